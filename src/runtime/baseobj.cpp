@@ -1,0 +1,66 @@
+#include "runtime/baseobj.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "runtime/errors.h"
+
+namespace quintra {
+
+int32_t NumBaseObjs = 0;
+int32_t NumInits = 0;
+
+void BaseObj::Init() { ++NumInits; }
+
+void BaseObj::Done() { --NumInits; }
+
+BaseObj* BaseObj::FindParent(uint8_t kind) const {
+  for (BaseObj* p = Parent; p; p = p->Parent)
+    if (p->ObjID == kind) return p;
+  return nullptr;
+}
+
+void SetUpObj(BaseObj* obj, BaseObj* parent) {
+  ++NumBaseObjs;
+  obj->Parent = parent;
+  obj->ObjID = 0;
+  obj->Init();
+  obj->Clear();
+}
+
+void FreeObjRaw(BaseObj*& ref, const BaseObj* sender) {
+  if (!ref) {
+    Warning("FreeObj:p=nil");
+    return;
+  }
+  if (ref->ObjID > kMaxObjID) {
+    Warning("FreeObj:Unregistered ObjID");
+    return;
+  }
+  BaseObj* obj = ref;
+  ref = nullptr;
+  if (obj->Parent != sender) Warning("FreeObj:Sender<>Parent");
+  --NumBaseObjs;
+  obj->Clear();
+  obj->Done();
+  delete obj;
+}
+
+void SafeReallocMem(void*& block, size_t bytes, int64_t nominalBytes) {
+  if (bytes == 0) {
+    std::free(block);
+    block = nullptr;
+    return;
+  }
+  if (nominalBytes > kBigAllocation) AskContinue("More than 5 MB memory will be allocated");
+  void* grown = std::realloc(block, bytes);
+  if (!grown) throw std::bad_alloc();
+  block = grown;
+}
+
+void CheckLeaks() {
+  if (NumBaseObjs != 0) DebugWarning("oBaseObj.Finalization:NumBaseObjs<>0");
+  if (NumInits != 0) DebugWarning("oBaseObj.Finalization:NumInits<>0");
+}
+
+}  // namespace quintra

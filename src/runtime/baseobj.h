@@ -1,0 +1,158 @@
+// Object runtime: every data object of the model is owned by exactly one other
+// object (or by nobody at top level) and is made with NewObj and freed with FreeObj.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace quintra {
+
+// Object kinds. Variants of one base type share the base's kind.
+enum ObjKind : uint8_t {
+  kNone = 0,
+  kObjList = 1,
+  kLongList = 2,
+  kWordList = 3,
+  kLong2List = 5,
+  kLong4List = 6,
+  kPtrList = 7,
+  kBitStream = 8,
+  kSwfStream = 9,
+  kTag = 10,
+  kFrame = 11,
+  kMovie = 12,
+  kAct = 13,
+  kActScript = 14,
+  kSwfColor = 15,
+  kCXForm = 16,
+  kSwfRect = 17,
+  kSwfMatrix = 18,
+  kDict = 19,
+  kSwfHeader = 20,
+  kFlash = 21,
+  kSoundEnvelope = 22,
+  kSoundEnvLst = 23,
+  kSoundInfoRec = 24,
+  kClipActionRecord = 25,
+  kClipActionList = 26,
+  kASWC = 27,
+  kASWCList = 28,
+  kButRec = 29,
+  kButRec2 = 30,
+  kButRecList = 31,
+  kButRec2List = 32,
+  kMorphLineStyle = 33,
+  kMorphLineStyleList = 34,
+  kMorphGradRec = 35,
+  kMorphGradRecList = 36,
+  kMorphFillStyle = 37,
+  kMorphFillStyleList = 38,
+  kLineStyleX = 39,
+  kLineStyleXList = 40,
+  kFillStyle = 41,
+  kFillStyleXList = 42,
+  kGradRecX = 43,
+  kGradRecXList = 44,
+  kCurvedEdgeRec = 45,
+  kStraightEdgeRec = 46,
+  kStyleChangeRec = 47,
+  kShapeX = 48,
+  kShapeWithStyle = 49,
+  kTextRec0 = 50,
+  kTextRec1X = 51,
+  kTextRecXList = 52,
+  kPushData = 55,
+  kLayer = 56,
+  kLayerList = 57,
+  kExp = 58,
+  kInstanceNameItem = 60,
+  kFrameLabelItem = 61,
+  kScriptItem = 62,
+  kLibraryItem = 63,
+  kSpecialTagItem = 64,
+  kFrameItem = 65,
+  kLayerItem = 66,
+  kMaxObjID = 67,
+};
+
+// Objects made by NewObj and not yet freed, and Init calls minus Done calls.
+extern int32_t NumBaseObjs;
+extern int32_t NumInits;
+
+class BaseObj {
+ public:
+  uint8_t ObjID = 0;
+  BaseObj* Parent = nullptr;
+
+  virtual ~BaseObj() = default;
+
+  // Init sets the kind and makes owned sub-objects; each override calls its
+  // base's Init first. Clear returns fields to defaults; Done frees what Init made.
+  virtual void Init();
+  virtual void Clear() {}
+  virtual void Done();
+
+  // Nearest ancestor (not the object itself) whose kind is `kind`.
+  BaseObj* FindParent(uint8_t kind) const;
+  template <class T>
+  T* FindParentAs(uint8_t kind) const {
+    return static_cast<T*>(FindParent(kind));
+  }
+
+ protected:
+  BaseObj() = default;
+  BaseObj(const BaseObj&) = delete;
+  BaseObj& operator=(const BaseObj&) = delete;
+};
+
+// Runs the steps that NewObj performs after allocation; makers of types whose
+// layout depends on a flag (colours with alpha, ...) store the flag first.
+void SetUpObj(BaseObj* obj, BaseObj* parent);
+
+template <class T, class... Args>
+T* NewObj(BaseObj* parent, Args&&... args) {
+  T* obj = new T(std::forward<Args>(args)...);
+  SetUpObj(obj, parent);
+  return obj;
+}
+
+// Frees `ref` when `sender` owns it (warns otherwise) and clears the reference.
+void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
+
+template <class T>
+void FreeObj(T*& ref, const BaseObj* sender) {
+  BaseObj* p = ref;
+  FreeObjRaw(p, sender);
+  ref = static_cast<T*>(p);
+}
+
+// Scoped owner for top-level and temporary objects, so that an exception that
+// ends an operation still frees what it made.
+struct ObjDeleter {
+  void operator()(BaseObj* p) const {
+    if (p) FreeObjRaw(p, p->Parent);
+  }
+};
+template <class T>
+using ObjPtr = std::unique_ptr<T, ObjDeleter>;
+
+template <class T, class... Args>
+ObjPtr<T> MakeObj(BaseObj* parent, Args&&... args) {
+  return ObjPtr<T>(NewObj<T>(parent, std::forward<Args>(args)...));
+}
+
+// Blocks above this many bytes are allocated only after a question.
+constexpr int64_t kBigAllocation = 5242880;
+
+// Reallocates `block` to `bytes` bytes, keeping the contents up to the smaller
+// size. `nominalBytes` is what the block weighs in the file model's own terms
+// (four-byte references): the question before growing past 5 MB is asked on it,
+// so the threshold does not depend on the host's pointer size.
+void SafeReallocMem(void*& block, size_t bytes, int64_t nominalBytes);
+
+// Shows the leak messages when objects are still alive; run at program end.
+void CheckLeaks();
+
+}  // namespace quintra

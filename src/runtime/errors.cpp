@@ -1,0 +1,169 @@
+#include "runtime/errors.h"
+
+#include <algorithm>
+
+#include "runtime/hooks.h"
+
+namespace quintra {
+
+std::vector<std::string> ErrorLog;
+int32_t MaxError = 100;
+bool YesToAll = false;
+bool NoToAll = false;
+
+std::string TidyMessage(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == ':' && i + 1 < text.size() && text[i + 1] != ' ') out += ' ';
+  }
+  return out;
+}
+
+void CriticalError(const std::string& message) {
+  std::string msg = TidyMessage(message);
+  ErrorLog.push_back(msg + ". [Critical Error]");
+  throw MyException(msg);
+}
+
+void Warning(const std::string& message) {
+  ErrorLog.push_back(TidyMessage(message) + ". [Warning]");
+  if (static_cast<int64_t>(ErrorLog.size()) > MaxError) {
+    AskContinue("Warning:ErrorCount>MaxError");
+    MaxError += 100;
+  }
+}
+
+void AskContinue(const std::string& message) {
+  std::string msg = TidyMessage(message);
+  std::string question = msg + ".\rDo you want to continue?";
+  Answer answer;
+  if (YesToAll) {
+    answer = Answer::Yes;
+  } else if (NoToAll) {
+    answer = Answer::No;
+  } else {
+    UserHooks& hooks = Hooks();
+    bool timer = hooks.TimerEnabled();
+    hooks.SetTimerEnabled(false);
+    Cursor cursor = hooks.GetCursor();
+    hooks.SetCursor(Cursor::Arrow);
+    try {
+      answer = hooks.Ask(question);
+    } catch (...) {
+      answer = Answer::Closed;
+    }
+    hooks.SetCursor(cursor);
+    hooks.SetTimerEnabled(timer);
+  }
+  std::string line = question;
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  switch (answer) {
+    case Answer::Yes:
+      ErrorLog.push_back(line + " [Yes]");
+      return;
+    case Answer::YesToAll:
+      ErrorLog.push_back(line + " [YesToAll]");
+      YesToAll = true;
+      return;
+    case Answer::NoToAll:
+      ErrorLog.push_back(line + " [NoToAll]");
+      NoToAll = true;
+      throw MyException(msg);
+    default:
+      ErrorLog.push_back(line + " [No]");
+      throw MyException(msg);
+  }
+}
+
+void DebugWarning(const std::string& message) { Hooks().Message("Debug Warning", TidyMessage(message)); }
+
+void ClearErrorLog() {
+  ErrorLog.clear();
+  YesToAll = false;
+  NoToAll = false;
+  MaxError = 100;
+}
+
+int ErrorCount() { return static_cast<int>(ErrorLog.size()); }
+
+// ---- Status manager ----
+
+int32_t SessionNo = 0;
+
+namespace {
+std::vector<std::string> captions;
+std::vector<int> progress;
+bool statusBar = false;
+bool progressBar = false;
+}  // namespace
+
+void StartBusy(const std::string& caption) {
+  if (SessionNo > 100) AskContinue("StartBusy:SessionNo>100");
+  ++SessionNo;
+  captions.push_back(caption + "...");
+  progress.push_back(0);
+  UpdateStatus();
+}
+
+void EndBusy() {
+  if (SessionNo <= 0) {
+    DebugWarning("EndBusy:Session=0");
+    return;
+  }
+  captions.pop_back();
+  progress.pop_back();
+  --SessionNo;
+  UpdateStatus();
+}
+
+void SetProgress(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (SessionNo > 0) progress.back() = percent;
+  if (progressBar && Hooks().ProgressPosition() != percent) {
+    Hooks().SetProgressPosition(percent);
+    Hooks().RepaintBars();
+  }
+}
+
+void SetStatusBar(bool registered) {
+  statusBar = registered;
+  if (registered && !Hooks().SetStatusText("")) {
+    statusBar = false;
+    DebugWarning("Error with StatusBar.Panels[0].Text");
+  }
+}
+
+void SetProgressBar(bool registered) { progressBar = registered; }
+
+void UpdateStatus() {
+  UserHooks& hooks = Hooks();
+  if (SessionNo <= 0) {
+    if (statusBar) hooks.SetStatusText("Ready.");
+    if (progressBar) hooks.SetProgressPosition(0);
+    hooks.SetCursor(Cursor::Arrow);
+  } else {
+    if (statusBar && hooks.StatusText() != captions.back()) hooks.SetStatusText(captions.back());
+    if (progressBar && hooks.ProgressPosition() != progress.back())
+      hooks.SetProgressPosition(progress.back());
+    hooks.SetCursor(Cursor::Hourglass);
+  }
+  if (statusBar || progressBar) hooks.RepaintBars();
+}
+
+std::string BusyCaption() { return captions.empty() ? std::string() : captions.back(); }
+
+int BusyProgress() { return progress.empty() ? 0 : progress.back(); }
+
+void FinalizeStatus() {
+  captions.clear();
+  progress.clear();
+  if (SessionNo > 0) {
+    Hooks().SetCursor(Cursor::Arrow);
+    DebugWarning("StatusManager.Finalization:SessionNo>0");
+  }
+  SessionNo = 0;
+}
+
+}  // namespace quintra

@@ -1,0 +1,57 @@
+// Error log with its four reporting levels, and the busy-status manager.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quintra {
+
+// Ends an operation; carries the tidied message.
+class MyException : public std::runtime_error {
+ public:
+  explicit MyException(const std::string& msg) : std::runtime_error(msg) {}
+};
+
+// Error manager state.
+extern std::vector<std::string> ErrorLog;
+extern int32_t MaxError;
+extern bool YesToAll;
+extern bool NoToAll;
+
+std::string TidyMessage(const std::string& text);
+[[noreturn]] void CriticalError(const std::string& message);
+void Warning(const std::string& message);
+// Returns when the answer is to go on; raises MyException otherwise.
+void AskContinue(const std::string& message);
+void DebugWarning(const std::string& message);
+void ClearErrorLog();
+int ErrorCount();
+
+// Status manager.
+extern int32_t SessionNo;
+void StartBusy(const std::string& caption);
+void EndBusy();
+void SetProgress(int percent);
+// Registering bars: the user interface calls these once its bars exist.
+void SetStatusBar(bool registered);
+void SetProgressBar(bool registered);
+void UpdateStatus();
+// Innermost caption ("" when idle) and progress, for tests and the UI.
+std::string BusyCaption();
+int BusyProgress();
+// Program end: complains about sessions still open.
+void FinalizeStatus();
+
+// Opens a busy session for the lifetime of the guard, closing it also when an
+// exception leaves the scope.
+class BusyGuard {
+ public:
+  explicit BusyGuard(const std::string& caption) { StartBusy(caption); }
+  ~BusyGuard() { EndBusy(); }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+}  // namespace quintra

@@ -1,0 +1,198 @@
+// The 1-based growable list family. ObjList owns its items; PtrList and the
+// value lists do not.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/baseobj.h"
+#include "runtime/errors.h"
+
+namespace quintra {
+
+// Fixed facts of one list type: kind, growth and bounds.
+struct ListTraits {
+  const char* Name;       // type name used in messages
+  uint8_t Kind;
+  int32_t InitDelta;
+  int32_t MinDelta;
+  int32_t MaxItems;
+  bool DeltaDoubles;      // doubles at every fifth growth
+  int32_t NominalItemSize;  // bytes an item weighs for the 5 MB question
+};
+
+// Shared growth and bookkeeping of every list; items live in a block of T.
+template <class T>
+class ListBase : public BaseObj {
+ public:
+  T* Items = nullptr;
+  int32_t Capacity = 0;
+  int32_t Delta = 0;
+  int32_t Count = 0;
+  int32_t GrowCount = 0;
+
+  void Init() override {
+    BaseObj::Init();
+    ObjID = traits_.Kind;
+    Delta = traits_.InitDelta;
+  }
+  void Clear() override {
+    GrowCount = 0;
+    SetCapacity(0);
+  }
+  void Done() override {
+    ReleaseBlock();
+    BaseObj::Done();
+  }
+  ~ListBase() override { ReleaseBlock(); }
+
+  virtual void SetCapacity(int32_t n) {
+    if (n < 0) n = 0;
+    if (n > traits_.MaxItems) CriticalError(std::string(traits_.Name) + ":Capacity exceeds maximum");
+    DropBeyond(n);
+    if (n != Capacity) {
+      void* block = Items;
+      SafeReallocMem(block, static_cast<size_t>(n) * sizeof(T),
+                     static_cast<int64_t>(n) * traits_.NominalItemSize);
+      Items = static_cast<T*>(block);
+    }
+    if (n > Capacity && traits_.DeltaDoubles) {
+      if (++GrowCount > 4) {
+        Delta *= 2;
+        GrowCount = 0;
+      }
+    }
+    Capacity = n;
+  }
+  void SetDelta(int32_t n) { Delta = n < traits_.MinDelta ? traits_.MinDelta : n; }
+
+ protected:
+  explicit ListBase(const ListTraits& traits) : traits_(traits) {}
+
+  // Items beyond n leave the list; ObjList frees them.
+  virtual void DropBeyond(int32_t n) {
+    if (Count > n) Count = n;
+  }
+  void CheckNo(int32_t no, int32_t last, const char* op) const {
+    if (no < 1 || no > last) CriticalError(std::string(traits_.Name) + "." + op + ":Invalid No");
+  }
+  void Grow() {
+    if (Count == Capacity) SetCapacity(Capacity + Delta);
+  }
+  void OpenGap(int32_t no) {
+    Grow();
+    for (int32_t i = Count; i >= no; --i) Items[i] = Items[i - 1];
+    ++Count;
+  }
+  void CloseGap(int32_t no) {
+    for (int32_t i = no; i < Count; ++i) Items[i - 1] = Items[i];
+    --Count;
+  }
+
+ private:
+  void ReleaseBlock() {
+    if (Items) {
+      void* block = Items;
+      SafeReallocMem(block, 0, 0);
+      Items = nullptr;
+    }
+    Capacity = 0;
+    Count = 0;
+  }
+  const ListTraits& traits_;
+};
+
+// Lists of plain values share add, insert, set, get and delete.
+template <class T>
+class ValueList : public ListBase<T> {
+ public:
+  using ListBase<T>::Items;
+  using ListBase<T>::Count;
+
+  void DeleteItem(int32_t no) {
+    this->CheckNo(no, Count, "DeleteItem");
+    this->CloseGap(no);
+  }
+  void AddItem(T v) {
+    this->Grow();
+    Items[Count++] = v;
+  }
+  void InsertItem(T v, int32_t no) {
+    this->CheckNo(no, Count + 1, "InsertItem");
+    this->OpenGap(no);
+    Items[no - 1] = v;
+  }
+  void SetItem(int32_t no, T v) {
+    this->CheckNo(no, Count, "SetItem");
+    Items[no - 1] = v;
+  }
+  T GetItem(int32_t no) const {
+    this->CheckNo(no, Count, "GetItem");
+    return Items[no - 1];
+  }
+
+ protected:
+  explicit ValueList(const ListTraits& traits) : ListBase<T>(traits) {}
+};
+
+extern const ListTraits kObjListTraits, kPtrListTraits, kWordListTraits, kLongListTraits,
+    kLong2ListTraits;
+
+class ObjList : public ListBase<BaseObj*> {
+ public:
+  ObjList() : ListBase<BaseObj*>(kObjListTraits) {}
+
+  virtual void DeleteObj(int32_t no);
+  virtual void AddObj(BaseObj* obj);
+  virtual void InsertObj(BaseObj* obj, int32_t no);
+  virtual BaseObj* TakeObj(int32_t no);
+  virtual void SetObj(int32_t no, BaseObj* obj);
+
+  BaseObj* GetObj(int32_t no) const;
+  template <class T>
+  T* Get(int32_t no) const {
+    return static_cast<T*>(GetObj(no));
+  }
+  int32_t IndexOf(const BaseObj* obj) const;
+  void SwapObjs(int32_t a, int32_t b);
+
+ protected:
+  explicit ObjList(const ListTraits& traits) : ListBase<BaseObj*>(traits) {}
+  void DropBeyond(int32_t n) override;
+};
+
+class PtrList : public ValueList<void*> {
+ public:
+  PtrList() : ValueList<void*>(kPtrListTraits) {}
+  void* Pop();
+  void* Top() const;
+};
+
+class WordList : public ValueList<uint16_t> {
+ public:
+  WordList() : ValueList<uint16_t>(kWordListTraits) {}
+  // Reallocates on every call, as the kin lists do only on a change.
+  void SetCapacity(int32_t n) override;
+  void Assign(const WordList& source);
+};
+
+class LongList : public ValueList<int32_t> {
+ public:
+  LongList() : ValueList<int32_t>(kLongListTraits) {}
+};
+
+struct Long2 {
+  int32_t First = 0;
+  int32_t Second = 0;
+};
+
+class Long2List : public ValueList<Long2> {
+ public:
+  Long2List() : ValueList<Long2>(kLong2ListTraits) {}
+  void ReplaceItem(Long2 pair, int32_t no) {
+    CheckNo(no, Count, "ReplaceItem");
+    Items[no - 1] = pair;
+  }
+};
+
+}  // namespace quintra

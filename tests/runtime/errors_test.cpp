@@ -1,0 +1,185 @@
+#include "runtime/errors.h"
+
+#include "support/test_support.h"
+
+namespace quintra::test {
+namespace {
+
+using ErrorManager = ModelTest;
+
+TEST_F(ErrorManager, TidyMessageAddsABlankAfterColons) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ObjList.GetObj:Invalid No", "ObjList.GetObj: Invalid No"},
+      {"a: b", "a: b"},
+      {"end:", "end:"},
+      {"a::b", "a: : b"},
+      {"", ""},
+      {"x:y:z", "x: y: z"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(TidyMessage(in), out) << in;
+}
+
+TEST_F(ErrorManager, EachLevelWritesItsLine) {
+  try {
+    CriticalError("BitStream:End of data");
+  } catch (const MyException& e) {
+    EXPECT_STREQ(e.what(), "BitStream: End of data");
+  }
+  Warning("Tag.ImportFrom:short body");
+  hooks.ScriptedAnswers = {Answer::Yes, Answer::YesToAll};
+  AskContinue("Damaged:go on");
+  AskContinue("A");
+  AskContinue("B");
+  DebugWarning("EndBusy:Session=0");
+  EXPECT_EQ(ErrorLog, (std::vector<std::string>{
+                          "BitStream: End of data. [Critical Error]",
+                          "Tag.ImportFrom: short body. [Warning]",
+                          "Damaged: go on. Do you want to continue? [Yes]",
+                          "A. Do you want to continue? [YesToAll]",
+                          "B. Do you want to continue? [Yes]",
+                      }));
+  EXPECT_EQ(hooks.CountCalls("Ask: Damaged: go on.\rDo you want to continue?"), 1);
+  EXPECT_EQ(hooks.CountCalls("Ask"), 2);
+  EXPECT_EQ(hooks.CountCalls("Message: Debug Warning|EndBusy: Session=0"), 1);
+}
+
+TEST_F(ErrorManager, StandingNoLogsNoAndRaisesUntilCleared) {
+  hooks.ScriptedAnswers = {Answer::NoToAll};
+  EXPECT_THROW(AskContinue("C"), MyException);
+  EXPECT_THROW(AskContinue("D"), MyException);
+  EXPECT_EQ(ErrorLog, (std::vector<std::string>{"C. Do you want to continue? [NoToAll]",
+                                                "D. Do you want to continue? [No]"}));
+  EXPECT_EQ(hooks.CountCalls("Ask"), 1);
+  ClearErrorLog();
+  AskContinue("E");  // asked again after the log is cleared
+  EXPECT_EQ(hooks.CountCalls("Ask"), 2);
+  hooks.ScriptedAnswers = {Answer::Closed};
+  EXPECT_THROW(AskContinue("F"), MyException);
+  EXPECT_EQ(ErrorLog.back(), "F. Do you want to continue? [No]");
+}
+
+TEST_F(ErrorManager, QuestionsRestoreCursorAndTimer) {
+  hooks.SetTimerEnabled(true);
+  hooks.SetCursor(Cursor::Hourglass);
+  hooks.Calls.clear();
+  AskContinue("Q");
+  EXPECT_TRUE(hooks.TimerEnabled());
+  EXPECT_EQ(hooks.GetCursor(), Cursor::Hourglass);
+  EXPECT_EQ(hooks.Calls, (std::vector<std::string>{"Timer: off", "Cursor: Arrow",
+                                                   "Ask: Q.\rDo you want to continue? -> Yes",
+                                                   "Cursor: Hourglass", "Timer: on"}));
+  hooks.SetTimerEnabled(false);
+  hooks.ScriptedAnswers = {Answer::No};
+  EXPECT_THROW(AskContinue("Q"), MyException);
+  EXPECT_FALSE(hooks.TimerEnabled());
+}
+
+TEST_F(ErrorManager, TheHundredAndFirstWarningAsksAndRaisesTheLimit) {
+  for (int i = 0; i < 100; ++i) Warning("w");
+  EXPECT_EQ(hooks.CountCalls("Ask"), 0);
+  Warning("w");
+  EXPECT_EQ(hooks.CountCalls("Ask: Warning: ErrorCount>MaxError."), 1);
+  EXPECT_EQ(MaxError, 200);
+  // The question's own log line counts too: 102 lines, the next question at 201.
+  for (int i = 0; i < 98; ++i) Warning("w");
+  EXPECT_EQ(hooks.CountCalls("Ask"), 1);
+  Warning("w");
+  EXPECT_EQ(hooks.CountCalls("Ask"), 2);
+  hooks.ScriptedAnswers = {Answer::No};
+  for (int i = 0; i < 98; ++i) Warning("w");
+  EXPECT_THROW(Warning("w"), MyException);
+  ClearErrorLog();
+  EXPECT_EQ(MaxError, 100);
+  EXPECT_FALSE(YesToAll);
+}
+
+TEST_F(ErrorManager, YesToAllSilencesTheWarningStorm) {
+  hooks.ScriptedAnswers = {Answer::YesToAll};
+  for (int i = 0; i < 1000; ++i) Warning("w");
+  EXPECT_EQ(hooks.CountCalls("Ask"), 1);
+}
+
+class BusyStatus : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    SetStatusBar(true);
+    SetProgressBar(true);
+  }
+  void TearDown() override {
+    SetStatusBar(false);
+    SetProgressBar(false);
+    ModelTest::TearDown();
+  }
+};
+
+TEST_F(BusyStatus, NestedCaptionsEndInReady) {
+  StartBusy("Loading SWF");
+  EXPECT_EQ(hooks.StatusText(), "Loading SWF...");
+  EXPECT_EQ(hooks.GetCursor(), Cursor::Hourglass);
+  SetProgress(40);
+  StartBusy("Reading tags");
+  EXPECT_EQ(hooks.StatusText(), "Reading tags...");
+  EXPECT_EQ(hooks.ProgressPosition(), 0);
+  SetProgress(150);
+  EXPECT_EQ(BusyProgress(), 100);
+  EndBusy();
+  EXPECT_EQ(hooks.StatusText(), "Loading SWF...");
+  EXPECT_EQ(hooks.ProgressPosition(), 40);
+  SetProgress(-5);
+  EXPECT_EQ(hooks.ProgressPosition(), 0);
+  EndBusy();
+  EXPECT_EQ(hooks.StatusText(), "Ready.");
+  EXPECT_EQ(hooks.ProgressPosition(), 0);
+  EXPECT_EQ(hooks.GetCursor(), Cursor::Arrow);
+  EXPECT_EQ(SessionNo, 0);
+  EndBusy();  // one too many: a debug warning, the count stays at 0
+  EXPECT_EQ(SessionNo, 0);
+  EXPECT_EQ(hooks.CountCalls("Message: Debug Warning|EndBusy: Session=0"), 1);
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(BusyStatus, GuardClosesItsSessionOnException) {
+  try {
+    BusyGuard busy("Saving SWF");
+    CriticalError("x");
+  } catch (const MyException&) {
+  }
+  EXPECT_EQ(SessionNo, 0);
+  EXPECT_EQ(hooks.StatusText(), "Ready.");
+}
+
+TEST_F(BusyStatus, MoreThanAHundredSessionsAsk) {
+  for (int i = 0; i < 101; ++i) StartBusy("s");
+  EXPECT_EQ(hooks.CountCalls("Ask"), 0);
+  hooks.ScriptedAnswers = {Answer::No};
+  EXPECT_THROW(StartBusy("s"), MyException);
+  EXPECT_EQ(SessionNo, 101);
+  while (SessionNo > 0) EndBusy();
+}
+
+TEST_F(BusyStatus, BarWithoutPanelIsDropped) {
+  hooks.HasStatusPanel = false;
+  SetStatusBar(true);
+  EXPECT_EQ(hooks.CountCalls("Message: Debug Warning|Error with StatusBar.Panels[0].Text"), 1);
+  StartBusy("x");
+  EXPECT_EQ(hooks.GetCursor(), Cursor::Hourglass);
+  EndBusy();
+}
+
+TEST_F(ModelTest, WithoutBarsOnlyTheCursorChanges) {
+  StartBusy("x");
+  SetProgress(50);
+  EXPECT_EQ(hooks.GetCursor(), Cursor::Hourglass);
+  EndBusy();
+  EXPECT_EQ(hooks.CountCalls("Status"), 0);
+  EXPECT_EQ(hooks.CountCalls("Progress"), 0);
+  EXPECT_EQ(hooks.GetCursor(), Cursor::Arrow);
+  StartBusy("left open");
+  FinalizeStatus();
+  EXPECT_EQ(hooks.CountCalls("Message: Debug Warning|StatusManager.Finalization: SessionNo>0"), 1);
+  EXPECT_EQ(SessionNo, 0);
+}
+
+}  // namespace
+}  // namespace quintra::test
