@@ -1,0 +1,60 @@
+#include "runtime/numtext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace quintra::test {
+namespace {
+
+TEST(NumberText, DoublesPrintTheEcmaScriptWay) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1, "1"},
+      {-42, "-42"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1.5, "1.5"},
+      {123456789012345680000.0, "123456789012345680000"},
+      {1e21, "1e+21"},
+      {1.5e21, "1.5e+21"},
+      {1e-6, "0.000001"},
+      {1.25e-6, "0.00000125"},
+      {1e-7, "1e-7"},
+      {-2.5e-7, "-2.5e-7"},
+      {4294967295.0, "4294967295"},
+      {3.141592653589793, "3.141592653589793"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {-std::numeric_limits<double>::infinity(), "-Infinity"},
+  };
+  for (auto [x, text] : cases) {
+    EXPECT_EQ(FloatToDotStr(x), text);
+    if (std::isfinite(x)) {
+      EXPECT_EQ(std::strtod(text, nullptr), x) << text;
+    }
+  }
+}
+
+TEST(NumberText, SinglesPrintTheirOwnShortestText) {
+  const std::pair<float, const char*> cases[] = {
+      {0.1f, "0.1"},
+      {1.0f / 3.0f, "0.33333334"},
+      {16777216.0f, "16777216"},
+      {1e-7f, "1e-7"},
+      {3.4028235e38f, "3.4028235e+38"},
+      {-0.0f, "0"},
+  };
+  for (auto [x, text] : cases) {
+    EXPECT_EQ(FloatToDotStr(x), text);
+    EXPECT_EQ(std::strtof(text, nullptr), x) << text;
+  }
+}
+
+}  // namespace
+}  // namespace quintra::test
