@@ -9,6 +9,11 @@ namespace quintra {
 
 namespace {
 [[noreturn]] void EndOfData() { CriticalError("BitStream:End of data"); }
+
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
 }  // namespace
 
 void BitStream::Init() {
@@ -174,9 +179,7 @@ uint32_t BitStream::ExamineLong() {
   Need(4);
   if (BitMask != 128) AskAlign("BitStream.ExamineLong");
   Need(4);
-  const uint8_t* p = Data + Position - 1;
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return Le32(Data + Position - 1);
 }
 
 uint32_t BitStream::ExamineNBits(int n) {
@@ -278,10 +281,8 @@ void SwfStream::WriteWord(uint16_t v) {
 uint32_t SwfStream::ReadLong() {
   if (BitMask != 128) AskAlign("BitStream.ReadByte");
   Need(4);
-  const uint8_t* p = Data + Position - 1;
   Position += 4;
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return Le32(Data + Position - 5);
 }
 
 void SwfStream::WriteLong(uint32_t v) {
