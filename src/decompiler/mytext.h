@@ -33,11 +33,9 @@ class TextOutput {
   // EndUpdate the view need not repaint.
   virtual void BeginUpdate() {}
   virtual void EndUpdate() {}
-  virtual void SetColor(int32_t start, int32_t length, int32_t color) {
-    (void)start, (void)length, (void)color;
-  }
+  virtual void SetColor(int32_t /*start*/, int32_t /*length*/, int32_t /*color*/) {}
   // Caret at `pos` with an empty selection, typing in `color`.
-  virtual void SetCaret(int32_t pos, int32_t color) { (void)pos, (void)color; }
+  virtual void SetCaret(int32_t /*pos*/, int32_t /*color*/) {}
 };
 
 // A list of lines. Made as a rich-text stand-in it also keeps the colours it
