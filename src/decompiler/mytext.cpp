@@ -1,0 +1,119 @@
+#include "decompiler/mytext.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "runtime/text.h"
+
+namespace quintra {
+
+namespace {
+
+int32_t ClampPos(int64_t v) {
+  return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
+}
+
+// Ends a view update also when colouring is cut short by an exception.
+class UpdateBracket {
+ public:
+  explicit UpdateBracket(TextOutput& out) : out_(out) { out_.BeginUpdate(); }
+  ~UpdateBracket() { out_.EndUpdate(); }
+  UpdateBracket(const UpdateBracket&) = delete;
+  UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+ private:
+  TextOutput& out_;
+};
+
+}  // namespace
+
+void StringListOutput::AddLine(const std::string& line) {
+  Lines.push_back(line);
+  length_ = ClampPos(static_cast<int64_t>(length_) + static_cast<int64_t>(line.size()) + 1);
+}
+
+void StringListOutput::SetColor(int32_t start, int32_t length, int32_t color) {
+  if (rich_) Colors.push_back({start, length, color});
+}
+
+void StringListOutput::SetCaret(int32_t pos, int32_t color) {
+  CaretPos = pos;
+  CaretColor = color;
+}
+
+std::string StringListOutput::Text() const {
+  std::string text;
+  text.reserve(static_cast<size_t>(length_));
+  for (const std::string& line : Lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+void MyText::Init() {
+  BaseObj::Init();
+  ColorRunList = NewObj<Long2List>(this);
+  // A script changes colour often; grow in large steps.
+  ColorRunList->SetDelta(256);
+}
+
+void MyText::Clear() {
+  if (ColorRunList) ColorRunList->Clear();
+  Line.clear();
+  LastColor = 0;
+  Indent = 0;
+  AtLineStart = 1;
+}
+
+void MyText::Done() {
+  FreeObj(ColorRunList, this);
+  BaseObj::Done();
+}
+
+void MyText::SetIndent(int32_t level) { Indent = level < 0 ? 0 : level; }
+
+void MyText::Add(const std::string& text, int32_t color) {
+  if (AtLineStart) {
+    Line = IndentStr(Indent);
+    AtLineStart = 0;
+  }
+  if (RecordsColors() && color != LastColor) {
+    // Where the text will stand once the pending line has reached the output.
+    const int64_t pos = static_cast<int64_t>(Output->TextLength()) + Output->LengthOf(Line);
+    ColorRunList->AddItem({ClampPos(pos), color});
+    LastColor = color;
+  }
+  Line += text;
+}
+
+void MyText::FlushLine() {
+  if (Output) Output->AddLine(Line);
+  Line.clear();
+  AtLineStart = 1;
+}
+
+void MyText::Flush() {
+  if (!Line.empty()) FlushLine();
+}
+
+void MyText::AddLine(const std::string& text, int32_t color) {
+  Add(text, color);
+  FlushLine();
+}
+
+void MyText::ApplyColors() {
+  if (!RecordsColors()) return;
+  UpdateBracket update(*Output);
+  Flush();
+  ColorRunList->AddItem({Output->TextLength(), 0});
+  const Long2* runs = ColorRunList->Items;
+  for (int32_t i = 0; i + 1 < ColorRunList->Count; ++i) {
+    const int32_t length = runs[i + 1].First - runs[i].First;
+    // Two colour changes at one place leave an empty run; it colours nothing.
+    if (length > 0) Output->SetColor(runs[i].First, length, runs[i].Second);
+  }
+  Output->SetCaret(Output->TextLength(), 0);
+}
+
+}  // namespace quintra
