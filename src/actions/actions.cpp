@@ -226,14 +226,15 @@ void PushAct::Done() {
 void PushAct::ImportBodyFrom(SwfStream& s, int32_t length) {
   const int32_t start = s.Position;
   while (s.Position - start < length) {
-    // Every pass consumes at least the type byte, so the loop ends.
     PushData* v = NewPushData(s.ExamineByte(), this);
     try {
       v->ImportFrom(s, length - (s.Position - start));
     } catch (const MyException&) {
       FreeObj(v, this);
       ActAsk("PushAct.ImportBodyFrom:error importing push data");
-      continue;
+      // Where a value broke off, the next type byte cannot be found; the rest
+      // of the body is skipped by the action's resynchronisation.
+      break;
     }
     Values->AddObj(v);
   }
