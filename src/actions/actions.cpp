@@ -43,7 +43,7 @@ QuietActReading::~QuietActReading() {
 void Act::Init() {
   BaseObj::Init();
   ObjID = kAct;
-  ActionID = 0;
+  ActionID = code_;
   Index = -1;
   IsJumped = 0;
 }
@@ -97,17 +97,9 @@ void Act::ExportTo(SwfStream& s) {
 
 // ---- Typed actions ----
 
-void GotoFrameAct::Init() {
-  Act::Init();
-  ActionID = kActGotoFrame;
-}
 void GotoFrameAct::ImportBodyFrom(SwfStream& s, int32_t) { FrameIndex = s.ReadWord(); }
 void GotoFrameAct::ExportBodyTo(SwfStream& s) { s.WriteWord(FrameIndex); }
 
-void GetURLAct::Init() {
-  Act::Init();
-  ActionID = kActGetURL;
-}
 void GetURLAct::Clear() {
   URL.clear();
   Target.clear();
@@ -121,10 +113,6 @@ void GetURLAct::ExportBodyTo(SwfStream& s) {
   s.WriteString(Target);
 }
 
-void StoreRegisterAct::Init() {
-  Act::Init();
-  ActionID = kActStoreRegister;
-}
 void StoreRegisterAct::ImportBodyFrom(SwfStream& s, int32_t) { Register = s.ReadByte(); }
 void StoreRegisterAct::ExportBodyTo(SwfStream& s) { s.WriteByte(Register); }
 
@@ -148,19 +136,11 @@ void WriteStrings(SwfStream& s, std::vector<std::string>& list, const char* ques
 
 }  // namespace
 
-void ConstantPoolAct::Init() {
-  Act::Init();
-  ActionID = kActConstantPool;
-}
 void ConstantPoolAct::ImportBodyFrom(SwfStream& s, int32_t) { ReadStrings(s, Pool); }
 void ConstantPoolAct::ExportBodyTo(SwfStream& s) {
   WriteStrings(s, Pool, "ConstantPoolAct.ExportBodyTo:Pool.Count out of range");
 }
 
-void WaitForFrameAct::Init() {
-  Act::Init();
-  ActionID = kActWaitForFrame;
-}
 void WaitForFrameAct::Clear() {
   FrameIndex = 0;
   SkipCount = 0;
@@ -175,24 +155,12 @@ void WaitForFrameAct::ExportBodyTo(SwfStream& s) {
   s.WriteByte(SkipCount);
 }
 
-void SetTargetAct::Init() {
-  Act::Init();
-  ActionID = kActSetTarget;
-}
 void SetTargetAct::ImportBodyFrom(SwfStream& s, int32_t) { Target = s.ReadString(); }
 void SetTargetAct::ExportBodyTo(SwfStream& s) { s.WriteString(Target); }
 
-void GotoLabelAct::Init() {
-  Act::Init();
-  ActionID = kActGotoLabel;
-}
 void GotoLabelAct::ImportBodyFrom(SwfStream& s, int32_t) { Label = s.ReadString(); }
 void GotoLabelAct::ExportBodyTo(SwfStream& s) { s.WriteString(Label); }
 
-void WaitForFrame2Act::Init() {
-  Act::Init();
-  ActionID = kActWaitForFrame2;
-}
 void WaitForFrame2Act::Clear() {
   SkipCount = 0;
   Link = nullptr;
@@ -200,10 +168,6 @@ void WaitForFrame2Act::Clear() {
 void WaitForFrame2Act::ImportBodyFrom(SwfStream& s, int32_t) { SkipCount = s.ReadByte(); }
 void WaitForFrame2Act::ExportBodyTo(SwfStream& s) { s.WriteByte(SkipCount); }
 
-void WithAct::Init() {
-  Act::Init();
-  ActionID = kActWith;
-}
 void WithAct::Clear() {
   BlockSize = 0;
   Link = nullptr;
@@ -213,7 +177,6 @@ void WithAct::ExportBodyTo(SwfStream& s) { s.WriteWord(BlockSize); }
 
 void PushAct::Init() {
   Act::Init();
-  ActionID = kActPush;
   Values = NewObj<ObjList>(this);
   Values->SetDelta(16);
 }
@@ -244,28 +207,16 @@ void PushAct::ExportBodyTo(SwfStream& s) {
   for (int32_t i = 1; i <= Values->Count; ++i) GetValue(i)->ExportTo(s);
 }
 
-void JumpAct::Init() {
-  Act::Init();
-  ActionID = kActJump;
-}
-void JumpAct::Clear() {
+void BranchAct::Clear() {
   BranchOffset = 0;
   Link = nullptr;
 }
-void JumpAct::ImportBodyFrom(SwfStream& s, int32_t) { BranchOffset = static_cast<int16_t>(s.ReadWord()); }
-void JumpAct::ExportBodyTo(SwfStream& s) { s.WriteWord(static_cast<uint16_t>(BranchOffset)); }
+void BranchAct::ImportBodyFrom(SwfStream& s, int32_t) { BranchOffset = static_cast<int16_t>(s.ReadWord()); }
+void BranchAct::ExportBodyTo(SwfStream& s) { s.WriteWord(static_cast<uint16_t>(BranchOffset)); }
 
-void GetUrl2Act::Init() {
-  Act::Init();
-  ActionID = kActGetUrl2;
-}
 void GetUrl2Act::ImportBodyFrom(SwfStream& s, int32_t) { Flags = s.ReadByte(); }
 void GetUrl2Act::ExportBodyTo(SwfStream& s) { s.WriteByte(Flags); }
 
-void DefineFunctionAct::Init() {
-  Act::Init();
-  ActionID = kActDefineFunction;
-}
 void DefineFunctionAct::Clear() {
   Name.clear();
   Params.clear();
@@ -283,21 +234,7 @@ void DefineFunctionAct::ExportBodyTo(SwfStream& s) {
   s.WriteWord(static_cast<uint16_t>(CodeSize));
 }
 
-void IfAct::Init() {
-  Act::Init();
-  ActionID = kActIf;
-}
-void IfAct::Clear() {
-  BranchOffset = 0;
-  Link = nullptr;
-}
-void IfAct::ImportBodyFrom(SwfStream& s, int32_t) { BranchOffset = static_cast<int16_t>(s.ReadWord()); }
-void IfAct::ExportBodyTo(SwfStream& s) { s.WriteWord(static_cast<uint16_t>(BranchOffset)); }
 
-void GotoFrame2Act::Init() {
-  Act::Init();
-  ActionID = kActGotoFrame2;
-}
 void GotoFrame2Act::Clear() {
   Flags = 0;
   SceneBias = 0;
@@ -324,16 +261,8 @@ void GenericAct::Done() {
   Act::Done();
 }
 
-void GenericAct::ImportBodyFrom(SwfStream& s, int32_t length) {
-  s.Need(length);
-  Body->SetCapacity(length);
-  Body->CopyFrom(s, length);
-}
-
-void GenericAct::ExportBodyTo(SwfStream& s) {
-  Body->SetPosition(1);
-  s.CopyFrom(*Body, Body->Size);
-}
+void GenericAct::ImportBodyFrom(SwfStream& s, int32_t length) { ReadRawBytes(*Body, s, length); }
+void GenericAct::ExportBodyTo(SwfStream& s) { WriteRawBytes(*Body, s); }
 
 std::string GenericAct::BodyToText() const {
   if (Body->Size == 0) return "";

@@ -72,6 +72,14 @@ class Act : public BaseObj {
 
   // Bytes the action took when it was read (or last positioned).
   int32_t StoredSize() const { return ActionID >= 0x80 ? Length + 3 : 1; }
+
+ protected:
+  Act() = default;
+  // Typed actions know their code before anything is read.
+  explicit Act(uint16_t code) : code_(code) {}
+
+ private:
+  uint16_t code_ = 0;
 };
 
 // The six kinds that lead to another action of their script.
@@ -80,12 +88,27 @@ class LinkingAct : public Act {
   Act* Link = nullptr;  // not owned; a sibling in the same script
   Act* GetLink() const override { return Link; }
   void SetLink(Act* a) override { Link = a; }
+
+ protected:
+  explicit LinkingAct(uint16_t code) : Act(code) {}
+};
+
+// Jump and If: a signed offset from the end of the action.
+class BranchAct : public LinkingAct {
+ public:
+  int16_t BranchOffset = 0;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+
+ protected:
+  explicit BranchAct(uint16_t code) : LinkingAct(code) {}
 };
 
 class GotoFrameAct : public Act {
  public:
+  GotoFrameAct() : Act(kActGotoFrame) {}
   uint16_t FrameIndex = 0;  // 0-based
-  void Init() override;
   void Clear() override { FrameIndex = 0; }
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
@@ -93,9 +116,9 @@ class GotoFrameAct : public Act {
 
 class GetURLAct : public Act {
  public:
+  GetURLAct() : Act(kActGetURL) {}
   std::string URL;
   std::string Target;
-  void Init() override;
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
@@ -103,8 +126,8 @@ class GetURLAct : public Act {
 
 class StoreRegisterAct : public Act {
  public:
+  StoreRegisterAct() : Act(kActStoreRegister) {}
   uint8_t Register = 0;
-  void Init() override;
   void Clear() override { Register = 0; }
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
@@ -112,8 +135,8 @@ class StoreRegisterAct : public Act {
 
 class ConstantPoolAct : public Act {
  public:
+  ConstantPoolAct() : Act(kActConstantPool) {}
   std::vector<std::string> Pool;
-  void Init() override;
   void Clear() override { Pool.clear(); }
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   // More than 65535 strings: a question, and on Yes the pool is cut to 65535.
@@ -122,9 +145,9 @@ class ConstantPoolAct : public Act {
 
 class WaitForFrameAct : public LinkingAct {
  public:
+  WaitForFrameAct() : LinkingAct(kActWaitForFrame) {}
   uint16_t FrameIndex = 0;
   uint8_t SkipCount = 0;
-  void Init() override;
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
@@ -132,8 +155,8 @@ class WaitForFrameAct : public LinkingAct {
 
 class SetTargetAct : public Act {
  public:
+  SetTargetAct() : Act(kActSetTarget) {}
   std::string Target;
-  void Init() override;
   void Clear() override { Target.clear(); }
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
@@ -141,8 +164,8 @@ class SetTargetAct : public Act {
 
 class GotoLabelAct : public Act {
  public:
+  GotoLabelAct() : Act(kActGotoLabel) {}
   std::string Label;
-  void Init() override;
   void Clear() override { Label.clear(); }
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
@@ -150,8 +173,8 @@ class GotoLabelAct : public Act {
 
 class WaitForFrame2Act : public LinkingAct {
  public:
+  WaitForFrame2Act() : LinkingAct(kActWaitForFrame2) {}
   uint8_t SkipCount = 0;
-  void Init() override;
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
@@ -159,8 +182,8 @@ class WaitForFrame2Act : public LinkingAct {
 
 class WithAct : public LinkingAct {
  public:
+  WithAct() : LinkingAct(kActWith) {}
   uint16_t BlockSize = 0;
-  void Init() override;
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
@@ -168,6 +191,7 @@ class WithAct : public LinkingAct {
 
 class PushAct : public Act {
  public:
+  PushAct() : Act(kActPush) {}
   ObjList* Values = nullptr;  // owned; PushData items
 
   void Init() override;
@@ -180,19 +204,15 @@ class PushAct : public Act {
   int32_t ValueCount() const { return Values->Count; }
 };
 
-class JumpAct : public LinkingAct {
+class JumpAct : public BranchAct {
  public:
-  int16_t BranchOffset = 0;
-  void Init() override;
-  void Clear() override;
-  void ImportBodyFrom(SwfStream& s, int32_t length) override;
-  void ExportBodyTo(SwfStream& s) override;
+  JumpAct() : BranchAct(kActJump) {}
 };
 
 class GetUrl2Act : public Act {
  public:
+  GetUrl2Act() : Act(kActGetUrl2) {}
   uint8_t Flags = 0;  // method and load flags, kept whole
-  void Init() override;
   void Clear() override { Flags = 0; }
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
@@ -200,31 +220,27 @@ class GetUrl2Act : public Act {
 
 class DefineFunctionAct : public LinkingAct {
  public:
+  DefineFunctionAct() : LinkingAct(kActDefineFunction) {}
   std::string Name;
   std::vector<std::string> Params;
   int32_t CodeSize = 0;  // stored as UI16
-  void Init() override;
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   // More than 65535 parameters: a question, and on Yes the list is cut.
   void ExportBodyTo(SwfStream& s) override;
 };
 
-class IfAct : public LinkingAct {
+class IfAct : public BranchAct {
  public:
-  int16_t BranchOffset = 0;
-  void Init() override;
-  void Clear() override;
-  void ImportBodyFrom(SwfStream& s, int32_t length) override;
-  void ExportBodyTo(SwfStream& s) override;
+  IfAct() : BranchAct(kActIf) {}
 };
 
 class GotoFrame2Act : public Act {
  public:
+  GotoFrame2Act() : Act(kActGotoFrame2) {}
   uint8_t Flags = 0;        // bit 0 play, bit 1 scene bias follows
   uint16_t SceneBias = 0;   // present in the body when bit 1 is set
 
-  void Init() override;
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;

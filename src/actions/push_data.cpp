@@ -42,6 +42,18 @@ double DecimalTextToDouble(const std::string& text) {
   return v;
 }
 
+void ReadRawBytes(SwfStream& raw, SwfStream& from, int32_t n) {
+  from.Need(n);
+  raw.Clear();
+  raw.SetCapacity(n);
+  raw.CopyFrom(from, n);
+}
+
+void WriteRawBytes(SwfStream& raw, SwfStream& to) {
+  raw.SetPosition(1);
+  to.CopyFrom(raw, raw.Size);
+}
+
 // ---- PushData ----
 
 void PushData::Init() {
@@ -119,14 +131,12 @@ void PushDataNull::ImportBodyFrom(SwfStream& s, int32_t length) {
   // What follows an unknown type cannot be parsed: keep it whole.
   int32_t n = s.Remaining();
   if (length < n) n = length < 0 ? 0 : length;
-  Raw->SetCapacity(n);
-  Raw->CopyFrom(s, n);
+  ReadRawBytes(*Raw, s, n);
 }
 
 void PushDataNull::ExportBodyTo(SwfStream& s) {
   if (ValueType == kPushNull || ValueType == kPushUndefined) return;
-  Raw->SetPosition(1);
-  s.CopyFrom(*Raw, Raw->Size);
+  WriteRawBytes(*Raw, s);
 }
 
 std::string PushDataNull::ToDebugText() const {

@@ -175,6 +175,11 @@ class PushDataConstant : public PushData {
 // The value object for a push type byte, owned by `owner` (its Push action).
 PushData* NewPushData(uint8_t type, BaseObj* owner);
 
+// Raw bodies kept byte for byte: `raw` takes the next `n` bytes of `from`, and
+// gives all of them back to `to`.
+void ReadRawBytes(SwfStream& raw, SwfStream& from, int32_t n);
+void WriteRawBytes(SwfStream& raw, SwfStream& to);
+
 // A decimal number text as a double; 0 when the text is no number.
 double DecimalTextToDouble(const std::string& text);
 
