@@ -1,0 +1,489 @@
+#include "actions/act_script.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "actions/act_report.h"
+#include "runtime/errors.h"
+#include "runtime/options.h"
+#include "swf/swf_version.h"
+
+namespace quintra {
+
+uint8_t ScriptExportMode = 0;
+
+namespace {
+
+bool IsWaitForFrame(uint16_t code) { return code == kActWaitForFrame || code == kActWaitForFrame2; }
+
+uint8_t SkipCountOf(const Act* a) {
+  if (a->ActionID == kActWaitForFrame) return static_cast<const WaitForFrameAct*>(a)->SkipCount;
+  return static_cast<const WaitForFrame2Act*>(a)->SkipCount;
+}
+
+// Position after `count` actions from `pos`, from their headers alone; -1 when
+// the block ends first.
+int32_t PosAfterActions(const SwfStream& block, int32_t pos, int32_t count) {
+  const int64_t size = block.Size;
+  int64_t p = pos;
+  for (int32_t k = 0; k < count; ++k) {
+    if (p > size) return -1;
+    uint8_t code = block.Data[p - 1];
+    if (code < 0x80) {
+      ++p;
+      continue;
+    }
+    if (p + 2 > size) return -1;
+    p += 3 + (block.Data[p] | (block.Data[p + 1] << 8));
+  }
+  return p > size + 1 ? -1 : static_cast<int32_t>(p);
+}
+
+// Reads the reachable part of a block and marks its bytes in `visited`
+// (index = 1-based position). Every position is read at most once: a path ends
+// where it meets a visited byte, and the pending branch targets are kept on a
+// worklist. Returns false when a reached action is one of the block-carrying
+// codes the model does not know, whose bodies no offset here describes.
+bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& visited) {
+  const int32_t size = block.Size;
+  auto open = [&](int64_t t) { return t >= 1 && t <= size && !visited[t]; };
+  std::vector<int32_t> pending;
+  int64_t pos = 1;
+  for (;;) {
+    int64_t next = -1;
+    if (open(pos)) {
+      block.SetPosition(static_cast<int32_t>(pos));
+      ObjPtr<Act> a(NewAct(block.ExamineByte(), &owner));
+      bool read = true;
+      try {
+        a->ImportFrom(block);
+      } catch (const MyException&) {
+        read = false;
+      }
+      if (read) {
+        if (a->ActionID >= 0x80 && !IsKnownActionCode(a->ActionID)) return false;
+        const int32_t after = block.Position;
+        std::fill(visited.begin() + pos, visited.begin() + after, 1);
+        next = after;
+        switch (a->ActionID) {
+          case kActJump: {
+            int64_t t = pos + 5 + static_cast<JumpAct*>(a.get())->BranchOffset;
+            if (t >= 1 && t <= size) next = visited[t] ? -1 : t;
+            break;
+          }
+          case kActIf: {
+            int64_t t = pos + 5 + static_cast<IfAct*>(a.get())->BranchOffset;
+            if (open(t)) {
+              pending.push_back(after);
+              next = t;
+            }
+            break;
+          }
+          case kActDefineFunction: {
+            int64_t t = pos + a->Length + static_cast<DefineFunctionAct*>(a.get())->CodeSize + 3;
+            if (open(t)) {
+              pending.push_back(after);
+              next = t;
+            }
+            break;
+          }
+          case kActWaitForFrame:
+          case kActWaitForFrame2: {
+            // The frame-loaded path runs on through the skipped actions; the
+            // other path starts after them.
+            int32_t t = PosAfterActions(block, after, SkipCountOf(a.get()));
+            if (open(t)) pending.push_back(t);
+            break;
+          }
+          default:
+            break;
+        }
+      }
+    }
+    while (!open(next)) {
+      if (pending.empty()) return true;
+      next = pending.back();
+      pending.pop_back();
+    }
+    pos = next;
+  }
+}
+
+}  // namespace
+
+void ActScript::Init() {
+  ObjList::Init();
+  ObjID = kActScript;
+  SetDelta(128);
+}
+
+void ActScript::Clear() {
+  ObjList::Clear();
+  VersionCache = -1;
+  byPos_.clear();
+  leastIndexFrom_.clear();
+  InvalidateIndexes();
+}
+
+// ---- List edits keep the position index honest ----
+
+void ActScript::DeleteObj(int32_t no) {
+  ObjList::DeleteObj(no);
+  InvalidateIndexes();
+}
+void ActScript::AddObj(BaseObj* obj) {
+  ObjList::AddObj(obj);
+  InvalidateIndexes();
+}
+void ActScript::InsertObj(BaseObj* obj, int32_t no) {
+  ObjList::InsertObj(obj, no);
+  InvalidateIndexes();
+}
+BaseObj* ActScript::TakeObj(int32_t no) {
+  BaseObj* obj = ObjList::TakeObj(no);
+  InvalidateIndexes();
+  return obj;
+}
+void ActScript::SetObj(int32_t no, BaseObj* obj) {
+  ObjList::SetObj(no, obj);
+  InvalidateIndexes();
+}
+
+// ---- Import ----
+
+void ActScript::ImportFrom(SwfStream& s, int32_t length) {
+  Clear();
+  if (length < 0) length = 0;
+  if (length > s.Remaining()) {
+    Warning("ActScript.ImportFrom:script length exceeds the data");
+    length = s.Remaining();
+  }
+  ObjPtr<SwfStream> block = MakeObj<SwfStream>(this);
+  block->SetDelta(length);
+  block->CopyFrom(s, length);
+  block->SetPosition(1);
+  if (SafeASImport)
+    ImportFollowingFlow(*block);
+  else
+    ImportLinear(*block);
+}
+
+void ActScript::AppendRead(Act* act, ConstantPoolAct*& pool) {
+  AddObj(act);
+  if (act->ActionID == kActConstantPool) {
+    pool = static_cast<ConstantPoolAct*>(act);
+  } else if (act->ActionID == kActPush) {
+    auto* push = static_cast<PushAct*>(act);
+    for (int32_t i = 1; i <= push->ValueCount(); ++i) {
+      PushData* v = push->GetValue(i);
+      if (v->ValueType == kPushConstant8 || v->ValueType == kPushConstant16)
+        static_cast<PushDataConstant*>(v)->Pool = pool;
+    }
+  }
+}
+
+void ActScript::ImportLinear(SwfStream& block) {
+  Clear();
+  const int32_t size = block.Size;
+  block.SetPosition(1);
+  ConstantPoolAct* pool = nullptr;
+  try {
+    while (block.Position <= size) {
+      const uint8_t code = block.ExamineByte();
+      Act* a = NewAct(code, this);
+      a->Pos = block.Position;
+      try {
+        a->ImportFrom(block);
+      } catch (const MyException&) {
+        FreeObj(a, this);
+        ActAsk("Script.ImportFrom:Error importing action");
+        continue;
+      }
+      AppendRead(a, pool);
+      if (code == kActEnd && block.Position <= size && !ActAskYes("tActScript.ImportFrom:unexpected end action"))
+        break;
+    }
+  } catch (const MyException&) {
+    if (!ActAskYes("tActScript.ImportFrom:error importing actions")) Clear();
+  }
+  try {
+    EnsureEndAct();
+    FixLinksAfterImport();
+  } catch (const MyException&) {
+    if (!ActAskYes("tActScript.ImportFrom:error with imported actions")) Clear();
+  }
+  if (block.Position != size + 1) {
+    block.SetPosition(size + 1);
+    if (!ActAskYes("tActScript.ImportFrom:error with script length")) Clear();
+  }
+}
+
+void ActScript::ImportFollowingFlow(SwfStream& block) {
+  Clear();
+  std::vector<uint8_t> visited(static_cast<size_t>(block.Size) + 2, 0);
+  bool flowKnown = true;
+  try {
+    QuietActReading quiet;
+    flowKnown = MarkReachable(*this, block, visited);
+  } catch (const MyException&) {
+    Warning("Possible error in actionscript parsing");
+  }
+  if (!flowKnown) {
+    // Cutting out what no known offset reaches would drop the bodies of such
+    // actions; keep every byte instead.
+    ImportLinear(block);
+    return;
+  }
+  ReadFlowPass2(block, visited);
+  try {
+    EnsureEndAct();
+    FixLinksAfterImport();
+  } catch (const MyException&) {
+  }
+}
+
+void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited) {
+  const int32_t size = block.Size;
+  ConstantPoolAct* pool = nullptr;
+  int32_t skip = 0;
+  bool warned = false;
+  block.SetPosition(1);
+  try {
+    while (block.Position <= size) {
+      const int32_t pos = block.Position;
+      if (skip < 1 && !visited[pos]) {
+        block.SetPosition(pos + 1);
+        if (!warned) {
+          warned = true;
+          ActWarning("Possible errors in actionscript data");
+        }
+        continue;
+      }
+      Act* a = NewAct(block.ExamineByte(), this);
+      if (skip > 0) --skip;
+      a->Pos = pos;
+      try {
+        a->ImportFrom(block);
+      } catch (const MyException&) {
+        FreeObj(a, this);
+        skip = 0;
+        ActAsk("Script.ImportFrom:Error importing action");
+        continue;
+      }
+      AppendRead(a, pool);
+      // The skipped actions belong to the frame-loaded path: read them
+      // whether a path reached them or not.
+      if (IsWaitForFrame(a->ActionID)) skip = SkipCountOf(a);
+    }
+  } catch (const MyException&) {
+  }
+}
+
+// ---- Links ----
+
+Act* ActScript::TargetOf(int32_t i, const char* who) {
+  Act* a = GetAct(i);
+  switch (a->ActionID) {
+    case kActWaitForFrame:
+    case kActWaitForFrame2: {
+      int64_t t = static_cast<int64_t>(i) + SkipCountOf(a) + 1;
+      if (t > Count) {
+        ActAsk(std::string(who) +
+               (a->ActionID == kActWaitForFrame ? ":WaitForFrame link error" : ":WaitForFrame2 link error"));
+        t = Count;
+      }
+      return GetAct(static_cast<int32_t>(t));
+    }
+    case kActWith:
+      return ActAtPos(static_cast<int64_t>(a->Pos) + a->Length + static_cast<WithAct*>(a)->BlockSize + 3);
+    case kActJump:
+      return ActAtPos(static_cast<int64_t>(a->Pos) + 5 + static_cast<JumpAct*>(a)->BranchOffset);
+    case kActIf:
+      return ActAtPos(static_cast<int64_t>(a->Pos) + 5 + static_cast<IfAct*>(a)->BranchOffset);
+    case kActDefineFunction:
+      return ActAtPos(static_cast<int64_t>(a->Pos) + a->Length + static_cast<DefineFunctionAct*>(a)->CodeSize + 3);
+    default:
+      return nullptr;
+  }
+}
+
+void ActScript::FixLinksAfterImport() {
+  for (int32_t i = 1; i <= Count; ++i) {
+    Act* a = GetAct(i);
+    if (dynamic_cast<LinkingAct*>(a)) a->SetLink(TargetOf(i, "ActScript.FixLinksAfterImport"));
+  }
+}
+
+void ActScript::UpdateIsJumpedFlags() {
+  for (int32_t i = 1; i <= Count; ++i) GetAct(i)->IsJumped = 0;
+  for (int32_t i = 1; i <= Count; ++i)
+    if (Act* t = TargetOf(i, "ActScript.UpdateIsJumpedFlags")) t->IsJumped = 1;
+}
+
+namespace {
+
+struct LinkRule {
+  uint16_t Code;
+  const char* LinkQuestion;
+  const char* RangeError;
+  int32_t Least;
+  int32_t Most;
+};
+
+constexpr LinkRule kLinkRules[] = {
+    {kActWaitForFrame, "ActScript.FixLinksBeforeExport:Waitforframe link error",
+     "ActScript.FixLinksBeforeExport:Waitforframe relative jump error", 0, 255},
+    {kActWaitForFrame2, "ActScript.FixLinksBeforeExport:Waitforframe2 link error",
+     "ActScript.FixLinksBeforeExport:Waitforframe2 relative jump error", 0, 255},
+    {kActWith, "ActScript.FixLinksBeforeExport:WithAction link error",
+     "ActScript.FixLinksBeforeExport:WithAction relative jump error", 0, 65535},
+    {kActJump, "ActScript.FixLinksBeforeExport:JumpAct link error",
+     "ActScript.FixLinksBeforeExport:JumpAction relative jump error", -32768, 32767},
+    {kActDefineFunction, "ActScript.FixLinksBeforeExport:DefineFunction link error",
+     "ActScript.FixLinksBeforeExport:DefineFunction relative jump error", 0, 65535},
+    {kActIf, "ActScript.FixLinksBeforeExport:IfAct link error",
+     "ActScript.FixLinksBeforeExport:IfAction relative jump error", -32768, 32767},
+};
+
+const LinkRule* RuleFor(uint16_t code) {
+  for (const LinkRule& r : kLinkRules)
+    if (r.Code == code) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+void ActScript::FixLinksBeforeExport() {
+  for (int32_t i = 1; i <= Count; ++i) {
+    Act* a = GetAct(i);
+    const LinkRule* rule = RuleFor(a->ActionID);
+    if (!rule || !dynamic_cast<LinkingAct*>(a)) continue;
+    Act* link = a->GetLink();
+    int32_t t = IndexOfAct(link);
+    if (t == 0) {
+      AskContinue(rule->LinkQuestion);
+      t = Count;
+      link = GetAct(t);
+      a->SetLink(link);
+    }
+    int64_t v;
+    switch (a->ActionID) {
+      case kActWaitForFrame:
+      case kActWaitForFrame2: v = static_cast<int64_t>(t) - (i + 1); break;
+      case kActWith:
+      case kActDefineFunction: v = static_cast<int64_t>(link->Pos) - (static_cast<int64_t>(a->Pos) + a->Length + 3); break;
+      default: v = static_cast<int64_t>(link->Pos) - (static_cast<int64_t>(a->Pos) + 5); break;
+    }
+    if (v < rule->Least || v > rule->Most) CriticalError(rule->RangeError);
+    switch (a->ActionID) {
+      case kActWaitForFrame: static_cast<WaitForFrameAct*>(a)->SkipCount = static_cast<uint8_t>(v); break;
+      case kActWaitForFrame2: static_cast<WaitForFrame2Act*>(a)->SkipCount = static_cast<uint8_t>(v); break;
+      case kActWith: static_cast<WithAct*>(a)->BlockSize = static_cast<uint16_t>(v); break;
+      case kActJump: static_cast<JumpAct*>(a)->BranchOffset = static_cast<int16_t>(v); break;
+      case kActDefineFunction: static_cast<DefineFunctionAct*>(a)->CodeSize = static_cast<int32_t>(v); break;
+      case kActIf: static_cast<IfAct*>(a)->BranchOffset = static_cast<int16_t>(v); break;
+      default: break;
+    }
+  }
+}
+
+// ---- Lookups ----
+
+void ActScript::RenumberActs() {
+  for (int32_t i = 1; i <= Count; ++i) GetAct(i)->Index = i;
+}
+
+int32_t ActScript::IndexOfAct(const Act* act) {
+  if (!act || act->Parent != this) return 0;
+  auto holds = [&](int32_t k) { return k >= 1 && k <= Count && Items[k - 1] == act; };
+  if (holds(act->Index)) return act->Index;
+  RenumberActs();
+  return holds(act->Index) ? act->Index : 0;
+}
+
+void ActScript::BuildPosIndex() {
+  byPos_.clear();
+  byPos_.reserve(static_cast<size_t>(Count));
+  for (int32_t i = 1; i <= Count; ++i) byPos_.emplace_back(GetAct(i)->Pos, i);
+  std::sort(byPos_.begin(), byPos_.end());
+  leastIndexFrom_.assign(byPos_.size(), 0);
+  int32_t least = INT32_MAX;
+  for (size_t k = byPos_.size(); k-- > 0;) {
+    least = std::min(least, byPos_[k].second);
+    leastIndexFrom_[k] = least;
+  }
+  posIndexValid_ = true;
+}
+
+Act* ActScript::ActAtPos(int64_t pos) {
+  // A branch before the start is as broken as one past the end; taking the
+  // first action would make a loop that the code does not have.
+  if (pos >= 1 && pos <= INT32_MAX && Count > 0) {
+    if (!posIndexValid_) BuildPosIndex();
+    const int32_t p = static_cast<int32_t>(pos);
+    auto it = std::lower_bound(byPos_.begin(), byPos_.end(), std::make_pair(p, INT32_MIN));
+    if (it != byPos_.end() && it->first == p) return GetAct(it->second);
+    ActWarning("ActScript.ActAtPos:exact match not found");
+    auto after = std::upper_bound(byPos_.begin(), byPos_.end(), std::make_pair(p, INT32_MAX));
+    if (after != byPos_.end()) return GetAct(leastIndexFrom_[after - byPos_.begin()]);
+  } else {
+    ActWarning("ActScript.ActAtPos:exact match not found");
+  }
+  ActWarning("ActScript.ActAtPos:no match found, setting link to last action");
+  return LastAct();
+}
+
+// ---- Export and the rest ----
+
+void ActScript::EnsureEndAct() {
+  Act* last = LastAct();
+  if (last && last->ActionID == kActEnd) return;
+  ActWarning("ActScript:adding EndAct");
+  Act* end = NewAct(kActEnd, this);
+  // Where it would stand, so that positions stay in byte order.
+  end->Pos = last ? last->Pos + last->StoredSize() : 1;
+  AddObj(end);
+}
+
+void ActScript::CalcPositions() {
+  ObjPtr<SwfStream> scratch = MakeObj<SwfStream>(this);
+  for (int32_t i = 1; i <= Count; ++i) {
+    Act* a = GetAct(i);
+    a->Pos = scratch->Position;
+    a->ExportTo(*scratch);
+  }
+  InvalidateIndexes();
+}
+
+void ActScript::ExportTo(SwfStream& s) {
+  if (ScriptExportMode == 1) {
+    s.WriteByte(kActStop);
+    s.WriteByte(kActEnd);
+    return;
+  }
+  if (ScriptExportMode == 2) {
+    s.WriteByte(kActEnd);
+    return;
+  }
+  EnsureEndAct();
+  CalcPositions();
+  FixLinksBeforeExport();
+  for (int32_t i = 1; i <= Count; ++i) GetAct(i)->ExportTo(s);
+}
+
+int ActScript::GetSwfVersion() {
+  if (VersionCache == -1) {
+    const BaseObj* flash = FindParent(kFlash);
+    VersionCache = flash ? FlashSwfVersion(flash) : 5;
+  }
+  return VersionCache;
+}
+
+bool ActScript::IsEmpty() const {
+  if (Count == 0) return true;
+  const Act* a = GetAct(1);
+  return Count == 1 && a->ActionID == kActEnd && a->Length == 0;
+}
+
+}  // namespace quintra

@@ -1,0 +1,104 @@
+// One ActionScript byte-code block: the actions of a DoAction or InitClip tag,
+// of a button condition or of a clip event, in byte order, with the branch
+// offsets and skip counts turned into links between them.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "actions/actions.h"
+#include "runtime/bitstream.h"
+#include "runtime/lists.h"
+
+namespace quintra {
+
+// How ActScript::ExportTo writes: 0 (or anything but 1 and 2) the script as it
+// is, 1 the two bytes Stop, End, 2 the single byte End. The movie builders set
+// it for one build and restore it afterwards (ScriptExportScope).
+extern uint8_t ScriptExportMode;
+
+class ScriptExportScope {
+ public:
+  explicit ScriptExportScope(uint8_t mode) : saved_(ScriptExportMode) { ScriptExportMode = mode; }
+  ~ScriptExportScope() { ScriptExportMode = saved_; }
+  ScriptExportScope(const ScriptExportScope&) = delete;
+  ScriptExportScope& operator=(const ScriptExportScope&) = delete;
+
+ private:
+  uint8_t saved_;
+};
+
+// The list holds Act objects, 1-based (Count, GetAct). Links are plain
+// references to sibling actions; actions are freed only with the whole script
+// (Clear or the owner's Done), so a link never outlives its target.
+class ActScript : public ObjList {
+ public:
+  int32_t VersionCache = -1;
+
+  void Init() override;
+  void Clear() override;
+
+  // Takes exactly `length` bytes from `s` (a negative length counts as 0) and
+  // reads them following the control flow when SafeASImport is on, else
+  // linearly. Damaged byte code gives warnings and questions, never an
+  // exception: a No empties or ends this script only.
+  void ImportFrom(SwfStream& s, int32_t length);
+  // The two readers on a block of their own (the whole of `block`, from 1).
+  void ImportLinear(SwfStream& block);
+  void ImportFollowingFlow(SwfStream& block);
+
+  // Writes by ScriptExportMode; a full export adds a missing End action,
+  // recomputes positions and offsets from the links. Offsets out of range are
+  // critical errors.
+  void ExportTo(SwfStream& s);
+
+  int32_t ActCount() const { return Count; }
+  // 1-based; an invalid index is the list's critical error.
+  Act* GetAct(int32_t i) const { return Get<Act>(i); }
+  Act* LastAct() const { return Count > 0 ? GetAct(Count) : nullptr; }
+  // 1-based index of `act`; 0 for nil or an action not in this script.
+  int32_t IndexOfAct(const Act* act);
+  // The first action at byte position `pos`; else (with a warning) the first
+  // after it; else (with a second warning) the last action. A position before
+  // the start counts as past the end.
+  Act* ActAtPos(int64_t pos);
+
+  void EnsureEndAct();
+  // Positions and lengths as the next export will write them.
+  void CalcPositions();
+  int GetSwfVersion();
+  bool IsEmpty() const;
+  // IsJumped on every action that some branching action leads to, computed
+  // from positions and counts, not from the links.
+  void UpdateIsJumpedFlags();
+  void FixLinksAfterImport();
+  void FixLinksBeforeExport();
+
+  // Whoever changes Pos of an action directly calls this; list edits and the
+  // script's own operations do it themselves.
+  void InvalidateIndexes() { posIndexValid_ = false; }
+
+  void DeleteObj(int32_t no) override;
+  void AddObj(BaseObj* obj) override;
+  void InsertObj(BaseObj* obj, int32_t no) override;
+  BaseObj* TakeObj(int32_t no) override;
+  void SetObj(int32_t no, BaseObj* obj) override;
+
+ private:
+  // Where the i-th action leads, from its position and counts; `who` names the
+  // caller in the link questions.
+  Act* TargetOf(int32_t i, const char* who);
+  void RenumberActs();
+  void BuildPosIndex();
+  void ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited);
+  void AppendRead(Act* act, ConstantPoolAct*& pool);
+
+  // Actions sorted by (Pos, index), with the least index from each entry on,
+  // so that "first in list order" lookups by position take a binary search.
+  std::vector<std::pair<int32_t, int32_t>> byPos_;
+  std::vector<int32_t> leastIndexFrom_;
+  bool posIndexValid_ = false;
+};
+
+}  // namespace quintra

@@ -1,0 +1,306 @@
+#include "actions/actions.h"
+
+#include <cstdio>
+
+#include "actions/act_report.h"
+#include "actions/action_names.h"
+#include "runtime/errors.h"
+
+namespace quintra {
+
+// ---- Reporting ----
+
+namespace {
+int quietDepth = 0;
+}  // namespace
+
+void ActWarning(const std::string& message) {
+  if (quietDepth == 0) Warning(message);
+}
+
+void ActAsk(const std::string& message) {
+  if (quietDepth == 0) AskContinue(message);
+}
+
+bool ActAskYes(const std::string& message) {
+  try {
+    ActAsk(message);
+    return true;
+  } catch (const MyException&) {
+    return false;
+  }
+}
+
+QuietActReading::QuietActReading() : logSize_(ErrorLog.size()) { ++quietDepth; }
+
+QuietActReading::~QuietActReading() {
+  --quietDepth;
+  if (ErrorLog.size() > logSize_) ErrorLog.resize(logSize_);
+}
+
+// ---- Act ----
+
+void Act::Init() {
+  BaseObj::Init();
+  ObjID = kAct;
+  ActionID = code_;
+  Index = -1;
+  IsJumped = 0;
+}
+
+void Act::ImportFrom(SwfStream& s) {
+  Clear();
+  ActionID = s.ReadByte();
+  Length = ActionID >= 0x80 ? s.ReadWord() : 0;
+  const int32_t start = s.Position;
+  if (Length > s.Remaining()) {
+    // Nothing behind a length that overruns the block can be trusted.
+    s.SetPosition(s.ReadEnd() + 1);
+    CriticalError("Act.ImportFrom:Action length exceeds the data");
+  }
+  const int32_t end = start + Length;
+  try {
+    StreamView view(s, Length);
+    ImportBodyFrom(s, Length);
+  } catch (...) {
+    s.SetPosition(end);
+    throw;
+  }
+  if (s.Position != end) {
+    ActWarning("Act.ImportFrom:Possible parse error, adjusting for action length");
+    s.SetPosition(end);
+  }
+}
+
+void Act::ExportTo(SwfStream& s) {
+  s.WriteByte(static_cast<uint8_t>(ActionID));
+  if (ActionID < 0x80) {
+    const int32_t before = s.Position;
+    ExportBodyTo(s);
+    if (s.Position != before) CriticalError("Act.ExportTo:(ActionID<$80) and (ActiongLength<>0)");
+    Length = 0;
+    return;
+  }
+  // The length word is written first and patched once the body is out.
+  const int32_t lengthPos = s.Position;
+  s.WriteWord(0);
+  const int32_t bodyStart = s.Position;
+  ExportBodyTo(s);
+  const int32_t end = s.Position;
+  const int32_t length = end - bodyStart;
+  if (length > 65535) CriticalError("Act.ExportTo:Action length>65535");
+  Length = length;
+  s.SetPosition(lengthPos);
+  s.WriteWord(static_cast<uint16_t>(length));
+  s.SetPosition(end);
+}
+
+// ---- Typed actions ----
+
+void GotoFrameAct::ImportBodyFrom(SwfStream& s, int32_t) { FrameIndex = s.ReadWord(); }
+void GotoFrameAct::ExportBodyTo(SwfStream& s) { s.WriteWord(FrameIndex); }
+
+void GetURLAct::Clear() {
+  URL.clear();
+  Target.clear();
+}
+void GetURLAct::ImportBodyFrom(SwfStream& s, int32_t) {
+  URL = s.ReadString();
+  Target = s.ReadString();
+}
+void GetURLAct::ExportBodyTo(SwfStream& s) {
+  s.WriteString(URL);
+  s.WriteString(Target);
+}
+
+void StoreRegisterAct::ImportBodyFrom(SwfStream& s, int32_t) { Register = s.ReadByte(); }
+void StoreRegisterAct::ExportBodyTo(SwfStream& s) { s.WriteByte(Register); }
+
+namespace {
+
+// Reads a UI16 count and that many strings; the strings themselves bound the
+// count, since each takes at least its terminator within the action's view.
+void ReadStrings(SwfStream& s, std::vector<std::string>& list) {
+  uint16_t n = s.ReadWord();
+  for (uint16_t i = 0; i < n; ++i) list.push_back(s.ReadString());
+}
+
+void WriteStrings(SwfStream& s, std::vector<std::string>& list, const char* question) {
+  if (list.size() > 65535) {
+    ActAsk(question);
+    list.resize(65535);
+  }
+  s.WriteWord(static_cast<uint16_t>(list.size()));
+  for (const std::string& text : list) s.WriteString(text);
+}
+
+}  // namespace
+
+void ConstantPoolAct::ImportBodyFrom(SwfStream& s, int32_t) { ReadStrings(s, Pool); }
+void ConstantPoolAct::ExportBodyTo(SwfStream& s) {
+  WriteStrings(s, Pool, "ConstantPoolAct.ExportBodyTo:Pool.Count out of range");
+}
+
+void WaitForFrameAct::Clear() {
+  FrameIndex = 0;
+  SkipCount = 0;
+  Link = nullptr;
+}
+void WaitForFrameAct::ImportBodyFrom(SwfStream& s, int32_t) {
+  FrameIndex = s.ReadWord();
+  SkipCount = s.ReadByte();
+}
+void WaitForFrameAct::ExportBodyTo(SwfStream& s) {
+  s.WriteWord(FrameIndex);
+  s.WriteByte(SkipCount);
+}
+
+void SetTargetAct::ImportBodyFrom(SwfStream& s, int32_t) { Target = s.ReadString(); }
+void SetTargetAct::ExportBodyTo(SwfStream& s) { s.WriteString(Target); }
+
+void GotoLabelAct::ImportBodyFrom(SwfStream& s, int32_t) { Label = s.ReadString(); }
+void GotoLabelAct::ExportBodyTo(SwfStream& s) { s.WriteString(Label); }
+
+void WaitForFrame2Act::Clear() {
+  SkipCount = 0;
+  Link = nullptr;
+}
+void WaitForFrame2Act::ImportBodyFrom(SwfStream& s, int32_t) { SkipCount = s.ReadByte(); }
+void WaitForFrame2Act::ExportBodyTo(SwfStream& s) { s.WriteByte(SkipCount); }
+
+void WithAct::Clear() {
+  BlockSize = 0;
+  Link = nullptr;
+}
+void WithAct::ImportBodyFrom(SwfStream& s, int32_t) { BlockSize = s.ReadWord(); }
+void WithAct::ExportBodyTo(SwfStream& s) { s.WriteWord(BlockSize); }
+
+void PushAct::Init() {
+  Act::Init();
+  Values = NewObj<ObjList>(this);
+  Values->SetDelta(16);
+}
+void PushAct::Clear() { Values->Clear(); }
+void PushAct::Done() {
+  FreeObj(Values, this);
+  Act::Done();
+}
+
+void PushAct::ImportBodyFrom(SwfStream& s, int32_t length) {
+  const int32_t start = s.Position;
+  while (s.Position - start < length) {
+    PushData* v = NewPushData(s.ExamineByte(), this);
+    try {
+      v->ImportFrom(s, length - (s.Position - start));
+    } catch (const MyException&) {
+      FreeObj(v, this);
+      ActAsk("PushAct.ImportBodyFrom:error importing push data");
+      // Where a value broke off, the next type byte cannot be found; the rest
+      // of the body is skipped by the action's resynchronisation.
+      break;
+    }
+    Values->AddObj(v);
+  }
+}
+
+void PushAct::ExportBodyTo(SwfStream& s) {
+  for (int32_t i = 1; i <= Values->Count; ++i) GetValue(i)->ExportTo(s);
+}
+
+void BranchAct::Clear() {
+  BranchOffset = 0;
+  Link = nullptr;
+}
+void BranchAct::ImportBodyFrom(SwfStream& s, int32_t) { BranchOffset = static_cast<int16_t>(s.ReadWord()); }
+void BranchAct::ExportBodyTo(SwfStream& s) { s.WriteWord(static_cast<uint16_t>(BranchOffset)); }
+
+void GetUrl2Act::ImportBodyFrom(SwfStream& s, int32_t) { Flags = s.ReadByte(); }
+void GetUrl2Act::ExportBodyTo(SwfStream& s) { s.WriteByte(Flags); }
+
+void DefineFunctionAct::Clear() {
+  Name.clear();
+  Params.clear();
+  CodeSize = 0;
+  Link = nullptr;
+}
+void DefineFunctionAct::ImportBodyFrom(SwfStream& s, int32_t) {
+  Name = s.ReadString();
+  ReadStrings(s, Params);
+  CodeSize = s.ReadWord();
+}
+void DefineFunctionAct::ExportBodyTo(SwfStream& s) {
+  s.WriteString(Name);
+  WriteStrings(s, Params, "DefineFunctionAct.ExportBodyTo:Params.Count out of range");
+  s.WriteWord(static_cast<uint16_t>(CodeSize));
+}
+
+
+void GotoFrame2Act::Clear() {
+  Flags = 0;
+  SceneBias = 0;
+}
+// The scene bias is kept so that the flags written back still describe the body.
+void GotoFrame2Act::ImportBodyFrom(SwfStream& s, int32_t) {
+  Flags = s.ReadByte();
+  if (HasSceneBias()) SceneBias = s.ReadWord();
+}
+void GotoFrame2Act::ExportBodyTo(SwfStream& s) {
+  s.WriteByte(Flags);
+  if (HasSceneBias()) s.WriteWord(SceneBias);
+}
+
+// ---- GenericAct ----
+
+void GenericAct::Init() {
+  Act::Init();
+  Body = NewObj<SwfStream>(this);
+}
+void GenericAct::Clear() { Body->Clear(); }
+void GenericAct::Done() {
+  FreeObj(Body, this);
+  Act::Done();
+}
+
+void GenericAct::ImportBodyFrom(SwfStream& s, int32_t length) { ReadRawBytes(*Body, s, length); }
+void GenericAct::ExportBodyTo(SwfStream& s) { WriteRawBytes(*Body, s); }
+
+std::string GenericAct::BodyToText() const {
+  if (Body->Size == 0) return "";
+  std::string text = " hexdata ";
+  char hex[8];
+  for (int32_t i = 0; i < Body->Size; ++i) {
+    std::snprintf(hex, sizeof hex, "0x%02X", Body->Data[i]);
+    if (i > 0) text += ',';
+    text += hex;
+  }
+  return text;
+}
+
+// ---- Factory ----
+
+Act* NewAct(uint16_t code, BaseObj* owner) {
+  switch (code) {
+    case kActGotoFrame: return NewObj<GotoFrameAct>(owner);
+    case kActGetURL: return NewObj<GetURLAct>(owner);
+    case kActStoreRegister: return NewObj<StoreRegisterAct>(owner);
+    case kActConstantPool: return NewObj<ConstantPoolAct>(owner);
+    case kActWaitForFrame: return NewObj<WaitForFrameAct>(owner);
+    case kActSetTarget: return NewObj<SetTargetAct>(owner);
+    case kActGotoLabel: return NewObj<GotoLabelAct>(owner);
+    case kActWaitForFrame2: return NewObj<WaitForFrame2Act>(owner);
+    case kActWith: return NewObj<WithAct>(owner);
+    case kActPush: return NewObj<PushAct>(owner);
+    case kActJump: return NewObj<JumpAct>(owner);
+    case kActGetUrl2: return NewObj<GetUrl2Act>(owner);
+    case kActDefineFunction: return NewObj<DefineFunctionAct>(owner);
+    case kActIf: return NewObj<IfAct>(owner);
+    case kActGotoFrame2: return NewObj<GotoFrame2Act>(owner);
+    default: break;
+  }
+  if (!IsKnownActionCode(code)) ActWarning("NewAct:Unknown ActionID");
+  GenericAct* a = NewObj<GenericAct>(owner);
+  a->ActionID = code;
+  return a;
+}
+
+}  // namespace quintra

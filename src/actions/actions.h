@@ -1,0 +1,271 @@
+// One object per action record of an ActionScript byte-code block. Codes whose
+// operands the rest of the program needs get typed actions; every other code is
+// a GenericAct that keeps its body raw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "actions/push_data.h"
+#include "runtime/baseobj.h"
+#include "runtime/bitstream.h"
+#include "runtime/lists.h"
+
+namespace quintra {
+
+class ActScript;
+
+// Action codes that the model handles by name.
+enum ActCode : uint16_t {
+  kActEnd = 0x00,
+  kActStop = 0x07,
+  kActGotoFrame = 0x81,
+  kActGetURL = 0x83,
+  kActStoreRegister = 0x87,
+  kActConstantPool = 0x88,
+  kActWaitForFrame = 0x8A,
+  kActSetTarget = 0x8B,
+  kActGotoLabel = 0x8C,
+  kActWaitForFrame2 = 0x8D,
+  kActWith = 0x94,
+  kActPush = 0x96,
+  kActJump = 0x99,
+  kActGetUrl2 = 0x9A,
+  kActDefineFunction = 0x9B,
+  kActIf = 0x9D,
+  kActCall = 0x9E,
+  kActGotoFrame2 = 0x9F,
+};
+
+class Act : public BaseObj {
+ public:
+  uint16_t ActionID = 0;
+  // 1-based position of the code byte in the script; set by the readers and by
+  // ActScript::CalcPositions.
+  int32_t Pos = 0;
+  // Body length; 0 below code 0x80. Every export recomputes it.
+  int32_t Length = 0;
+  // Working fields of the decompiler; their users reset them.
+  int32_t Mark = 0;
+  int32_t BlockEnds = 0;
+  // Cached 1-based index in the script, -1 when not known; ask
+  // ActScript::IndexOfAct rather than reading it.
+  int32_t Index = -1;
+  // Set by ActScript::UpdateIsJumpedFlags on every branch target.
+  uint8_t IsJumped = 0;
+
+  void Init() override;
+
+  // Reads code, length and body. The body is read through a view bounded to
+  // its declared length; a body shorter than what its type needs is an error
+  // of this action, and surplus bytes are skipped with a warning. After an
+  // error the stream stands after the action's declared extent.
+  void ImportFrom(SwfStream& s);
+  void ExportTo(SwfStream& s);
+
+  virtual void ImportBodyFrom(SwfStream& s, int32_t length) = 0;
+  virtual void ExportBodyTo(SwfStream& s) = 0;
+  // The action a branching action leads to; nil for the others.
+  virtual Act* GetLink() const { return nullptr; }
+  virtual void SetLink(Act*) {}
+
+  // Bytes the action took when it was read (or last positioned).
+  int32_t StoredSize() const { return ActionID >= 0x80 ? Length + 3 : 1; }
+
+ protected:
+  Act() = default;
+  // Typed actions know their code before anything is read.
+  explicit Act(uint16_t code) : code_(code) {}
+
+ private:
+  uint16_t code_ = 0;
+};
+
+// The six kinds that lead to another action of their script.
+class LinkingAct : public Act {
+ public:
+  Act* Link = nullptr;  // not owned; a sibling in the same script
+  Act* GetLink() const override { return Link; }
+  void SetLink(Act* a) override { Link = a; }
+
+ protected:
+  explicit LinkingAct(uint16_t code) : Act(code) {}
+};
+
+// Jump and If: a signed offset from the end of the action.
+class BranchAct : public LinkingAct {
+ public:
+  int16_t BranchOffset = 0;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+
+ protected:
+  explicit BranchAct(uint16_t code) : LinkingAct(code) {}
+};
+
+class GotoFrameAct : public Act {
+ public:
+  GotoFrameAct() : Act(kActGotoFrame) {}
+  uint16_t FrameIndex = 0;  // 0-based
+  void Clear() override { FrameIndex = 0; }
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class GetURLAct : public Act {
+ public:
+  GetURLAct() : Act(kActGetURL) {}
+  std::string URL;
+  std::string Target;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class StoreRegisterAct : public Act {
+ public:
+  StoreRegisterAct() : Act(kActStoreRegister) {}
+  uint8_t Register = 0;
+  void Clear() override { Register = 0; }
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class ConstantPoolAct : public Act {
+ public:
+  ConstantPoolAct() : Act(kActConstantPool) {}
+  std::vector<std::string> Pool;
+  void Clear() override { Pool.clear(); }
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  // More than 65535 strings: a question, and on Yes the pool is cut to 65535.
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class WaitForFrameAct : public LinkingAct {
+ public:
+  WaitForFrameAct() : LinkingAct(kActWaitForFrame) {}
+  uint16_t FrameIndex = 0;
+  uint8_t SkipCount = 0;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class SetTargetAct : public Act {
+ public:
+  SetTargetAct() : Act(kActSetTarget) {}
+  std::string Target;
+  void Clear() override { Target.clear(); }
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class GotoLabelAct : public Act {
+ public:
+  GotoLabelAct() : Act(kActGotoLabel) {}
+  std::string Label;
+  void Clear() override { Label.clear(); }
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class WaitForFrame2Act : public LinkingAct {
+ public:
+  WaitForFrame2Act() : LinkingAct(kActWaitForFrame2) {}
+  uint8_t SkipCount = 0;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class WithAct : public LinkingAct {
+ public:
+  WithAct() : LinkingAct(kActWith) {}
+  uint16_t BlockSize = 0;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class PushAct : public Act {
+ public:
+  PushAct() : Act(kActPush) {}
+  ObjList* Values = nullptr;  // owned; PushData items
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  // 1-based.
+  PushData* GetValue(int32_t i) const { return Values->Get<PushData>(i); }
+  int32_t ValueCount() const { return Values->Count; }
+};
+
+class JumpAct : public BranchAct {
+ public:
+  JumpAct() : BranchAct(kActJump) {}
+};
+
+class GetUrl2Act : public Act {
+ public:
+  GetUrl2Act() : Act(kActGetUrl2) {}
+  uint8_t Flags = 0;  // method and load flags, kept whole
+  void Clear() override { Flags = 0; }
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class DefineFunctionAct : public LinkingAct {
+ public:
+  DefineFunctionAct() : LinkingAct(kActDefineFunction) {}
+  std::string Name;
+  std::vector<std::string> Params;
+  int32_t CodeSize = 0;  // stored as UI16
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  // More than 65535 parameters: a question, and on Yes the list is cut.
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class IfAct : public BranchAct {
+ public:
+  IfAct() : BranchAct(kActIf) {}
+};
+
+class GotoFrame2Act : public Act {
+ public:
+  GotoFrame2Act() : Act(kActGotoFrame2) {}
+  uint8_t Flags = 0;        // bit 0 play, bit 1 scene bias follows
+  uint16_t SceneBias = 0;   // present in the body when bit 1 is set
+
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  bool Play() const { return (Flags & 1) != 0; }
+  bool HasSceneBias() const { return (Flags & 2) != 0; }
+};
+
+class GenericAct : public Act {
+ public:
+  SwfStream* Body = nullptr;  // owned; the raw body bytes
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  // "" for an empty body, else " hexdata 0x01,0xAB".
+  std::string BodyToText() const;
+};
+
+// The action object for a code, owned by `owner` (its script). Unknown codes
+// warn and give a GenericAct.
+Act* NewAct(uint16_t code, BaseObj* owner);
+
+// True for the codes the name table knows (those NewAct makes without a warning).
+bool IsKnownActionCode(uint16_t code);
+
+}  // namespace quintra
