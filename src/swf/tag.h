@@ -28,6 +28,10 @@ class Frame;
 // While set, a video stream writes none of its frames (collecting the
 // characters a tag uses must not drag the whole video along).
 extern bool SkipVideoFrames;
+// While set, ImportAssets tags are written naming the substitute movie
+// "qtrdummy.tmp" in the program folder and the asset "qtr_dummy", so that the
+// preview does not look for the real source movie.
+extern uint8_t RedirectImportAssets;
 // Set each time an ImportAssets body is written; the preview reads and resets it.
 extern uint8_t ImportAssetsWritten;
 
@@ -132,10 +136,6 @@ class GenericChrTag : public GenericTag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ExportFollowersTo(SwfStream& s) override;
-
- private:
-  int32_t OwnIndex();
-  int32_t posHint_ = 0;  // last known 1-based index in the character list
 };
 
 // A special tag that belongs to a character (font infos, button sounds and
