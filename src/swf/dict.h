@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "runtime/baseobj.h"
 #include "runtime/bitstream.h"
@@ -19,10 +21,22 @@ class Tag;
 // the call stack itself would be at risk.
 constexpr int32_t kHardMaxRecursion = 1000;
 
+// An owning list that counts the changes other than appending, so that the
+// lookup indexes over it know when they must be rebuilt.
+class TrackedObjList : public ObjList {
+ public:
+  uint32_t Changes = 0;
+
+  void DeleteObj(int32_t no) override;
+  void InsertObj(BaseObj* obj, int32_t no) override;
+  BaseObj* TakeObj(int32_t no) override;
+  void SetObj(int32_t no, BaseObj* obj) override;
+};
+
 class Dict : public BaseObj {
  public:
-  ObjList* ChrList = nullptr;  // character tags, in the order read
-  ObjList* SpeList = nullptr;  // special tags, in the order read
+  TrackedObjList* ChrList = nullptr;  // character tags, in the order read
+  TrackedObjList* SpeList = nullptr;  // special tags, in the order read
   SwfHeader* Header = nullptr;
   int32_t Depth = 0;           // nesting of the export routines now running
   int32_t MaxRecursion = 50;
@@ -45,7 +59,7 @@ class Dict : public BaseObj {
   uint16_t GetChrID(const Tag* chr);
   Tag* GetChr(uint16_t id);
   Tag* FindSpeTag(uint16_t code) const;
-  Tag* FindRelatedTag(uint16_t code, const Tag* chr) const;
+  Tag* FindRelatedTag(uint16_t code, const Tag* chr);
 
   void ResetExportMarks();
   void ExportVirtualTagTo(Tag* chr, SwfStream& s);
@@ -61,24 +75,44 @@ class Dict : public BaseObj {
 
   void ResolveRelatedTags();
   std::string GetBkgColorText() const;
-  std::string GetExportNames(const Tag* chrTag) const;
+  std::string GetExportNames(const Tag* chrTag);
 
   // 1-based position of a character tag in ChrList, 0 when it is not there.
   int32_t ChrIndexOf(const Tag* tag);
-  // Rebuilds the lookup index; needed only after ChrList was changed other than
-  // through AddChrTag, or after a character's ChrID was changed.
-  void RebuildIndex();
+  // The special tags of `code` whose RelatedChr is `chr`, in list order.
+  const std::vector<Tag*>& RelatedTags(uint16_t code, const Tag* chr);
+  // Forgets the lookup indexes; needed only after a character's ChrID or a
+  // special tag's RelatedChr was changed once the tag was in the dictionary
+  // (changes of the lists themselves are noticed).
+  void InvalidateIndexes();
 
  private:
-  // Lookup index over ChrList items 1..indexed_: first tag per ChrID, first tag
-  // per Chr, and each tag's position.
+  // Over ChrList items 1..chrIndexed_: first tag per ChrID, first tag per Chr,
+  // each tag's position.
   std::unordered_map<uint16_t, Tag*> byId_;
   std::unordered_map<const Tag*, Tag*> byChr_;
   std::unordered_map<const Tag*, int32_t> position_;
-  int32_t indexed_ = 0;
-  void IndexNew();
-  void IndexOne(Tag* tag, int32_t pos);
-  bool IndexStale(const Tag* hit) const;
+  int32_t chrIndexed_ = 0;
+  uint32_t chrChanges_ = 0;
+  // Over SpeList items 1..speIndexed_: tags per (code, RelatedChr), export
+  // tags per asset ID.
+  struct RelatedKey {
+    uint16_t Code;
+    const Tag* Chr;
+    bool operator==(const RelatedKey&) const = default;
+  };
+  struct RelatedKeyHash {
+    size_t operator()(const RelatedKey& k) const;
+  };
+  std::unordered_map<RelatedKey, std::vector<Tag*>, RelatedKeyHash> related_;
+  std::unordered_map<uint16_t, std::vector<Tag*>> exportsById_;
+  int32_t speIndexed_ = 0;
+  uint32_t speChanges_ = 0;
+  // Identity of every ExportAssets added, for spotting repeats.
+  std::unordered_set<std::string> exportKeys_;
+
+  void SyncChrIndex();
+  void SyncSpeIndex();
 };
 
 // Keeps a dictionary's export depth for the lifetime of one export routine, and

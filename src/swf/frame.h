@@ -23,7 +23,7 @@ extern PtrList* InitClipCollector;
 class Frame : public ObjList {
  public:
   // Position in the owning movie as last set by it; checked before use.
-  int32_t FrameNoHint = 0;
+  mutable int32_t FrameNoHint = 0;
 
   void Init() override;
 
