@@ -157,19 +157,24 @@ class RawDisplayTag : public GenericTag {
   Tag* PlacedChr = nullptr;      // its defining tag
   uint16_t Depth = 0;
 
+  void Init() override;
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportDependenciesTo(SwfStream& s) override;
 
  protected:
+  explicit RawDisplayTag(uint16_t code) : ownCode_(code) {}
   // Reads the parsed fields from the raw body.
   virtual void ParseBody(SwfStream& body) = 0;
   void TakeCharacter(uint16_t id);
+
+ private:
+  uint16_t ownCode_;
 };
 
 class PlaceObjectTag : public RawDisplayTag {
  public:
-  void Init() override;
+  PlaceObjectTag() : RawDisplayTag(4) {}
 
  protected:
   void ParseBody(SwfStream& body) override;
@@ -178,7 +183,7 @@ class PlaceObjectTag : public RawDisplayTag {
 class PlaceObject2Tag : public RawDisplayTag {
  public:
   static constexpr uint8_t kHasCharacter = 0x02;
-  void Init() override;
+  PlaceObject2Tag() : RawDisplayTag(26) {}
 
  protected:
   void ParseBody(SwfStream& body) override;
@@ -186,7 +191,7 @@ class PlaceObject2Tag : public RawDisplayTag {
 
 class RemoveObjectTag : public RawDisplayTag {
  public:
-  void Init() override;
+  RemoveObjectTag() : RawDisplayTag(5) {}
 
  protected:
   void ParseBody(SwfStream& body) override;
@@ -194,7 +199,7 @@ class RemoveObjectTag : public RawDisplayTag {
 
 class RemoveObject2Tag : public RawDisplayTag {
  public:
-  void Init() override;
+  RemoveObject2Tag() : RawDisplayTag(28) {}
 
  protected:
   void ParseBody(SwfStream& body) override;

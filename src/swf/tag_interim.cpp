@@ -78,6 +78,11 @@ void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {
 
 // ---- Display-list tags ----
 
+void RawDisplayTag::Init() {
+  GenericTag::Init();
+  Code = ownCode_;
+}
+
 void RawDisplayTag::Clear() {
   GenericTag::Clear();
   Flags = 0;
@@ -101,19 +106,9 @@ void RawDisplayTag::TakeCharacter(uint16_t id) {
   PlacedChr = DictRef ? DictRef->GetChr(id) : nullptr;
 }
 
-void PlaceObjectTag::Init() {
-  RawDisplayTag::Init();
-  Code = 4;
-}
-
 void PlaceObjectTag::ParseBody(SwfStream& body) {
   TakeCharacter(body.ReadWord());
   Depth = body.ReadWord();
-}
-
-void PlaceObject2Tag::Init() {
-  RawDisplayTag::Init();
-  Code = 26;
 }
 
 void PlaceObject2Tag::ParseBody(SwfStream& body) {
@@ -122,19 +117,9 @@ void PlaceObject2Tag::ParseBody(SwfStream& body) {
   if (Flags & kHasCharacter) TakeCharacter(body.ReadWord());
 }
 
-void RemoveObjectTag::Init() {
-  RawDisplayTag::Init();
-  Code = 5;
-}
-
 void RemoveObjectTag::ParseBody(SwfStream& body) {
   TakeCharacter(body.ReadWord());
   Depth = body.ReadWord();
-}
-
-void RemoveObject2Tag::Init() {
-  RawDisplayTag::Init();
-  Code = 28;
 }
 
 void RemoveObject2Tag::ParseBody(SwfStream& body) { Depth = body.ReadWord(); }
