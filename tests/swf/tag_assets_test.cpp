@@ -7,36 +7,13 @@
 #include "runtime/appdir.h"
 #include "support/test_support.h"
 #include "swf/dict.h"
+#include "swf/movie_builder.h"
 #include "swf/tag.h"
 
 namespace quintra::test {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Record(uint16_t code, const Bytes& body, bool longForm) {
-  Bytes out;
-  const uint16_t w = static_cast<uint16_t>(code << 6 | (longForm ? 63 : body.size()));
-  out = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8)};
-  if (longForm) {
-    const uint32_t n = static_cast<uint32_t>(body.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
-  }
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
-}
-
-Bytes Str(const std::string& s) {
-  Bytes b(s.begin(), s.end());
-  b.push_back(0);
-  return b;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+Bytes Str(const std::string& s) { return Body().S(s); }
 
 class AssetTagTest : public ModelTest {
  protected:

@@ -8,27 +8,11 @@
 #include "support/test_support.h"
 #include "swf/dict.h"
 #include "swf/frame.h"
+#include "swf/movie_builder.h"
 #include "swf/tag.h"
 
 namespace quintra::test {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Record(uint16_t code, const Bytes& body) {
-  Bytes out;
-  if (body.size() >= 63) {
-    const uint16_t w = static_cast<uint16_t>(code << 6 | 63);
-    out = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8)};
-    const uint32_t n = static_cast<uint32_t>(body.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
-  } else {
-    const uint16_t w = static_cast<uint16_t>(code << 6 | body.size());
-    out = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8)};
-  }
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
-}
 
 class InterimTagTest : public ModelTest {
  protected:

@@ -8,35 +8,12 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "swf/movie_builder.h"
 #include "swf/tag.h"
 #include "swf/tag_names.h"
 
 namespace quintra::test {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Record(uint16_t code, const Bytes& body, bool longForm = false) {
-  Bytes out;
-  auto word = [&](uint16_t w) {
-    out.push_back(static_cast<uint8_t>(w));
-    out.push_back(static_cast<uint8_t>(w >> 8));
-  };
-  if (longForm || body.size() >= 63) {
-    word(static_cast<uint16_t>(code << 6 | 63));
-    uint32_t n = static_cast<uint32_t>(body.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
-  } else {
-    word(static_cast<uint16_t>(code << 6 | body.size()));
-  }
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 uint16_t PeekCode(SwfStream& s) { return static_cast<uint16_t>(s.ExamineWord() >> 6); }
 
@@ -160,7 +137,7 @@ TEST_F(TagTest, BodyReadTooLittleWarnsAndNextTagIsReadFromItsStart) {
   };
   for (const Case& c : cases) {
     ClearErrorLog();
-    const Bytes in = Concat(Record(9, Concat({1, 2, 3}, c.tail)), Record(43, {'x', 0}));
+    const Bytes in = Cat({Record(9, Cat({{1, 2, 3}, c.tail})), Record(43, {'x', 0})});
     auto s = StreamOf(in);
     auto bkg = ReadNext(*s);
     ASSERT_EQ(ErrorLog.size(), 1u);
@@ -194,7 +171,7 @@ TEST_F(TagTest, ShortBodyIsAnErrorOfThatTagOnly) {
     ClearErrorLog();
     hooks.Calls.clear();
     const Bytes next = Record(43, {'n', 0});
-    const Bytes in = Concat(Record(c.code, c.body), next);
+    const Bytes in = Cat({Record(c.code, c.body), next});
     auto s = StreamOf(in);
     auto tag = ReadNext(*s);  // Yes: reading goes on
     EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
@@ -209,7 +186,7 @@ TEST_F(TagTest, ShortBodyIsAnErrorOfThatTagOnly) {
 
 TEST_F(TagTest, NoToTheBodyQuestionEndsTheTagAfterItsRecord) {
   hooks.ScriptedAnswers = {Answer::No};
-  const Bytes in = Concat(Record(9, {1}), Record(1, {}));
+  const Bytes in = Cat({Record(9, {1}), Record(1)});
   auto s = StreamOf(in);
   ObjPtr<Tag> tag(NewTag(9, nullptr));
   EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
@@ -228,7 +205,7 @@ class RewindingTag : public GenericTag {
 };
 
 TEST_F(TagTest, BodyThatMovesBackIsPutAtItsEnd) {
-  const Bytes in = Concat(Record(3, {0, 0}), Concat(Record(200, {0, 0}), Record(1, {})));
+  const Bytes in = Cat({Record(3, {0, 0}), Record(200, {0, 0}), Record(1)});
   auto s = StreamOf(in);
   auto first = ReadNext(*s);
   auto tag = MakeObj<RewindingTag>(nullptr);
@@ -274,7 +251,7 @@ TEST_F(TagTest, ShortFormLengthBeyondTheDataIsCritical) {
 TEST_F(TagTest, BodyIsBoundedByAnEnclosingRecord) {
   // The inner record claims 6 bytes but its enclosing record ends after 3.
   const Bytes inner = {static_cast<uint8_t>(7 << 6 | 6), 0, 1, 2, 3};
-  const Bytes in = Concat(inner, {4, 5, 6, 7});
+  const Bytes in = Cat({inner, {4, 5, 6, 7}});
   auto s = StreamOf(in);
   {
     StreamView outer(*s, static_cast<int64_t>(inner.size()));
