@@ -28,9 +28,7 @@ fs::path ExecutableFolder(const char* argv0) {
   return exe.parent_path();
 }
 
-bool Writable(const fs::path& dir) {
-  return !dir.empty() && ::access(dir.c_str(), W_OK) == 0;
-}
+bool Writable(const fs::path& dir) { return !dir.empty() && ::access(dir.c_str(), W_OK) == 0; }
 
 fs::path ConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");

@@ -104,6 +104,7 @@ void Dict::InvalidateIndexes() {
   related_.clear();
   exportsById_.clear();
   exportKeys_.clear();
+  spePosition_.clear();
   speIndexed_ = 0;
   speChanges_ = SpeList ? SpeList->Changes : 0;
 }
@@ -130,12 +131,14 @@ void Dict::SyncSpeIndex() {
     related_.clear();
     exportsById_.clear();
     exportKeys_.clear();
+    spePosition_.clear();
     speIndexed_ = 0;
     speChanges_ = SpeList->Changes;
   }
   for (; speIndexed_ < SpeList->Count; ++speIndexed_) {
     Tag* t = SpeTag(speIndexed_ + 1);
     if (!t) continue;
+    spePosition_.try_emplace(t, speIndexed_ + 1);
     if (t->RelatedChr) related_[RelatedKey{t->Code, t->RelatedChr}].push_back(t);
     if (t->Code == 56) {
       if (auto* e = dynamic_cast<ExportAssetsTag*>(t)) {
@@ -207,6 +210,13 @@ int32_t Dict::ChrIndexOf(const Tag* tag) {
   auto it = position_.find(tag);
   if (it == position_.end()) return 0;
   return it->second;
+}
+
+int32_t Dict::SpeIndexOf(const Tag* tag) {
+  if (!tag) return 0;
+  SyncSpeIndex();
+  auto it = spePosition_.find(tag);
+  return it == spePosition_.end() ? 0 : it->second;
 }
 
 Tag* Dict::FindSpeTag(uint16_t code) const {

@@ -38,7 +38,7 @@ class Dict : public BaseObj {
   TrackedObjList* ChrList = nullptr;  // character tags, in the order read
   TrackedObjList* SpeList = nullptr;  // special tags, in the order read
   SwfHeader* Header = nullptr;
-  int32_t Depth = 0;           // nesting of the export routines now running
+  int32_t Depth = 0;  // nesting of the export routines now running
   int32_t MaxRecursion = 50;
   // Index (1-based) of the first character not yet swept by
   // ExportPrecedingChrsTo during the current export.
@@ -79,6 +79,8 @@ class Dict : public BaseObj {
 
   // 1-based position of a character tag in ChrList, 0 when it is not there.
   int32_t ChrIndexOf(const Tag* tag);
+  // 1-based position of a special tag in SpeList, 0 when it is not there.
+  int32_t SpeIndexOf(const Tag* tag);
   // The special tags of `code` whose RelatedChr is `chr`, in list order.
   const std::vector<Tag*>& RelatedTags(uint16_t code, const Tag* chr);
   // Forgets the lookup indexes; needed only after a character's ChrID or a
@@ -106,6 +108,7 @@ class Dict : public BaseObj {
   };
   std::unordered_map<RelatedKey, std::vector<Tag*>, RelatedKeyHash> related_;
   std::unordered_map<uint16_t, std::vector<Tag*>> exportsById_;
+  std::unordered_map<const Tag*, int32_t> spePosition_;
   int32_t speIndexed_ = 0;
   uint32_t speChanges_ = 0;
   // Identity of every ExportAssets added, for spotting repeats.

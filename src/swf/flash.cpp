@@ -132,7 +132,8 @@ bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock
   } end{z};
 
   size_t capacity = estimate;
-  const size_t believable = size > (kMaxInflated - 1024) / kMaxDeflateRatio ? kMaxInflated : size * kMaxDeflateRatio + 1024;
+  const size_t believable =
+      size > (kMaxInflated - 1024) / kMaxDeflateRatio ? kMaxInflated : size * kMaxDeflateRatio + 1024;
   if (capacity > believable) capacity = believable;
   if (capacity < 256) capacity = 256;
 
@@ -164,7 +165,7 @@ bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock
     if (rc == Z_STREAM_END) return true;
     if (rc == Z_OK) continue;
     if (rc == Z_BUF_ERROR && z.avail_out == 0) continue;  // needs more room
-    return false;  // damaged, or the input ended before the stream did
+    return false;                                         // damaged, or the input ended before the stream did
   }
 }
 
@@ -257,8 +258,7 @@ void Flash::LoadFromFile(std::string& name, bool& failed) {
   if (s->Size >= 8 && s->Data[0] == 'C' && s->Data[1] == 'W' && s->Data[2] == 'S') {
     version = s->Data[3];
     const uint32_t fileLength = static_cast<uint32_t>(s->Data[4]) | (static_cast<uint32_t>(s->Data[5]) << 8) |
-                                (static_cast<uint32_t>(s->Data[6]) << 16) |
-                                (static_cast<uint32_t>(s->Data[7]) << 24);
+                                (static_cast<uint32_t>(s->Data[6]) << 16) | (static_cast<uint32_t>(s->Data[7]) << 24);
     const int64_t expected = static_cast<int64_t>(fileLength) - 8;
     // A file of 8 or 9 bytes has no flags byte.
     const int32_t flags = s->Size >= 10 ? s->Data[9] : 0;

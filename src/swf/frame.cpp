@@ -1,5 +1,6 @@
 #include "swf/frame.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -252,16 +253,18 @@ void Frame::ExportTo(SwfStream& s, Dict* dict) {
   for (int32_t i = 1; i <= Count; ++i) TagAt(i)->ExportWithDependenciesTo(s);
 
   if (collector->Count > 0) {
-    std::unordered_set<const void*> collected;
-    for (int32_t i = 1; i <= collector->Count; ++i) collected.insert(collector->GetItem(i));
-    if (dict) {
-      for (int32_t i = 1; i <= dict->SpeList->Count; ++i) {
-        Tag* t = dict->SpeTag(i);
-        if (collected.count(t)) t->ExportTo(s);
-      }
-    } else {
-      for (int32_t i = 1; i <= collector->Count; ++i) static_cast<Tag*>(collector->GetItem(i))->ExportTo(s);
+    // Collected tags come out in the order of the dictionary's special list.
+    std::vector<std::pair<int32_t, Tag*>> ordered;
+    ordered.reserve(static_cast<size_t>(collector->Count));
+    for (int32_t i = 1; i <= collector->Count; ++i) {
+      Tag* t = static_cast<Tag*>(collector->GetItem(i));
+      const int32_t pos = dict ? dict->SpeIndexOf(t) : 0;
+      if (dict && pos == 0) continue;  // not a special tag of this dictionary
+      ordered.emplace_back(pos != 0 ? pos : i, t);
     }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < ordered.size(); ++i)
+      if (i == 0 || ordered[i].second != ordered[i - 1].second) ordered[i].second->ExportTo(s);
   }
   s.WriteWord(kShowFrameWord);
 }
@@ -279,8 +282,11 @@ int32_t Frame::GetFrameNo() const {
   if (!Parent || Parent->ObjID != kMovie) return 0;
   const auto* movie = static_cast<const Movie*>(Parent);
   if (FrameNoHint >= 1 && FrameNoHint <= movie->Count && movie->Items[FrameNoHint - 1] == this) return FrameNoHint;
-  FrameNoHint = movie->IndexOf(this);
-  return FrameNoHint;
+  // The frames moved: number them all again at once.
+  for (int32_t i = 1; i <= movie->Count; ++i)
+    if (movie->Items[i - 1] && movie->Items[i - 1]->ObjID == kFrame)
+      static_cast<Frame*>(movie->Items[i - 1])->FrameNoHint = i;
+  return FrameNoHint >= 1 && FrameNoHint <= movie->Count && movie->Items[FrameNoHint - 1] == this ? FrameNoHint : 0;
 }
 
 std::string Frame::GetLabelText() const {

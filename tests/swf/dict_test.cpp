@@ -1,8 +1,9 @@
 // The dictionary: registering and looking up characters, writing each tag once
 // and characters before their first use, the recursion question, related tags.
+#include "swf/dict.h"
+
 #include <gtest/gtest.h>
 
-#include "swf/dict.h"
 #include "swf/flash.h"
 #include "swf/frame.h"
 #include "swf/movie_builder.h"
@@ -40,8 +41,7 @@ TEST_F(DictTest, CharacterIsWrittenOnceBeforeItsFirstUseAndUnusedOnesAreLeftOut)
   MovieBytes m(4);
   m.Raw(show).Raw(shape).Raw(unused).Raw(place).Raw(show).Raw(place).Raw(show).Raw(place).Raw(show).End();
   auto flash = LoadBytes(m.Get());
-  EXPECT_EQ(AfterHeader(SaveBytes(*flash), m),
-            Cat({show, shape, place, show, place, show, place, show, Record(kEnd)}));
+  EXPECT_EQ(AfterHeader(SaveBytes(*flash), m), Cat({show, shape, place, show, place, show, place, show, Record(kEnd)}));
   EXPECT_TRUE(ErrorLog.empty());
 }
 

@@ -1,6 +1,8 @@
 // The movie file: header and order of what is written, compressed files in
 // and out, damaged compressed data, loading through the embedded-movie search,
 // and saving that never leaves a half-written movie behind.
+#include "swf/flash.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,7 +14,6 @@
 
 #include "runtime/appdir.h"
 #include "swf/dict.h"
-#include "swf/flash.h"
 #include "swf/frame.h"
 #include "swf/movie_builder.h"
 #include "swf/swf_version.h"

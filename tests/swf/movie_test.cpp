@@ -84,8 +84,8 @@ TEST_F(MovieTest, DataWithoutEndTagKeepTheFramesRead) {
 struct AssetCase {
   const char* Name;
   Bytes Record;
-  int SpecialTags;     // ExportAssets tags in the dictionary
-  int CharacterTags;   // after the two shapes
+  int SpecialTags;    // ExportAssets tags in the dictionary
+  int CharacterTags;  // after the two shapes
   bool Warned;
 };
 
@@ -93,12 +93,9 @@ TEST_F(MovieTest, AssetRecordsAreSplitOnlyWhenTheyHoldWhatTheySay) {
   const std::vector<AssetCase> cases = {
       {"three exports", Record(kExportAssets, Body().W(3).W(1).S("one").W(2).S("two").W(1).S("uno")), 3, 0, false},
       {"one export", Record(kExportAssets, Body().W(1).W(2).S("two")), 1, 0, false},
-      {"count above what the body holds", Record(kExportAssets, Body().W(3).W(1).S("one").W(2).S("two")), 1, 0,
-       true},
-      {"bytes left after the assets", Record(kExportAssets, Body().W(2).W(1).S("one").W(2).S("two").B(7)), 1, 0,
-       true},
-      {"two imports", Record(kImportAssets, Body().S("lib.swf").W(2).W(10).S("ten").W(11).S("eleven")), 0, 2,
-       false},
+      {"count above what the body holds", Record(kExportAssets, Body().W(3).W(1).S("one").W(2).S("two")), 1, 0, true},
+      {"bytes left after the assets", Record(kExportAssets, Body().W(2).W(1).S("one").W(2).S("two").B(7)), 1, 0, true},
+      {"two imports", Record(kImportAssets, Body().S("lib.swf").W(2).W(10).S("ten").W(11).S("eleven")), 0, 2, false},
       {"one import", Record(kImportAssets, Body().S("lib.swf").W(1).W(10).S("ten")), 0, 1, false},
   };
   for (const AssetCase& c : cases) {
@@ -235,9 +232,8 @@ TEST_F(MovieTest, PlainExportWritesTagsWithoutDependencies) {
   auto flash = LoadBytes(m.Get());
   auto s = MakeObj<SwfStream>(nullptr);
   flash->MovieObj->ExportPlainTo(*s);
-  EXPECT_EQ(BytesOf(*s),
-            Cat({Record(kPlaceObject, Place(1)), Record(kShowFrame), Record(kFrameLabel, Label("x")),
-                 Record(kShowFrame), Record(kEnd)}));
+  EXPECT_EQ(BytesOf(*s), Cat({Record(kPlaceObject, Place(1)), Record(kShowFrame), Record(kFrameLabel, Label("x")),
+                              Record(kShowFrame), Record(kEnd)}));
 }
 
 class UnwritableTag : public GenericTag {
