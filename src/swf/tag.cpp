@@ -92,8 +92,9 @@ void Tag::ImportFrom(SwfStream& s, Dict* dict) {
       Warning(std::string(unreadData ? "Tag.ImportFrom:Possible parse error, adjusting for tag length"
                                      : "Tag.ImportFrom:Removing unnecessary bytes, adjusting for tag length") +
               " tagid=" + std::to_string(Code) + " chrid=" + std::to_string(ChrID));
-      s.SetPosition(static_cast<int32_t>(end));
     }
+    // Also drops a bit cursor the body left inside its last byte.
+    s.SetPosition(static_cast<int32_t>(end));
   } catch (...) {
     s.SetPosition(static_cast<int32_t>(end));
     throw;
