@@ -43,6 +43,10 @@ struct Setup {
     SetAppDir(dir);
     input = dir + "/input.bin";
   }
+  ~Setup() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
 };
 
 }  // namespace
