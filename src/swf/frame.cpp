@@ -118,6 +118,14 @@ Split ReadAssets(SwfStream& s, bool withUrl, std::string& url, std::vector<Asset
   return result;
 }
 
+// True when the record was split; a count that does not fit the record's
+// length is warned about and the record is left to be read as one tag.
+bool SplitAssets(SwfStream& s, bool withUrl, const char* who, std::string& url, std::vector<Asset>& assets) {
+  const Split split = ReadAssets(s, withUrl, url, assets);
+  if (split == Split::Mismatch) Warning(std::string(who) + ":Asset count does not match tag length");
+  return split == Split::Split;
+}
+
 // Frees `tag` (owned by `owner`) when filing it fails.
 template <class F>
 void FileOrFree(Tag* tag, BaseObj* owner, F&& file) {
@@ -203,9 +211,7 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
 bool Frame::SeperateImportAssets(SwfStream& s, Dict* dict) {
   std::string url;
   std::vector<Asset> assets;
-  const Split split = ReadAssets(s, true, url, assets);
-  if (split == Split::Mismatch) Warning("Frame.SeperateImportAssets:Asset count does not match tag length");
-  if (split != Split::Split) return false;
+  if (!SplitAssets(s, true, "Frame.SeperateImportAssets", url, assets)) return false;
   for (Asset& a : assets) {
     auto* tag = static_cast<ImportAssetsTag*>(NewTag(57, this));
     tag->FrameRef = this;
@@ -225,9 +231,7 @@ bool Frame::SeperateImportAssets(SwfStream& s, Dict* dict) {
 bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
   std::string url;
   std::vector<Asset> assets;
-  const Split split = ReadAssets(s, false, url, assets);
-  if (split == Split::Mismatch) Warning("Frame.SeperateExportAssets:Asset count does not match tag length");
-  if (split != Split::Split) return false;
+  if (!SplitAssets(s, false, "Frame.SeperateExportAssets", url, assets)) return false;
   for (Asset& a : assets) {
     auto* tag = static_cast<ExportAssetsTag*>(NewTag(56, this));
     tag->FrameRef = this;
@@ -392,11 +396,12 @@ void Movie::ImportFrom(SwfStream& s, Dict* dict, int32_t declaredCount) {
   if (Count != declaredCount) Warning("Movie.ImportFrom:Frame count changed");
 }
 
-void Movie::ExportTo(SwfStream& s, Dict* dict) {
+template <class WriteFrame>
+void Movie::ExportFrames(SwfStream& s, WriteFrame&& writeFrame) {
   BusyGuard busy("Exporting frames");
   try {
     for (int32_t i = 1; i <= Count; ++i) {
-      FrameAt(i)->ExportTo(s, dict);
+      writeFrame(*FrameAt(i));
       SetProgress(static_cast<int>(static_cast<int64_t>(i) * 100 / Count));
     }
   } catch (...) {
@@ -406,18 +411,12 @@ void Movie::ExportTo(SwfStream& s, Dict* dict) {
   s.WriteWord(0);
 }
 
+void Movie::ExportTo(SwfStream& s, Dict* dict) {
+  ExportFrames(s, [&](Frame& f) { f.ExportTo(s, dict); });
+}
+
 void Movie::ExportPlainTo(SwfStream& s) {
-  BusyGuard busy("Exporting frames");
-  try {
-    for (int32_t i = 1; i <= Count; ++i) {
-      FrameAt(i)->ExportPlainTo(s);
-      SetProgress(static_cast<int>(static_cast<int64_t>(i) * 100 / Count));
-    }
-  } catch (...) {
-    s.WriteWord(0);
-    throw;
-  }
-  s.WriteWord(0);
+  ExportFrames(s, [&](Frame& f) { f.ExportPlainTo(s); });
 }
 
 void Movie::ExportDependenciesTo(SwfStream& s) {

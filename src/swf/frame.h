@@ -73,6 +73,12 @@ class Movie : public ObjList {
   // Frees the frames beyond `count`; tags of the dictionary that were read in
   // them forget their frame.
   void TruncateFrames(int32_t count, Dict* dict);
+
+ private:
+  // Writes every frame with `writeFrame`, then the End tag (also when a frame
+  // fails), inside a busy session.
+  template <class WriteFrame>
+  void ExportFrames(SwfStream& s, WriteFrame&& writeFrame);
 };
 
 }  // namespace quintra

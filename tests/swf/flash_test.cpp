@@ -42,6 +42,12 @@ Bytes Compress(const Bytes& plain, int level = Z_DEFAULT_COMPRESSION) {
   return out;
 }
 
+int FilesIn(const std::string& folder) {
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(folder)) files += e.is_regular_file() ? 1 : 0;
+  return files;
+}
+
 void SetLength(Bytes& file, uint32_t length) {
   for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<uint8_t>(length >> (8 * i));
 }
@@ -343,9 +349,7 @@ TEST_F(FlashTest, SavingKeepsTheFileModeAndLeavesNoTemporaryFile) {
   struct stat st {};
   ASSERT_EQ(::stat(out.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  int files = 0;
-  for (const auto& e : fs::directory_iterator(dir.Path())) files += e.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(files, 2);  // movie.swf and kept.swf
+  EXPECT_EQ(FilesIn(dir.Path()), 2);  // movie.swf and kept.swf
 }
 
 TEST_F(FlashTest, SavingIntoAMissingFolderFails) {
@@ -383,9 +387,7 @@ TEST_F(FlashTest, FailedWriteLeavesTheEarlierFileWhole) {
     ::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(threw);
     EXPECT_EQ(ReadFileBytes(out), old);
-    int files = 0;
-    for (const auto& e : fs::directory_iterator(dir.Path())) files += e.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 2);  // movie.swf and precious.swf
+    EXPECT_EQ(FilesIn(dir.Path()), 2);  // movie.swf and precious.swf
   }
 }
 
