@@ -69,6 +69,19 @@ void ImportPlain(Flash& flash, SwfStream& s) {
   }
 }
 
+// What a load that an error ended has read is kept, as in the program.
+ObjPtr<Flash> LoadMovie(const std::string& path) {
+  ClearErrorLog();
+  auto flash = MakeObj<Flash>(nullptr);
+  std::string name = path;
+  bool failed = false;
+  try {
+    flash->LoadFromFile(name, failed);
+  } catch (const MyException&) {
+  }
+  return flash;
+}
+
 }  // namespace
 
 static void BM_LoadLargestCorpusMovie(benchmark::State& state) {
@@ -78,14 +91,7 @@ static void BM_LoadLargestCorpusMovie(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    ClearErrorLog();
-    auto flash = MakeObj<Flash>(nullptr);
-    std::string name = path;
-    bool failed = false;
-    try {
-      flash->LoadFromFile(name, failed);
-    } catch (const MyException&) {
-    }
+    auto flash = LoadMovie(path);
     benchmark::DoNotOptimize(flash.get());
   }
   std::error_code ec;
@@ -101,13 +107,7 @@ static void BM_SaveLargestCorpusMovie(benchmark::State& state) {
     return;
   }
   SetDefaultOptions();
-  auto flash = MakeObj<Flash>(nullptr);
-  std::string name = path;
-  bool failed = false;
-  try {
-    flash->LoadFromFile(name, failed);
-  } catch (const MyException&) {
-  }
+  auto flash = LoadMovie(path);
   std::string out = (fs::temp_directory_path() / "quintra-bench-save.swf").string();
   for (auto _ : state) flash->SaveToFile(out, true);
   std::error_code ec;
