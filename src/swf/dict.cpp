@@ -96,11 +96,19 @@ Tag* Dict::ChrTag(int32_t n) const { return ChrList->Get<Tag>(n); }
 Tag* Dict::SpeTag(int32_t n) const { return SpeList->Get<Tag>(n); }
 
 void Dict::InvalidateIndexes() {
+  ResetChrIndex();
+  ResetSpeIndex();
+}
+
+void Dict::ResetChrIndex() {
   byId_.clear();
   byChr_.clear();
   position_.clear();
   chrIndexed_ = 0;
   chrChanges_ = ChrList ? ChrList->Changes : 0;
+}
+
+void Dict::ResetSpeIndex() {
   related_.clear();
   exportsById_.clear();
   exportKeys_.clear();
@@ -110,13 +118,7 @@ void Dict::InvalidateIndexes() {
 }
 
 void Dict::SyncChrIndex() {
-  if (chrChanges_ != ChrList->Changes || chrIndexed_ > ChrList->Count) {
-    byId_.clear();
-    byChr_.clear();
-    position_.clear();
-    chrIndexed_ = 0;
-    chrChanges_ = ChrList->Changes;
-  }
+  if (chrChanges_ != ChrList->Changes || chrIndexed_ > ChrList->Count) ResetChrIndex();
   for (; chrIndexed_ < ChrList->Count; ++chrIndexed_) {
     Tag* t = ChrTag(chrIndexed_ + 1);
     if (!t) continue;
@@ -127,14 +129,7 @@ void Dict::SyncChrIndex() {
 }
 
 void Dict::SyncSpeIndex() {
-  if (speChanges_ != SpeList->Changes || speIndexed_ > SpeList->Count) {
-    related_.clear();
-    exportsById_.clear();
-    exportKeys_.clear();
-    spePosition_.clear();
-    speIndexed_ = 0;
-    speChanges_ = SpeList->Changes;
-  }
+  if (speChanges_ != SpeList->Changes || speIndexed_ > SpeList->Count) ResetSpeIndex();
   for (; speIndexed_ < SpeList->Count; ++speIndexed_) {
     Tag* t = SpeTag(speIndexed_ + 1);
     if (!t) continue;
@@ -177,7 +172,7 @@ Tag* Dict::FindChrTag(const Tag* chr) {
   auto it = byChr_.find(chr);
   if (it == byChr_.end()) return nullptr;
   if (it->second->Chr != chr) {
-    InvalidateIndexes();
+    ResetChrIndex();
     SyncChrIndex();
     it = byChr_.find(chr);
     if (it == byChr_.end()) return nullptr;
@@ -196,7 +191,7 @@ Tag* Dict::GetChr(uint16_t id) {
   auto it = byId_.find(id);
   if (it == byId_.end()) return nullptr;
   if (it->second->ChrID != id) {
-    InvalidateIndexes();
+    ResetChrIndex();
     SyncChrIndex();
     it = byId_.find(id);
     if (it == byId_.end()) return nullptr;
@@ -234,7 +229,7 @@ const std::vector<Tag*>& Dict::RelatedTags(uint16_t code, const Tag* chr) {
   if (it == related_.end()) return kNoTags;
   for (Tag* t : it->second) {
     if (t->Code != code || t->RelatedChr != chr) {
-      InvalidateIndexes();
+      ResetSpeIndex();
       SyncSpeIndex();
       it = related_.find(RelatedKey{code, chr});
       return it == related_.end() ? kNoTags : it->second;
@@ -255,7 +250,7 @@ void Dict::ResetExportMarks() {
   MaxRecursion = 50;
   SweepMark = 1;
   // Related links may have been set since the index was built.
-  InvalidateIndexes();
+  ResetSpeIndex();
 }
 
 void Dict::ExportVirtualTagTo(Tag* chr, SwfStream& s) {
@@ -351,7 +346,7 @@ void Dict::ResolveRelatedTags() {
     else
       Warning("Related Character " + std::to_string(id) + " not found for " + GetTagName(t->Code));
   }
-  InvalidateIndexes();
+  ResetSpeIndex();
 }
 
 std::string Dict::GetBkgColorText() const {

@@ -114,6 +114,8 @@ class Dict : public BaseObj {
   // Identity of every ExportAssets added, for spotting repeats.
   std::unordered_set<std::string> exportKeys_;
 
+  void ResetChrIndex();
+  void ResetSpeIndex();
   void SyncChrIndex();
   void SyncSpeIndex();
 };
