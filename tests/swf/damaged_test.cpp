@@ -314,6 +314,17 @@ TEST_F(ProbeTest, ExitCodes) {
       << no.Out;
   EXPECT_EQ(Run({"load", dir.File("v7.swf")}).ExitCode, 0);
 
+  // A movie behind other bytes is extracted into the probe's program folder.
+  std::vector<uint8_t> wrapped(5000, 0x90);
+  auto v7 = ReadFileBytes(dir.File("v7.swf"));
+  v7[3] = 5;
+  wrapped.insert(wrapped.end(), v7.begin(), v7.end());
+  WriteFile(dir.File("wrapped.exe"), wrapped);
+  ProbeRun found = Run({"load", dir.File("wrapped.exe")});
+  EXPECT_EQ(found.ExitCode, 0) << found.Out << found.Err;
+  EXPECT_NE(found.Out.find("version: 5\n"), std::string::npos) << found.Out;
+  EXPECT_EQ(ReadFileBytes(dir.File("extracted.swf")), v7);
+
   // Not a movie and nothing inside: the search tells the user.
   WriteFile(dir.File("text.txt"), std::vector<uint8_t>(100, 'x'));
   ProbeRun none = Run({"load", dir.File("text.txt")});
