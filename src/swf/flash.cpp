@@ -64,7 +64,14 @@ enum class WriteResult { Ok, CreateFailed, WriteFailed };
 
 // Writes the pieces into a new file beside `name` and then renames it over
 // `name`, so that a failed write leaves any earlier file whole.
-WriteResult WriteFileReplacing(const std::string& name, std::initializer_list<Piece> pieces) {
+WriteResult WriteFileReplacing(const std::string& path, std::initializer_list<Piece> pieces) {
+  // Through a link the file it names is replaced, not the link.
+  std::error_code ec;
+  std::string name = path;
+  if (std::filesystem::is_symlink(path, ec)) {
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    if (!ec) name = target.string();
+  }
   struct stat old {};
   const bool existed = ::stat(name.c_str(), &old) == 0;
   std::string tmp;

@@ -352,6 +352,17 @@ TEST_F(FlashTest, SavingKeepsTheFileModeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(FilesIn(dir.Path()), 2);  // movie.swf and kept.swf
 }
 
+TEST_F(FlashTest, SavingThroughALinkReplacesTheFileItNames) {
+  auto flash = LoadFile(LabelledMovie(1));
+  const std::string target = dir.File("real.swf");
+  const std::string link = dir.File("link.swf");
+  WriteFile(target, Bytes{1});
+  fs::create_symlink(target, link);
+  flash->SaveToFile(link, true);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(target), LabelledMovie(1));
+}
+
 TEST_F(FlashTest, SavingIntoAMissingFolderFails) {
   const Bytes plain = LabelledMovie(1);
   auto flash = LoadFile(plain);
