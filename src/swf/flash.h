@@ -36,9 +36,16 @@ class Flash : public BaseObj {
   void Done() override;
 
   // `name` may become the path of a movie extracted from another file.
+  // `failed` is set when nothing was read (missing file, no movie found);
+  // errors while reading raise MyException and leave what was read.
   void LoadFromFile(std::string& name, bool& failed);
   void ImportFrom(SwfStream& s, bool unpacked, uint8_t version);
   void ExportTo(SwfStream& s);
+  // Compressed again when the movie came compressed and SaveCompressed is on.
+  // Asks before replacing an existing file unless `noQuestion`. The file is
+  // written beside its name and renamed, so a failed write leaves any earlier
+  // file whole: MyException for a plain save, std::runtime_error
+  // ("File write error: " + name, "Compression error!") for a compressed one.
   void SaveToFile(const std::string& name, bool noQuestion);
 };
 
