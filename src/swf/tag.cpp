@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "swf/script_tags.h"
 
 namespace quintra {
 
@@ -266,7 +267,7 @@ bool IsInterimCharacter(uint16_t code) {
 
 bool IsInterimRelatedSpecial(uint16_t code) {
   switch (code) {
-    case 13: case 17: case 23: case 59: case 61: case 62:
+    case 13: case 17: case 23: case 61: case 62:
       return true;
     default:
       return false;
@@ -291,6 +292,7 @@ Tag* NewTag(uint16_t code, BaseObj* parent) {
     case 4: return NewObj<PlaceObjectTag>(parent);
     case 5: return NewObj<RemoveObjectTag>(parent);
     case 9: return NewObj<SetBkgColorTag>(parent);
+    case 12: return NewObj<DoActionTag>(parent);
     case 24: return NewObj<ProtectTag>(parent);
     case 26: return NewObj<PlaceObject2Tag>(parent);
     case 28: return NewObj<RemoveObject2Tag>(parent);
@@ -298,6 +300,7 @@ Tag* NewTag(uint16_t code, BaseObj* parent) {
     case 56: return NewObj<ExportAssetsTag>(parent);
     case 57: return NewObj<ImportAssetsTag>(parent);
     case 58: return NewObj<EnableDebuggerTag>(parent);
+    case 59: return NewObj<InitClipTag>(parent);
     default: break;
   }
   if (IsInterimCharacter(code))

@@ -1,0 +1,13 @@
+// The p-code listing: a script as it is stored, one line per action.
+#pragma once
+
+#include "actions/act_script.h"
+#include "decompiler/mytext.h"
+
+namespace quintra {
+
+// Lines: a blank, "@i" on every branch target (on every action, in grey for
+// the others, with DEBUGACT2), a tab and the action's p-code line.
+void WritePCode(ActScript& script, MyText& text);
+
+}  // namespace quintra

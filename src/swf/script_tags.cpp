@@ -1,0 +1,67 @@
+#include "swf/script_tags.h"
+
+#include "swf/dict.h"
+
+namespace quintra {
+
+void DoActionTag::Init() {
+  Tag::Init();
+  Code = 12;
+  Script = NewObj<ActScript>(this);
+}
+
+void DoActionTag::Clear() {
+  Tag::Clear();
+  Script->Clear();
+}
+
+void DoActionTag::Done() {
+  FreeObj(Script, this);
+  Tag::Done();
+}
+
+void DoActionTag::ImportBodyFrom(SwfStream& s, int32_t length) { Script->ImportFrom(s, length); }
+
+void DoActionTag::ExportBodyTo(SwfStream& s) { Script->ExportTo(s); }
+
+void InitClipTag::Init() {
+  Tag::Init();
+  Code = 59;
+  Script = NewObj<ActScript>(this);
+}
+
+void InitClipTag::Clear() {
+  Tag::Clear();
+  Script->Clear();
+  SpriteID = kNoChrID;
+  Sprite = nullptr;
+}
+
+void InitClipTag::Done() {
+  FreeObj(Script, this);
+  Tag::Done();
+}
+
+void InitClipTag::ImportBodyFrom(SwfStream& s, int32_t length) {
+  // Without its sprite ID the tag is damaged; the read fails inside the body.
+  SpriteID = s.ReadWord();
+  ChrID = SpriteID;
+  Sprite = DictRef ? DictRef->GetChr(SpriteID) : nullptr;
+  RelatedChr = Sprite;
+  Script->ImportFrom(s, length - 2);
+}
+
+void InitClipTag::ExportBodyTo(SwfStream& s) {
+  // A sprite defined after its InitClip is linked once the movie is read,
+  // through the related character.
+  Tag* sprite = Sprite ? Sprite : RelatedChr;
+  uint16_t id = DictRef ? DictRef->GetChrID(sprite) : kNoChrID;
+  if (id == kNoChrID && SpriteID != kNoChrID) {
+    Warning("InitClipTag.ExportBodyTo:recovering ChrID");
+    id = SpriteID;
+  }
+  s.WriteWord(id);
+  Script->ExportTo(s);
+}
+
+}  // namespace quintra
