@@ -44,6 +44,8 @@ int HeadlessHooks::ChooseEmbedded(const std::vector<EmbeddedCandidate>& candidat
   return choice;
 }
 
+void HeadlessHooks::OpenWithSystem(const std::string& path) { Note("Open: " + path); }
+
 void HeadlessHooks::SetCursor(Cursor c) {
   if (c != cursor_) Note(c == Cursor::Hourglass ? "Cursor: Hourglass" : "Cursor: Arrow");
   cursor_ = c;

@@ -32,6 +32,9 @@ class UserHooks {
   // Lets the user pick one of several embedded movies; returns the 0-based
   // index of the chosen one, or -1 when the choice was cancelled.
   virtual int ChooseEmbedded(const std::vector<EmbeddedCandidate>& candidates) = 0;
+  // Hands a file to the program the system associates with it (a movie
+  // player for a candidate previewed from the chooser); does not wait.
+  virtual void OpenWithSystem(const std::string& path) = 0;
 
   virtual Cursor GetCursor() = 0;
   virtual void SetCursor(Cursor c) = 0;
@@ -65,6 +68,7 @@ class HeadlessHooks : public UserHooks {
   Answer Ask(const std::string& question) override;
   void Message(const std::string& caption, const std::string& text) override;
   int ChooseEmbedded(const std::vector<EmbeddedCandidate>& candidates) override;
+  void OpenWithSystem(const std::string& path) override;
   Cursor GetCursor() override { return cursor_; }
   void SetCursor(Cursor c) override;
   bool TimerEnabled() override { return timer_; }

@@ -1,0 +1,62 @@
+// Finding movies inside other files (projectors, archives, documents) and
+// extracting the one the user picks to "extracted.swf" in the program folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quintra {
+
+// A byte sequence that looks like a movie header.
+struct SwfCandidate {
+  uint8_t Version = 0;
+  int64_t Offset = 0;   // of the signature in the searched file
+  uint32_t Length = 0;  // the header's file-length field as found
+};
+
+// One search: the file searched and what was found in it, in file order.
+// A candidate's temporary file ("tmp_" + index + ".swf" in the program folder)
+// is written only when it is needed: when it is chosen or previewed.
+class EmbeddedSearch {
+ public:
+  std::string FileName;
+  std::vector<SwfCandidate> Candidates;
+  std::vector<bool> Written;  // per candidate: its temporary file exists
+
+  EmbeddedSearch() = default;
+  ~EmbeddedSearch();
+  EmbeddedSearch(const EmbeddedSearch&) = delete;
+  EmbeddedSearch& operator=(const EmbeddedSearch&) = delete;
+};
+
+// Result codes of FindEmbeddedSwf.
+constexpr int kEmbeddedFound = 0;        // the chosen movie is in "extracted.swf"
+constexpr int kEmbeddedError = -1;       // the caller tells the user
+constexpr int kEmbeddedNone = -2;        // "Could not find any SWF file!" was shown
+constexpr int kEmbeddedKeptOld = -3;     // the user kept an earlier "extracted.swf"
+constexpr int kEmbeddedCancelled = -4;   // the chooser was cancelled
+
+// Scans `name` for movie headers, lets the user choose one when there are
+// several, and leaves it in ExtractedSwfPath(). Temporary files are gone when
+// it returns.
+int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name);
+
+int CountSwfCandidates(const EmbeddedSearch& search);
+// Copies candidate `index` (0-based) into its temporary file, once; 0 on
+// success, -1 when the file could not be read or written.
+int WriteSwfCandidate(EmbeddedSearch& search, int index);
+// Deletes the temporary files written so far and empties the list.
+void FreeSwfCandidates(EmbeddedSearch& search);
+
+// While the chooser is up: writes the candidate's temporary file when not yet
+// written and opens it with the system's program for movies. False when no
+// search is choosing, the index is out of range or the file cannot be written.
+bool PreviewEmbeddedSwf(int index);
+
+// A file in the program folder (AppDir).
+std::string AppDirFile(const std::string& fileName);
+std::string SwfCandidatePath(int index);
+std::string ExtractedSwfPath();
+
+}  // namespace quintra

@@ -1,0 +1,73 @@
+// One movie file: its dictionary and main timeline, loading (with inflating a
+// compressed body and the embedded-movie search) and saving.
+//
+// Member names: the owned dictionary is `DictObj` and the owned main timeline
+// `MovieObj` (the type names Dict and Movie cannot double as member names here).
+// Frame::TagAt(n) and Movie::FrameAt(n) are the 1-based accessors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/baseobj.h"
+#include "runtime/bitstream.h"
+
+namespace quintra {
+
+class Dict;
+class Movie;
+
+class Flash : public BaseObj {
+ public:
+  Dict* DictObj = nullptr;
+  Movie* MovieObj = nullptr;
+  // Copies of the header for the views; what is written is the Dict's header.
+  int32_t Xmin = 0, Xmax = 11000, Ymin = 0, Ymax = 8000;
+  uint16_t FrameRate = 0x0C00;
+  uint8_t BkgRed = 255, BkgGreen = 255, BkgBlue = 255;
+  uint8_t WasCompressed = 0;
+  int32_t CompressedSize = 0;
+  int32_t UncompressedSize = 0;
+  int32_t ZlibFlags = 0;  // second byte of the zlib stream; top two bits: level
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+
+  // `name` may become the path of a movie extracted from another file.
+  // `failed` is set when nothing was read (missing file, no movie found);
+  // errors while reading raise MyException and leave what was read.
+  void LoadFromFile(std::string& name, bool& failed);
+  void ImportFrom(SwfStream& s, bool unpacked, uint8_t version);
+  void ExportTo(SwfStream& s);
+  // Compressed again when the movie came compressed and SaveCompressed is on.
+  // Asks before replacing an existing file unless `noQuestion`. The file is
+  // written beside its name and renamed, so a failed write leaves any earlier
+  // file whole: MyException for a plain save, std::runtime_error
+  // ("File write error: " + name, "Compression error!") for a compressed one.
+  void SaveToFile(const std::string& name, bool noQuestion);
+};
+
+// Whole-buffer zlib helpers.
+
+// A block from malloc (what BitStream::AdoptBuffer takes over).
+struct MallocBlock {
+  uint8_t* Data = nullptr;
+  size_t Length = 0;
+  MallocBlock() = default;
+  ~MallocBlock();
+  MallocBlock(const MallocBlock&) = delete;
+  MallocBlock& operator=(const MallocBlock&) = delete;
+  uint8_t* Release();
+};
+
+// Inflates the zlib stream in `data`. `estimate` is the expected inflated size:
+// a hint for the first allocation, not a limit; the block grows as the stream
+// needs and stops at its end (bytes after it are ignored). False when the
+// stream is damaged or cut short; `out` then holds what was inflated before.
+bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock& out);
+// Raises std::runtime_error("Compression error!") on failure.
+std::vector<uint8_t> DeflateBlock(const uint8_t* data, size_t size, bool maxLevel);
+
+}  // namespace quintra

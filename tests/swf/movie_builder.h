@@ -1,0 +1,180 @@
+// Hand-built movies for the dictionary, frame and movie-file tests: records and
+// headers are written with the stream writer, so each test shows its bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/bitstream.h"
+#include "support/test_support.h"
+#include "swf/flash.h"
+#include "swf/records.h"
+
+namespace quintra::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Body bytes from a mix of little-endian words, single bytes and strings.
+class Body {
+ public:
+  Body& W(uint16_t v) {
+    b_.push_back(static_cast<uint8_t>(v));
+    b_.push_back(static_cast<uint8_t>(v >> 8));
+    return *this;
+  }
+  Body& B(uint8_t v) {
+    b_.push_back(v);
+    return *this;
+  }
+  Body& S(const std::string& s) {
+    b_.insert(b_.end(), s.begin(), s.end());
+    b_.push_back(0);
+    return *this;
+  }
+  Body& Raw(const Bytes& more) {
+    b_.insert(b_.end(), more.begin(), more.end());
+    return *this;
+  }
+  operator Bytes() const { return b_; }  // NOLINT: reads as a body
+
+ private:
+  Bytes b_;
+};
+
+// A whole movie: header, then records; Bytes() patches the file length.
+class MovieBytes {
+ public:
+  explicit MovieBytes(uint16_t frameCount, uint8_t version = 6) : s_(MakeObj<SwfStream>(nullptr)) {
+    auto header = MakeObj<SwfHeader>(nullptr);
+    header->Version = version;
+    header->FrameCount = frameCount;
+    header->ExportTo(*s_);
+    lengthPos_ = header->LengthFieldPos;
+    headerSize_ = static_cast<size_t>(s_->Size);
+  }
+  MovieBytes& Tag(uint16_t code, const Bytes& body = {}, bool longForm = false) {
+    if (longForm || body.size() >= 63) {
+      s_->WriteWord(static_cast<uint16_t>(code << 6 | 63));
+      s_->WriteLong(static_cast<uint32_t>(body.size()));
+    } else {
+      s_->WriteWord(static_cast<uint16_t>(code << 6 | body.size()));
+    }
+    s_->WriteBytes(body.data(), static_cast<int32_t>(body.size()));
+    return *this;
+  }
+  MovieBytes& Show() { return Tag(1); }
+  MovieBytes& End() { return Tag(0); }
+  MovieBytes& Raw(const Bytes& bytes) {
+    s_->WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return *this;
+  }
+  Bytes Get() const {
+    Bytes out = BytesOf(*s_);
+    const uint32_t n = static_cast<uint32_t>(out.size());
+    for (int i = 0; i < 4; ++i) out[lengthPos_ - 1 + i] = static_cast<uint8_t>(n >> (8 * i));
+    return out;
+  }
+  // Bytes of the header alone (signature to frame count).
+  size_t HeaderSize() const { return headerSize_; }
+
+ private:
+  ObjPtr<SwfStream> s_;
+  int32_t lengthPos_ = 0;
+  size_t headerSize_ = 0;
+};
+
+// One record as bytes.
+inline Bytes Record(uint16_t code, const Bytes& body = {}, bool longForm = false) {
+  Bytes out;
+  auto word = [&](uint16_t w) {
+    out.push_back(static_cast<uint8_t>(w));
+    out.push_back(static_cast<uint8_t>(w >> 8));
+  };
+  if (longForm || body.size() >= 63) {
+    word(static_cast<uint16_t>(code << 6 | 63));
+    const uint32_t n = static_cast<uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  } else {
+    word(static_cast<uint16_t>(code << 6 | body.size()));
+  }
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Tag codes used by the fixtures.
+enum : uint16_t {
+  kEnd = 0,
+  kShowFrame = 1,
+  kDefineShape = 2,
+  kPlaceObject = 4,
+  kSetBkgColor = 9,
+  kDoAction = 12,
+  kStartSound = 15,
+  kSoundStreamHead = 18,
+  kSoundStreamBlock = 19,
+  kProtect = 24,
+  kPlaceObject2 = 26,
+  kDefineSprite = 39,
+  kFrameLabel = 43,
+  kExportAssets = 56,
+  kImportAssets = 57,
+  kEnableDebugger = 58,
+  kInitClip = 59,
+};
+
+// A DefineShape kept raw: ID, then a few body bytes that tell shapes apart.
+inline Bytes Shape(uint16_t id, uint8_t mark = 0xAA) { return Body().W(id).B(mark).B(mark); }
+inline Bytes Place(uint16_t id, uint16_t depth = 1) { return Body().W(id).W(depth); }
+
+// True when `needle` occurs in `hay`; its 0-based offset in `at`.
+inline bool Find(const Bytes& hay, const Bytes& needle, size_t& at, size_t from = 0) {
+  if (needle.size() > hay.size()) return false;
+  for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
+    if (std::equal(needle.begin(), needle.end(), hay.begin() + static_cast<std::ptrdiff_t>(i))) {
+      at = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+inline int CountOf(const Bytes& hay, const Bytes& needle) {
+  int n = 0;
+  size_t at = 0, from = 0;
+  while (Find(hay, needle, at, from)) {
+    ++n;
+    from = at + 1;
+  }
+  return n;
+}
+
+// Log lines containing `text`.
+inline int LogCount(const std::string& text) {
+  int n = 0;
+  for (const std::string& line : ErrorLog)
+    if (line.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+// A movie read from bytes as a plain (not compressed) file.
+inline ObjPtr<Flash> LoadBytes(const Bytes& bytes) {
+  auto flash = MakeObj<Flash>(nullptr);
+  auto s = StreamOf(bytes);
+  flash->ImportFrom(*s, false, 0);
+  return flash;
+}
+
+inline Bytes SaveBytes(Flash& flash) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  flash.ExportTo(*s);
+  return BytesOf(*s);
+}
+
+}  // namespace quintra::test

@@ -1,0 +1,80 @@
+// libFuzzer target for the movie loader: every input is loaded as a file
+// (inflating, embedded-movie search and import) and what was read is written
+// back into memory. Questions are answered Yes so that reading goes as far as
+// it can.
+//
+// Build and run (clang only):
+//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+//     -DQUINTRA_FUZZ=ON -DQUINTRA_SANITIZE=ON -DQUINTRA_TESTS=ON \
+//     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+//   cmake --build build/fuzz --target quintra-fuzz-load
+//   build/fuzz/tools/quintra-fuzz-load -max_len=65536 -timeout=20 -rss_limit_mb=2048 CORPUS_COPY_DIR
+// (CORPUS_COPY_DIR: a writable folder, e.g. a copy of some corpus movies.)
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "runtime/appdir.h"
+#include "runtime/errors.h"
+#include "runtime/hooks.h"
+#include "runtime/options.h"
+#include "swf/flash.h"
+
+using namespace quintra;
+
+namespace {
+
+struct Setup {
+  HeadlessHooks hooks;
+  std::string dir;
+  std::string input;
+  Setup() {
+    hooks.Record = false;
+    hooks.DefaultAnswer = Answer::Yes;
+    SetHooks(&hooks);
+    SetDefaultOptions();
+    dir = (std::filesystem::temp_directory_path() / ("quintra-fuzz-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir);
+    SetAppDir(dir);
+    input = dir + "/input.bin";
+  }
+  ~Setup() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Setup setup;
+  if (std::FILE* f = std::fopen(setup.input.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  } else {
+    return 0;
+  }
+  ClearErrorLog();
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  std::string name = setup.input;
+  bool failed = false;
+  try {
+    flash->LoadFromFile(name, failed);
+  } catch (const MyException&) {
+  }
+  if (!failed) {
+    ObjPtr<SwfStream> out = MakeObj<SwfStream>(nullptr);
+    try {
+      flash->ExportTo(*out);
+    } catch (const MyException&) {
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove(setup.dir + "/extracted.swf", ec);
+  return 0;
+}

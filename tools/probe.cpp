@@ -1,0 +1,190 @@
+// quintra-probe: loads and saves movies with no user interface, answering
+// every question the same way, and prints what it read in a plain, stable form.
+//
+//   quintra-probe [--answer yes|no] load FILE
+//   quintra-probe [--answer yes|no] save IN OUT
+//
+// Output, one "key: value" per line:
+//   version, file-length, frame-size (Xmin Xmax Ymin Ymax in twips),
+//   frame-rate (frames per second), frame-count, compressed (yes/no),
+//   frames, tags (characters + special tags + frame tags),
+//   saved (bytes written, save only),
+//   then "log: " + each error-log line and "message: " + each message box.
+// Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error,
+// 2 the file could not be opened, 3 an unexpected failure, 64 bad usage.
+//
+// Extracted and temporary files go to $QUINTRA_APPDIR, else the temp folder.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/appdir.h"
+#include "runtime/errors.h"
+#include "runtime/hooks.h"
+#include "runtime/numtext.h"
+#include "runtime/options.h"
+#include "swf/dict.h"
+#include "swf/flash.h"
+#include "swf/frame.h"
+
+using namespace quintra;
+
+namespace {
+
+constexpr int kExitLoaded = 0;
+constexpr int kExitEnded = 1;
+constexpr int kExitNotOpened = 2;
+constexpr int kExitUnexpected = 3;
+constexpr int kExitUsage = 64;
+
+// Answers every question the same way and keeps the message boxes to print.
+class ProbeHooks : public HeadlessHooks {
+ public:
+  std::vector<std::string> Messages;
+  void Message(const std::string& caption, const std::string& text) override {
+    Messages.push_back(caption.empty() ? text : caption + ": " + text);
+  }
+};
+
+ProbeHooks hooks;
+
+// One line per value: line breaks inside a message become blanks.
+void PrintLine(const std::string& key, const std::string& value) {
+  std::string v = value;
+  for (char& c : v)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::string line = key + ": " + v + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+void PrintMovie(const Flash& flash) {
+  const SwfHeader& h = *flash.DictObj->Header;
+  PrintLine("version", std::to_string(h.Version));
+  PrintLine("file-length", std::to_string(h.FileLength));
+  const SwfRect& r = *h.FrameSize;
+  PrintLine("frame-size", std::to_string(r.Xmin) + " " + std::to_string(r.Xmax) + " " + std::to_string(r.Ymin) + " " +
+                              std::to_string(r.Ymax));
+  PrintLine("frame-rate", FloatToDotStr(h.FrameRate / 256.0));
+  PrintLine("frame-count", std::to_string(h.FrameCount));
+  PrintLine("compressed", flash.WasCompressed ? "yes" : "no");
+  const Movie& movie = *flash.MovieObj;
+  int64_t tags = flash.DictObj->ChrList->Count + flash.DictObj->SpeList->Count;
+  for (int32_t i = 1; i <= movie.Count; ++i) tags += movie.FrameAt(i)->Count;
+  PrintLine("frames", std::to_string(movie.Count));
+  PrintLine("tags", std::to_string(tags));
+}
+
+void PrintReports() {
+  for (const std::string& line : ErrorLog) PrintLine("log", line);
+  for (const std::string& text : hooks.Messages) PrintLine("message", text);
+}
+
+// Loads `name` into `flash` and prints it. Returns an exit code.
+int Load(Flash& flash, std::string name) {
+  bool failed = false;
+  int code = kExitLoaded;
+  try {
+    flash.LoadFromFile(name, failed);
+  } catch (const MyException&) {
+    code = kExitEnded;
+  }
+  if (failed) return kExitNotOpened;
+  PrintMovie(flash);
+  return code;
+}
+
+int CmdLoad(const std::vector<std::string>& args) {
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  int code = Load(*flash, args[0]);
+  PrintReports();
+  return code;
+}
+
+// Saves what was read, also after an error ended the load, as the user can.
+int CmdSave(const std::vector<std::string>& args) {
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  int code = Load(*flash, args[0]);
+  if (code != kExitNotOpened) {
+    try {
+      flash->SaveToFile(args[1], true);
+      std::error_code ec;
+      PrintLine("saved", std::to_string(std::filesystem::file_size(args[1], ec)));
+    } catch (const MyException&) {
+      code = kExitEnded;
+    } catch (const std::runtime_error& e) {
+      // Compression and write failures are ordinary exceptions.
+      PrintLine("error", e.what());
+      code = kExitEnded;
+    }
+  }
+  PrintReports();
+  return code;
+}
+
+struct Command {
+  const char* Name;
+  size_t ArgCount;
+  const char* Usage;
+  int (*Run)(const std::vector<std::string>& args);
+};
+
+const Command kCommands[] = {
+    {"load", 1, "load FILE", CmdLoad},
+    {"save", 2, "save IN OUT", CmdSave},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: quintra-probe [--answer yes|no] COMMAND\ncommands:\n");
+  for (const Command& c : kCommands) std::fprintf(stderr, "  %s\n", c.Usage);
+  return kExitUsage;
+}
+
+void SetUpAppDir() {
+  const char* dir = std::getenv("QUINTRA_APPDIR");
+  std::error_code ec;
+  SetAppDir(dir && *dir ? std::string(dir) : std::filesystem::temp_directory_path(ec).string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words;
+  hooks.Record = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--answer") == 0 && i + 1 < argc) {
+      std::string a = argv[++i];
+      if (a == "yes")
+        hooks.DefaultAnswer = Answer::Yes;
+      else if (a == "no")
+        hooks.DefaultAnswer = Answer::No;
+      else
+        return Usage();
+    } else {
+      words.emplace_back(argv[i]);
+    }
+  }
+  if (words.empty()) return Usage();
+  for (const Command& c : kCommands) {
+    if (words[0] != c.Name) continue;
+    if (words.size() != c.ArgCount + 1) return Usage();
+    SetHooks(&hooks);
+    SetDefaultOptions();
+    SetUpAppDir();
+    int code;
+    try {
+      code = c.Run(std::vector<std::string>(words.begin() + 1, words.end()));
+    } catch (const std::exception& e) {
+      PrintReports();
+      PrintLine("error", e.what());
+      code = kExitUnexpected;
+    }
+    std::fflush(stdout);
+    SetHooks(nullptr);
+    return code;
+  }
+  return Usage();
+}
