@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "actions/act_script.h"
+#include "decompiler/mytext.h"
+#include "decompiler/pcode.h"
 #include "runtime/options.h"
 
 using namespace quintra;
@@ -87,7 +89,25 @@ void Write(benchmark::State& state, bool flow) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
+// The p-code listing of a script already read.
+void List(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = SyntheticScript(state.range(0));
+  auto s = StreamOf(bytes);
+  auto script = MakeObj<ActScript>(nullptr);
+  script->ImportFrom(*s, static_cast<int32_t>(bytes.size()));
+  for (auto _ : state) {
+    StringListOutput out;
+    ObjPtr<MyText> text(MyText::Create(nullptr, &out, false));
+    WritePCode(*script, *text);
+    benchmark::DoNotOptimize(out.Lines.size());
+  }
+  state.SetComplexityN(script->ActCount());
+}
+
 }  // namespace
+
+static void BM_ScriptList(benchmark::State& state) { List(state); }
+BENCHMARK(BM_ScriptList)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
 
 static void BM_ScriptReadLinear(benchmark::State& state) { Read(state, false); }
 static void BM_ScriptReadFlow(benchmark::State& state) { Read(state, true); }

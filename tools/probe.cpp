@@ -3,6 +3,7 @@
 //
 //   quintra-probe [--answer yes|no] load FILE
 //   quintra-probe [--answer yes|no] save IN OUT
+//   quintra-probe [--answer yes|no] pcode FILE
 //
 // Output, one "key: value" per line:
 //   version, file-length, frame-size (Xmin Xmax Ymin Ymax in twips),
@@ -10,6 +11,9 @@
 //   frames, tags (characters + special tags + frame tags),
 //   saved (bytes written, save only),
 //   then "log: " + each error-log line and "message: " + each message box.
+// pcode prints, for every script of the movie and its sprites, a line "== "
+// naming where the script stands, then its p-code listing; nothing else goes
+// to standard output (the log and messages go to standard error).
 // Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error,
 // 2 the file could not be opened, 3 an unexpected failure, 64 bad usage.
 //
@@ -29,7 +33,10 @@
 #include "runtime/options.h"
 #include "swf/dict.h"
 #include "swf/flash.h"
+#include "decompiler/mytext.h"
+#include "decompiler/pcode.h"
 #include "swf/frame.h"
+#include "swf/script_walk.h"
 
 using namespace quintra;
 
@@ -53,13 +60,8 @@ class ProbeHooks : public HeadlessHooks {
 ProbeHooks hooks;
 
 // One line per value: line breaks inside a message become blanks.
-void PrintLine(const std::string& key, const std::string& value) {
-  std::string v = value;
-  for (char& c : v)
-    if (c == '\r' || c == '\n') c = ' ';
-  std::string line = key + ": " + v + "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
-}
+void PrintLine(std::FILE* out, const std::string& key, const std::string& value);
+void PrintLine(const std::string& key, const std::string& value) { PrintLine(stdout, key, value); }
 
 void PrintMovie(const Flash& flash) {
   const SwfHeader& h = *flash.DictObj->Header;
@@ -78,9 +80,17 @@ void PrintMovie(const Flash& flash) {
   PrintLine("tags", std::to_string(tags));
 }
 
-void PrintReports() {
-  for (const std::string& line : ErrorLog) PrintLine("log", line);
-  for (const std::string& text : hooks.Messages) PrintLine("message", text);
+void PrintLine(std::FILE* out, const std::string& key, const std::string& value) {
+  std::string v = value;
+  for (char& c : v)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::string line = key + ": " + v + "\n";
+  std::fwrite(line.data(), 1, line.size(), out);
+}
+
+void PrintReports(std::FILE* out = stdout) {
+  for (const std::string& line : ErrorLog) PrintLine(out, "log", line);
+  for (const std::string& text : hooks.Messages) PrintLine(out, "message", text);
 }
 
 // Loads `name` into `flash` and prints it. Returns an exit code.
@@ -125,6 +135,38 @@ int CmdSave(const std::vector<std::string>& args) {
   return code;
 }
 
+// Loads quietly (the header goes nowhere) and lists every script.
+int CmdPcode(const std::vector<std::string>& args) {
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  std::string name = args[0];
+  bool failed = false;
+  int code = kExitLoaded;
+  try {
+    flash->LoadFromFile(name, failed);
+  } catch (const MyException&) {
+    code = kExitEnded;
+  }
+  if (!failed) {
+    StringListOutput out;
+    ObjPtr<MyText> text(MyText::Create(nullptr, &out, false));
+    ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
+      out.Lines.clear();
+      try {
+        WritePCode(script, *text);
+      } catch (const MyException&) {
+        code = kExitEnded;
+      }
+      std::string block = "== " + where + "\n";
+      for (const std::string& line : out.Lines) block += line + "\n";
+      std::fwrite(block.data(), 1, block.size(), stdout);
+    });
+  } else {
+    code = kExitNotOpened;
+  }
+  PrintReports(stderr);
+  return code;
+}
+
 struct Command {
   const char* Name;
   size_t ArgCount;
@@ -135,6 +177,7 @@ struct Command {
 const Command kCommands[] = {
     {"load", 1, "load FILE", CmdLoad},
     {"save", 2, "save IN OUT", CmdSave},
+    {"pcode", 1, "pcode FILE", CmdPcode},
 };
 
 int Usage() {

@@ -218,6 +218,9 @@ TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
       WriteFile(r.Folder + "/in.swf", variants[v].second);
       r.Label = files[f] + ", " + variants[v].first;
       r.Args = {"save", r.Folder + "/in.swf", r.Folder + "/saved.swf"};
+      // The movies with bytes changed all over are listed as p-code instead,
+      // which also reads the scripts inside sprites.
+      if (v + 1 == variants.size()) r.Args = {"pcode", r.Folder + "/in.swf"};
       // Some also with every question answered No, which ends the load early.
       if (v % 3 == 1) {
         ProbeRun no = r;
@@ -287,6 +290,29 @@ TEST_F(ProbeTest, PrintsTheMovieAndItsLog) {
   r = Run({"--answer", "no", "save", dir.File("tiny.swf"), dir.File("out.swf")});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_NE(r.Out.find("saved: " + std::to_string(bytes.size()) + "\n"), std::string::npos) << r.Out;
+}
+
+TEST_F(ProbeTest, ListsEveryScriptUnderItsPlace) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  s->WriteBytes("FWS\x06\0\0\0\0", 8);
+  s->WriteByte(0);       // empty rectangle
+  s->WriteWord(0x0C00);
+  s->WriteWord(1);
+  s->WriteWord(12 << 6 | 7);  // DoAction: Jump to the next action, Stop, End
+  s->WriteBytes("\x99\x02\x00\x00\x00\x07\x00", 7);
+  s->WriteWord(0x0040);
+  s->WriteWord(0x0000);
+  std::vector<uint8_t> bytes = BytesOf(*s);
+  bytes[4] = static_cast<uint8_t>(bytes.size());
+  WriteFile(dir.File("script.swf"), bytes);
+
+  ProbeRun r = Run({"pcode", dir.File("script.swf")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "== frame 1, DoAction 1\n"
+            " \tbranch @2\n"
+            " @2\tstop\n"
+            " \tend\n");
 }
 
 TEST_F(ProbeTest, RunsPastTheTimeLimitAreKilled) {

@@ -1,6 +1,7 @@
 // The movie file: header and order of what is written, compressed files in
 // and out, damaged compressed data, loading through the embedded-movie search,
 // and saving that never leaves a half-written movie behind.
+#include <algorithm>
 #include "swf/flash.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,10 @@ Bytes Compress(const Bytes& plain, int level = Z_DEFAULT_COMPRESSION) {
   uLongf length = compressBound(static_cast<uLong>(plain.size() - 8));
   Bytes packed(length);
   EXPECT_EQ(compress2(packed.data(), &length, plain.data() + 8, static_cast<uLong>(plain.size() - 8), level), Z_OK);
-  packed.resize(length);
-  Bytes out(plain.begin(), plain.begin() + 8);
+  Bytes out(8 + length);
+  std::copy(plain.begin(), plain.begin() + 8, out.begin());
+  std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(length), out.begin() + 8);
   out[0] = 'C';
-  out.insert(out.end(), packed.begin(), packed.end());
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "support/test_support.h"
 #include "swf/movie_builder.h"
+#include "swf/script_tags.h"
 #include "swf/tag.h"
 #include "swf/tag_names.h"
 
@@ -399,7 +400,7 @@ TEST_F(TagTest, FreshTagDefaults) {
 // ---- Factory ----
 
 enum class Kind {
-  Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, Export, Import
+  Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, Export, Import, DoAction, InitClip
 };
 
 Kind KindOf(const Tag& t) {
@@ -416,6 +417,8 @@ Kind KindOf(const Tag& t) {
   if (ti == typeid(RemoveObject2Tag)) return Kind::Remove2;
   if (ti == typeid(ExportAssetsTag)) return Kind::Export;
   if (ti == typeid(ImportAssetsTag)) return Kind::Import;
+  if (ti == typeid(DoActionTag)) return Kind::DoAction;
+  if (ti == typeid(InitClipTag)) return Kind::InitClip;
   EXPECT_EQ(ti, typeid(GenericTag));
   return Kind::Generic;
 }
@@ -430,7 +433,7 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
       {0, Kind::Generic, 0},     {1, Kind::Generic, 1},    {2, Kind::Chr, 2},        {3, Kind::Generic, 3},
       {4, Kind::Place, 4},       {5, Kind::Remove, 5},     {6, Kind::Chr, 6},        {7, Kind::Chr, 7},
       {8, Kind::Generic, 8},     {9, Kind::Bkg, 9},        {10, Kind::Chr, 10},      {11, Kind::Chr, 11},
-      {12, Kind::Generic, 12},   {13, Kind::Spe, 13},      {14, Kind::Chr, 14},      {15, Kind::Generic, 15},
+      {12, Kind::DoAction, 12},   {13, Kind::Spe, 13},      {14, Kind::Chr, 14},      {15, Kind::Generic, 15},
       {16, Kind::Generic, 0},    {17, Kind::Spe, 17},      {18, Kind::Generic, 18},  {19, Kind::Generic, 19},
       {20, Kind::Chr, 20},       {21, Kind::Chr, 21},      {22, Kind::Chr, 22},      {23, Kind::Spe, 23},
       {24, Kind::Protect, 24},   {25, Kind::Generic, 25},  {26, Kind::Place2, 26},   {27, Kind::Generic, 0},
@@ -441,7 +444,7 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
       {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Chr, 46},      {47, Kind::Generic, 47},
       {48, Kind::Chr, 48},       {49, Kind::Generic, 49},  {50, Kind::Generic, 50},  {51, Kind::Generic, 51},
       {52, Kind::Generic, 52},   {53, Kind::Generic, 0},   {54, Kind::Generic, 0},   {55, Kind::Generic, 0},
-      {56, Kind::Export, 56},    {57, Kind::Import, 57},   {58, Kind::Debugger, 58}, {59, Kind::Spe, 59},
+      {56, Kind::Export, 56},    {57, Kind::Import, 57},   {58, Kind::Debugger, 58}, {59, Kind::InitClip, 59},
       {60, Kind::Chr, 60},       {61, Kind::Spe, 61},      {62, Kind::Spe, 62},      {63, Kind::Generic, 63},
       {64, Kind::Generic, 64},   {65, Kind::Generic, 0},   {100, Kind::Generic, 0},  {1023, Kind::Generic, 0},
   };
