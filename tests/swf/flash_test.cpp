@@ -1,10 +1,11 @@
 // The movie file: header and order of what is written, compressed files in
 // and out, damaged compressed data, loading through the embedded-movie search,
 // and saving that never leaves a half-written movie behind.
-#include <algorithm>
 #include "swf/flash.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
