@@ -27,7 +27,10 @@ void GenericChrTag::ImportBodyFrom(SwfStream& s, int32_t length) {
 }
 
 void GenericChrTag::ExportDependenciesTo(SwfStream& s) {
-  if (DictRef) DictRef->ExportPrecedingChrsTo(this, s);
+  if (!DictRef) return;
+  DictRef->ExportPrecedingChrsTo(this, s);
+  // A JPEG image without tables of its own decodes with the movie's.
+  if (Code == 6) DictRef->ExportSpecialTagTo(8, s, true);
 }
 
 void GenericChrTag::ExportFollowersTo(SwfStream& s) {

@@ -216,6 +216,22 @@ TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
   }
 }
 
+TEST_F(InterimTagTest, JpegImagesBringTheMovieTablesAlong) {
+  const Bytes tables = {0xFF, 0xD8, 0xFF, 0xD9};
+  const Bytes image = Body().W(1).Raw({0xFF, 0xD8, 0xFF, 0xD9});
+  const Bytes place = Body().W(1).W(1).B(0);
+  Bytes movie = MovieBytes(1).Tag(8, tables).Tag(6, image).Tag(kPlaceObject, place).Show().End().Get();
+  auto flash = LoadBytes(movie);
+  EXPECT_EQ(SaveBytes(*flash), movie);
+  EXPECT_EQ(ErrorCount(), 0);
+
+  // Without tables the image is written all the same, with a warning.
+  Bytes bare = MovieBytes(1).Tag(6, image).Tag(kPlaceObject, place).Show().End().Get();
+  auto alone = LoadBytes(bare);
+  EXPECT_EQ(SaveBytes(*alone), bare);
+  EXPECT_EQ(LogCount("Dict.ExportSpecialTagTo: tag not found in dict"), 1);
+}
+
 TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeptRaw) {
   auto tag = FrameTag(4, {7});
   EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
