@@ -1,6 +1,6 @@
 // libFuzzer target for the movie loader: every input is loaded as a file
 // (inflating, embedded-movie search and import) and what was read is written
-// back into memory. Questions are answered Yes so that reading goes as far as
+// back into memory, and every script is listed as p-code. Questions are answered Yes so that reading goes as far as
 // it can.
 //
 // Build and run (clang only):
@@ -23,7 +23,10 @@
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/options.h"
+#include "decompiler/mytext.h"
+#include "decompiler/pcode.h"
 #include "swf/flash.h"
+#include "swf/script_walk.h"
 
 using namespace quintra;
 
@@ -73,6 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       flash->ExportTo(*out);
     } catch (const MyException&) {
     }
+    StringListOutput text;
+    ObjPtr<MyText> sink(MyText::Create(nullptr, &text, false));
+    ForEachScript(*flash, [&](const std::string&, ActScript& script) {
+      try {
+        WritePCode(script, *sink);
+      } catch (const MyException&) {
+      }
+    });
   }
   std::error_code ec;
   std::filesystem::remove(setup.dir + "/extracted.swf", ec);
