@@ -51,7 +51,9 @@ void Act::Init() {
 void Act::ImportFrom(SwfStream& s) {
   Clear();
   ActionID = s.ReadByte();
-  Length = ActionID >= 0x80 ? s.ReadWord() : 0;
+  // A length word cut off by the end of the block is a length beyond it: the
+  // bytes left are part of this broken action, not actions of their own.
+  Length = ActionID < 0x80 ? 0 : s.Remaining() < 2 ? s.Remaining() + 1 : s.ReadWord();
   const int32_t start = s.Position;
   if (Length > s.Remaining()) {
     // Nothing behind a length that overruns the block can be trusted.

@@ -133,11 +133,23 @@ TEST_F(ActTest, SurplusBodyBytesAreSkippedWithAWarning) {
 }
 
 TEST_F(ActTest, ALengthBeyondTheBlockEndsReadingThere) {
-  Code code;
-  code.Op(0x07).ActLen(0x81, 500, {1, 0}).End();
-  auto script = Read(code.b, false);
-  EXPECT_EQ(Codes(*script), (std::vector<uint16_t>{0x07, 0x00}));
-  EXPECT_EQ(CountLog("Error importing action"), 1);
+  // The bytes behind a header that overruns the block are not read as
+  // actions of their own (0x05 would be PrevFrame, 0x07 Stop).
+  struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"length past the end", Code().Op(0x07).ActLen(0x81, 500, {1, 0}).End().b},
+      {"length word cut after one byte", {0x07, 0x96, 0x05}},
+      {"no length word", {0x07, 0x96}},
+  };
+  for (const auto& c : cases) {
+    ClearErrorLog();
+    auto script = Read(c.bytes, false);
+    EXPECT_EQ(Codes(*script), (std::vector<uint16_t>{0x07, 0x00})) << c.name;
+    EXPECT_EQ(CountLog("Error importing action"), 1) << c.name;
+    EXPECT_EQ(CountLog("error with script length"), 0) << c.name;
+  }
 }
 
 TEST_F(ActTest, ShortCodesNeverReadALengthWord) {
