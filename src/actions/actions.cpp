@@ -242,9 +242,11 @@ void GotoFrame2Act::Clear() {
   SceneBias = 0;
 }
 // The scene bias is kept so that the flags written back still describe the body.
+// A body that announces a bias without holding it keeps the action (bias 0);
+// it is written back whole.
 void GotoFrame2Act::ImportBodyFrom(SwfStream& s, int32_t) {
   Flags = s.ReadByte();
-  if (HasSceneBias()) SceneBias = s.ReadWord();
+  if (HasSceneBias() && s.Remaining() >= 2) SceneBias = s.ReadWord();
 }
 void GotoFrame2Act::ExportBodyTo(SwfStream& s) {
   s.WriteByte(Flags);

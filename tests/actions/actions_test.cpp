@@ -122,6 +122,17 @@ TEST_F(ActTest, ABodyTooShortIsAnErrorOfItsActionNotBytesOfTheNext) {
   EXPECT_EQ(CountLog("Possible errors in actionscript data"), 1);
 }
 
+TEST_F(ActTest, AGotoFrame2WithoutItsAnnouncedSceneBiasIsKept) {
+  Code code;
+  code.Act(0x9F, {3}).Op(0x07).End();
+  auto script = Read(code.b, false);
+  EXPECT_EQ(Codes(*script), (std::vector<uint16_t>{0x9F, 0x07, 0x00}));
+  EXPECT_EQ(PcodeLine(script->GetAct(1)), "gotoAndPlay");
+  EXPECT_TRUE(ErrorLog.empty()) << ErrorLog[0];
+  // Written back with the bias its flags announce, so that it reads again.
+  EXPECT_EQ(Write(*script), (std::vector<uint8_t>{0x9F, 3, 0, 3, 0, 0, 0x07, 0x00}));
+}
+
 TEST_F(ActTest, SurplusBodyBytesAreSkippedWithAWarning) {
   Code code;
   code.ActLen(0x81, 4, {5, 0, 0xEE, 0xEE}).Op(0x07).End();
