@@ -28,7 +28,8 @@ std::string WithFraction(std::string text, const char* fraction) {
 double DecimalTextToDouble(const std::string& text) {
   const char* first = text.data();
   const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
+  // One sign at most.
+  if (first != last && *first == '+' && ++first != last && *first == '-') return 0;
   if (first == last) return 0;
   // Only digits, sign, point and exponent make a decimal number; from_chars
   // would also take "inf" and "nan".

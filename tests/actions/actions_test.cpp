@@ -334,7 +334,8 @@ TEST_F(ActTest, DecimalTextToDouble) {
     const char* text;
     double value;
   } cases[] = {{"", 0}, {"12", 12}, {"-1.5", -1.5}, {"+3", 3}, {"1e3", 1000}, {"abc", 0},
-               {"inf", 0}, {"nan", 0}, {"1e999", 0}, {"12a", 0}, {" 1", 0}};
+               {"inf", 0}, {"nan", 0}, {"1e999", 0}, {"12a", 0}, {" 1", 0},
+               {"+-1", 0},  {"-", 0},  {"+", 0}};
   for (const auto& c : cases) EXPECT_EQ(DecimalTextToDouble(c.text), c.value) << c.text;
 }
 
