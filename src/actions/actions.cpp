@@ -79,6 +79,7 @@ void Act::ExportTo(SwfStream& s) {
   if (ActionID < 0x80) {
     const int32_t before = s.Position;
     ExportBodyTo(s);
+    if (s.Position - before > 65535) CriticalError("Act.ExportTo:Action length>65535");
     if (s.Position != before) CriticalError("Act.ExportTo:(ActionID<$80) and (ActiongLength<>0)");
     Length = 0;
     return;

@@ -182,6 +182,14 @@ TEST_F(ActTest, ExportLimitsAreCriticalErrors) {
   huge->Body->WriteBytes(body.data(), static_cast<int32_t>(body.size()));
   EXPECT_THROW(huge->ExportTo(*s), MyException);
   EXPECT_EQ(CountLog("Act.ExportTo: Action length>65535"), 1);
+
+  // The length limit comes first, for short codes too.
+  ClearErrorLog();
+  ObjPtr<GenericAct> hugeShort(static_cast<GenericAct*>(NewAct(0x06, nullptr)));
+  hugeShort->Body->WriteBytes(body.data(), static_cast<int32_t>(body.size()));
+  EXPECT_THROW(hugeShort->ExportTo(*s), MyException);
+  EXPECT_EQ(CountLog("Act.ExportTo: Action length>65535"), 1);
+  EXPECT_EQ(CountLog("ActiongLength"), 0);
 }
 
 TEST_F(ActTest, AnOverfullPoolIsCutAfterOneQuestion) {
