@@ -19,7 +19,7 @@ void WritePCode(ActScript& script, MyText& text) {
     for (int32_t i = 1; i <= n; ++i) {
       Act* act = script.GetAct(i);
       text.Add(" ", TextColor);
-      std::string label = "@" + std::to_string(i);
+      std::string label = "@" + IntText(i);
       if (act->IsJumped)
         text.Add(label, KeywordColor);
       else if (DEBUGACT2)

@@ -54,9 +54,14 @@ TEST_F(PcodeListing, DebugModeLabelsEveryLineInGrey) {
   for (size_t i = 0; i < lines.size(); ++i)
     EXPECT_EQ(lines[i].rfind(" @" + std::to_string(i + 1) + "\t", 0), 0u) << lines[i];
   EXPECT_NE(lines[1].find("Action_"), std::string::npos) << lines[1];
-  int grey = 0;
-  for (const auto& r : out.Colors) grey += r.Color == 0x808080;
-  EXPECT_GE(grey, 2);
+  int grey = 0, keyword = 0;
+  for (const auto& r : out.Colors) {
+    grey += r.Color == 0x808080 && r.Length == 2;
+    keyword += r.Color == KeywordColor && r.Length == 2;
+  }
+  // The branch target keeps the keyword colour; the two others are grey.
+  EXPECT_EQ(grey, 2);
+  EXPECT_EQ(keyword, 1);
 }
 
 }  // namespace
