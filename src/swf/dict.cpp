@@ -311,9 +311,10 @@ void Dict::ExportRelatedPreTagTo(uint16_t code, Tag* chr, SwfStream& s, bool war
   tags.front()->ExportDependenciesTo(s);
 }
 
-void Dict::ExportPrecedingChrsTo(Tag* chr, SwfStream& s) {
-  const int32_t pos = ChrIndexOf(chr);
-  while (SweepMark < pos) {
+void Dict::ExportPrecedingChrsTo(Tag* chr, SwfStream& s) { ExportChrsUpTo(ChrIndexOf(chr) - 1, s); }
+
+void Dict::ExportChrsUpTo(int32_t count, SwfStream& s) {
+  while (SweepMark <= count && SweepMark <= ChrList->Count) {
     Tag* t = ChrTag(SweepMark++);
     ExportVirtualTagTo(t, s);
   }

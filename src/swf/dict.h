@@ -72,6 +72,8 @@ class Dict : public BaseObj {
   // kept raw and may refer to any earlier character). Each character is swept
   // at most once per export.
   void ExportPrecedingChrsTo(Tag* chr, SwfStream& s);
+  // The same for the first `count` characters of the list.
+  void ExportChrsUpTo(int32_t count, SwfStream& s);
 
   void ResolveRelatedTags();
   std::string GetBkgColorText() const;
