@@ -109,6 +109,7 @@ void Dict::ResetChrIndex() {
 }
 
 void Dict::ResetSpeIndex() {
+  firstByCode_.clear();
   related_.clear();
   exportsById_.clear();
   exportKeys_.clear();
@@ -134,6 +135,7 @@ void Dict::SyncSpeIndex() {
     Tag* t = SpeTag(speIndexed_ + 1);
     if (!t) continue;
     spePosition_.try_emplace(t, speIndexed_ + 1);
+    firstByCode_.try_emplace(t->Code, t);
     if (t->RelatedChr) related_[RelatedKey{t->Code, t->RelatedChr}].push_back(t);
     if (t->Code == 56) {
       if (auto* e = dynamic_cast<ExportAssetsTag*>(t)) {
@@ -214,12 +216,17 @@ int32_t Dict::SpeIndexOf(const Tag* tag) {
   return it == spePosition_.end() ? 0 : it->second;
 }
 
-Tag* Dict::FindSpeTag(uint16_t code) const {
-  for (int32_t i = 1; i <= SpeList->Count; ++i) {
-    Tag* t = SpeTag(i);
-    if (t && t->Code == code) return t;
+Tag* Dict::FindSpeTag(uint16_t code) {
+  SyncSpeIndex();
+  auto it = firstByCode_.find(code);
+  if (it == firstByCode_.end()) return nullptr;
+  if (it->second->Code != code) {
+    ResetSpeIndex();
+    SyncSpeIndex();
+    it = firstByCode_.find(code);
+    if (it == firstByCode_.end()) return nullptr;
   }
-  return nullptr;
+  return it->second;
 }
 
 const std::vector<Tag*>& Dict::RelatedTags(uint16_t code, const Tag* chr) {
@@ -350,7 +357,7 @@ void Dict::ResolveRelatedTags() {
   ResetSpeIndex();
 }
 
-std::string Dict::GetBkgColorText() const {
+std::string Dict::GetBkgColorText() {
   auto* t = dynamic_cast<SetBkgColorTag*>(FindSpeTag(9));
   if (!t || !t->Color) return "FFFFFF";
   char buf[8];

@@ -58,7 +58,7 @@ class Dict : public BaseObj {
   Tag* FindChrTag(const Tag* chr);
   uint16_t GetChrID(const Tag* chr);
   Tag* GetChr(uint16_t id);
-  Tag* FindSpeTag(uint16_t code) const;
+  Tag* FindSpeTag(uint16_t code);
   Tag* FindRelatedTag(uint16_t code, const Tag* chr);
 
   void ResetExportMarks();
@@ -76,7 +76,7 @@ class Dict : public BaseObj {
   void ExportChrsUpTo(int32_t count, SwfStream& s);
 
   void ResolveRelatedTags();
-  std::string GetBkgColorText() const;
+  std::string GetBkgColorText();
   std::string GetExportNames(const Tag* chrTag);
 
   // 1-based position of a character tag in ChrList, 0 when it is not there.
@@ -98,8 +98,8 @@ class Dict : public BaseObj {
   std::unordered_map<const Tag*, int32_t> position_;
   int32_t chrIndexed_ = 0;
   uint32_t chrChanges_ = 0;
-  // Over SpeList items 1..speIndexed_: tags per (code, RelatedChr), export
-  // tags per asset ID.
+  // Over SpeList items 1..speIndexed_: first tag per code, tags per (code,
+  // RelatedChr), export tags per asset ID.
   struct RelatedKey {
     uint16_t Code;
     const Tag* Chr;
@@ -108,6 +108,7 @@ class Dict : public BaseObj {
   struct RelatedKeyHash {
     size_t operator()(const RelatedKey& k) const;
   };
+  std::unordered_map<uint16_t, Tag*> firstByCode_;
   std::unordered_map<RelatedKey, std::vector<Tag*>, RelatedKeyHash> related_;
   std::unordered_map<uint16_t, std::vector<Tag*>> exportsById_;
   std::unordered_map<const Tag*, int32_t> spePosition_;

@@ -124,6 +124,29 @@ TEST_F(DictTest, RelatedTagsAreResolvedToTheirCharacters) {
   EXPECT_EQ(dict.FindSpeTag(9), nullptr);
 }
 
+TEST_F(DictTest, FirstSpecialTagOfACodeFollowsChangesOfTheList) {
+  auto dict = MakeObj<Dict>(nullptr);
+  auto add = [&](uint16_t code) {
+    Tag* t = NewTag(code, nullptr);
+    dict->AddSpeTag(t);
+    return t;
+  };
+  EXPECT_EQ(dict->FindSpeTag(kProtect), nullptr);
+  Tag* first = add(kProtect);
+  Tag* bkg = add(kSetBkgColor);
+  Tag* second = add(kProtect);
+  EXPECT_EQ(dict->FindSpeTag(kProtect), first);
+  EXPECT_EQ(dict->FindSpeTag(kSetBkgColor), bkg);
+  dict->SpeList->DeleteObj(1);
+  EXPECT_EQ(dict->FindSpeTag(kProtect), second);
+  Tag* front = NewTag(kProtect, nullptr);
+  dict->SpeList->InsertObj(front, 1);
+  EXPECT_EQ(dict->FindSpeTag(kProtect), front);
+  ObjPtr<BaseObj> taken(dict->SpeList->TakeObj(1));
+  EXPECT_EQ(dict->FindSpeTag(kProtect), second);
+  EXPECT_EQ(dict->FindSpeTag(kEnableDebugger), nullptr);
+}
+
 TEST_F(DictTest, BackgroundColourText) {
   auto dict = MakeObj<Dict>(nullptr);
   EXPECT_EQ(dict->GetBkgColorText(), "FFFFFF");
