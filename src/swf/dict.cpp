@@ -1,6 +1,7 @@
 #include "swf/dict.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "runtime/errors.h"
 #include "swf/tag.h"
@@ -136,7 +137,7 @@ void Dict::SyncSpeIndex() {
     if (!t) continue;
     spePosition_.try_emplace(t, speIndexed_ + 1);
     firstByCode_.try_emplace(t->Code, t);
-    if (t->RelatedChr) related_[RelatedKey{t->Code, t->RelatedChr}].push_back(t);
+    if (t->RelatedChr) related_[RelatedKey{t->Code, t->RelatedChr}].Tags.push_back(t);
     if (t->Code == 56) {
       if (auto* e = dynamic_cast<ExportAssetsTag*>(t)) {
         exportsById_[e->ExportedID].push_back(t);
@@ -234,15 +235,15 @@ const std::vector<Tag*>& Dict::RelatedTags(uint16_t code, const Tag* chr) {
   SyncSpeIndex();
   auto it = related_.find(RelatedKey{code, chr});
   if (it == related_.end()) return kNoTags;
-  for (Tag* t : it->second) {
+  for (Tag* t : it->second.Tags) {
     if (t->Code != code || t->RelatedChr != chr) {
       ResetSpeIndex();
       SyncSpeIndex();
       it = related_.find(RelatedKey{code, chr});
-      return it == related_.end() ? kNoTags : it->second;
+      return it == related_.end() ? kNoTags : it->second.Tags;
     }
   }
-  return it->second;
+  return it->second.Tags;
 }
 
 Tag* Dict::FindRelatedTag(uint16_t code, const Tag* chr) {
@@ -296,8 +297,50 @@ void Dict::ExportSpecialTagsTo(uint16_t code, SwfStream& s) {
   }
 }
 
+namespace {
+
+// Marks a character's export names as being written for the guard's lifetime;
+// `Entered` is false when they already were.
+class NamesBusyGuard {
+ public:
+  NamesBusyGuard(std::unordered_set<const Tag*>& busy, const Tag* chr)
+      : busy_(busy), chr_(chr), Entered(busy.insert(chr).second) {}
+  ~NamesBusyGuard() {
+    if (Entered) busy_.erase(chr_);
+  }
+  NamesBusyGuard(const NamesBusyGuard&) = delete;
+  NamesBusyGuard& operator=(const NamesBusyGuard&) = delete;
+
+ private:
+  std::unordered_set<const Tag*>& busy_;
+  const Tag* chr_;
+
+ public:
+  const bool Entered;
+};
+
+}  // namespace
+
+void Dict::ExportNamedChrTo(Tag* chr, SwfStream& s) {
+  NamesBusyGuard names(namesBusy_, chr);
+  ExportVirtualTagTo(chr, s);
+}
+
 void Dict::ExportRelatedTagTo(uint16_t code, Tag* chr, SwfStream& s) {
   ExportDepthGuard depth(*this);
+  std::optional<NamesBusyGuard> names;
+  if (code == 56) {
+    names.emplace(namesBusy_, chr);
+    if (!names->Entered) return;
+  }
+  // A character is asked for its names at every use: once they are all
+  // written, answer at once.
+  SyncSpeIndex();
+  if (auto it = related_.find(RelatedKey{code, chr}); it != related_.end()) {
+    RelatedEntry& e = it->second;
+    while (e.Written < e.Tags.size() && e.Tags[e.Written]->Exported) ++e.Written;
+    if (e.Written == e.Tags.size()) return;
+  }
   // A copy: writing may add nothing to the list, but an index rebuild would
   // move the vector under us.
   const std::vector<Tag*> tags = RelatedTags(code, chr);

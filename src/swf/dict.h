@@ -67,6 +67,10 @@ class Dict : public BaseObj {
   void ExportSpecialTagsTo(uint16_t code, SwfStream& s);
   void ExportRelatedTagTo(uint16_t code, Tag* chr, SwfStream& s);
   void ExportRelatedPreTagTo(uint16_t code, Tag* chr, SwfStream& s, bool warn);
+  // What an export name needs before it: its character, without the
+  // character's other names, which follow in list order instead of each
+  // nesting one level deeper.
+  void ExportNamedChrTo(Tag* chr, SwfStream& s);
   // Writes, in list order, every character before `chr` in the character list
   // that the current export has not swept yet (for characters whose bodies are
   // kept raw and may refer to any earlier character). Each character is swept
@@ -109,11 +113,19 @@ class Dict : public BaseObj {
     size_t operator()(const RelatedKey& k) const;
   };
   std::unordered_map<uint16_t, Tag*> firstByCode_;
-  std::unordered_map<RelatedKey, std::vector<Tag*>, RelatedKeyHash> related_;
+  struct RelatedEntry {
+    std::vector<Tag*> Tags;
+    // Leading tags seen marked exported; a mark stays until the next
+    // ResetExportMarks, which drops the index.
+    size_t Written = 0;
+  };
+  std::unordered_map<RelatedKey, RelatedEntry, RelatedKeyHash> related_;
   std::unordered_map<uint16_t, std::vector<Tag*>> exportsById_;
   std::unordered_map<const Tag*, int32_t> spePosition_;
   int32_t speIndexed_ = 0;
   uint32_t speChanges_ = 0;
+  // Characters whose export names are being written now.
+  std::unordered_set<const Tag*> namesBusy_;
   // Identity of every ExportAssets added, for spotting repeats.
   std::unordered_set<std::string> exportKeys_;
 
