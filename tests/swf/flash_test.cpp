@@ -158,6 +158,28 @@ TEST_F(FlashTest, FramesBeyond65535AreFreedAndForgotten) {
   EXPECT_EQ(out[m.HeaderSize() - 1], 0xFF);
 }
 
+// A No while related characters are linked still leaves the header's frame
+// count that of the frames read, and the first failure is the one raised.
+TEST_F(FlashTest, FrameCountIsSetAlsoWhenLinkingIsAnsweredNo) {
+  MovieBytes m(3);
+  m.Tag(kInitClip, Body().W(42).B(0)).Tag(kFrameLabel, Body().S("x")).Show().End();
+  MaxError = 0;  // every warning asks
+  hooks.ScriptedAnswers = {Answer::NoToAll};
+  auto flash = MakeObj<Flash>(nullptr);
+  auto s = StreamOf(m.Get());
+  try {
+    flash->ImportFrom(*s, false, 0);
+    ADD_FAILURE() << "the No must end the import";
+  } catch (const MyException& e) {
+    EXPECT_STREQ(e.what(), "Warning: ErrorCount>MaxError");
+  }
+  EXPECT_EQ(flash->MovieObj->Count, 1);
+  EXPECT_EQ(flash->DictObj->Header->FrameCount, 1);
+  EXPECT_EQ(LogCount("Related Character 42 not found for InitClip"), 1);
+  EXPECT_EQ(LogCount("Internal error oFL131"), 1);
+  ClearErrorLog();
+}
+
 // ---- Compressed files ----
 
 TEST_F(FlashTest, CompressedMovieIsInflatedAndSavedAsItCame) {
