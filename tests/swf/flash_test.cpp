@@ -341,6 +341,39 @@ TEST_F(FlashTest, FileWithoutMovieEndsTheLoad) {
   EXPECT_EQ(flash->MovieObj->Count, 0);
 }
 
+// Which search outcomes the loader reports itself, and that the timer and the
+// cursor are as before afterwards.
+TEST_F(FlashTest, FailedSearchesForEmbeddedMoviesAreReportedOnce) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool loaderMessage;
+  } cases[] = {
+      {"shorter than a header", Bytes(7, 'x'), true},
+      {"no movie inside", Bytes(100, 'x'), false},
+      {"two bytes", Bytes{'F', 'W'}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = dir.File("other.bin");
+    WriteFile(name, c.file);
+    hooks.Calls.clear();
+    hooks.SetTimerEnabled(true);
+    hooks.SetCursor(Cursor::Hourglass);
+    auto flash = MakeObj<Flash>(nullptr);
+    std::string opened = name;
+    bool failed = false;
+    flash->LoadFromFile(opened, failed);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(opened, name);
+    EXPECT_EQ(hooks.CountCalls("Message: Quintra 3.0|Error while searching for embedded SWFs in file " + name),
+              c.loaderMessage ? 1 : 0);
+    EXPECT_EQ(hooks.CountCalls("Message: "), 1);
+    EXPECT_TRUE(hooks.TimerEnabled());
+    EXPECT_EQ(hooks.GetCursor(), Cursor::Hourglass);
+  }
+}
+
 // ---- Saving ----
 
 TEST_F(FlashTest, SavingAsksBeforeReplacingUnlessToldNot) {
