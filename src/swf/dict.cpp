@@ -169,18 +169,29 @@ void Dict::AddSpeTag(Tag* tag) {
   SpeList->AddObj(tag);
 }
 
+namespace {
+
+// The tag `index` holds for `key`; when that tag no longer fits the key (it was
+// changed after it was indexed), the index is rebuilt once and asked again.
+template <class Map, class Key, class Fits, class Rebuild>
+Tag* LookUp(Map& index, const Key& key, Fits fits, Rebuild rebuild) {
+  auto it = index.find(key);
+  if (it != index.end() && !fits(*it->second)) {
+    rebuild();
+    it = index.find(key);
+  }
+  return it == index.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
 Tag* Dict::FindChrTag(const Tag* chr) {
   if (!chr) return nullptr;
   SyncChrIndex();
-  auto it = byChr_.find(chr);
-  if (it == byChr_.end()) return nullptr;
-  if (it->second->Chr != chr) {
+  return LookUp(byChr_, chr, [chr](const Tag& t) { return t.Chr == chr; }, [this] {
     ResetChrIndex();
     SyncChrIndex();
-    it = byChr_.find(chr);
-    if (it == byChr_.end()) return nullptr;
-  }
-  return it->second;
+  });
 }
 
 uint16_t Dict::GetChrID(const Tag* chr) {
@@ -191,15 +202,11 @@ uint16_t Dict::GetChrID(const Tag* chr) {
 Tag* Dict::GetChr(uint16_t id) {
   if (id == kNoChrID) return nullptr;
   SyncChrIndex();
-  auto it = byId_.find(id);
-  if (it == byId_.end()) return nullptr;
-  if (it->second->ChrID != id) {
+  Tag* t = LookUp(byId_, id, [id](const Tag& found) { return found.ChrID == id; }, [this] {
     ResetChrIndex();
     SyncChrIndex();
-    it = byId_.find(id);
-    if (it == byId_.end()) return nullptr;
-  }
-  return it->second->Chr;
+  });
+  return t ? t->Chr : nullptr;
 }
 
 int32_t Dict::ChrIndexOf(const Tag* tag) {
@@ -219,15 +226,10 @@ int32_t Dict::SpeIndexOf(const Tag* tag) {
 
 Tag* Dict::FindSpeTag(uint16_t code) {
   SyncSpeIndex();
-  auto it = firstByCode_.find(code);
-  if (it == firstByCode_.end()) return nullptr;
-  if (it->second->Code != code) {
+  return LookUp(firstByCode_, code, [code](const Tag& t) { return t.Code == code; }, [this] {
     ResetSpeIndex();
     SyncSpeIndex();
-    it = firstByCode_.find(code);
-    if (it == firstByCode_.end()) return nullptr;
-  }
-  return it->second;
+  });
 }
 
 const std::vector<Tag*>& Dict::RelatedTags(uint16_t code, const Tag* chr) {
