@@ -88,7 +88,10 @@ void PrintLine(std::FILE* out, const std::string& key, const std::string& value)
   std::fwrite(line.data(), 1, line.size(), out);
 }
 
-void PrintReports(std::FILE* out = stdout) {
+// Where the log and the messages go: pcode keeps standard output for listings.
+std::FILE* reportOut = stdout;
+
+void PrintReports(std::FILE* out = reportOut) {
   for (const std::string& line : ErrorLog) PrintLine(out, "log", line);
   for (const std::string& text : hooks.Messages) PrintLine(out, "message", text);
 }
@@ -137,6 +140,7 @@ int CmdSave(const std::vector<std::string>& args) {
 
 // Loads quietly (the header goes nowhere) and lists every script.
 int CmdPcode(const std::vector<std::string>& args) {
+  reportOut = stderr;
   ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
   std::string name = args[0];
   bool failed = false;
@@ -163,7 +167,7 @@ int CmdPcode(const std::vector<std::string>& args) {
   } else {
     code = kExitNotOpened;
   }
-  PrintReports(stderr);
+  PrintReports();
   return code;
 }
 
@@ -222,7 +226,7 @@ int main(int argc, char** argv) {
       code = c.Run(std::vector<std::string>(words.begin() + 1, words.end()));
     } catch (const std::exception& e) {
       PrintReports();
-      PrintLine("error", e.what());
+      PrintLine(reportOut, "error", e.what());
       code = kExitUnexpected;
     }
     std::fflush(stdout);

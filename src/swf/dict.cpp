@@ -1,6 +1,7 @@
 #include "swf/dict.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "runtime/errors.h"
 #include "swf/tag.h"
@@ -109,6 +110,7 @@ void Dict::ResetChrIndex() {
 }
 
 void Dict::ResetSpeIndex() {
+  firstByCode_.clear();
   related_.clear();
   exportsById_.clear();
   exportKeys_.clear();
@@ -134,7 +136,8 @@ void Dict::SyncSpeIndex() {
     Tag* t = SpeTag(speIndexed_ + 1);
     if (!t) continue;
     spePosition_.try_emplace(t, speIndexed_ + 1);
-    if (t->RelatedChr) related_[RelatedKey{t->Code, t->RelatedChr}].push_back(t);
+    firstByCode_.try_emplace(t->Code, t);
+    if (t->RelatedChr) related_[RelatedKey{t->Code, t->RelatedChr}].Tags.push_back(t);
     if (t->Code == 56) {
       if (auto* e = dynamic_cast<ExportAssetsTag*>(t)) {
         exportsById_[e->ExportedID].push_back(t);
@@ -166,18 +169,29 @@ void Dict::AddSpeTag(Tag* tag) {
   SpeList->AddObj(tag);
 }
 
+namespace {
+
+// The tag `index` holds for `key`; when that tag no longer fits the key (it was
+// changed after it was indexed), the index is rebuilt once and asked again.
+template <class Map, class Key, class Fits, class Rebuild>
+Tag* LookUp(Map& index, const Key& key, Fits fits, Rebuild rebuild) {
+  auto it = index.find(key);
+  if (it != index.end() && !fits(*it->second)) {
+    rebuild();
+    it = index.find(key);
+  }
+  return it == index.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
 Tag* Dict::FindChrTag(const Tag* chr) {
   if (!chr) return nullptr;
   SyncChrIndex();
-  auto it = byChr_.find(chr);
-  if (it == byChr_.end()) return nullptr;
-  if (it->second->Chr != chr) {
+  return LookUp(byChr_, chr, [chr](const Tag& t) { return t.Chr == chr; }, [this] {
     ResetChrIndex();
     SyncChrIndex();
-    it = byChr_.find(chr);
-    if (it == byChr_.end()) return nullptr;
-  }
-  return it->second;
+  });
 }
 
 uint16_t Dict::GetChrID(const Tag* chr) {
@@ -188,15 +202,11 @@ uint16_t Dict::GetChrID(const Tag* chr) {
 Tag* Dict::GetChr(uint16_t id) {
   if (id == kNoChrID) return nullptr;
   SyncChrIndex();
-  auto it = byId_.find(id);
-  if (it == byId_.end()) return nullptr;
-  if (it->second->ChrID != id) {
+  Tag* t = LookUp(byId_, id, [id](const Tag& found) { return found.ChrID == id; }, [this] {
     ResetChrIndex();
     SyncChrIndex();
-    it = byId_.find(id);
-    if (it == byId_.end()) return nullptr;
-  }
-  return it->second->Chr;
+  });
+  return t ? t->Chr : nullptr;
 }
 
 int32_t Dict::ChrIndexOf(const Tag* tag) {
@@ -214,12 +224,12 @@ int32_t Dict::SpeIndexOf(const Tag* tag) {
   return it == spePosition_.end() ? 0 : it->second;
 }
 
-Tag* Dict::FindSpeTag(uint16_t code) const {
-  for (int32_t i = 1; i <= SpeList->Count; ++i) {
-    Tag* t = SpeTag(i);
-    if (t && t->Code == code) return t;
-  }
-  return nullptr;
+Tag* Dict::FindSpeTag(uint16_t code) {
+  SyncSpeIndex();
+  return LookUp(firstByCode_, code, [code](const Tag& t) { return t.Code == code; }, [this] {
+    ResetSpeIndex();
+    SyncSpeIndex();
+  });
 }
 
 const std::vector<Tag*>& Dict::RelatedTags(uint16_t code, const Tag* chr) {
@@ -227,15 +237,15 @@ const std::vector<Tag*>& Dict::RelatedTags(uint16_t code, const Tag* chr) {
   SyncSpeIndex();
   auto it = related_.find(RelatedKey{code, chr});
   if (it == related_.end()) return kNoTags;
-  for (Tag* t : it->second) {
+  for (Tag* t : it->second.Tags) {
     if (t->Code != code || t->RelatedChr != chr) {
       ResetSpeIndex();
       SyncSpeIndex();
       it = related_.find(RelatedKey{code, chr});
-      return it == related_.end() ? kNoTags : it->second;
+      return it == related_.end() ? kNoTags : it->second.Tags;
     }
   }
-  return it->second;
+  return it->second.Tags;
 }
 
 Tag* Dict::FindRelatedTag(uint16_t code, const Tag* chr) {
@@ -289,8 +299,50 @@ void Dict::ExportSpecialTagsTo(uint16_t code, SwfStream& s) {
   }
 }
 
+namespace {
+
+// Marks a character's export names as being written for the guard's lifetime;
+// `Entered` is false when they already were.
+class NamesBusyGuard {
+ public:
+  NamesBusyGuard(std::unordered_set<const Tag*>& busy, const Tag* chr)
+      : busy_(busy), chr_(chr), Entered(busy.insert(chr).second) {}
+  ~NamesBusyGuard() {
+    if (Entered) busy_.erase(chr_);
+  }
+  NamesBusyGuard(const NamesBusyGuard&) = delete;
+  NamesBusyGuard& operator=(const NamesBusyGuard&) = delete;
+
+ private:
+  std::unordered_set<const Tag*>& busy_;
+  const Tag* chr_;
+
+ public:
+  const bool Entered;
+};
+
+}  // namespace
+
+void Dict::ExportNamedChrTo(Tag* chr, SwfStream& s) {
+  NamesBusyGuard names(namesBusy_, chr);
+  ExportVirtualTagTo(chr, s);
+}
+
 void Dict::ExportRelatedTagTo(uint16_t code, Tag* chr, SwfStream& s) {
   ExportDepthGuard depth(*this);
+  std::optional<NamesBusyGuard> names;
+  if (code == 56) {
+    names.emplace(namesBusy_, chr);
+    if (!names->Entered) return;
+  }
+  // A character is asked for its names at every use: once they are all
+  // written, answer at once.
+  SyncSpeIndex();
+  if (auto it = related_.find(RelatedKey{code, chr}); it != related_.end()) {
+    RelatedEntry& e = it->second;
+    while (e.Written < e.Tags.size() && e.Tags[e.Written]->Exported) ++e.Written;
+    if (e.Written == e.Tags.size()) return;
+  }
   // A copy: writing may add nothing to the list, but an index rebuild would
   // move the vector under us.
   const std::vector<Tag*> tags = RelatedTags(code, chr);
@@ -311,9 +363,10 @@ void Dict::ExportRelatedPreTagTo(uint16_t code, Tag* chr, SwfStream& s, bool war
   tags.front()->ExportDependenciesTo(s);
 }
 
-void Dict::ExportPrecedingChrsTo(Tag* chr, SwfStream& s) {
-  const int32_t pos = ChrIndexOf(chr);
-  while (SweepMark < pos) {
+void Dict::ExportPrecedingChrsTo(Tag* chr, SwfStream& s) { ExportChrsUpTo(ChrIndexOf(chr) - 1, s); }
+
+void Dict::ExportChrsUpTo(int32_t count, SwfStream& s) {
+  while (SweepMark <= count && SweepMark <= ChrList->Count) {
     Tag* t = ChrTag(SweepMark++);
     ExportVirtualTagTo(t, s);
   }
@@ -349,7 +402,7 @@ void Dict::ResolveRelatedTags() {
   ResetSpeIndex();
 }
 
-std::string Dict::GetBkgColorText() const {
+std::string Dict::GetBkgColorText() {
   auto* t = dynamic_cast<SetBkgColorTag*>(FindSpeTag(9));
   if (!t || !t->Color) return "FFFFFF";
   char buf[8];

@@ -58,7 +58,7 @@ class Dict : public BaseObj {
   Tag* FindChrTag(const Tag* chr);
   uint16_t GetChrID(const Tag* chr);
   Tag* GetChr(uint16_t id);
-  Tag* FindSpeTag(uint16_t code) const;
+  Tag* FindSpeTag(uint16_t code);
   Tag* FindRelatedTag(uint16_t code, const Tag* chr);
 
   void ResetExportMarks();
@@ -67,14 +67,20 @@ class Dict : public BaseObj {
   void ExportSpecialTagsTo(uint16_t code, SwfStream& s);
   void ExportRelatedTagTo(uint16_t code, Tag* chr, SwfStream& s);
   void ExportRelatedPreTagTo(uint16_t code, Tag* chr, SwfStream& s, bool warn);
+  // What an export name needs before it: its character, without the
+  // character's other names, which follow in list order instead of each
+  // nesting one level deeper.
+  void ExportNamedChrTo(Tag* chr, SwfStream& s);
   // Writes, in list order, every character before `chr` in the character list
   // that the current export has not swept yet (for characters whose bodies are
   // kept raw and may refer to any earlier character). Each character is swept
   // at most once per export.
   void ExportPrecedingChrsTo(Tag* chr, SwfStream& s);
+  // The same for the first `count` characters of the list.
+  void ExportChrsUpTo(int32_t count, SwfStream& s);
 
   void ResolveRelatedTags();
-  std::string GetBkgColorText() const;
+  std::string GetBkgColorText();
   std::string GetExportNames(const Tag* chrTag);
 
   // 1-based position of a character tag in ChrList, 0 when it is not there.
@@ -96,8 +102,8 @@ class Dict : public BaseObj {
   std::unordered_map<const Tag*, int32_t> position_;
   int32_t chrIndexed_ = 0;
   uint32_t chrChanges_ = 0;
-  // Over SpeList items 1..speIndexed_: tags per (code, RelatedChr), export
-  // tags per asset ID.
+  // Over SpeList items 1..speIndexed_: first tag per code, tags per (code,
+  // RelatedChr), export tags per asset ID.
   struct RelatedKey {
     uint16_t Code;
     const Tag* Chr;
@@ -106,11 +112,20 @@ class Dict : public BaseObj {
   struct RelatedKeyHash {
     size_t operator()(const RelatedKey& k) const;
   };
-  std::unordered_map<RelatedKey, std::vector<Tag*>, RelatedKeyHash> related_;
+  std::unordered_map<uint16_t, Tag*> firstByCode_;
+  struct RelatedEntry {
+    std::vector<Tag*> Tags;
+    // Leading tags seen marked exported; a mark stays until the next
+    // ResetExportMarks, which drops the index.
+    size_t Written = 0;
+  };
+  std::unordered_map<RelatedKey, RelatedEntry, RelatedKeyHash> related_;
   std::unordered_map<uint16_t, std::vector<Tag*>> exportsById_;
   std::unordered_map<const Tag*, int32_t> spePosition_;
   int32_t speIndexed_ = 0;
   uint32_t speChanges_ = 0;
+  // Characters whose export names are being written now.
+  std::unordered_set<const Tag*> namesBusy_;
   // Identity of every ExportAssets added, for spotting repeats.
   std::unordered_set<std::string> exportKeys_;
 

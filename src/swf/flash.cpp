@@ -318,18 +318,25 @@ void Flash::ImportFrom(SwfStream& s, bool unpacked, uint8_t version) {
     BkgBlue = bkg->Color->B;
   }
 
+  // A No from here on still leaves the frames and their count consistent; the
+  // first failure is the one that goes on.
+  auto keepFirst = [&failure] {
+    if (!failure) failure = std::current_exception();
+  };
   try {
     DictObj->ResolveRelatedTags();
   } catch (const std::exception&) {
-    Warning("Internal error oFL131");
+    try {
+      Warning("Internal error oFL131");
+    } catch (...) {
+      keepFirst();
+    }
   }
   if (MovieObj->Count > kMaxFrames) {
     try {
       AskContinue("Flash.ImportFrom:Frame count>65535");
     } catch (...) {
-      MovieObj->TruncateFrames(kMaxFrames, DictObj);
-      header->FrameCount = static_cast<uint16_t>(MovieObj->Count);
-      throw;
+      keepFirst();
     }
     MovieObj->TruncateFrames(kMaxFrames, DictObj);
   }

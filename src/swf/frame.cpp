@@ -1,6 +1,7 @@
 #include "swf/frame.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_set>
 #include <vector>
 
@@ -374,26 +375,30 @@ Frame* Movie::AddFrame() {
 }
 
 void Movie::ImportFrom(SwfStream& s, Dict* dict, int32_t declaredCount) {
-  BusyGuard busy("Importing frames");
   if (declaredCount < 0) declaredCount = 0;
   if (declaredCount > kMaxFrames) declaredCount = kMaxFrames;
-  if (declaredCount > Capacity) SetCapacity(declaredCount);
-  try {
-    for (;;) {
-      if ((s.ExamineWord() >> 6) == 0) {
-        ObjPtr<Tag> end(NewTag(0, this));
-        end->ImportFrom(s, dict);
-        break;
+  std::exception_ptr failure;
+  {
+    BusyGuard busy("Importing frames");
+    try {
+      if (declaredCount > Capacity) SetCapacity(declaredCount);
+      for (;;) {
+        if ((s.ExamineWord() >> 6) == 0) {
+          ObjPtr<Tag> end(NewTag(0, this));
+          end->ImportFrom(s, dict);
+          break;
+        }
+        Frame* frame = AddFrame();
+        frame->ImportFrom(s, dict, declaredCount == 0);
+        if (declaredCount > 0) SetProgress(static_cast<int>(static_cast<int64_t>(Count) * 100 / declaredCount));
       }
-      Frame* frame = AddFrame();
-      frame->ImportFrom(s, dict, declaredCount == 0);
-      if (declaredCount > 0) SetProgress(static_cast<int>(static_cast<int64_t>(Count) * 100 / declaredCount));
+    } catch (...) {
+      failure = std::current_exception();
     }
-  } catch (...) {
-    if (Count != declaredCount) Warning("Movie.ImportFrom:Frame count changed");
-    throw;
   }
+  // Warned once the session is closed, whether or not reading failed.
   if (Count != declaredCount) Warning("Movie.ImportFrom:Frame count changed");
+  if (failure) std::rethrow_exception(failure);
 }
 
 template <class WriteFrame>

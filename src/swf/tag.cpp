@@ -293,6 +293,7 @@ Tag* NewTag(uint16_t code, BaseObj* parent) {
     case 5: return NewObj<RemoveObjectTag>(parent);
     case 9: return NewObj<SetBkgColorTag>(parent);
     case 12: return NewObj<DoActionTag>(parent);
+    case 15: return NewObj<StartSoundTag>(parent);
     case 24: return NewObj<ProtectTag>(parent);
     case 26: return NewObj<PlaceObject2Tag>(parent);
     case 28: return NewObj<RemoveObject2Tag>(parent);

@@ -143,6 +143,10 @@ class GenericChrTag : public GenericTag {
 // character's ID, the first UI16 of the body; the character is written first.
 class GenericSpeTag : public GenericTag {
  public:
+  // Characters in the dictionary when the tag was read: a button's sounds
+  // refer to some of them through data not parsed.
+  int32_t ChrsBefore = 0;
+
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportDependenciesTo(SwfStream& s) override;
 };
@@ -200,6 +204,16 @@ class RemoveObjectTag : public RawDisplayTag {
 class RemoveObject2Tag : public RawDisplayTag {
  public:
   RemoveObject2Tag() : RawDisplayTag(28) {}
+
+ protected:
+  void ParseBody(SwfStream& body) override;
+};
+
+// Starts a sound: kept raw like the placement tags, `PlacedChr` being the
+// sound, which must be written before it.
+class StartSoundTag : public RawDisplayTag {
+ public:
+  StartSoundTag() : RawDisplayTag(15) {}
 
  protected:
   void ParseBody(SwfStream& body) override;

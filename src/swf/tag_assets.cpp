@@ -59,7 +59,7 @@ void ExportAssetsTag::ExportBodyTo(SwfStream& s) {
 }
 
 void ExportAssetsTag::ExportDependenciesTo(SwfStream& s) {
-  if (DictRef && RelatedChr) DictRef->ExportVirtualTagTo(RelatedChr, s);
+  if (DictRef && RelatedChr) DictRef->ExportNamedChrTo(RelatedChr, s);
 }
 
 // ---- ImportAssetsTag ----

@@ -70,13 +70,18 @@ void GenericChrTag::ExportFollowersTo(SwfStream& s) {
 void GenericSpeTag::ImportBodyFrom(SwfStream& s, int32_t length) {
   GenericTag::ImportBodyFrom(s, length);
   ChrID = LeadingID(*Body);
+  ChrsBefore = DictRef ? DictRef->ChrList->Count : 0;
   // Video frames are matched to their stream as they are read; the other kinds
   // are linked once the whole movie is read.
   if (Code == 61 && DictRef) RelatedChr = DictRef->GetChr(ChrID);
 }
 
 void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {
-  if (DictRef && RelatedChr) DictRef->ExportVirtualTagTo(RelatedChr, s);
+  if (!DictRef) return;
+  // Only a button's sounds name other characters; they may be defined after
+  // the button, so no character sweep has reached them yet.
+  if (Code == 17) DictRef->ExportChrsUpTo(ChrsBefore, s);
+  if (RelatedChr) DictRef->ExportVirtualTagTo(RelatedChr, s);
 }
 
 // ---- Display-list tags ----
@@ -126,6 +131,8 @@ void RemoveObjectTag::ParseBody(SwfStream& body) {
 }
 
 void RemoveObject2Tag::ParseBody(SwfStream& body) { Depth = body.ReadWord(); }
+
+void StartSoundTag::ParseBody(SwfStream& body) { TakeCharacter(body.ReadWord()); }
 
 // ---- Used characters ----
 

@@ -94,11 +94,42 @@ TEST_F(DictTest, RepeatedExportIsKeptButNotWritten) {
   EXPECT_EQ(dict.SpeTag(2)->Enabled, 0);
   EXPECT_EQ(dict.SpeTag(3)->Enabled, 1);
   EXPECT_EQ(dict.GetExportNames(dict.ChrTag(1)), "a, b");
-  // The first export writes the character, and the character brings its other
-  // names along; the repeat is never written.
+  // The first export writes the character before itself; the names follow in
+  // list order; the repeat is never written.
   const Bytes out = AfterHeader(SaveBytes(*flash), m);
-  EXPECT_EQ(out, Cat({shape, exportB, exportA, Record(kShowFrame), Record(kEnd)}));
+  EXPECT_EQ(out, Cat({shape, exportA, exportB, Record(kShowFrame), Record(kEnd)}));
   EXPECT_EQ(CountOf(out, exportA), 1);
+}
+
+// However many names a character has, writing them neither nests deeper nor
+// changes their order, whether the names or a placement come first.
+TEST_F(DictTest, ManyExportNamesOfOneCharacterAreWrittenFlatInListOrder) {
+  const Bytes shape = Record(kDefineShape, Shape(1));
+  const Bytes place = Record(kPlaceObject, Place(1));
+  std::vector<Bytes> names;
+  for (int i = 0; i < 600; ++i) names.push_back(Record(kExportAssets, Body().W(1).W(1).S("n" + std::to_string(i))));
+  for (bool namesFirst : {true, false}) {
+    SCOPED_TRACE(namesFirst);
+    ClearErrorLog();
+    MovieBytes m(1);
+    m.Raw(shape);
+    if (namesFirst)
+      for (const Bytes& n : names) m.Raw(n);
+    m.Raw(place);
+    if (!namesFirst)
+      for (const Bytes& n : names) m.Raw(n);
+    m.Show().End();
+    auto flash = LoadBytes(m.Get());
+    Bytes expected = shape;
+    for (const Bytes& n : names) expected = Cat({expected, n});
+    expected = Cat({expected, place, Record(kShowFrame), Record(kEnd)});
+    const Bytes out = AfterHeader(SaveBytes(*flash), m);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(ErrorCount(), 0);
+    // Saved again, nothing moves.
+    auto again = LoadBytes(SaveBytes(*flash));
+    EXPECT_EQ(AfterHeader(SaveBytes(*again), m), expected);
+  }
 }
 
 TEST_F(DictTest, InitClipOfAMissingSpriteIsWarnedAndTheMovieLoads) {
@@ -122,6 +153,29 @@ TEST_F(DictTest, RelatedTagsAreResolvedToTheirCharacters) {
   EXPECT_EQ(dict.FindRelatedTag(17, sprite), nullptr);
   EXPECT_EQ(dict.FindSpeTag(13), dict.SpeTag(2));
   EXPECT_EQ(dict.FindSpeTag(9), nullptr);
+}
+
+TEST_F(DictTest, FirstSpecialTagOfACodeFollowsChangesOfTheList) {
+  auto dict = MakeObj<Dict>(nullptr);
+  auto add = [&](uint16_t code) {
+    Tag* t = NewTag(code, nullptr);
+    dict->AddSpeTag(t);
+    return t;
+  };
+  EXPECT_EQ(dict->FindSpeTag(kProtect), nullptr);
+  Tag* first = add(kProtect);
+  Tag* bkg = add(kSetBkgColor);
+  Tag* second = add(kProtect);
+  EXPECT_EQ(dict->FindSpeTag(kProtect), first);
+  EXPECT_EQ(dict->FindSpeTag(kSetBkgColor), bkg);
+  dict->SpeList->DeleteObj(1);
+  EXPECT_EQ(dict->FindSpeTag(kProtect), second);
+  Tag* front = NewTag(kProtect, nullptr);
+  dict->SpeList->InsertObj(front, 1);
+  EXPECT_EQ(dict->FindSpeTag(kProtect), front);
+  ObjPtr<BaseObj> taken(dict->SpeList->TakeObj(1));
+  EXPECT_EQ(dict->FindSpeTag(kProtect), second);
+  EXPECT_EQ(dict->FindSpeTag(kEnableDebugger), nullptr);
 }
 
 TEST_F(DictTest, BackgroundColourText) {

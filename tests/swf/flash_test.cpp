@@ -158,6 +158,28 @@ TEST_F(FlashTest, FramesBeyond65535AreFreedAndForgotten) {
   EXPECT_EQ(out[m.HeaderSize() - 1], 0xFF);
 }
 
+// A No while related characters are linked still leaves the header's frame
+// count that of the frames read, and the first failure is the one raised.
+TEST_F(FlashTest, FrameCountIsSetAlsoWhenLinkingIsAnsweredNo) {
+  MovieBytes m(3);
+  m.Tag(kInitClip, Body().W(42).B(0)).Tag(kFrameLabel, Body().S("x")).Show().End();
+  MaxError = 0;  // every warning asks
+  hooks.ScriptedAnswers = {Answer::NoToAll};
+  auto flash = MakeObj<Flash>(nullptr);
+  auto s = StreamOf(m.Get());
+  try {
+    flash->ImportFrom(*s, false, 0);
+    ADD_FAILURE() << "the No must end the import";
+  } catch (const MyException& e) {
+    EXPECT_STREQ(e.what(), "Warning: ErrorCount>MaxError");
+  }
+  EXPECT_EQ(flash->MovieObj->Count, 1);
+  EXPECT_EQ(flash->DictObj->Header->FrameCount, 1);
+  EXPECT_EQ(LogCount("Related Character 42 not found for InitClip"), 1);
+  EXPECT_EQ(LogCount("Internal error oFL131"), 1);
+  ClearErrorLog();
+}
+
 // ---- Compressed files ----
 
 TEST_F(FlashTest, CompressedMovieIsInflatedAndSavedAsItCame) {
@@ -317,6 +339,39 @@ TEST_F(FlashTest, FileWithoutMovieEndsTheLoad) {
   EXPECT_TRUE(failed);
   EXPECT_EQ(name, dir.File("notes.txt"));
   EXPECT_EQ(flash->MovieObj->Count, 0);
+}
+
+// Which search outcomes the loader reports itself, and that the timer and the
+// cursor are as before afterwards.
+TEST_F(FlashTest, FailedSearchesForEmbeddedMoviesAreReportedOnce) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool loaderMessage;
+  } cases[] = {
+      {"shorter than a header", Bytes(7, 'x'), true},
+      {"no movie inside", Bytes(100, 'x'), false},
+      {"two bytes", Bytes{'F', 'W'}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = dir.File("other.bin");
+    WriteFile(name, c.file);
+    hooks.Calls.clear();
+    hooks.SetTimerEnabled(true);
+    hooks.SetCursor(Cursor::Hourglass);
+    auto flash = MakeObj<Flash>(nullptr);
+    std::string opened = name;
+    bool failed = false;
+    flash->LoadFromFile(opened, failed);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(opened, name);
+    EXPECT_EQ(hooks.CountCalls("Message: Quintra 3.0|Error while searching for embedded SWFs in file " + name),
+              c.loaderMessage ? 1 : 0);
+    EXPECT_EQ(hooks.CountCalls("Message: "), 1);
+    EXPECT_TRUE(hooks.TimerEnabled());
+    EXPECT_EQ(hooks.GetCursor(), Cursor::Hourglass);
+  }
 }
 
 // ---- Saving ----

@@ -30,6 +30,41 @@ TEST_F(MovieTest, FrameCountFromTheDataReplacesTheDeclaredOne) {
   EXPECT_EQ(out[m.HeaderSize() - 1], 0);
 }
 
+// The frame count is warned about once the frames' busy session is closed, also
+// when the data end early.
+TEST_F(MovieTest, FrameCountWarningComesAfterTheBusySessionCloses) {
+  struct CaptionAtQuestion : HeadlessHooks {
+    std::vector<std::string> Captions;
+    Answer Ask(const std::string& question) override {
+      Captions.push_back(BusyCaption());
+      return HeadlessHooks::Ask(question);
+    }
+  };
+  MovieBytes whole(3);
+  whole.Tag(kFrameLabel, Label("a")).Show().End();
+  MovieBytes cut(3);
+  cut.Tag(kFrameLabel, Label("a")).Show();
+  for (const Bytes& bytes : {whole.Get(), cut.Get()}) {
+    ClearErrorLog();
+    MaxError = 0;  // the warning asks, which shows when it comes
+    CaptionAtQuestion seen;
+    UserHooks* old = SetHooks(&seen);
+    auto movie = MakeObj<Movie>(nullptr);
+    auto dict = MakeObj<Dict>(nullptr);
+    auto s = StreamOf(bytes);
+    s->SetPosition(static_cast<int32_t>(whole.HeaderSize()) + 1);
+    try {
+      movie->ImportFrom(*s, dict.get(), 3);
+    } catch (const MyException&) {
+    }
+    SetHooks(old);
+    EXPECT_EQ(movie->Count, 1);
+    EXPECT_EQ(LogCount("Movie.ImportFrom: Frame count changed"), 1);
+    EXPECT_EQ(seen.Captions, std::vector<std::string>{""});
+  }
+  ClearErrorLog();
+}
+
 TEST_F(MovieTest, DeclaredZeroFramesReadsFramesThenEnd) {
   MovieBytes m(0);
   m.Tag(kFrameLabel, Label("a")).Show().Tag(kFrameLabel, Label("b")).End();

@@ -192,6 +192,7 @@ TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
       {26, {0x01, 4, 0, 0x00}, 0x01, kNoChrID, 4, false},  // a move names none
       {5, {7, 0, 3, 0}, 0, 7, 3, true},                 // RemoveObject
       {28, {3, 0}, 0, kNoChrID, 3, false},              // RemoveObject2
+      {15, {7, 0, 0x00}, 0, 7, 0, true},                // StartSound: its sound
       {4, {9, 0, 3, 0, 0x00}, 0, 9, 3, false},          // a character not in the dictionary
   };
   for (const Case& c : cases) {
@@ -273,6 +274,29 @@ TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   ASSERT_EQ(place->UsedChrIDs->Count, 2);
   EXPECT_EQ(place->UsedChrIDs->GetItem(1), 1);
   EXPECT_EQ(place->UsedChrIDs->GetItem(2), 2);
+}
+
+// Characters that only a frame tag or a related special tag refers to, with no
+// later character to sweep them along, still reach the saved file.
+TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
+  struct Case {
+    const char* what;
+    Bytes movie;
+  } cases[] = {
+      {"StartSound names the last character",
+       MovieBytes(1).Tag(2, Shape(1)).Tag(kPlaceObject, Place(1)).Tag(14, Body().W(2).B(0x11).B(0x22))
+           .Tag(kStartSound, Body().W(2).B(0)).Show().End().Get()},
+      {"button sound defined after the button",
+       MovieBytes(1).Tag(7, Body().W(1).B(0)).Tag(14, Body().W(2).B(0x11).B(0x22))
+           .Tag(17, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(kPlaceObject, Place(1)).Show().End().Get()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearErrorLog();
+    auto flash = LoadBytes(c.movie);
+    EXPECT_EQ(SaveBytes(*flash), c.movie);
+    EXPECT_EQ(ErrorCount(), 0);
+  }
 }
 
 }  // namespace

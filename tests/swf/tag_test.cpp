@@ -400,7 +400,8 @@ TEST_F(TagTest, FreshTagDefaults) {
 // ---- Factory ----
 
 enum class Kind {
-  Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, Export, Import, DoAction, InitClip
+  Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
+  InitClip
 };
 
 Kind KindOf(const Tag& t) {
@@ -415,6 +416,7 @@ Kind KindOf(const Tag& t) {
   if (ti == typeid(PlaceObject2Tag)) return Kind::Place2;
   if (ti == typeid(RemoveObjectTag)) return Kind::Remove;
   if (ti == typeid(RemoveObject2Tag)) return Kind::Remove2;
+  if (ti == typeid(StartSoundTag)) return Kind::StartSound;
   if (ti == typeid(ExportAssetsTag)) return Kind::Export;
   if (ti == typeid(ImportAssetsTag)) return Kind::Import;
   if (ti == typeid(DoActionTag)) return Kind::DoAction;
@@ -433,7 +435,7 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
       {0, Kind::Generic, 0},     {1, Kind::Generic, 1},    {2, Kind::Chr, 2},        {3, Kind::Generic, 3},
       {4, Kind::Place, 4},       {5, Kind::Remove, 5},     {6, Kind::Chr, 6},        {7, Kind::Chr, 7},
       {8, Kind::Generic, 8},     {9, Kind::Bkg, 9},        {10, Kind::Chr, 10},      {11, Kind::Chr, 11},
-      {12, Kind::DoAction, 12},   {13, Kind::Spe, 13},      {14, Kind::Chr, 14},      {15, Kind::Generic, 15},
+      {12, Kind::DoAction, 12},   {13, Kind::Spe, 13},      {14, Kind::Chr, 14},      {15, Kind::StartSound, 15},
       {16, Kind::Generic, 0},    {17, Kind::Spe, 17},      {18, Kind::Generic, 18},  {19, Kind::Generic, 19},
       {20, Kind::Chr, 20},       {21, Kind::Chr, 21},      {22, Kind::Chr, 22},      {23, Kind::Spe, 23},
       {24, Kind::Protect, 24},   {25, Kind::Generic, 25},  {26, Kind::Place2, 26},   {27, Kind::Generic, 0},
