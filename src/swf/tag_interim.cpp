@@ -37,14 +37,14 @@ void GenericChrTag::ExportFollowersTo(SwfStream& s) {
   if (!DictRef || !Chr) return;
   switch (Code) {
     case 10:
-    case 48:  // fonts: their font infos
+    case 48:  // fonts: their font infos, both kinds after the font they describe
       DictRef->ExportRelatedTagTo(13, Chr, s);
       DictRef->ExportRelatedTagTo(62, Chr, s);
       break;
     case 7:
-    case 34:  // buttons: their sounds and colour transforms
-      DictRef->ExportRelatedTagTo(17, Chr, s);
+    case 34:  // buttons: their colour transforms and sounds
       DictRef->ExportRelatedTagTo(23, Chr, s);
+      DictRef->ExportRelatedTagTo(17, Chr, s);
       break;
     case 60:  // video streams: their frames
       if (!SkipVideoFrames) DictRef->ExportRelatedTagTo(61, Chr, s);

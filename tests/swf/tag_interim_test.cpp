@@ -128,7 +128,7 @@ TEST_F(InterimTagTest, FollowersOfFontsButtonsAndVideoStreams) {
     auto out = Export(chr);
     std::vector<int> expected = {c.chrCode};
     // Followers come by code, each code in list order.
-    for (uint16_t code : {13, 62, 17, 23, 61})
+    for (uint16_t code : {13, 62, 23, 17, 61})
       for (uint16_t r : c.related)
         if (r == code) expected.push_back(r);
     EXPECT_EQ(Codes(*out), expected);
