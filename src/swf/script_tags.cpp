@@ -4,18 +4,18 @@
 
 namespace quintra {
 
-void DoActionTag::Init() {
+void ScriptTag::Init() {
   Tag::Init();
-  Code = 12;
+  Code = ownCode_;
   Script = NewObj<ActScript>(this);
 }
 
-void DoActionTag::Clear() {
+void ScriptTag::Clear() {
   Tag::Clear();
   Script->Clear();
 }
 
-void DoActionTag::Done() {
+void ScriptTag::Done() {
   FreeObj(Script, this);
   Tag::Done();
 }
@@ -24,22 +24,10 @@ void DoActionTag::ImportBodyFrom(SwfStream& s, int32_t length) { Script->ImportF
 
 void DoActionTag::ExportBodyTo(SwfStream& s) { Script->ExportTo(s); }
 
-void InitClipTag::Init() {
-  Tag::Init();
-  Code = 59;
-  Script = NewObj<ActScript>(this);
-}
-
 void InitClipTag::Clear() {
-  Tag::Clear();
-  Script->Clear();
+  ScriptTag::Clear();
   SpriteID = kNoChrID;
   Sprite = nullptr;
-}
-
-void InitClipTag::Done() {
-  FreeObj(Script, this);
-  Tag::Done();
 }
 
 void InitClipTag::ImportBodyFrom(SwfStream& s, int32_t length) {

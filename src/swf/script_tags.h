@@ -9,26 +9,36 @@
 
 namespace quintra {
 
-class DoActionTag : public Tag {
+// What both script tags share: the owned script and the tag code.
+class ScriptTag : public Tag {
  public:
   ActScript* Script = nullptr;
 
   void Init() override;
   void Clear() override;
   void Done() override;
+
+ protected:
+  explicit ScriptTag(uint16_t code) : ownCode_(code) {}
+
+ private:
+  uint16_t ownCode_;
+};
+
+class DoActionTag : public ScriptTag {
+ public:
+  DoActionTag() : ScriptTag(12) {}
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
 };
 
-class InitClipTag : public Tag {
+class InitClipTag : public ScriptTag {
  public:
   uint16_t SpriteID = kNoChrID;  // as read
   Tag* Sprite = nullptr;         // the sprite's defining tag, not owned
-  ActScript* Script = nullptr;
 
-  void Init() override;
+  InitClipTag() : ScriptTag(59) {}
   void Clear() override;
-  void Done() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
 };
