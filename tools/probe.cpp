@@ -60,7 +60,14 @@ class ProbeHooks : public HeadlessHooks {
 ProbeHooks hooks;
 
 // One line per value: line breaks inside a message become blanks.
-void PrintLine(std::FILE* out, const std::string& key, const std::string& value);
+void PrintLine(std::FILE* out, const std::string& key, const std::string& value) {
+  std::string v = value;
+  for (char& c : v)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::string line = key + ": " + v + "\n";
+  std::fwrite(line.data(), 1, line.size(), out);
+}
+
 void PrintLine(const std::string& key, const std::string& value) { PrintLine(stdout, key, value); }
 
 void PrintMovie(const Flash& flash) {
@@ -80,14 +87,6 @@ void PrintMovie(const Flash& flash) {
   PrintLine("tags", std::to_string(tags));
 }
 
-void PrintLine(std::FILE* out, const std::string& key, const std::string& value) {
-  std::string v = value;
-  for (char& c : v)
-    if (c == '\r' || c == '\n') c = ' ';
-  std::string line = key + ": " + v + "\n";
-  std::fwrite(line.data(), 1, line.size(), out);
-}
-
 // Where the log and the messages go: pcode keeps standard output for listings.
 std::FILE* reportOut = stdout;
 
@@ -96,8 +95,8 @@ void PrintReports(std::FILE* out = reportOut) {
   for (const std::string& text : hooks.Messages) PrintLine(out, "message", text);
 }
 
-// Loads `name` into `flash` and prints it. Returns an exit code.
-int Load(Flash& flash, std::string name) {
+// Loads `name` into `flash`. Returns an exit code.
+int Open(Flash& flash, std::string name) {
   bool failed = false;
   int code = kExitLoaded;
   try {
@@ -105,8 +104,13 @@ int Load(Flash& flash, std::string name) {
   } catch (const MyException&) {
     code = kExitEnded;
   }
-  if (failed) return kExitNotOpened;
-  PrintMovie(flash);
+  return failed ? kExitNotOpened : code;
+}
+
+// Loads `name` into `flash` and prints it. Returns an exit code.
+int Load(Flash& flash, const std::string& name) {
+  int code = Open(flash, name);
+  if (code != kExitNotOpened) PrintMovie(flash);
   return code;
 }
 
@@ -142,15 +146,8 @@ int CmdSave(const std::vector<std::string>& args) {
 int CmdPcode(const std::vector<std::string>& args) {
   reportOut = stderr;
   ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
-  std::string name = args[0];
-  bool failed = false;
-  int code = kExitLoaded;
-  try {
-    flash->LoadFromFile(name, failed);
-  } catch (const MyException&) {
-    code = kExitEnded;
-  }
-  if (!failed) {
+  int code = Open(*flash, args[0]);
+  if (code != kExitNotOpened) {
     StringListOutput out;
     ObjPtr<MyText> text(MyText::Create(nullptr, &out, false));
     ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
@@ -164,8 +161,6 @@ int CmdPcode(const std::vector<std::string>& args) {
       for (const std::string& line : out.Lines) block += line + "\n";
       std::fwrite(block.data(), 1, block.size(), stdout);
     });
-  } else {
-    code = kExitNotOpened;
   }
   PrintReports();
   return code;

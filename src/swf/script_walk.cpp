@@ -13,13 +13,10 @@ namespace {
 // Reads the records of a raw sprite body and visits its DoAction scripts.
 // Records that fail to read are skipped: reading always moves forward.
 void WalkRawSprite(GenericTag& sprite, Dict* dict, const ScriptVisitor& visit) {
+  if (sprite.Body->Size < 4) return;
+  // A copy of its own, so that walking leaves the sprite's body untouched.
   auto body = MakeObj<SwfStream>(nullptr);
-  body->CopyFrom(*sprite.Body, 0);
-  sprite.Body->SetPosition(1);
-  body->CopyFrom(*sprite.Body, sprite.Body->Size);
-  sprite.Body->SetPosition(1);
-  body->SetPosition(1);
-  if (body->Size < 4) return;
+  body->WriteBytes(sprite.Body->Data, sprite.Body->Size);
   body->SetPosition(5);  // sprite ID and frame count
   const std::string prefix = "sprite " + std::to_string(sprite.ChrID) + " frame ";
   int32_t frame = 1;
