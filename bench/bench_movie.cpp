@@ -9,7 +9,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/options.h"
-#include "swf/flash.h"
+#include "swf/movie/flash.h"
 
 using namespace quintra;
 namespace fs = std::filesystem;

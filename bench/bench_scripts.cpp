@@ -10,8 +10,8 @@
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
 #include "runtime/errors.h"
-#include "swf/flash.h"
-#include "swf/script_walk.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/script_walk.h"
 
 using namespace quintra;
 namespace fs = std::filesystem;

@@ -25,8 +25,8 @@
 #include "runtime/options.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
-#include "swf/flash.h"
-#include "swf/script_walk.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/script_walk.h"
 
 using namespace quintra;
 

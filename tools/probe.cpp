@@ -31,12 +31,12 @@
 #include "runtime/hooks.h"
 #include "runtime/numtext.h"
 #include "runtime/options.h"
-#include "swf/dict.h"
-#include "swf/flash.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
-#include "swf/frame.h"
-#include "swf/script_walk.h"
+#include "swf/movie/frame.h"
+#include "swf/movie/script_walk.h"
 
 using namespace quintra;
 

@@ -7,7 +7,6 @@
 #include "actions/act_report.h"
 #include "runtime/errors.h"
 #include "runtime/options.h"
-#include "swf/swf_version.h"
 
 namespace quintra {
 
@@ -473,10 +472,9 @@ void ActScript::ExportTo(SwfStream& s) {
 }
 
 int ActScript::GetSwfVersion() {
-  if (VersionCache == -1) {
-    const BaseObj* flash = FindParent(kFlash);
-    VersionCache = flash ? FlashSwfVersion(flash) : 5;
-  }
+  // Whoever reads the script sets the version; a script made on its own is
+  // taken for the first version with the full ActionScript syntax.
+  if (VersionCache == -1) VersionCache = 5;
   return VersionCache;
 }
 

@@ -1,7 +1,7 @@
 #include "decompiler/pcode.h"
 
 #include "actions/action_names.h"
-#include "decompiler/syntax_colors.h"
+#include "decompiler/print/syntax_colors.h"
 #include "runtime/errors.h"
 #include "runtime/options.h"
 

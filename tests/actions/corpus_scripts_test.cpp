@@ -8,7 +8,7 @@
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
 #include "support/test_support.h"
-#include "swf/flash.h"
+#include "swf/movie/flash.h"
 
 namespace quintra::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decompiler/syntax_colors.h"
+#include "decompiler/print/syntax_colors.h"
 #include "runtime/options.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 #include "decompiler/pcode.h"
 
-#include "decompiler/syntax_colors.h"
+#include "decompiler/print/syntax_colors.h"
 #include "support/test_support.h"
 
 namespace quintra::test {

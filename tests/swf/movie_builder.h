@@ -8,8 +8,8 @@
 
 #include "runtime/bitstream.h"
 #include "support/test_support.h"
-#include "swf/flash.h"
-#include "swf/records.h"
+#include "swf/movie/flash.h"
+#include "swf/core/records.h"
 
 namespace quintra::test {
 

@@ -1,0 +1,254 @@
+// Tag records: the base every tag type derives from, the raw-body tag, the
+// small control tags, and the factory that makes a tag object from its code.
+//
+// Naming: the references to the owning dictionary and frame are the members
+// `DictRef` and `FrameRef`. A member named `Dict` of type `Dict*` would change
+// what the type name means inside every tag class body, so each derived tag
+// would have to spell the type as `quintra::Dict`.
+//
+// Until every character type has its own class, character tags are kept as
+// GenericChrTag (identifier plus raw body) and the special tags that belong
+// to a character as GenericSpeTag, so that they are filed in the dictionary
+// and a save writes them back byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/baseobj.h"
+#include "runtime/bitstream.h"
+#include "runtime/lists.h"
+#include "swf/core/records.h"
+
+namespace quintra {
+
+class Dict;
+class Frame;
+
+// While set, a video stream writes none of its frames (collecting the
+// characters a tag uses must not drag the whole video along).
+extern bool SkipVideoFrames;
+// While set, ImportAssets tags are written naming the substitute movie
+// "qtrdummy.tmp" in the program folder and the asset "qtr_dummy", so that the
+// preview does not look for the real source movie.
+extern uint8_t RedirectImportAssets;
+// Set each time an ImportAssets body is written; the preview reads and resets it.
+extern uint8_t ImportAssetsWritten;
+
+constexpr uint16_t kNoChrID = 0xFFFF;
+
+class Tag : public BaseObj {
+ public:
+  uint16_t Code = 0;
+  uint8_t LongHeader = 0;   // read with the long record form; written back long
+  uint16_t ChrID = kNoChrID;
+  Tag* Chr = nullptr;        // the tag defining this character
+  uint8_t Exported = 0;      // export mark of the running whole export
+  Dict* DictRef = nullptr;   // dictionary of the movie the tag was read into
+  Tag* RelatedChr = nullptr;  // character a special tag belongs to
+  WordList* UsedChrIDs = nullptr;
+  uint8_t Enabled = 1;       // 0: writes nothing of itself
+  Frame* FrameRef = nullptr;  // frame in which the tag was read
+  uint8_t OnTimeline = 0;    // library row builder's mark
+  int32_t BodyLength = -1;   // cache, -1 unknown
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+
+  // `length` never exceeds the bytes the stream holds for this body; reads are
+  // bounded to it.
+  virtual void ImportBodyFrom(SwfStream& s, int32_t length);
+  virtual void ExportBodyTo(SwfStream& s);
+  virtual void ExportDependenciesTo(SwfStream& s);
+  virtual void ExportFollowersTo(SwfStream& s);
+  // `rect` must be a SwfRect; anything else is left alone.
+  virtual void GetBounds(BaseObj* rect);
+  virtual void ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit);
+
+  // Reads one whole record. Afterwards, also when it raises, the stream stands
+  // after the record header and never before it.
+  void ImportFrom(SwfStream& s, Dict* dict);
+  void ExportTo(SwfStream& s);
+  void ExportWithDependenciesTo(SwfStream& s);
+  void ExportOutlineTo(SwfStream& s, uint16_t newId, int32_t recordLimit);
+  int32_t GetBodyLength();
+  int32_t GetHeaderSize();
+  std::string Describe();
+  void CollectUsedChrIDs();
+
+ protected:
+  // Writes the record header for a body of `size` bytes.
+  void ExportHeaderTo(SwfStream& s, int32_t size) const;
+};
+
+// Any tag kept as its raw body bytes, written back unchanged.
+class GenericTag : public Tag {
+ public:
+  SwfStream* Body = nullptr;
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class SetBkgColorTag : public Tag {
+ public:
+  SwfColor* Color = nullptr;  // RGB, white after Clear
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class FrameLabelTag : public Tag {
+ public:
+  std::string Name;
+  uint8_t HasAnchorByte = 0;
+  uint8_t AnchorByte = 0;
+
+  void Init() override;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  bool IsNamedAnchor() const { return HasAnchorByte && AnchorByte == 1; }
+};
+
+class ProtectTag : public GenericTag {
+ public:
+  void Init() override;
+};
+
+class EnableDebuggerTag : public GenericTag {
+ public:
+  void Init() override;
+};
+
+// A character tag whose type is not modelled yet: `ChrID` is the first UI16
+// of the body. It may refer to any character before it through data not
+// parsed, so all characters before it in the dictionary are written first.
+class GenericChrTag : public GenericTag {
+ public:
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+  void ExportFollowersTo(SwfStream& s) override;
+};
+
+// A special tag that belongs to a character (font infos, button sounds and
+// colour transforms, InitClip, video frames) kept raw: `ChrID` is the
+// character's ID, the first UI16 of the body; the character is written first.
+class GenericSpeTag : public GenericTag {
+ public:
+  // Characters in the dictionary when the tag was read: a button's sounds
+  // refer to some of them through data not parsed.
+  int32_t ChrsBefore = 0;
+
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+};
+
+// Display-list tags kept raw, with the character they name resolved so that
+// the character is written before them. Their own `ChrID` stays 0xFFFF, so
+// they stay in their frame.
+class RawDisplayTag : public GenericTag {
+ public:
+  uint8_t Flags = 0;             // PlaceObject2's flag byte, 0 for the others
+  uint16_t PlacedID = kNoChrID;  // character ID as read
+  Tag* PlacedChr = nullptr;      // its defining tag
+  uint16_t Depth = 0;
+
+  void Init() override;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+
+ protected:
+  explicit RawDisplayTag(uint16_t code) : ownCode_(code) {}
+  // Reads the parsed fields from the raw body.
+  virtual void ParseBody(SwfStream& body) = 0;
+  void TakeCharacter(uint16_t id);
+
+ private:
+  uint16_t ownCode_;
+};
+
+class PlaceObjectTag : public RawDisplayTag {
+ public:
+  PlaceObjectTag() : RawDisplayTag(4) {}
+
+ protected:
+  void ParseBody(SwfStream& body) override;
+};
+
+class PlaceObject2Tag : public RawDisplayTag {
+ public:
+  static constexpr uint8_t kHasCharacter = 0x02;
+  PlaceObject2Tag() : RawDisplayTag(26) {}
+
+ protected:
+  void ParseBody(SwfStream& body) override;
+};
+
+class RemoveObjectTag : public RawDisplayTag {
+ public:
+  RemoveObjectTag() : RawDisplayTag(5) {}
+
+ protected:
+  void ParseBody(SwfStream& body) override;
+};
+
+class RemoveObject2Tag : public RawDisplayTag {
+ public:
+  RemoveObject2Tag() : RawDisplayTag(28) {}
+
+ protected:
+  void ParseBody(SwfStream& body) override;
+};
+
+// Starts a sound: kept raw like the placement tags, `PlacedChr` being the
+// sound, which must be written before it.
+class StartSoundTag : public RawDisplayTag {
+ public:
+  StartSoundTag() : RawDisplayTag(15) {}
+
+ protected:
+  void ParseBody(SwfStream& body) override;
+};
+
+// One exported asset; the frame reader splits multi-asset records.
+class ExportAssetsTag : public Tag {
+ public:
+  std::string Name;
+  uint16_t ExportedID = kNoChrID;  // as read; RelatedChr is its defining tag
+  uint16_t Count = 0;              // asset count as read
+
+  void Init() override;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+};
+
+// One imported asset; the imported character's ID is the tag's `ChrID`.
+class ImportAssetsTag : public Tag {
+ public:
+  std::string URL;
+  std::string Name;
+  uint16_t Count = 0;  // asset count as read
+
+  void Init() override;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  void GetBounds(BaseObj* rect) override;
+};
+
+// The only maker of tag objects from a tag code; the object is owned by
+// `parent` (the frame being read).
+Tag* NewTag(uint16_t code, BaseObj* parent);
+
+}  // namespace quintra

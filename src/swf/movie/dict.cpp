@@ -1,0 +1,429 @@
+#include "swf/movie/dict.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "runtime/errors.h"
+#include "swf/core/tag.h"
+#include "swf/core/tag_names.h"
+
+namespace quintra {
+
+// ---- TrackedObjList ----
+
+void TrackedObjList::DeleteObj(int32_t no) {
+  ++Changes;
+  ObjList::DeleteObj(no);
+}
+
+void TrackedObjList::InsertObj(BaseObj* obj, int32_t no) {
+  ++Changes;
+  ObjList::InsertObj(obj, no);
+}
+
+BaseObj* TrackedObjList::TakeObj(int32_t no) {
+  ++Changes;
+  return ObjList::TakeObj(no);
+}
+
+void TrackedObjList::SetObj(int32_t no, BaseObj* obj) {
+  ++Changes;
+  ObjList::SetObj(no, obj);
+}
+
+// ---- ExportDepthGuard ----
+
+ExportDepthGuard::ExportDepthGuard(Dict& dict) : dict_(dict) {
+  ++dict_.Depth;
+  if (dict_.Depth <= dict_.MaxRecursion) return;
+  try {
+    // A standing "yes to all" must not walk the stack into the ground.
+    if (dict_.Depth > kHardMaxRecursion) CriticalError("Dict.ExportVirTagTo:Recursion too deep");
+    AskContinue("Dict.ExportVirTagTo:Recursion>MaxRecursion");
+  } catch (...) {
+    --dict_.Depth;
+    throw;
+  }
+  dict_.MaxRecursion += 25;
+}
+
+// ---- Dict ----
+
+namespace {
+
+std::string ExportKey(const ExportAssetsTag& t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%u:%p:", static_cast<unsigned>(t.ExportedID), static_cast<const void*>(t.RelatedChr));
+  return buf + t.Name;
+}
+
+const std::vector<Tag*> kNoTags;
+
+}  // namespace
+
+size_t Dict::RelatedKeyHash::operator()(const RelatedKey& k) const {
+  return std::hash<const void*>()(k.Chr) * 31 + k.Code;
+}
+
+void Dict::Init() {
+  BaseObj::Init();
+  ObjID = kDict;
+  ChrList = NewObj<TrackedObjList>(this);
+  ChrList->SetDelta(512);
+  SpeList = NewObj<TrackedObjList>(this);
+  SpeList->SetDelta(64);
+  Header = NewObj<SwfHeader>(this);
+}
+
+void Dict::Clear() {
+  Header->Clear();
+  SpeList->Clear();
+  ChrList->Clear();
+  Depth = 0;
+  MaxRecursion = 50;
+  SweepMark = 1;
+  InvalidateIndexes();
+}
+
+void Dict::Done() {
+  FreeObj(Header, this);
+  FreeObj(SpeList, this);
+  FreeObj(ChrList, this);
+  BaseObj::Done();
+}
+
+Tag* Dict::ChrTag(int32_t n) const { return ChrList->Get<Tag>(n); }
+
+Tag* Dict::SpeTag(int32_t n) const { return SpeList->Get<Tag>(n); }
+
+void Dict::InvalidateIndexes() {
+  ResetChrIndex();
+  ResetSpeIndex();
+}
+
+void Dict::ResetChrIndex() {
+  byId_.clear();
+  byChr_.clear();
+  position_.clear();
+  chrIndexed_ = 0;
+  chrChanges_ = ChrList ? ChrList->Changes : 0;
+}
+
+void Dict::ResetSpeIndex() {
+  firstByCode_.clear();
+  related_.clear();
+  exportsById_.clear();
+  exportKeys_.clear();
+  spePosition_.clear();
+  speIndexed_ = 0;
+  speChanges_ = SpeList ? SpeList->Changes : 0;
+}
+
+void Dict::SyncChrIndex() {
+  if (chrChanges_ != ChrList->Changes || chrIndexed_ > ChrList->Count) ResetChrIndex();
+  for (; chrIndexed_ < ChrList->Count; ++chrIndexed_) {
+    Tag* t = ChrTag(chrIndexed_ + 1);
+    if (!t) continue;
+    byId_.try_emplace(t->ChrID, t);
+    if (t->Chr) byChr_.try_emplace(t->Chr, t);
+    position_.try_emplace(t, chrIndexed_ + 1);
+  }
+}
+
+void Dict::SyncSpeIndex() {
+  if (speChanges_ != SpeList->Changes || speIndexed_ > SpeList->Count) ResetSpeIndex();
+  for (; speIndexed_ < SpeList->Count; ++speIndexed_) {
+    Tag* t = SpeTag(speIndexed_ + 1);
+    if (!t) continue;
+    spePosition_.try_emplace(t, speIndexed_ + 1);
+    firstByCode_.try_emplace(t->Code, t);
+    if (t->RelatedChr) related_[RelatedKey{t->Code, t->RelatedChr}].Tags.push_back(t);
+    if (t->Code == 56) {
+      if (auto* e = dynamic_cast<ExportAssetsTag*>(t)) {
+        exportsById_[e->ExportedID].push_back(t);
+        exportKeys_.insert(ExportKey(*e));
+      }
+    }
+  }
+}
+
+void Dict::AddChrTag(Tag* tag) {
+  if (!tag) CriticalError("Dict.AddChrTag:invalid pointer");
+  if (tag->ObjID != kTag) CriticalError("Dict.AddChrTag:Unexpected ObjectID");
+  if (tag->ChrID > 65534) CriticalError("Dict.AddChrTag:invalid ChrID");
+  if (tag->DictRef != this) Warning("addchrtag:dict<>self");
+  tag->Chr = tag;
+  ChrList->AddObj(tag);
+}
+
+void Dict::AddSpeTag(Tag* tag) {
+  if (!tag) CriticalError("Dict.AddSpeTag:invalid pointer");
+  if (tag->ObjID != kTag) CriticalError("Dict.AddSpeTag:Unexpected ObjectID");
+  tag->DictRef = this;
+  if (tag->Code == 56) {
+    if (auto* e = dynamic_cast<ExportAssetsTag*>(tag)) {
+      SyncSpeIndex();
+      if (exportKeys_.count(ExportKey(*e))) tag->Enabled = 0;
+    }
+  }
+  SpeList->AddObj(tag);
+}
+
+namespace {
+
+// The tag `index` holds for `key`; when that tag no longer fits the key (it was
+// changed after it was indexed), the index is rebuilt once and asked again.
+template <class Map, class Key, class Fits, class Rebuild>
+Tag* LookUp(Map& index, const Key& key, Fits fits, Rebuild rebuild) {
+  auto it = index.find(key);
+  if (it != index.end() && !fits(*it->second)) {
+    rebuild();
+    it = index.find(key);
+  }
+  return it == index.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+Tag* Dict::FindChrTag(const Tag* chr) {
+  if (!chr) return nullptr;
+  SyncChrIndex();
+  return LookUp(byChr_, chr, [chr](const Tag& t) { return t.Chr == chr; }, [this] {
+    ResetChrIndex();
+    SyncChrIndex();
+  });
+}
+
+uint16_t Dict::GetChrID(const Tag* chr) {
+  Tag* t = FindChrTag(chr);
+  return t ? t->ChrID : kNoChrID;
+}
+
+Tag* Dict::GetChr(uint16_t id) {
+  if (id == kNoChrID) return nullptr;
+  SyncChrIndex();
+  Tag* t = LookUp(byId_, id, [id](const Tag& found) { return found.ChrID == id; }, [this] {
+    ResetChrIndex();
+    SyncChrIndex();
+  });
+  return t ? t->Chr : nullptr;
+}
+
+int32_t Dict::ChrIndexOf(const Tag* tag) {
+  if (!tag) return 0;
+  SyncChrIndex();
+  auto it = position_.find(tag);
+  if (it == position_.end()) return 0;
+  return it->second;
+}
+
+int32_t Dict::SpeIndexOf(const Tag* tag) {
+  if (!tag) return 0;
+  SyncSpeIndex();
+  auto it = spePosition_.find(tag);
+  return it == spePosition_.end() ? 0 : it->second;
+}
+
+Tag* Dict::FindSpeTag(uint16_t code) {
+  SyncSpeIndex();
+  return LookUp(firstByCode_, code, [code](const Tag& t) { return t.Code == code; }, [this] {
+    ResetSpeIndex();
+    SyncSpeIndex();
+  });
+}
+
+const std::vector<Tag*>& Dict::RelatedTags(uint16_t code, const Tag* chr) {
+  if (!chr) return kNoTags;
+  SyncSpeIndex();
+  auto it = related_.find(RelatedKey{code, chr});
+  if (it == related_.end()) return kNoTags;
+  for (Tag* t : it->second.Tags) {
+    if (t->Code != code || t->RelatedChr != chr) {
+      ResetSpeIndex();
+      SyncSpeIndex();
+      it = related_.find(RelatedKey{code, chr});
+      return it == related_.end() ? kNoTags : it->second.Tags;
+    }
+  }
+  return it->second.Tags;
+}
+
+Tag* Dict::FindRelatedTag(uint16_t code, const Tag* chr) {
+  const std::vector<Tag*>& tags = RelatedTags(code, chr);
+  return tags.empty() ? nullptr : tags.front();
+}
+
+void Dict::ResetExportMarks() {
+  for (int32_t i = 1; i <= ChrList->Count; ++i) ChrTag(i)->Exported = 0;
+  for (int32_t i = 1; i <= SpeList->Count; ++i) SpeTag(i)->Exported = 0;
+  Depth = 0;
+  MaxRecursion = 50;
+  SweepMark = 1;
+  // Related links may have been set since the index was built.
+  ResetSpeIndex();
+}
+
+void Dict::ExportVirtualTagTo(Tag* chr, SwfStream& s) {
+  ExportDepthGuard depth(*this);
+  Tag* t = FindChrTag(chr);
+  if (t) {
+    if (!t->Exported) {
+      t->Exported = 1;
+      t->ExportWithDependenciesTo(s);
+    }
+    ExportRelatedTagTo(56, chr, s);
+  } else if (chr) {
+    Warning("Dict.ExportVirtualTagTo: tag not in dictionary");
+  }
+}
+
+void Dict::ExportSpecialTagTo(uint16_t code, SwfStream& s, bool warn) {
+  ExportDepthGuard depth(*this);
+  Tag* t = FindSpeTag(code);
+  if (!t) {
+    if (warn) Warning("Dict.ExportSpecialTagTo:tag not found in dict");
+    return;
+  }
+  if (t->Exported) return;
+  t->Exported = 1;
+  t->ExportWithDependenciesTo(s);
+}
+
+void Dict::ExportSpecialTagsTo(uint16_t code, SwfStream& s) {
+  ExportDepthGuard depth(*this);
+  for (int32_t i = 1; i <= SpeList->Count; ++i) {
+    Tag* t = SpeTag(i);
+    if (t->Code != code || t->Exported) continue;
+    t->Exported = 1;
+    t->ExportWithDependenciesTo(s);
+  }
+}
+
+namespace {
+
+// Marks a character's export names as being written for the guard's lifetime;
+// `Entered` is false when they already were.
+class NamesBusyGuard {
+ public:
+  NamesBusyGuard(std::unordered_set<const Tag*>& busy, const Tag* chr)
+      : busy_(busy), chr_(chr), Entered(busy.insert(chr).second) {}
+  ~NamesBusyGuard() {
+    if (Entered) busy_.erase(chr_);
+  }
+  NamesBusyGuard(const NamesBusyGuard&) = delete;
+  NamesBusyGuard& operator=(const NamesBusyGuard&) = delete;
+
+ private:
+  std::unordered_set<const Tag*>& busy_;
+  const Tag* chr_;
+
+ public:
+  const bool Entered;
+};
+
+}  // namespace
+
+void Dict::ExportNamedChrTo(Tag* chr, SwfStream& s) {
+  NamesBusyGuard names(namesBusy_, chr);
+  ExportVirtualTagTo(chr, s);
+}
+
+void Dict::ExportRelatedTagTo(uint16_t code, Tag* chr, SwfStream& s) {
+  ExportDepthGuard depth(*this);
+  std::optional<NamesBusyGuard> names;
+  if (code == 56) {
+    names.emplace(namesBusy_, chr);
+    if (!names->Entered) return;
+  }
+  // A character is asked for its names at every use: once they are all
+  // written, answer at once.
+  SyncSpeIndex();
+  if (auto it = related_.find(RelatedKey{code, chr}); it != related_.end()) {
+    RelatedEntry& e = it->second;
+    while (e.Written < e.Tags.size() && e.Tags[e.Written]->Exported) ++e.Written;
+    if (e.Written == e.Tags.size()) return;
+  }
+  // A copy: writing may add nothing to the list, but an index rebuild would
+  // move the vector under us.
+  const std::vector<Tag*> tags = RelatedTags(code, chr);
+  for (Tag* t : tags) {
+    if (t->Exported) continue;
+    t->Exported = 1;
+    if (t->Enabled) t->ExportWithDependenciesTo(s);
+  }
+}
+
+void Dict::ExportRelatedPreTagTo(uint16_t code, Tag* chr, SwfStream& s, bool warn) {
+  ExportDepthGuard depth(*this);
+  const std::vector<Tag*>& tags = RelatedTags(code, chr);
+  if (tags.empty()) {
+    if (warn) Warning("Dict.ExportRelatedPreTagTo:tag not found in dict");
+    return;
+  }
+  tags.front()->ExportDependenciesTo(s);
+}
+
+void Dict::ExportPrecedingChrsTo(Tag* chr, SwfStream& s) { ExportChrsUpTo(ChrIndexOf(chr) - 1, s); }
+
+void Dict::ExportChrsUpTo(int32_t count, SwfStream& s) {
+  while (SweepMark <= count && SweepMark <= ChrList->Count) {
+    Tag* t = ChrTag(SweepMark++);
+    ExportVirtualTagTo(t, s);
+  }
+}
+
+void Dict::ResolveRelatedTags() {
+  for (int32_t i = 1; i <= SpeList->Count; ++i) {
+    Tag* t = SpeTag(i);
+    if (t->RelatedChr) continue;
+    uint16_t id;
+    switch (t->Code) {
+      case 13:
+      case 17:
+      case 23:
+      case 59:
+      case 62:
+        id = t->ChrID;
+        break;
+      case 56: {
+        auto* e = dynamic_cast<ExportAssetsTag*>(t);
+        id = e ? e->ExportedID : t->ChrID;
+        break;
+      }
+      default:
+        continue;
+    }
+    if (id == kNoChrID) continue;
+    if (Tag* chr = GetChr(id))
+      t->RelatedChr = chr;
+    else
+      Warning("Related Character " + std::to_string(id) + " not found for " + GetTagName(t->Code));
+  }
+  ResetSpeIndex();
+}
+
+std::string Dict::GetBkgColorText() {
+  auto* t = dynamic_cast<SetBkgColorTag*>(FindSpeTag(9));
+  if (!t || !t->Color) return "FFFFFF";
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", t->Color->R, t->Color->G, t->Color->B);
+  return buf;
+}
+
+std::string Dict::GetExportNames(const Tag* chrTag) {
+  if (!chrTag || chrTag->ChrID >= kNoChrID) return "";
+  SyncSpeIndex();
+  auto it = exportsById_.find(chrTag->ChrID);
+  if (it == exportsById_.end()) return "";
+  std::string out;
+  std::unordered_set<std::string> seen;
+  for (Tag* t : it->second) {
+    const auto* e = static_cast<const ExportAssetsTag*>(t);
+    if (!seen.insert(e->Name).second) continue;
+    if (!out.empty()) out += ", ";
+    out += e->Name;
+  }
+  return out;
+}
+
+}  // namespace quintra

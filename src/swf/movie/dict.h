@@ -1,0 +1,151 @@
+// A movie's dictionary: every character tag and special tag, the header, and
+// the bookkeeping that writes each tag once, characters before their first use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "runtime/baseobj.h"
+#include "runtime/bitstream.h"
+#include "runtime/lists.h"
+#include "swf/core/records.h"
+
+namespace quintra {
+
+class Tag;
+
+// Export routines nest at most this deep whatever the user answers: beyond it
+// the call stack itself would be at risk.
+constexpr int32_t kHardMaxRecursion = 1000;
+
+// An owning list that counts the changes other than appending, so that the
+// lookup indexes over it know when they must be rebuilt.
+class TrackedObjList : public ObjList {
+ public:
+  uint32_t Changes = 0;
+
+  void DeleteObj(int32_t no) override;
+  void InsertObj(BaseObj* obj, int32_t no) override;
+  BaseObj* TakeObj(int32_t no) override;
+  void SetObj(int32_t no, BaseObj* obj) override;
+};
+
+class Dict : public BaseObj {
+ public:
+  TrackedObjList* ChrList = nullptr;  // character tags, in the order read
+  TrackedObjList* SpeList = nullptr;  // special tags, in the order read
+  SwfHeader* Header = nullptr;
+  int32_t Depth = 0;  // nesting of the export routines now running
+  int32_t MaxRecursion = 50;
+  // Index (1-based) of the first character not yet swept by
+  // ExportPrecedingChrsTo during the current export.
+  int32_t SweepMark = 1;
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+
+  Tag* ChrTag(int32_t n) const;
+  Tag* SpeTag(int32_t n) const;
+
+  // Takes ownership. Critical errors for nil, a non-tag and ChrID 0xFFFF.
+  void AddChrTag(Tag* tag);
+  void AddSpeTag(Tag* tag);
+
+  Tag* FindChrTag(const Tag* chr);
+  uint16_t GetChrID(const Tag* chr);
+  Tag* GetChr(uint16_t id);
+  Tag* FindSpeTag(uint16_t code);
+  Tag* FindRelatedTag(uint16_t code, const Tag* chr);
+
+  void ResetExportMarks();
+  void ExportVirtualTagTo(Tag* chr, SwfStream& s);
+  void ExportSpecialTagTo(uint16_t code, SwfStream& s, bool warn);
+  void ExportSpecialTagsTo(uint16_t code, SwfStream& s);
+  void ExportRelatedTagTo(uint16_t code, Tag* chr, SwfStream& s);
+  void ExportRelatedPreTagTo(uint16_t code, Tag* chr, SwfStream& s, bool warn);
+  // What an export name needs before it: its character, without the
+  // character's other names, which follow in list order instead of each
+  // nesting one level deeper.
+  void ExportNamedChrTo(Tag* chr, SwfStream& s);
+  // Writes, in list order, every character before `chr` in the character list
+  // that the current export has not swept yet (for characters whose bodies are
+  // kept raw and may refer to any earlier character). Each character is swept
+  // at most once per export.
+  void ExportPrecedingChrsTo(Tag* chr, SwfStream& s);
+  // The same for the first `count` characters of the list.
+  void ExportChrsUpTo(int32_t count, SwfStream& s);
+
+  void ResolveRelatedTags();
+  std::string GetBkgColorText();
+  std::string GetExportNames(const Tag* chrTag);
+
+  // 1-based position of a character tag in ChrList, 0 when it is not there.
+  int32_t ChrIndexOf(const Tag* tag);
+  // 1-based position of a special tag in SpeList, 0 when it is not there.
+  int32_t SpeIndexOf(const Tag* tag);
+  // The special tags of `code` whose RelatedChr is `chr`, in list order.
+  const std::vector<Tag*>& RelatedTags(uint16_t code, const Tag* chr);
+  // Forgets the lookup indexes; needed only after a character's ChrID or a
+  // special tag's RelatedChr was changed once the tag was in the dictionary
+  // (changes of the lists themselves are noticed).
+  void InvalidateIndexes();
+
+ private:
+  // Over ChrList items 1..chrIndexed_: first tag per ChrID, first tag per Chr,
+  // each tag's position.
+  std::unordered_map<uint16_t, Tag*> byId_;
+  std::unordered_map<const Tag*, Tag*> byChr_;
+  std::unordered_map<const Tag*, int32_t> position_;
+  int32_t chrIndexed_ = 0;
+  uint32_t chrChanges_ = 0;
+  // Over SpeList items 1..speIndexed_: first tag per code, tags per (code,
+  // RelatedChr), export tags per asset ID.
+  struct RelatedKey {
+    uint16_t Code;
+    const Tag* Chr;
+    bool operator==(const RelatedKey&) const = default;
+  };
+  struct RelatedKeyHash {
+    size_t operator()(const RelatedKey& k) const;
+  };
+  std::unordered_map<uint16_t, Tag*> firstByCode_;
+  struct RelatedEntry {
+    std::vector<Tag*> Tags;
+    // Leading tags seen marked exported; a mark stays until the next
+    // ResetExportMarks, which drops the index.
+    size_t Written = 0;
+  };
+  std::unordered_map<RelatedKey, RelatedEntry, RelatedKeyHash> related_;
+  std::unordered_map<uint16_t, std::vector<Tag*>> exportsById_;
+  std::unordered_map<const Tag*, int32_t> spePosition_;
+  int32_t speIndexed_ = 0;
+  uint32_t speChanges_ = 0;
+  // Characters whose export names are being written now.
+  std::unordered_set<const Tag*> namesBusy_;
+  // Identity of every ExportAssets added, for spotting repeats.
+  std::unordered_set<std::string> exportKeys_;
+
+  void ResetChrIndex();
+  void ResetSpeIndex();
+  void SyncChrIndex();
+  void SyncSpeIndex();
+};
+
+// Keeps a dictionary's export depth for the lifetime of one export routine, and
+// asks (or stops) when it runs too deep.
+class ExportDepthGuard {
+ public:
+  explicit ExportDepthGuard(Dict& dict);
+  ~ExportDepthGuard() { --dict_.Depth; }
+  ExportDepthGuard(const ExportDepthGuard&) = delete;
+  ExportDepthGuard& operator=(const ExportDepthGuard&) = delete;
+
+ private:
+  Dict& dict_;
+};
+
+}  // namespace quintra

@@ -1,0 +1,222 @@
+#include "swf/movie/embedded.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "runtime/appdir.h"
+#include "runtime/hooks.h"
+
+namespace fs = std::filesystem;
+
+namespace quintra {
+
+namespace {
+
+constexpr size_t kBlockSize = 32000;
+constexpr size_t kHeaderSize = 8;
+constexpr char kCaption[] = "QTR SWF Extraction Module";
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The search whose chooser is up, for the chooser's preview button.
+EmbeddedSearch* choosing = nullptr;
+
+bool IsSwfHeader(const uint8_t* p) {
+  if ((p[0] != 'F' && p[0] != 'C') || p[1] != 'W' || p[2] != 'S') return false;
+  uint8_t version = p[3];
+  if (version < 3 || version > 6) return false;
+  // Compression came with version 6.
+  if (p[0] == 'C' && version != 6) return false;
+  return (p[4] | p[5] | p[6] | p[7]) != 0;
+}
+
+uint32_t LengthAt(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Reads until `count` bytes are in or the file gives nothing more; a read that
+// returns nothing ends the loop, so a device that keeps returning short reads
+// cannot make the caller spin.
+size_t ReadUpTo(std::FILE* f, uint8_t* dest, size_t count) {
+  size_t total = 0;
+  while (total < count) {
+    size_t got = std::fread(dest + total, 1, count - total, f);
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+// Appends every header found in the file. Consecutive blocks share their
+// last and first 8 bytes, so a header across a block border is seen once.
+// A header needs at least one byte after it, as a movie cannot be empty.
+bool ScanForHeaders(std::FILE* f, std::vector<SwfCandidate>& found) {
+  std::vector<uint8_t> block(kBlockSize);
+  size_t have = 0;
+  int64_t blockOffset = 0;
+  for (;;) {
+    have += ReadUpTo(f, block.data() + have, kBlockSize - have);
+    if (std::ferror(f)) return false;
+    for (size_t i = 0; i + kHeaderSize < have; ++i) {
+      if (!IsSwfHeader(&block[i])) continue;
+      SwfCandidate c;
+      c.Version = block[i + 3];
+      c.Offset = blockOffset + static_cast<int64_t>(i);
+      c.Length = LengthAt(&block[i + 4]);
+      found.push_back(c);
+    }
+    if (have < kBlockSize) return true;
+    std::memmove(block.data(), block.data() + have - kHeaderSize, kHeaderSize);
+    blockOffset += static_cast<int64_t>(have - kHeaderSize);
+    have = kHeaderSize;
+  }
+}
+
+// Copies the candidate's bytes, as many as its header claims but never past
+// the end of the file. The target is removed again when anything fails.
+bool CopyCandidate(const std::string& from, const SwfCandidate& c, const std::string& to) {
+  std::error_code ec;
+  uintmax_t size = fs::file_size(from, ec);
+  if (ec || c.Offset < 0 || static_cast<uintmax_t>(c.Offset) >= size) return false;
+  uintmax_t count = std::min<uintmax_t>(c.Length, size - static_cast<uintmax_t>(c.Offset));
+
+  FilePtr in(std::fopen(from.c_str(), "rb"));
+  if (!in || fseeko(in.get(), static_cast<off_t>(c.Offset), SEEK_SET) != 0) return false;
+  FilePtr out(std::fopen(to.c_str(), "wb"));
+  if (!out) return false;
+  std::vector<uint8_t> chunk(kBlockSize);
+  bool ok = true;
+  while (ok && count > 0) {
+    size_t n = static_cast<size_t>(std::min<uintmax_t>(count, kBlockSize));
+    ok = ReadUpTo(in.get(), chunk.data(), n) == n && std::fwrite(chunk.data(), 1, n, out.get()) == n;
+    count -= n;
+  }
+  if (std::fclose(out.release()) != 0) ok = false;
+  if (!ok) fs::remove(to, ec);
+  return ok;
+}
+
+// Puts the cursor back and deletes the temporary files however the search ends.
+class SearchScope {
+ public:
+  explicit SearchScope(EmbeddedSearch& search) : search_(search), cursor_(Hooks().GetCursor()) {
+    Hooks().SetCursor(Cursor::Hourglass);
+  }
+  ~SearchScope() {
+    if (choosing == &search_) choosing = nullptr;
+    Hooks().SetCursor(cursor_);
+    FreeSwfCandidates(search_);
+  }
+  SearchScope(const SearchScope&) = delete;
+  SearchScope& operator=(const SearchScope&) = delete;
+
+ private:
+  EmbeddedSearch& search_;
+  Cursor cursor_;
+};
+
+int Choose(EmbeddedSearch& search) {
+  int count = CountSwfCandidates(search);
+  if (count == 1) return 0;
+  std::vector<EmbeddedCandidate> rows;
+  rows.reserve(search.Candidates.size());
+  for (const SwfCandidate& c : search.Candidates) {
+    EmbeddedCandidate row;
+    row.No = static_cast<int>(rows.size()) + 1;
+    row.Version = c.Version;
+    row.Length = c.Length;
+    row.Offset = c.Offset;
+    rows.push_back(row);
+  }
+  Hooks().SetCursor(Cursor::Arrow);
+  choosing = &search;
+  int choice = Hooks().ChooseEmbedded(rows);
+  choosing = nullptr;
+  if (choice == -1) return kEmbeddedCancelled;
+  if (choice < 0 || choice >= count) return kEmbeddedError;
+  return choice;
+}
+
+}  // namespace
+
+EmbeddedSearch::~EmbeddedSearch() { FreeSwfCandidates(*this); }
+
+std::string AppDirFile(const std::string& fileName) {
+  std::string dir = AppDir;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir + fileName;
+}
+
+std::string SwfCandidatePath(int index) { return AppDirFile("tmp_" + std::to_string(index) + ".swf"); }
+
+std::string ExtractedSwfPath() { return AppDirFile("extracted.swf"); }
+
+int CountSwfCandidates(const EmbeddedSearch& search) { return static_cast<int>(search.Candidates.size()); }
+
+int WriteSwfCandidate(EmbeddedSearch& search, int index) {
+  if (index < 0 || index >= CountSwfCandidates(search)) return -1;
+  search.Written.resize(search.Candidates.size());
+  if (search.Written[index]) return 0;
+  // Marked before the copy: a partly written file is deleted with the others.
+  search.Written[index] = true;
+  return CopyCandidate(search.FileName, search.Candidates[index], SwfCandidatePath(index)) ? 0 : -1;
+}
+
+void FreeSwfCandidates(EmbeddedSearch& search) {
+  std::error_code ec;
+  for (size_t i = 0; i < search.Written.size(); ++i)
+    if (search.Written[i]) fs::remove(SwfCandidatePath(static_cast<int>(i)), ec);
+  search.Written.clear();
+  search.Candidates.clear();
+}
+
+bool PreviewEmbeddedSwf(int index) {
+  if (!choosing || WriteSwfCandidate(*choosing, index) != 0) return false;
+  Hooks().OpenWithSystem(SwfCandidatePath(index));
+  return true;
+}
+
+int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name) {
+  SearchScope scope(search);
+  FreeSwfCandidates(search);
+  search.FileName = name;
+
+  std::error_code ec;
+  if (!fs::is_regular_file(name, ec)) return kEmbeddedError;
+  {
+    FilePtr f(std::fopen(name.c_str(), "rb"));
+    if (!f || fs::file_size(name, ec) < kHeaderSize || ec) return kEmbeddedError;
+    if (!ScanForHeaders(f.get(), search.Candidates)) return kEmbeddedError;
+  }
+  if (search.Candidates.empty()) {
+    Hooks().SetCursor(Cursor::Arrow);
+    Hooks().Message(kCaption, "Could not find any SWF file!");
+    return kEmbeddedNone;
+  }
+
+  int choice = Choose(search);
+  if (choice < 0) return choice;
+
+  if (WriteSwfCandidate(search, choice) != 0) return kEmbeddedError;
+  std::string chosen = SwfCandidatePath(choice);
+  if (!fs::exists(chosen, ec)) Hooks().Message(kCaption, "filenf");
+  std::string extracted = ExtractedSwfPath();
+  if (fs::exists(extracted, ec)) {
+    if (Hooks().Ask("Previously extracted SWF will be deleted.\rContinue?") != Answer::Yes) return kEmbeddedKeptOld;
+    fs::remove(extracted, ec);
+  }
+  fs::rename(chosen, extracted, ec);
+  if (ec) return kEmbeddedError;
+  search.Written[choice] = false;
+  return kEmbeddedFound;
+}
+
+}  // namespace quintra

@@ -1,0 +1,458 @@
+#include "swf/movie/frame.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+#include <vector>
+
+#include "runtime/errors.h"
+#include "swf/movie/dict.h"
+#include "swf/core/tag.h"
+
+namespace quintra {
+
+PtrList* InitClipCollector = nullptr;
+
+namespace {
+
+constexpr uint16_t kShowFrameWord = 0x0040;
+constexpr int32_t kMaxFrames = 65535;
+
+// Position just after the record that starts at `start`, kept within the
+// readable data and at least past its header, so that reading after a damaged
+// record always moves forward.
+int32_t RecordEndWithin(const SwfStream& s, int32_t start) {
+  const int64_t dataEnd = static_cast<int64_t>(s.ReadEnd()) + 1;
+  auto byteAt = [&](int64_t pos) -> uint32_t { return s.Data[pos - 1]; };
+  int64_t end;
+  if (start + 1 >= dataEnd) {
+    end = dataEnd;
+  } else {
+    const uint32_t word = byteAt(start) | (byteAt(start + 1) << 8);
+    int64_t length = word & 63;
+    int64_t header = 2;
+    if (length == 63) {
+      header = 6;
+      if (start + 5 < dataEnd)
+        length = byteAt(start + 2) | (byteAt(start + 3) << 8) | (byteAt(start + 4) << 16) |
+                 (static_cast<int64_t>(byteAt(start + 5)) << 24);
+      else
+        length = 0;
+    }
+    end = start + header + length;
+  }
+  if (end > dataEnd) end = dataEnd;
+  return static_cast<int32_t>(end);
+}
+
+// One asset of a multi-asset record.
+struct Asset {
+  uint16_t ID;
+  std::string Name;
+};
+
+// Reads without raising: a record that does not hold what its count says is
+// read as one tag, with a warning rather than critical errors in the log.
+bool TakeWord(SwfStream& s, uint16_t& v) {
+  if (s.Remaining() < 2) return false;
+  v = s.ReadWord();
+  return true;
+}
+
+bool TakeString(SwfStream& s, std::string& v) {
+  const int32_t end = s.ReadEnd();
+  for (int32_t p = s.Position; p <= end; ++p) {
+    if (s.Data[p - 1] == 0) {
+      v.assign(reinterpret_cast<const char*>(s.Data + s.Position - 1), static_cast<size_t>(p - s.Position));
+      s.SetPosition(p + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+enum class Split { NotSplit, Split, Mismatch };
+
+// Reads the header and assets of an ImportAssets (with its URL) or ExportAssets
+// record; leaves the stream after the record when it holds two or more assets
+// that fill the body exactly.
+Split ReadAssets(SwfStream& s, bool withUrl, std::string& url, std::vector<Asset>& assets) {
+  const int32_t start = s.Position;
+  if (s.Remaining() < 2) return Split::NotSplit;
+  const uint16_t word = s.ReadWord();
+  int64_t length = word & 63;
+  if (length == 63) {
+    if (s.Remaining() < 4) {
+      s.SetPosition(start);
+      return Split::NotSplit;
+    }
+    length = s.ReadLong();
+  }
+  if (length > s.Remaining()) {
+    s.SetPosition(start);
+    return Split::NotSplit;
+  }
+  int32_t end;
+  Split result = Split::Split;
+  {
+    StreamView view(s, length);
+    end = view.End();
+    uint16_t count = 0;
+    if ((withUrl && !TakeString(s, url)) || !TakeWord(s, count) || count < 2) {
+      result = Split::NotSplit;
+    } else {
+      assets.reserve(count <= length / 3 ? count : 0);
+      for (uint32_t i = 0; i < count && result == Split::Split; ++i) {
+        Asset a;
+        if (!TakeWord(s, a.ID) || !TakeString(s, a.Name))
+          result = Split::Mismatch;
+        else
+          assets.push_back(std::move(a));
+      }
+      if (result == Split::Split && s.Position != end) result = Split::Mismatch;
+    }
+  }
+  if (result == Split::Split)
+    s.SetPosition(end);
+  else
+    s.SetPosition(start);
+  return result;
+}
+
+// True when the record was split; a count that does not fit the record's
+// length is warned about and the record is left to be read as one tag.
+bool SplitAssets(SwfStream& s, bool withUrl, const char* who, std::string& url, std::vector<Asset>& assets) {
+  const Split split = ReadAssets(s, withUrl, url, assets);
+  if (split == Split::Mismatch) Warning(std::string(who) + ":Asset count does not match tag length");
+  return split == Split::Split;
+}
+
+// Frees `tag` (owned by `owner`) when filing it fails.
+template <class F>
+void FileOrFree(Tag* tag, BaseObj* owner, F&& file) {
+  try {
+    file();
+  } catch (...) {
+    if (tag->Parent == owner) FreeObj(tag, owner);
+    throw;
+  }
+}
+
+}  // namespace
+
+// ---- Frame ----
+
+void Frame::Init() {
+  ObjList::Init();
+  ObjID = kFrame;
+  SetDelta(64);
+}
+
+Tag* Frame::TagAt(int32_t n) const { return Get<Tag>(n); }
+
+void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
+  for (;;) {
+    const int32_t start = s.Position;
+    const uint16_t code = static_cast<uint16_t>(s.ExamineWord() >> 6);
+    if (code == 0 && s.Remaining() == 2) return;
+    if (code == 57 && SeperateImportAssets(s, dict)) continue;
+    if (code == 56 && SeperateExportAssets(s, dict)) continue;
+
+    Tag* tag = NewTag(code, this);
+    tag->FrameRef = this;
+    try {
+      tag->ImportFrom(s, dict);
+    } catch (const std::exception&) {
+      FreeObj(tag, this);
+      AskContinue("Frame.ImportFrom:Error importing tag");
+      const int32_t next = RecordEndWithin(s, start);
+      if (s.Position < next) s.SetPosition(next);
+      continue;
+    }
+
+    switch (tag->Code) {
+      case 0:
+        FreeObj(tag, this);
+        if (endAllowed) {
+          s.SetPosition(start);
+          return;
+        }
+        Warning("Frame.ImportFrom:Unexpected EndTag found");
+        break;
+      case 1:
+        FreeObj(tag, this);
+        return;
+      case 8:
+      case 9:
+      case 13:
+      case 17:
+      case 23:
+      case 24:
+      case 56:
+      case 58:
+      case 59:
+      case 62:
+        FileOrFree(tag, this, [&] { dict->AddSpeTag(tag); });
+        break;
+      case 61:
+        FileOrFree(tag, this, [&] {
+          if (!AttachVideoFrame(tag, dict)) dict->AddSpeTag(tag);
+        });
+        break;
+      default:
+        if (tag->ChrID != kNoChrID)
+          FileOrFree(tag, this, [&] { dict->AddChrTag(tag); });
+        else
+          AddObj(tag);
+        break;
+    }
+  }
+}
+
+bool Frame::SeperateImportAssets(SwfStream& s, Dict* dict) {
+  std::string url;
+  std::vector<Asset> assets;
+  if (!SplitAssets(s, true, "Frame.SeperateImportAssets", url, assets)) return false;
+  for (Asset& a : assets) {
+    auto* tag = static_cast<ImportAssetsTag*>(NewTag(57, this));
+    tag->FrameRef = this;
+    tag->DictRef = dict;
+    tag->URL = url;
+    tag->Count = 1;
+    tag->ChrID = a.ID;
+    tag->Name = std::move(a.Name);
+    if (tag->ChrID != kNoChrID)
+      FileOrFree(tag, this, [&] { dict->AddChrTag(tag); });
+    else
+      AddObj(tag);
+  }
+  return true;
+}
+
+bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
+  std::string url;
+  std::vector<Asset> assets;
+  if (!SplitAssets(s, false, "Frame.SeperateExportAssets", url, assets)) return false;
+  for (Asset& a : assets) {
+    auto* tag = static_cast<ExportAssetsTag*>(NewTag(56, this));
+    tag->FrameRef = this;
+    tag->DictRef = dict;
+    tag->Count = 1;
+    tag->ExportedID = a.ID;
+    tag->RelatedChr = dict->GetChr(a.ID);
+    tag->Name = std::move(a.Name);
+    FileOrFree(tag, this, [&] { dict->AddSpeTag(tag); });
+  }
+  return true;
+}
+
+void Frame::ExportTo(SwfStream& s, Dict* dict) {
+  PtrList* outer = InitClipCollector;
+  auto collector = MakeObj<PtrList>(nullptr);
+  InitClipCollector = collector.get();
+  struct Restore {
+    PtrList* outer;
+    ~Restore() { InitClipCollector = outer; }
+  } restore{outer};
+
+  for (int32_t i = 1; i <= Count; ++i) TagAt(i)->ExportWithDependenciesTo(s);
+
+  if (collector->Count > 0) {
+    // Collected tags come out in the order of the dictionary's special list.
+    std::vector<std::pair<int32_t, Tag*>> ordered;
+    ordered.reserve(static_cast<size_t>(collector->Count));
+    for (int32_t i = 1; i <= collector->Count; ++i) {
+      Tag* t = static_cast<Tag*>(collector->GetItem(i));
+      const int32_t pos = dict ? dict->SpeIndexOf(t) : 0;
+      if (dict && pos == 0) continue;  // not a special tag of this dictionary
+      ordered.emplace_back(pos != 0 ? pos : i, t);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < ordered.size(); ++i)
+      if (i == 0 || ordered[i].second != ordered[i - 1].second) ordered[i].second->ExportTo(s);
+  }
+  s.WriteWord(kShowFrameWord);
+}
+
+void Frame::ExportPlainTo(SwfStream& s) {
+  for (int32_t i = 1; i <= Count; ++i) TagAt(i)->ExportTo(s);
+  s.WriteWord(kShowFrameWord);
+}
+
+void Frame::ExportDependenciesTo(SwfStream& s) {
+  for (int32_t i = 1; i <= Count; ++i) TagAt(i)->ExportDependenciesTo(s);
+}
+
+int32_t Frame::GetFrameNo() const {
+  if (!Parent || Parent->ObjID != kMovie) return 0;
+  const auto* movie = static_cast<const Movie*>(Parent);
+  if (FrameNoHint >= 1 && FrameNoHint <= movie->Count && movie->Items[FrameNoHint - 1] == this) return FrameNoHint;
+  // The frames moved: number them all again at once.
+  for (int32_t i = 1; i <= movie->Count; ++i)
+    if (movie->Items[i - 1] && movie->Items[i - 1]->ObjID == kFrame)
+      static_cast<Frame*>(movie->Items[i - 1])->FrameNoHint = i;
+  return FrameNoHint >= 1 && FrameNoHint <= movie->Count && movie->Items[FrameNoHint - 1] == this ? FrameNoHint : 0;
+}
+
+std::string Frame::GetLabelText() const {
+  std::string out;
+  bool first = true;
+  for (int32_t i = 1; i <= Count; ++i) {
+    auto* label = dynamic_cast<FrameLabelTag*>(TagAt(i));
+    if (!label || label->Code != 43) continue;
+    if (!first) out += ", ";
+    out += label->Name;
+    first = false;
+  }
+  return out;
+}
+
+uint8_t Frame::GetScriptFlags() const {
+  uint8_t flags = 0;
+  for (int32_t i = 1; i <= Count && flags != 3; ++i) {
+    Tag* t = TagAt(i);
+    if (t->Code == 12) {
+      flags |= 1;
+    } else if (t->Code == 26) {
+      auto* place = dynamic_cast<PlaceObject2Tag*>(t);
+      if (place && place->Flags > 127) flags |= 2;
+    }
+  }
+  return flags;
+}
+
+uint8_t Frame::GetSoundFlags() const {
+  uint8_t flags = 0;
+  for (int32_t i = 1; i <= Count && flags != 7; ++i) {
+    switch (TagAt(i)->Code) {
+      case 15:
+        flags |= 1;
+        break;
+      case 18:
+      case 45:
+        flags |= 2;
+        break;
+      case 19:
+        flags |= 4;
+        break;
+      default:
+        break;
+    }
+  }
+  return flags;
+}
+
+bool Frame::AttachVideoFrame(Tag*, Dict*) { return false; }
+
+// ---- Movie ----
+
+void Movie::Init() {
+  ObjList::Init();
+  ObjID = kMovie;
+  SetDelta(256);
+  Bounds = NewObj<SwfRect>(this);
+}
+
+void Movie::Clear() {
+  ObjList::Clear();
+  ShownFrame = 0;
+  if (Bounds) Bounds->Clear();
+  BoundsValid = 0;
+}
+
+void Movie::Done() {
+  FreeObj(Bounds, this);
+  ObjList::Done();
+}
+
+Frame* Movie::FrameAt(int32_t n) const { return Get<Frame>(n); }
+
+Frame* Movie::AddFrame() {
+  auto* frame = NewObj<Frame>(this);
+  AddObj(frame);
+  frame->FrameNoHint = Count;
+  return frame;
+}
+
+void Movie::ImportFrom(SwfStream& s, Dict* dict, int32_t declaredCount) {
+  if (declaredCount < 0) declaredCount = 0;
+  if (declaredCount > kMaxFrames) declaredCount = kMaxFrames;
+  std::exception_ptr failure;
+  {
+    BusyGuard busy("Importing frames");
+    try {
+      if (declaredCount > Capacity) SetCapacity(declaredCount);
+      for (;;) {
+        if ((s.ExamineWord() >> 6) == 0) {
+          ObjPtr<Tag> end(NewTag(0, this));
+          end->ImportFrom(s, dict);
+          break;
+        }
+        Frame* frame = AddFrame();
+        frame->ImportFrom(s, dict, declaredCount == 0);
+        if (declaredCount > 0) SetProgress(static_cast<int>(static_cast<int64_t>(Count) * 100 / declaredCount));
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  // Warned once the session is closed, whether or not reading failed.
+  if (Count != declaredCount) Warning("Movie.ImportFrom:Frame count changed");
+  if (failure) std::rethrow_exception(failure);
+}
+
+template <class WriteFrame>
+void Movie::ExportFrames(SwfStream& s, WriteFrame&& writeFrame) {
+  BusyGuard busy("Exporting frames");
+  try {
+    for (int32_t i = 1; i <= Count; ++i) {
+      writeFrame(*FrameAt(i));
+      SetProgress(static_cast<int>(static_cast<int64_t>(i) * 100 / Count));
+    }
+  } catch (...) {
+    s.WriteWord(0);
+    throw;
+  }
+  s.WriteWord(0);
+}
+
+void Movie::ExportTo(SwfStream& s, Dict* dict) {
+  ExportFrames(s, [&](Frame& f) { f.ExportTo(s, dict); });
+}
+
+void Movie::ExportPlainTo(SwfStream& s) {
+  ExportFrames(s, [&](Frame& f) { f.ExportPlainTo(s); });
+}
+
+void Movie::ExportDependenciesTo(SwfStream& s) {
+  for (int32_t i = 1; i <= Count; ++i) FrameAt(i)->ExportDependenciesTo(s);
+}
+
+uint8_t Movie::GetScriptFlags() const {
+  uint8_t flags = 0;
+  if (Parent && Parent->ObjID == kTag) {
+    auto* owner = static_cast<Tag*>(Parent);
+    if (owner->Code == 39 && owner->DictRef && owner->DictRef->FindRelatedTag(59, owner->Chr)) flags |= 1;
+  }
+  for (int32_t i = 1; i <= Count && flags != 3; ++i) flags |= FrameAt(i)->GetScriptFlags();
+  return flags;
+}
+
+void Movie::TruncateFrames(int32_t count, Dict* dict) {
+  if (count < 0) count = 0;
+  if (Count <= count) return;
+  std::unordered_set<const Frame*> freed;
+  for (int32_t i = count + 1; i <= Count; ++i) freed.insert(FrameAt(i));
+  if (dict) {
+    for (TrackedObjList* list : {dict->ChrList, dict->SpeList}) {
+      for (int32_t i = 1; i <= list->Count; ++i) {
+        Tag* t = list->Get<Tag>(i);
+        if (freed.count(t->FrameRef)) t->FrameRef = nullptr;
+      }
+    }
+  }
+  while (Count > count) DeleteObj(Count);
+  if (ShownFrame > count) ShownFrame = 0;
+}
+
+}  // namespace quintra

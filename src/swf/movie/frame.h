@@ -1,0 +1,84 @@
+// Frames and timelines: how the tag stream is cut into frames and written back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/bitstream.h"
+#include "runtime/lists.h"
+#include "swf/core/records.h"
+
+namespace quintra {
+
+class Tag;
+class Dict;
+
+// Collected InitClip tags of the frame being written (nil outside
+// Frame::ExportTo). A sprite adds its InitClip tags here instead of writing
+// them itself, so that they come out after the frame's tags in dictionary order.
+extern PtrList* InitClipCollector;
+
+// The tags of one frame that are neither characters nor special tags, in file
+// order. ShowFrame and End are not kept.
+class Frame : public ObjList {
+ public:
+  // Position in the owning movie as last set by it; checked before use.
+  mutable int32_t FrameNoHint = 0;
+
+  void Init() override;
+
+  Tag* TagAt(int32_t n) const;
+
+  void ImportFrom(SwfStream& s, Dict* dict, bool endAllowed);
+  void ExportTo(SwfStream& s, Dict* dict);
+  void ExportPlainTo(SwfStream& s);
+  void ExportDependenciesTo(SwfStream& s);
+
+  // 1-based position in the owning Movie, 0 when not owned by a Movie.
+  int32_t GetFrameNo() const;
+  std::string GetLabelText() const;
+  // 1: DoAction; 2: PlaceObject2 with clip actions.
+  uint8_t GetScriptFlags() const;
+  // 1: StartSound; 2: SoundStreamHead(2); 4: SoundStreamBlock.
+  uint8_t GetSoundFlags() const;
+  // Hands a VideoFrame to its video stream; false while video streams are kept
+  // raw.
+  bool AttachVideoFrame(Tag* tag, Dict* dict);
+  // Split a record of several assets into one tag per asset; true when the
+  // record was consumed.
+  bool SeperateImportAssets(SwfStream& s, Dict* dict);
+  bool SeperateExportAssets(SwfStream& s, Dict* dict);
+};
+
+// A timeline: its frames. (The display list of the shown frame is added with
+// the display-list tags.)
+class Movie : public ObjList {
+ public:
+  int32_t ShownFrame = 0;
+  uint8_t BoundsValid = 0;
+  SwfRect* Bounds = nullptr;
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+
+  Frame* FrameAt(int32_t n) const;
+  Frame* AddFrame();
+
+  void ImportFrom(SwfStream& s, Dict* dict, int32_t declaredCount);
+  void ExportTo(SwfStream& s, Dict* dict);
+  void ExportPlainTo(SwfStream& s);
+  void ExportDependenciesTo(SwfStream& s);
+  uint8_t GetScriptFlags() const;
+  // Frees the frames beyond `count`; tags of the dictionary that were read in
+  // them forget their frame.
+  void TruncateFrames(int32_t count, Dict* dict);
+
+ private:
+  // Writes every frame with `writeFrame`, then the End tag (also when a frame
+  // fails), inside a busy session.
+  template <class WriteFrame>
+  void ExportFrames(SwfStream& s, WriteFrame&& writeFrame);
+};
+
+}  // namespace quintra

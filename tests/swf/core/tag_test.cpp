@@ -1,0 +1,526 @@
+// Tag records: header forms, reading with length repair, writing, measuring,
+// the factory and the control tags.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "support/test_support.h"
+#include "swf/movie_builder.h"
+#include "swf/movie/script_tags.h"
+#include "swf/core/tag.h"
+#include "swf/core/tag_names.h"
+
+namespace quintra::test {
+namespace {
+
+uint16_t PeekCode(SwfStream& s) { return static_cast<uint16_t>(s.ExamineWord() >> 6); }
+
+// Reads the next record with the tag type its code asks for.
+ObjPtr<Tag> ReadNext(SwfStream& s) {
+  ObjPtr<Tag> tag(NewTag(PeekCode(s), nullptr));
+  tag->ImportFrom(s, nullptr);
+  return tag;
+}
+
+Bytes Written(Tag& tag) {
+  auto out = MakeObj<SwfStream>(nullptr);
+  tag.ExportTo(*out);
+  return BytesOf(*out);
+}
+
+std::string LastLog() { return ErrorLog.empty() ? std::string() : ErrorLog.back(); }
+
+class TagTest : public ModelTest {};
+
+TEST_F(TagTest, LongHeaderWithSmallLengthIsWrittenBackLong) {
+  const Bytes in = Record(100, Bytes(10, 0x5A), true);
+  auto s = StreamOf(in);
+  auto tag = ReadNext(*s);
+  EXPECT_EQ(tag->Code, 100);
+  EXPECT_EQ(tag->LongHeader, 1);
+  EXPECT_EQ(tag->GetBodyLength(), 10);
+  EXPECT_EQ(tag->GetHeaderSize(), 6);
+  EXPECT_EQ(s->Position, static_cast<int32_t>(in.size()) + 1);
+  EXPECT_EQ(Written(*tag), in);
+  EXPECT_TRUE(ErrorLog.empty());
+}
+
+TEST_F(TagTest, UnknownCodeIsKeptRawAndWrittenBackUnchanged) {
+  const Bytes in = Record(100, {1, 2, 3, 0, 255});
+  auto s = StreamOf(in);
+  auto tag = ReadNext(*s);
+  EXPECT_EQ(typeid(*tag), typeid(GenericTag));
+  EXPECT_EQ(tag->Code, 100);
+  EXPECT_EQ(tag->LongHeader, 0);
+  EXPECT_EQ(tag->ChrID, kNoChrID);
+  EXPECT_EQ(Written(*tag), in);
+}
+
+TEST_F(TagTest, HeaderFormFollowsBodySize) {
+  struct Case {
+    size_t bodySize;
+    int32_t headerSize;
+  } cases[] = {{0, 2}, {1, 2}, {62, 2}, {63, 6}, {64, 6}, {300, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bodySize);
+    auto tag = MakeObj<GenericTag>(nullptr);
+    tag->Code = 77;
+    tag->Body->WriteBytes(Bytes(c.bodySize, 7).data(), static_cast<int32_t>(c.bodySize));
+    const Bytes out = Written(*tag);
+    EXPECT_EQ(out, Record(77, Bytes(c.bodySize, 7)));
+    EXPECT_EQ(static_cast<int32_t>(out.size()), c.headerSize + static_cast<int32_t>(c.bodySize));
+    EXPECT_EQ(tag->BodyLength, static_cast<int32_t>(c.bodySize));
+    EXPECT_EQ(tag->GetHeaderSize(), c.headerSize);
+  }
+}
+
+TEST_F(TagTest, SixtyTwoAndSixtyThreeByteBodiesReadAndWriteBack) {
+  for (size_t n : {62u, 63u}) {
+    const Bytes in = Record(88, Bytes(n, 1));
+    auto s = StreamOf(in);
+    auto tag = ReadNext(*s);
+    EXPECT_EQ(tag->LongHeader, n == 63 ? 1 : 0);
+    EXPECT_EQ(Written(*tag), in);
+  }
+}
+
+TEST_F(TagTest, FrameLabelKeepsAnchorByteOnlyWhenPresent) {
+  struct Case {
+    Bytes body;
+    bool hasAnchor;
+    bool namedAnchor;
+  } cases[] = {
+      {{'A', 0}, false, false},
+      {{'A', 0, 1}, true, true},
+      {{'A', 0, 2}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.size());
+    const Bytes in = Record(43, c.body);
+    auto s = StreamOf(in);
+    auto tag = ReadNext(*s);
+    auto* label = dynamic_cast<FrameLabelTag*>(tag.get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Name, "A");
+    EXPECT_EQ(label->HasAnchorByte != 0, c.hasAnchor);
+    EXPECT_EQ(label->IsNamedAnchor(), c.namedAnchor);
+    EXPECT_EQ(Written(*tag), in);
+    EXPECT_EQ(tag->GetBodyLength(), static_cast<int32_t>(c.body.size()));
+  }
+  EXPECT_TRUE(ErrorLog.empty());
+}
+
+TEST_F(TagTest, SetBkgColorReadsRgbAndClearsToWhite) {
+  const Bytes in = Record(9, {0x12, 0xAB, 0x00});
+  auto s = StreamOf(in);
+  auto tag = ReadNext(*s);
+  auto* bkg = dynamic_cast<SetBkgColorTag*>(tag.get());
+  ASSERT_NE(bkg, nullptr);
+  EXPECT_EQ(bkg->Color->R, 0x12);
+  EXPECT_EQ(bkg->Color->G, 0xAB);
+  EXPECT_EQ(bkg->Color->B, 0x00);
+  EXPECT_EQ(Written(*tag), in);
+  bkg->Clear();
+  EXPECT_EQ(bkg->Color->R + bkg->Color->G + bkg->Color->B, 3 * 255);
+}
+
+// A body whose reader stops early is set right, and the warning says why.
+TEST_F(TagTest, BodyReadTooLittleWarnsAndNextTagIsReadFromItsStart) {
+  struct Case {
+    Bytes tail;
+    const char* message;
+  } cases[] = {
+      {{0, 0, 0}, "Tag.ImportFrom: Removing unnecessary bytes, adjusting for tag length tagid=9 chrid=65535. [Warning]"},
+      {{0, 5, 0}, "Tag.ImportFrom: Possible parse error, adjusting for tag length tagid=9 chrid=65535. [Warning]"},
+  };
+  for (const Case& c : cases) {
+    ClearErrorLog();
+    const Bytes in = Cat({Record(9, Cat({{1, 2, 3}, c.tail})), Record(43, {'x', 0})});
+    auto s = StreamOf(in);
+    auto bkg = ReadNext(*s);
+    ASSERT_EQ(ErrorLog.size(), 1u);
+    EXPECT_EQ(ErrorLog[0], c.message);
+    auto label = ReadNext(*s);
+    EXPECT_EQ(label->Code, 43);
+    EXPECT_EQ(static_cast<FrameLabelTag*>(label.get())->Name, "x");
+    EXPECT_EQ(s->Position, static_cast<int32_t>(in.size()) + 1);
+    // The surplus is dropped on writing.
+    EXPECT_EQ(Written(*bkg), Record(9, {1, 2, 3}));
+  }
+}
+
+TEST_F(TagTest, SurplusAfterTheAnchorByteIsSetRight) {
+  const Bytes in = Record(43, {'a', 0, 1, 9, 9});
+  auto s = StreamOf(in);
+  auto tag = ReadNext(*s);
+  EXPECT_EQ(LastLog(), "Tag.ImportFrom: Possible parse error, adjusting for tag length tagid=43 chrid=65535. [Warning]");
+  EXPECT_EQ(s->Position, static_cast<int32_t>(in.size()) + 1);
+}
+
+// A body shorter than its reader expects is an error in that tag; the bytes of
+// the next record are never taken for it.
+TEST_F(TagTest, ShortBodyIsAnErrorOfThatTagOnly) {
+  struct Case {
+    uint16_t code;
+    Bytes body;
+  } cases[] = {{9, {1, 2}}, {43, {'A', 'B'}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ClearErrorLog();
+    hooks.Calls.clear();
+    const Bytes next = Record(43, {'n', 0});
+    const Bytes in = Cat({Record(c.code, c.body), next});
+    auto s = StreamOf(in);
+    auto tag = ReadNext(*s);  // Yes: reading goes on
+    EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
+    EXPECT_EQ(s->Position, static_cast<int32_t>(in.size() - next.size()) + 1);
+    if (c.code == 9) {
+      EXPECT_EQ(static_cast<SetBkgColorTag*>(tag.get())->Color->B, 255);
+    }
+    auto label = ReadNext(*s);
+    EXPECT_EQ(static_cast<FrameLabelTag*>(label.get())->Name, "n");
+  }
+}
+
+TEST_F(TagTest, NoToTheBodyQuestionEndsTheTagAfterItsRecord) {
+  hooks.ScriptedAnswers = {Answer::No};
+  const Bytes in = Cat({Record(9, {1}), Record(1)});
+  auto s = StreamOf(in);
+  ObjPtr<Tag> tag(NewTag(9, nullptr));
+  EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
+  EXPECT_EQ(s->Position, 4);
+  EXPECT_EQ(LastLog(), "Tag.ImportFrom: Error importing tag body. Do you want to continue? [No]");
+}
+
+// A tag whose body reader moves the stream back must not make the caller read
+// earlier records again.
+class RewindingTag : public GenericTag {
+ public:
+  void ImportBodyFrom(SwfStream& s, int32_t length) override {
+    GenericTag::ImportBodyFrom(s, length);
+    s.SetPosition(1);
+  }
+};
+
+TEST_F(TagTest, BodyThatMovesBackIsPutAtItsEnd) {
+  const Bytes in = Cat({Record(3, {0, 0}), Record(200, {0, 0}), Record(1)});
+  auto s = StreamOf(in);
+  auto first = ReadNext(*s);
+  auto tag = MakeObj<RewindingTag>(nullptr);
+  tag->ImportFrom(*s, nullptr);
+  EXPECT_EQ(s->Position, 9);
+  EXPECT_EQ(PeekCode(*s), 1);
+}
+
+TEST_F(TagTest, LengthBeyondTheDataIsCriticalWithoutAllocatingIt) {
+  struct Case {
+    uint32_t length;
+  } cases[] = {{11}, {0x00FFFFFF}, {0x7FFFFFF0}, {0xFFFFFFF0}, {0xFFFFFFFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    ClearErrorLog();
+    hooks.Calls.clear();
+    Bytes in = {0x00, 0x00};  // a record before it, to see that nothing is read twice
+    const uint16_t word = static_cast<uint16_t>(100 << 6 | 63);
+    in.push_back(static_cast<uint8_t>(word));
+    in.push_back(static_cast<uint8_t>(word >> 8));
+    for (int i = 0; i < 4; ++i) in.push_back(static_cast<uint8_t>(c.length >> (8 * i)));
+    for (int i = 0; i < 10; ++i) in.push_back(static_cast<uint8_t>(i));
+    auto s = StreamOf(in);
+    s->SetPosition(3);
+    ObjPtr<Tag> tag(NewTag(100, nullptr));
+    EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
+    EXPECT_EQ(LastLog(), "BitStream: Invalid position. [Critical Error]");
+    EXPECT_EQ(hooks.CountCalls("Ask:"), 0) << "no question, no big allocation";
+    EXPECT_EQ(static_cast<GenericTag*>(tag.get())->Body->Capacity, 0);
+    EXPECT_EQ(s->Position, static_cast<int32_t>(in.size()) + 1);
+  }
+}
+
+TEST_F(TagTest, ShortFormLengthBeyondTheDataIsCritical) {
+  const Bytes in = {static_cast<uint8_t>(9 << 6 | 3), 0, 1, 2};
+  auto s = StreamOf(in);
+  ObjPtr<Tag> tag(NewTag(9, nullptr));
+  EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
+  EXPECT_EQ(LastLog(), "BitStream: Invalid position. [Critical Error]");
+  EXPECT_EQ(s->Position, 5);
+}
+
+TEST_F(TagTest, BodyIsBoundedByAnEnclosingRecord) {
+  // The inner record claims 6 bytes but its enclosing record ends after 3.
+  const Bytes inner = {static_cast<uint8_t>(7 << 6 | 6), 0, 1, 2, 3};
+  const Bytes in = Cat({inner, {4, 5, 6, 7}});
+  auto s = StreamOf(in);
+  {
+    StreamView outer(*s, static_cast<int64_t>(inner.size()));
+    ObjPtr<Tag> tag(NewTag(7, nullptr));
+    EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
+    EXPECT_EQ(s->Position, static_cast<int32_t>(inner.size()) + 1);
+  }
+  EXPECT_EQ(LastLog(), "BitStream: Invalid position. [Critical Error]");
+}
+
+TEST_F(TagTest, HalfALongHeaderMovesToTheEndOfTheData) {
+  const Bytes in = {static_cast<uint8_t>(63), 0, 5, 0};
+  auto s = StreamOf(in);
+  ObjPtr<Tag> tag(NewTag(0, nullptr));
+  EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
+  EXPECT_EQ(s->Position, 5);
+}
+
+// Whatever the data, every record read moves the stream forward, so a reader
+// that goes on after each failure always ends.
+TEST_F(TagTest, ReadingDamagedDataAlwaysMovesForward) {
+  hooks.Record = false;
+  MaxError = 1 << 30;
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 300; ++round) {
+    Bytes data(1 + rng() % 300);
+    for (auto& b : data) b = static_cast<uint8_t>(rng());
+    // Bias towards plausible headers: known codes and small lengths.
+    if (round % 2 == 0) {
+      for (size_t i = 0; i + 1 < data.size(); i += 1 + rng() % 8) {
+        uint16_t code = static_cast<uint16_t>(rng() % 66);
+        uint16_t word = static_cast<uint16_t>(code << 6 | rng() % 64);
+        data[i] = static_cast<uint8_t>(word);
+        data[i + 1] = static_cast<uint8_t>(word >> 8);
+      }
+    }
+    auto s = StreamOf(data);
+    int guard = 0;
+    while (s->Remaining() >= 2 && ++guard < 1000) {
+      const int32_t before = s->Position;
+      ObjPtr<Tag> tag(NewTag(PeekCode(*s), nullptr));
+      try {
+        tag->ImportFrom(*s, nullptr);
+      } catch (const MyException&) {
+      }
+      ASSERT_GT(s->Position, before) << "round " << round;
+      ASSERT_LE(s->Position, s->Size + 1);
+      if (tag->Enabled) {
+        auto out = MakeObj<SwfStream>(nullptr);
+        tag->ExportTo(*out);
+      }
+    }
+    ASSERT_LT(guard, 1000);
+  }
+  ClearErrorLog();
+}
+
+TEST_F(TagTest, DescribeShowsLengthAndPrintableBytes) {
+  auto tag = MakeObj<GenericTag>(nullptr);
+  const Bytes body = {0x41, 0x01, 0x42};
+  tag->Body->WriteBytes(body.data(), 3);
+  EXPECT_EQ(tag->Describe(), "3 bytes \"A_B\"");
+  EXPECT_EQ(tag->BodyLength, 3);
+
+  auto big = MakeObj<GenericTag>(nullptr);
+  Bytes long_body(101, 'z');
+  long_body[99] = 'y';
+  long_body[100] = 'Q';
+  big->Body->WriteBytes(long_body.data(), 101);
+  EXPECT_EQ(big->Describe(), "101 bytes \"" + std::string(99, 'z') + "y...\"");
+
+  auto exact = MakeObj<GenericTag>(nullptr);
+  exact->Body->WriteBytes(long_body.data(), 100);
+  EXPECT_EQ(exact->Describe(), "100 bytes \"" + std::string(99, 'z') + "y\"");
+}
+
+// A tag that writes marker records around itself.
+class MarkedTag : public GenericTag {
+ public:
+  void ExportDependenciesTo(SwfStream& s) override { s.WriteByte(0xD0); }
+  void ExportFollowersTo(SwfStream& s) override { s.WriteByte(0xF0); }
+};
+
+TEST_F(TagTest, DisabledTagWritesOnlyItsDependenciesAndFollowers) {
+  auto tag = MakeObj<MarkedTag>(nullptr);
+  tag->Code = 3;
+  tag->Body->WriteByte(0x11);
+  auto out = MakeObj<SwfStream>(nullptr);
+  tag->ExportWithDependenciesTo(*out);
+  EXPECT_EQ(BytesOf(*out), (Bytes{0xD0, 3 << 6 | 1, 0, 0x11, 0xF0}));
+
+  tag->Enabled = 0;
+  auto off = MakeObj<SwfStream>(nullptr);
+  tag->ExportWithDependenciesTo(*off);
+  EXPECT_EQ(BytesOf(*off), (Bytes{0xD0, 0xF0}));
+  auto plain = MakeObj<SwfStream>(nullptr);
+  tag->ExportTo(*plain);
+  tag->ExportOutlineTo(*plain, 5, 10);
+  EXPECT_EQ(plain->Size, 0);
+}
+
+TEST_F(TagTest, OutlineWritesTheBodyWithoutTouchingTheLengthCache) {
+  auto tag = MakeObj<GenericTag>(nullptr);
+  tag->Code = 2;
+  tag->Body->WriteBytes("\x05\x00\x07", 3);
+  auto out = MakeObj<SwfStream>(nullptr);
+  tag->ExportOutlineTo(*out, 9, 100);
+  EXPECT_EQ(BytesOf(*out), (Bytes{2 << 6 | 3, 0, 5, 0, 7}));
+  EXPECT_EQ(tag->BodyLength, -1);
+}
+
+TEST_F(TagTest, HeaderSizeIsSixForLongHeaderWhateverTheLength) {
+  const Bytes in = Record(41, {1}, true);
+  auto s = StreamOf(in);
+  auto tag = ReadNext(*s);
+  EXPECT_EQ(tag->GetHeaderSize(), 6);
+  tag->LongHeader = 0;
+  EXPECT_EQ(tag->GetHeaderSize(), 2);
+}
+
+TEST_F(TagTest, BaseBoundsAreOnePixelAndOnlyForRectangles) {
+  auto tag = MakeObj<GenericTag>(nullptr);
+  auto rect = MakeObj<SwfRect>(nullptr);
+  tag->GetBounds(rect.get());
+  EXPECT_EQ(rect->Xmin, 0);
+  EXPECT_EQ(rect->Xmax, 20);
+  EXPECT_EQ(rect->Ymin, 0);
+  EXPECT_EQ(rect->Ymax, 20);
+  auto color = MakeObj<SwfColor>(nullptr);
+  tag->GetBounds(color.get());  // not a rectangle: left alone
+  EXPECT_EQ(color->R, 255);
+}
+
+TEST_F(TagTest, FreshTagDefaults) {
+  ObjPtr<Tag> tag(NewTag(3, nullptr));
+  EXPECT_EQ(tag->ObjID, kTag);
+  EXPECT_EQ(tag->ChrID, kNoChrID);
+  EXPECT_EQ(tag->Enabled, 1);
+  EXPECT_EQ(tag->OnTimeline, 0);
+  EXPECT_EQ(tag->BodyLength, -1);
+  ASSERT_NE(tag->UsedChrIDs, nullptr);
+  EXPECT_EQ(tag->UsedChrIDs->Count, 0);
+}
+
+// ---- Factory ----
+
+enum class Kind {
+  Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
+  InitClip
+};
+
+Kind KindOf(const Tag& t) {
+  const std::type_info& ti = typeid(t);
+  if (ti == typeid(GenericChrTag)) return Kind::Chr;
+  if (ti == typeid(GenericSpeTag)) return Kind::Spe;
+  if (ti == typeid(SetBkgColorTag)) return Kind::Bkg;
+  if (ti == typeid(FrameLabelTag)) return Kind::Label;
+  if (ti == typeid(ProtectTag)) return Kind::Protect;
+  if (ti == typeid(EnableDebuggerTag)) return Kind::Debugger;
+  if (ti == typeid(PlaceObjectTag)) return Kind::Place;
+  if (ti == typeid(PlaceObject2Tag)) return Kind::Place2;
+  if (ti == typeid(RemoveObjectTag)) return Kind::Remove;
+  if (ti == typeid(RemoveObject2Tag)) return Kind::Remove2;
+  if (ti == typeid(StartSoundTag)) return Kind::StartSound;
+  if (ti == typeid(ExportAssetsTag)) return Kind::Export;
+  if (ti == typeid(ImportAssetsTag)) return Kind::Import;
+  if (ti == typeid(DoActionTag)) return Kind::DoAction;
+  if (ti == typeid(InitClipTag)) return Kind::InitClip;
+  EXPECT_EQ(ti, typeid(GenericTag));
+  return Kind::Generic;
+}
+
+TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
+  struct Case {
+    uint16_t code;
+    Kind kind;
+    uint16_t codeAfterMaking;
+  };
+  std::vector<Case> cases = {
+      {0, Kind::Generic, 0},     {1, Kind::Generic, 1},    {2, Kind::Chr, 2},        {3, Kind::Generic, 3},
+      {4, Kind::Place, 4},       {5, Kind::Remove, 5},     {6, Kind::Chr, 6},        {7, Kind::Chr, 7},
+      {8, Kind::Generic, 8},     {9, Kind::Bkg, 9},        {10, Kind::Chr, 10},      {11, Kind::Chr, 11},
+      {12, Kind::DoAction, 12},   {13, Kind::Spe, 13},      {14, Kind::Chr, 14},      {15, Kind::StartSound, 15},
+      {16, Kind::Generic, 0},    {17, Kind::Spe, 17},      {18, Kind::Generic, 18},  {19, Kind::Generic, 19},
+      {20, Kind::Chr, 20},       {21, Kind::Chr, 21},      {22, Kind::Chr, 22},      {23, Kind::Spe, 23},
+      {24, Kind::Protect, 24},   {25, Kind::Generic, 25},  {26, Kind::Place2, 26},   {27, Kind::Generic, 0},
+      {28, Kind::Remove2, 28},   {29, Kind::Generic, 29},  {30, Kind::Generic, 0},   {31, Kind::Generic, 31},
+      {32, Kind::Chr, 32},       {33, Kind::Chr, 33},      {34, Kind::Chr, 34},      {35, Kind::Chr, 35},
+      {36, Kind::Chr, 36},       {37, Kind::Chr, 37},      {38, Kind::Chr, 38},      {39, Kind::Chr, 39},
+      {40, Kind::Generic, 40},   {41, Kind::Generic, 41},  {42, Kind::Generic, 42},  {43, Kind::Label, 43},
+      {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Chr, 46},      {47, Kind::Generic, 47},
+      {48, Kind::Chr, 48},       {49, Kind::Generic, 49},  {50, Kind::Generic, 50},  {51, Kind::Generic, 51},
+      {52, Kind::Generic, 52},   {53, Kind::Generic, 0},   {54, Kind::Generic, 0},   {55, Kind::Generic, 0},
+      {56, Kind::Export, 56},    {57, Kind::Import, 57},   {58, Kind::Debugger, 58}, {59, Kind::InitClip, 59},
+      {60, Kind::Chr, 60},       {61, Kind::Spe, 61},      {62, Kind::Spe, 62},      {63, Kind::Generic, 63},
+      {64, Kind::Generic, 64},   {65, Kind::Generic, 0},   {100, Kind::Generic, 0},  {1023, Kind::Generic, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ObjPtr<Tag> tag(NewTag(c.code, nullptr));
+    EXPECT_EQ(KindOf(*tag), c.kind);
+    EXPECT_EQ(tag->Code, c.codeAfterMaking);
+    EXPECT_EQ(tag->ObjID, kTag);
+  }
+}
+
+TEST_F(TagTest, ReadingSetsTheCodeForEveryCode) {
+  for (uint16_t code : {16, 27, 44, 55, 65, 1023}) {
+    SCOPED_TRACE(code);
+    const Bytes in = Record(code, {});
+    auto s = StreamOf(in);
+    auto tag = ReadNext(*s);
+    EXPECT_EQ(tag->Code, code);
+    EXPECT_EQ(Written(*tag), in);
+  }
+}
+
+// ---- Names ----
+
+TEST(TagNames, NamesAndSymbolTypes) {
+  struct Case {
+    uint32_t code;
+    const char* name;
+    uint16_t symbolType;
+    const char* typeName;
+  } cases[] = {
+      {0, "End", 0, "Other"},
+      {2, "DefineShape", 1, "Graphic"},
+      {16, "Unkown16", 0, "Other"},
+      {17, "DefineButtonSound", 6, "Sound"},
+      {34, "DefineButton2", 2, "Button"},
+      {36, "DefineBitsLossless2", 8, "Bitmap"},
+      {37, "DefineEditText", 12, "EditableText"},
+      {38, "DefineMovie", 10, "Quicktime"},
+      {39, "DefineSprite", 3, "MovieClip"},
+      {44, "Unknown44", 0, "Other"},
+      {45, "SoundStreamHead2", 0, "Other"},
+      {46, "DefineMorph", 9, "ShapeTweening"},
+      {48, "DefineFont2", 7, "Font"},
+      {12, "DoAction", 5, "Action"},
+      {33, "DefineText2", 4, "Text"},
+      {57, "ImportAssets", 11, "Imported"},
+      {60, "Embedded Video", 13, "EmbeddedVideo"},
+      {61, "Video Data", 0, "Other"},
+      {64, "DebugMX2", 0, "Other"},
+      {65, "TagID=65", 0, "TagID=65"},
+      {70, "TagID=70", 0, "TagID=70"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(GetTagName(c.code), c.name);
+    EXPECT_EQ(GetTagSymbolType(c.code), c.symbolType);
+    EXPECT_EQ(GetTagSymbolTypeName(c.code), c.typeName);
+  }
+}
+
+TEST(TagNames, SymbolTypeOfEveryCodeFollowsTheCharacterKinds) {
+  std::vector<int> expected(kTagInfoCount, 0);
+  const std::vector<std::pair<std::vector<int>, int>> groups = {
+      {{2, 22, 32}, 1}, {{7, 34}, 2}, {{39}, 3}, {{11, 33}, 4}, {{12}, 5}, {{14, 17, 18, 19}, 6},
+      {{10, 48}, 7}, {{6, 20, 21, 35, 36}, 8}, {{46}, 9}, {{38}, 10}, {{57}, 11}, {{37}, 12}, {{60}, 13}};
+  for (const auto& [codes, type] : groups)
+    for (int code : codes) expected[code] = type;
+  for (int code = 0; code < kTagInfoCount; ++code) {
+    EXPECT_EQ(GetTagSymbolType(code), expected[code]) << code;
+    EXPECT_STRNE(TagInfoTable[code].Name, "");
+  }
+}
+
+}  // namespace
+}  // namespace quintra::test

@@ -1,0 +1,300 @@
+// The dictionary: registering and looking up characters, writing each tag once
+// and characters before their first use, the recursion question, related tags.
+#include "swf/movie/dict.h"
+
+#include <gtest/gtest.h>
+
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+#include "swf/movie_builder.h"
+#include "swf/core/tag.h"
+
+namespace quintra::test {
+namespace {
+
+class DictTest : public ModelTest {};
+
+Bytes AfterHeader(const Bytes& out, const MovieBytes& m) {
+  return Bytes(out.begin() + static_cast<std::ptrdiff_t>(m.HeaderSize()), out.end());
+}
+
+TEST_F(DictTest, TwoShapesWithOneIDAreBothKeptAndTheFirstIsUsed) {
+  const Bytes first = Record(kDefineShape, Shape(5, 0x11));
+  const Bytes second = Record(kDefineShape, Shape(5, 0x22));
+  const Bytes place = Record(kPlaceObject, Place(5));
+  MovieBytes m(1);
+  m.Raw(first).Raw(second).Raw(place).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Dict& dict = *flash->DictObj;
+  ASSERT_EQ(dict.ChrList->Count, 2);
+  EXPECT_EQ(dict.GetChr(5), dict.ChrTag(1));
+  EXPECT_EQ(dict.GetChrID(dict.ChrTag(2)), 5);
+  EXPECT_EQ(dict.FindChrTag(dict.ChrTag(2)), dict.ChrTag(2));
+  EXPECT_EQ(AfterHeader(SaveBytes(*flash), m), Cat({first, place, Record(kShowFrame), Record(kEnd)}));
+}
+
+TEST_F(DictTest, CharacterIsWrittenOnceBeforeItsFirstUseAndUnusedOnesAreLeftOut) {
+  const Bytes shape = Record(kDefineShape, Shape(1));
+  const Bytes unused = Record(kDefineShape, Shape(2));
+  const Bytes place = Record(kPlaceObject, Place(1));
+  const Bytes show = Record(kShowFrame);
+  MovieBytes m(4);
+  m.Raw(show).Raw(shape).Raw(unused).Raw(place).Raw(show).Raw(place).Raw(show).Raw(place).Raw(show).End();
+  auto flash = LoadBytes(m.Get());
+  EXPECT_EQ(AfterHeader(SaveBytes(*flash), m), Cat({show, shape, place, show, place, show, place, show, Record(kEnd)}));
+  EXPECT_TRUE(ErrorLog.empty());
+}
+
+TEST_F(DictTest, LookupsFollowChangesOfTheLists) {
+  MovieBytes m(1);
+  m.Tag(kDefineShape, Shape(3)).Tag(kDefineShape, Shape(4)).Tag(kDefineShape, Shape(3)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Dict& dict = *flash->DictObj;
+  Tag* firstThree = dict.ChrTag(1);
+  Tag* secondThree = dict.ChrTag(3);
+  EXPECT_EQ(dict.GetChr(3), firstThree);
+  EXPECT_EQ(dict.ChrIndexOf(secondThree), 3);
+  dict.ChrList->DeleteObj(1);
+  EXPECT_EQ(dict.GetChr(3), secondThree);
+  EXPECT_EQ(dict.ChrIndexOf(secondThree), 2);
+  EXPECT_EQ(dict.GetChr(9), nullptr);
+  EXPECT_EQ(dict.GetChr(kNoChrID), nullptr);
+  EXPECT_EQ(dict.GetChrID(nullptr), kNoChrID);
+  EXPECT_EQ(dict.FindChrTag(nullptr), nullptr);
+}
+
+TEST_F(DictTest, AddChrTagRefusesWhatIsNoCharacter) {
+  auto dict = MakeObj<Dict>(nullptr);
+  EXPECT_THROW(dict->AddChrTag(nullptr), MyException);
+  EXPECT_EQ(LogCount("Dict.AddChrTag: invalid pointer"), 1);
+  ObjPtr<Tag> noId(NewTag(kDefineShape, nullptr));
+  EXPECT_THROW(dict->AddChrTag(noId.get()), MyException);
+  EXPECT_EQ(LogCount("Dict.AddChrTag: invalid ChrID"), 1);
+  EXPECT_EQ(dict->ChrList->Count, 0);
+
+  Tag* foreign = NewTag(kDefineShape, nullptr);
+  foreign->ChrID = 7;
+  dict->AddChrTag(foreign);
+  EXPECT_EQ(LogCount("addchrtag: dict<>self"), 1);
+  EXPECT_EQ(dict->GetChr(7), foreign);
+  EXPECT_EQ(foreign->Chr, foreign);
+  EXPECT_THROW(dict->AddSpeTag(nullptr), MyException);
+}
+
+TEST_F(DictTest, RepeatedExportIsKeptButNotWritten) {
+  const Bytes shape = Record(kDefineShape, Shape(1));
+  const Bytes exportA = Record(kExportAssets, Body().W(1).W(1).S("a"));
+  const Bytes exportB = Record(kExportAssets, Body().W(1).W(1).S("b"));
+  MovieBytes m(1);
+  m.Raw(shape).Raw(exportA).Raw(exportA).Raw(exportB).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Dict& dict = *flash->DictObj;
+  ASSERT_EQ(dict.SpeList->Count, 3);
+  EXPECT_EQ(dict.SpeTag(1)->Enabled, 1);
+  EXPECT_EQ(dict.SpeTag(2)->Enabled, 0);
+  EXPECT_EQ(dict.SpeTag(3)->Enabled, 1);
+  EXPECT_EQ(dict.GetExportNames(dict.ChrTag(1)), "a, b");
+  // The first export writes the character before itself; the names follow in
+  // list order; the repeat is never written.
+  const Bytes out = AfterHeader(SaveBytes(*flash), m);
+  EXPECT_EQ(out, Cat({shape, exportA, exportB, Record(kShowFrame), Record(kEnd)}));
+  EXPECT_EQ(CountOf(out, exportA), 1);
+}
+
+// However many names a character has, writing them neither nests deeper nor
+// changes their order, whether the names or a placement come first.
+TEST_F(DictTest, ManyExportNamesOfOneCharacterAreWrittenFlatInListOrder) {
+  const Bytes shape = Record(kDefineShape, Shape(1));
+  const Bytes place = Record(kPlaceObject, Place(1));
+  std::vector<Bytes> names;
+  for (int i = 0; i < 600; ++i) names.push_back(Record(kExportAssets, Body().W(1).W(1).S("n" + std::to_string(i))));
+  for (bool namesFirst : {true, false}) {
+    SCOPED_TRACE(namesFirst);
+    ClearErrorLog();
+    MovieBytes m(1);
+    m.Raw(shape);
+    if (namesFirst)
+      for (const Bytes& n : names) m.Raw(n);
+    m.Raw(place);
+    if (!namesFirst)
+      for (const Bytes& n : names) m.Raw(n);
+    m.Show().End();
+    auto flash = LoadBytes(m.Get());
+    Bytes expected = shape;
+    for (const Bytes& n : names) expected = Cat({expected, n});
+    expected = Cat({expected, place, Record(kShowFrame), Record(kEnd)});
+    const Bytes out = AfterHeader(SaveBytes(*flash), m);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(ErrorCount(), 0);
+    // Saved again, nothing moves.
+    auto again = LoadBytes(SaveBytes(*flash));
+    EXPECT_EQ(AfterHeader(SaveBytes(*again), m), expected);
+  }
+}
+
+TEST_F(DictTest, InitClipOfAMissingSpriteIsWarnedAndTheMovieLoads) {
+  MovieBytes m(1);
+  m.Tag(kInitClip, Body().W(42).B(0)).Tag(kFrameLabel, Body().S("x")).Show().End();
+  auto flash = LoadBytes(m.Get());
+  EXPECT_EQ(LogCount("Related Character 42 not found for InitClip"), 1);
+  EXPECT_EQ(flash->MovieObj->Count, 1);
+  EXPECT_EQ(flash->DictObj->SpeTag(1)->RelatedChr, nullptr);
+}
+
+TEST_F(DictTest, RelatedTagsAreResolvedToTheirCharacters) {
+  MovieBytes m(1);
+  m.Tag(39, Body().W(7).W(0).W(0)).Tag(kInitClip, Body().W(7).B(0)).Tag(13, Body().W(7).B(0)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Dict& dict = *flash->DictObj;
+  Tag* sprite = dict.GetChr(7);
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(dict.FindRelatedTag(kInitClip, sprite), dict.SpeTag(1));
+  EXPECT_EQ(dict.FindRelatedTag(13, sprite), dict.SpeTag(2));
+  EXPECT_EQ(dict.FindRelatedTag(17, sprite), nullptr);
+  EXPECT_EQ(dict.FindSpeTag(13), dict.SpeTag(2));
+  EXPECT_EQ(dict.FindSpeTag(9), nullptr);
+}
+
+TEST_F(DictTest, FirstSpecialTagOfACodeFollowsChangesOfTheList) {
+  auto dict = MakeObj<Dict>(nullptr);
+  auto add = [&](uint16_t code) {
+    Tag* t = NewTag(code, nullptr);
+    dict->AddSpeTag(t);
+    return t;
+  };
+  EXPECT_EQ(dict->FindSpeTag(kProtect), nullptr);
+  Tag* first = add(kProtect);
+  Tag* bkg = add(kSetBkgColor);
+  Tag* second = add(kProtect);
+  EXPECT_EQ(dict->FindSpeTag(kProtect), first);
+  EXPECT_EQ(dict->FindSpeTag(kSetBkgColor), bkg);
+  dict->SpeList->DeleteObj(1);
+  EXPECT_EQ(dict->FindSpeTag(kProtect), second);
+  Tag* front = NewTag(kProtect, nullptr);
+  dict->SpeList->InsertObj(front, 1);
+  EXPECT_EQ(dict->FindSpeTag(kProtect), front);
+  ObjPtr<BaseObj> taken(dict->SpeList->TakeObj(1));
+  EXPECT_EQ(dict->FindSpeTag(kProtect), second);
+  EXPECT_EQ(dict->FindSpeTag(kEnableDebugger), nullptr);
+}
+
+TEST_F(DictTest, BackgroundColourText) {
+  auto dict = MakeObj<Dict>(nullptr);
+  EXPECT_EQ(dict->GetBkgColorText(), "FFFFFF");
+  auto* bkg = static_cast<SetBkgColorTag*>(NewTag(kSetBkgColor, nullptr));
+  bkg->Color->R = 0x12;
+  bkg->Color->G = 0xAB;
+  bkg->Color->B = 0x00;
+  dict->AddSpeTag(bkg);
+  EXPECT_EQ(dict->GetBkgColorText(), "12AB00");
+}
+
+// ---- Recursion ----
+
+// A character that needs the character before it in the chain.
+class ChainTag : public GenericTag {
+ public:
+  Tag* Next = nullptr;
+  void ExportDependenciesTo(SwfStream& s) override {
+    if (Next) DictRef->ExportVirtualTagTo(Next, s);
+  }
+};
+
+// Builds a chain of `length` characters, each needing the one before.
+Tag* BuildChain(Dict& dict, int length) {
+  Tag* prev = nullptr;
+  for (int i = 1; i <= length; ++i) {
+    auto* t = NewObj<ChainTag>(nullptr);
+    t->Code = kDefineShape;
+    t->ChrID = static_cast<uint16_t>(i);
+    t->DictRef = &dict;
+    t->Next = prev;
+    dict.AddChrTag(t);
+    prev = t;
+  }
+  return prev;
+}
+
+// Notes the export depth at every question.
+class DepthHooks : public HeadlessHooks {
+ public:
+  Dict* Watched = nullptr;
+  std::vector<int32_t> Depths;
+  Answer Ask(const std::string& question) override {
+    Depths.push_back(Watched->Depth);
+    return HeadlessHooks::Ask(question);
+  }
+};
+
+TEST_F(DictTest, DeepExportAsksAt51AndAgainAt76) {
+  struct Case {
+    int Length;
+    std::vector<int32_t> Depths;
+  };
+  // The deepest character also looks up its exported names, one level deeper.
+  const std::vector<Case> cases = {{40, {}}, {60, {51}}, {80, {51, 76}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Length);
+    ClearErrorLog();
+    auto dict = MakeObj<Dict>(nullptr);
+    DepthHooks depthHooks;
+    depthHooks.Watched = dict.get();
+    SetHooks(&depthHooks);
+    Tag* last = BuildChain(*dict, c.Length);
+    auto s = MakeObj<SwfStream>(nullptr);
+    dict->ResetExportMarks();
+    dict->ExportVirtualTagTo(last, *s);
+    SetHooks(&hooks);
+    EXPECT_EQ(depthHooks.Depths, c.Depths);
+    EXPECT_EQ(LogCount("Dict.ExportVirTagTo: Recursion>MaxRecursion"), static_cast<int>(c.Depths.size()));
+    EXPECT_EQ(dict->Depth, 0);
+    EXPECT_EQ(s->Size, c.Length * 2);  // every link written once (empty bodies)
+  }
+}
+
+TEST_F(DictTest, NoToTheRecursionQuestionEndsTheExportCleanly) {
+  auto dict = MakeObj<Dict>(nullptr);
+  Tag* last = BuildChain(*dict, 60);
+  hooks.DefaultAnswer = Answer::No;
+  auto s = MakeObj<SwfStream>(nullptr);
+  dict->ResetExportMarks();
+  EXPECT_THROW(dict->ExportVirtualTagTo(last, *s), MyException);
+  EXPECT_EQ(dict->Depth, 0);
+}
+
+TEST_F(DictTest, RecursionHasAHardCeilingWhateverTheAnswer) {
+  auto dict = MakeObj<Dict>(nullptr);
+  Tag* last = BuildChain(*dict, kHardMaxRecursion + 50);
+  hooks.DefaultAnswer = Answer::YesToAll;
+  auto s = MakeObj<SwfStream>(nullptr);
+  dict->ResetExportMarks();
+  EXPECT_THROW(dict->ExportVirtualTagTo(last, *s), MyException);
+  EXPECT_EQ(LogCount("Recursion too deep"), 1);
+  EXPECT_EQ(dict->Depth, 0);
+  EXPECT_EQ(hooks.CountCalls("Ask:"), 1);  // then the standing answer
+}
+
+TEST_F(DictTest, ExportResetsMarksSoASecondSaveWritesTheSame) {
+  MovieBytes m(1);
+  m.Tag(kDefineShape, Shape(1)).Tag(kPlaceObject, Place(1)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  const Bytes once = SaveBytes(*flash);
+  EXPECT_EQ(SaveBytes(*flash), once);
+  EXPECT_EQ(once, m.Get());
+}
+
+TEST_F(DictTest, MissingCharacterIsWarnedOnExport) {
+  auto dict = MakeObj<Dict>(nullptr);
+  auto stray = MakeObj<Dict>(nullptr);
+  Tag* elsewhere = BuildChain(*stray, 1);
+  auto s = MakeObj<SwfStream>(nullptr);
+  dict->ExportVirtualTagTo(elsewhere, *s);
+  dict->ExportVirtualTagTo(nullptr, *s);
+  EXPECT_EQ(LogCount("Dict.ExportVirtualTagTo: tag not in dictionary"), 1);
+  EXPECT_EQ(s->Size, 0);
+  dict->ExportSpecialTagTo(kProtect, *s, true);
+  EXPECT_EQ(LogCount("Dict.ExportSpecialTagTo: tag not found in dict"), 1);
+}
+
+}  // namespace
+}  // namespace quintra::test

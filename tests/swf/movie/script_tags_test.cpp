@@ -1,0 +1,126 @@
+#include "swf/movie/script_tags.h"
+
+#include "swf/movie_builder.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/frame.h"
+#include "swf/movie/script_walk.h"
+
+namespace quintra::test {
+namespace {
+
+using ScriptTags = ModelTest;
+
+const Bytes kSprite7 = Body().W(7).W(1).Raw(Record(kShowFrame)).Raw(Record(kEnd));
+// Exports sprite 7, so that the save reaches it (and through it its InitClip).
+const Bytes kExport7 = Body().W(1).W(7).S("clip");
+
+TEST_F(ScriptTags, EmptyDoActionBecomesOneEndAction) {
+  Bytes movie = MovieBytes(1).Tag(kDoAction).Show().End().Get();
+  auto flash = LoadBytes(movie);
+  Frame* frame = flash->MovieObj->FrameAt(1);
+  ASSERT_EQ(frame->Count, 1);
+  auto* tag = dynamic_cast<DoActionTag*>(frame->TagAt(1));
+  ASSERT_NE(tag, nullptr);
+  Bytes saved = SaveBytes(*flash);
+  Bytes expect = MovieBytes(1).Tag(kDoAction, {0}).Show().End().Get();
+  EXPECT_EQ(saved, expect);
+  EXPECT_EQ(tag->Script->ActCount(), 1);
+}
+
+TEST_F(ScriptTags, InitClipFollowsItsSpriteAndKeepsItsScript) {
+  // Stop (0x07) and End in the InitClip; the sprite comes first.
+  Bytes init = Body().W(7).B(0x07).B(0);
+  Bytes movie = MovieBytes(1).Tag(39, kSprite7).Tag(59, init).Tag(56, kExport7).Show().End().Get();
+  auto flash = LoadBytes(movie);
+  ASSERT_EQ(flash->DictObj->SpeList->Count, 2);
+  auto* tag = dynamic_cast<InitClipTag*>(flash->DictObj->SpeTag(1));
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->SpriteID, 7);
+  EXPECT_EQ(tag->Sprite, flash->DictObj->ChrTag(1));
+  EXPECT_EQ(tag->RelatedChr, tag->Sprite);
+  EXPECT_EQ(tag->Script->ActCount(), 2);
+  EXPECT_EQ(SaveBytes(*flash), movie);
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(ScriptTags, InitClipBeforeItsSpriteIsLinkedAfterLoading) {
+  Bytes init = Body().W(7).B(0);
+  Bytes movie = MovieBytes(1).Tag(59, init).Tag(39, kSprite7).Tag(56, kExport7).Show().End().Get();
+  auto flash = LoadBytes(movie);
+  auto* tag = static_cast<InitClipTag*>(flash->DictObj->SpeTag(1));
+  EXPECT_EQ(tag->Sprite, nullptr);
+  EXPECT_EQ(tag->RelatedChr, flash->DictObj->ChrTag(1));
+  // Written after its sprite, with the sprite's ID and no recovering warning.
+  Bytes saved = SaveBytes(*flash);
+  EXPECT_EQ(saved, MovieBytes(1).Tag(39, kSprite7).Tag(59, init).Tag(56, kExport7).Show().End().Get());
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(ScriptTags, InitClipOfAnUnknownSpriteKeepsItsID) {
+  Bytes init = Body().W(9).B(0);
+  auto dict = MakeObj<Dict>(nullptr);
+  auto tag = MakeObj<InitClipTag>(nullptr);
+  auto s = StreamOf(Record(59, init));
+  tag->ImportFrom(*s, dict.get());
+  tag->DictRef = dict.get();
+  EXPECT_EQ(tag->SpriteID, 9);
+  EXPECT_EQ(tag->Script->ActCount(), 1);
+  auto out = MakeObj<SwfStream>(nullptr);
+  tag->ExportBodyTo(*out);
+  EXPECT_EQ(BytesOf(*out), init);
+  EXPECT_EQ(ErrorLog.back(), "InitClipTag.ExportBodyTo: recovering ChrID. [Warning]");
+}
+
+TEST_F(ScriptTags, InitClipShorterThanItsSpriteIDIsDamaged) {
+  hooks.ScriptedAnswers = {Answer::Yes};
+  auto dict = MakeObj<Dict>(nullptr);
+  auto tag = MakeObj<InitClipTag>(nullptr);
+  auto s = StreamOf(Cat({Record(59, {7}), Record(kEnd)}));
+  tag->ImportFrom(*s, dict.get());
+  EXPECT_EQ(LogCount("Tag.ImportFrom: Error importing tag body"), 1);
+  EXPECT_EQ(s->Position, 4);  // the next record is read from its own start
+}
+
+TEST_F(ScriptTags, WalkVisitsFramesSpritesAndInitClips) {
+  Bytes sprite = Body()
+                     .W(3)
+                     .W(2)
+                     .Raw(Record(kDoAction, {0x07, 0}))
+                     .Raw(Record(kShowFrame))
+                     .Raw(Record(kDoAction, {0x06, 0}))
+                     .Raw(Record(kDoAction, {0}))
+                     .Raw(Record(kShowFrame))
+                     .Raw(Record(kEnd));
+  Bytes movie = MovieBytes(2)
+                    .Tag(39, sprite)
+                    .Tag(59, Body().W(3).B(0))
+                    .Show()
+                    .Tag(kDoAction, {0x06, 0})
+                    .Show()
+                    .End()
+                    .Get();
+  auto flash = LoadBytes(movie);
+  std::vector<std::string> places;
+  std::vector<int32_t> counts;
+  ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
+    places.push_back(where);
+    counts.push_back(script.ActCount());
+  });
+  EXPECT_EQ(places, (std::vector<std::string>{"frame 2, DoAction 1", "sprite 3 frame 1, DoAction 1",
+                                              "sprite 3 frame 2, DoAction 1", "sprite 3 frame 2, DoAction 2",
+                                              "InitClip of sprite 3"}));
+  EXPECT_EQ(counts, (std::vector<int32_t>{2, 2, 2, 1, 1}));
+}
+
+TEST_F(ScriptTags, WalkStopsOnADamagedSpriteBody) {
+  // A record length past the end of the sprite body ends its walk.
+  Bytes sprite = Body().W(3).W(1).Raw(Record(kDoAction, {0})).W(12 << 6 | 40).B(0);
+  Bytes movie = MovieBytes(1).Tag(39, sprite).Show().End().Get();
+  auto flash = LoadBytes(movie);
+  int visits = 0;
+  ForEachScript(*flash, [&](const std::string&, ActScript&) { ++visits; });
+  EXPECT_EQ(visits, 1);
+}
+
+}  // namespace
+}  // namespace quintra::test
