@@ -25,7 +25,7 @@ uint16_t WrittenCount(uint16_t count) { return count > 1 ? 1 : count; }
 
 void ExportAssetsTag::Init() {
   Tag::Init();
-  Code = 56;
+  Code = TagCode::ExportAssets;
   LongHeader = 1;
 }
 
@@ -66,7 +66,7 @@ void ExportAssetsTag::ExportDependenciesTo(SwfStream& s) {
 
 void ImportAssetsTag::Init() {
   Tag::Init();
-  Code = 57;
+  Code = TagCode::ImportAssets;
   LongHeader = 1;
 }
 

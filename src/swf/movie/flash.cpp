@@ -312,7 +312,7 @@ void Flash::ImportFrom(SwfStream& s, bool unpacked, uint8_t version) {
   }
 
   BkgRed = BkgGreen = BkgBlue = 255;
-  if (auto* bkg = dynamic_cast<SetBkgColorTag*>(DictObj->FindSpeTag(9)); bkg && bkg->Color) {
+  if (auto* bkg = dynamic_cast<SetBkgColorTag*>(DictObj->FindSpeTag(TagCode::SetBackgroundColor)); bkg && bkg->Color) {
     BkgRed = bkg->Color->R;
     BkgGreen = bkg->Color->G;
     BkgBlue = bkg->Color->B;
@@ -353,10 +353,10 @@ void Flash::ExportTo(SwfStream& s) {
   header->FrameCount = static_cast<uint16_t>(MovieObj->Count);
   header->ExportTo(s);
   DictObj->ResetExportMarks();
-  DictObj->ExportSpecialTagTo(9, s, false);
-  DictObj->ExportSpecialTagTo(24, s, false);
-  DictObj->ExportSpecialTagTo(58, s, false);
-  DictObj->ExportSpecialTagsTo(56, s);
+  DictObj->ExportSpecialTagTo(TagCode::SetBackgroundColor, s, false);
+  DictObj->ExportSpecialTagTo(TagCode::Protect, s, false);
+  DictObj->ExportSpecialTagTo(TagCode::EnableDebugger, s, false);
+  DictObj->ExportSpecialTagsTo(TagCode::ExportAssets, s);
   MovieObj->ExportTo(s, DictObj);
   header->FileLength = static_cast<uint32_t>(s.Size);
   header->PatchLength(s);
