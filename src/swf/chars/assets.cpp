@@ -94,7 +94,7 @@ void ImportAssetsTag::ExportBodyTo(SwfStream& s) {
     s.WriteWord(ChrID);
     s.WriteString(RedirectImportAssets ? std::string("qtr_dummy") : Name);
   }
-  ImportAssetsWritten = 1;
+  ImportAssetsWritten = true;
 }
 
 void ImportAssetsTag::GetBounds(BaseObj* rect) {

@@ -8,10 +8,6 @@
 
 namespace quintra {
 
-bool SkipVideoFrames = false;
-uint8_t RedirectImportAssets = 0;
-uint8_t ImportAssetsWritten = 0;
-
 namespace {
 
 constexpr int32_t kScratchDelta = 8192;

@@ -19,22 +19,13 @@
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
 #include "swf/core/records.h"
+#include "swf/core/switches.h"
 #include "swf/core/tag_codes.h"
 
 namespace quintra {
 
 class Dict;
 class Frame;
-
-// While set, a video stream writes none of its frames (collecting the
-// characters a tag uses must not drag the whole video along).
-extern bool SkipVideoFrames;
-// While set, ImportAssets tags are written naming the substitute movie
-// "qtrdummy.tmp" in the program folder and the asset "qtr_dummy", so that the
-// preview does not look for the real source movie.
-extern uint8_t RedirectImportAssets;
-// Set each time an ImportAssets body is written; the preview reads and resets it.
-extern uint8_t ImportAssetsWritten;
 
 constexpr uint16_t kNoChrID = 0xFFFF;
 

@@ -138,11 +138,7 @@ void StartSoundTag::ParseBody(SwfStream& body) { TakeCharacter(body.ReadWord());
 // ---- Used characters ----
 
 void Tag::CollectUsedChrIDs() {
-  struct RestoreSkip {
-    bool saved = SkipVideoFrames;
-    ~RestoreSkip() { SkipVideoFrames = saved; }
-  } restore;
-  SkipVideoFrames = true;
+  SwitchScope skipping(SkipVideoFrames, true);
   UsedChrIDs->Clear();
   if (!DictRef) return;
 

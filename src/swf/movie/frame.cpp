@@ -13,8 +13,6 @@
 
 namespace quintra {
 
-PtrList* InitClipCollector = nullptr;
-
 namespace {
 
 constexpr int32_t kMaxFrames = 65535;
@@ -216,13 +214,9 @@ bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
 }
 
 void Frame::ExportTo(SwfStream& s, Dict* dict) {
-  PtrList* outer = InitClipCollector;
+  // A sprite's frames written inside this one collect into their own list.
   auto collector = MakeObj<PtrList>(nullptr);
-  InitClipCollector = collector.get();
-  struct Restore {
-    PtrList* outer;
-    ~Restore() { InitClipCollector = outer; }
-  } restore{outer};
+  SwitchScope collecting(InitClipCollector, collector.get());
 
   for (int32_t i = 1; i <= Count; ++i) TagAt(i)->ExportWithDependenciesTo(s);
 

@@ -21,12 +21,10 @@ class AssetTagTest : public ModelTest {
   void SetUp() override {
     ModelTest::SetUp();
     dict = MakeObj<Dict>(nullptr);
-    ImportAssetsWritten = 0;
-    RedirectImportAssets = 0;
+    ImportAssetsWritten = false;
   }
   void TearDown() override {
     dict.reset();
-    RedirectImportAssets = 0;
     ModelTest::TearDown();
   }
 
@@ -110,9 +108,9 @@ TEST_F(AssetTagTest, ImportAssetsKeepsURLIDAndNameAndSetsTheWrittenFlag) {
   EXPECT_EQ(tag->ChrID, 12);
   EXPECT_EQ(tag->Name, "btn");
   EXPECT_EQ(tag->Count, 1);
-  EXPECT_EQ(ImportAssetsWritten, 0);
+  EXPECT_FALSE(ImportAssetsWritten);
   EXPECT_EQ(Written(*tag), one);
-  EXPECT_EQ(ImportAssetsWritten, 1);
+  EXPECT_TRUE(ImportAssetsWritten);
   EXPECT_TRUE(ErrorLog.empty());
 }
 
@@ -146,8 +144,12 @@ TEST_F(AssetTagTest, RedirectNamesTheSubstituteMovieButKeepsTheTag) {
   const std::string savedDir = AppDir;
   SetAppDir("/opt/q");
   auto tag = Read<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("lib.swf"), {1, 0}, {12, 0}, Str("btn")}), false));
-  RedirectImportAssets = 1;
-  const Bytes out = Written(*tag);
+  Bytes out;
+  {
+    SwitchScope redirect(RedirectImportAssets, true);
+    out = Written(*tag);
+  }
+  EXPECT_FALSE(RedirectImportAssets);
   SetAppDir(savedDir);
   EXPECT_EQ(out, Record(TagCode::ImportAssets, Cat({Str("/opt/q/qtrdummy.tmp"), {1, 0}, {12, 0}, Str("qtr_dummy")}), false));
   EXPECT_EQ(tag->URL, "lib.swf");

@@ -140,9 +140,11 @@ TEST_F(InterimTagTest, VideoFramesAreLeftOutWhileSkipping) {
   Tag* frame = AddSpe(TagCode::VideoFrame, {5, 0, 7});
   EXPECT_EQ(frame->ChrID, 5);
   EXPECT_EQ(frame->RelatedChr, video) << "a video frame finds its stream as it is read";
-  SkipVideoFrames = true;
-  auto out = Export(video);
-  SkipVideoFrames = false;
+  ObjPtr<SwfStream> out;
+  {
+    SwitchScope skipping(SkipVideoFrames, true);
+    out = Export(video);
+  }
   EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineVideoStream}));
 }
 
@@ -168,9 +170,11 @@ TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) 
   EXPECT_EQ(Codes(*alone), (std::vector<TagCode>{TagCode::DefineSprite, TagCode::DoInitAction}));
 
   auto collector = MakeObj<PtrList>(nullptr);
-  InitClipCollector = collector.get();
-  auto out = Export(sprite);
-  InitClipCollector = nullptr;
+  ObjPtr<SwfStream> out;
+  {
+    SwitchScope collecting(InitClipCollector, collector.get());
+    out = Export(sprite);
+  }
   EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineSprite}));
   ASSERT_EQ(collector->Count, 1);
   EXPECT_EQ(collector->GetItem(1), clip);
