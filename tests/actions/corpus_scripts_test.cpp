@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 #include "swf/core/record_header.h"
 #include "swf/movie/flash.h"
+#include "swf/movie/zlib_block.h"
 
 namespace quintra::test {
 namespace {

@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
+#include "swf/movie/zlib_block.h"
 #include "swf/movie/frame.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"

@@ -2,6 +2,7 @@
 // and out, damaged compressed data, loading through the embedded-movie search,
 // and saving that never leaves a half-written movie behind.
 #include "swf/movie/flash.h"
+#include "swf/movie/zlib_block.h"
 
 #include <gtest/gtest.h>
 
