@@ -147,16 +147,15 @@ void Dict::SyncSpeIndex() {
   }
 }
 
-void Dict::AddChrTag(Tag* tag) {
+void Dict::PrepareChrTag(Tag* tag) {
   if (!tag) CriticalError("Dict.AddChrTag:invalid pointer");
   if (tag->ObjID != kTag) CriticalError("Dict.AddChrTag:Unexpected ObjectID");
   if (tag->ChrID > 65534) CriticalError("Dict.AddChrTag:invalid ChrID");
   if (tag->DictRef != this) Warning("addchrtag:dict<>self");
   tag->Chr = tag;
-  ChrList->AddObj(tag);
 }
 
-void Dict::AddSpeTag(Tag* tag) {
+void Dict::PrepareSpeTag(Tag* tag) {
   if (!tag) CriticalError("Dict.AddSpeTag:invalid pointer");
   if (tag->ObjID != kTag) CriticalError("Dict.AddSpeTag:Unexpected ObjectID");
   tag->DictRef = this;
@@ -166,7 +165,26 @@ void Dict::AddSpeTag(Tag* tag) {
       if (exportKeys_.count(ExportKey(*e))) tag->Enabled = 0;
     }
   }
+}
+
+void Dict::AddChrTag(Tag* tag) {
+  PrepareChrTag(tag);
+  ChrList->AddObj(tag);
+}
+
+Tag* Dict::AddChrTag(ObjPtr<Tag> tag) {
+  PrepareChrTag(tag.get());
+  return ChrList->AddObj(std::move(tag));
+}
+
+void Dict::AddSpeTag(Tag* tag) {
+  PrepareSpeTag(tag);
   SpeList->AddObj(tag);
+}
+
+Tag* Dict::AddSpeTag(ObjPtr<Tag> tag) {
+  PrepareSpeTag(tag.get());
+  return SpeList->AddObj(std::move(tag));
 }
 
 namespace {
