@@ -315,9 +315,9 @@ void ActScript::FixLinksAfterImport() {
 }
 
 void ActScript::UpdateIsJumpedFlags() {
-  for (int32_t i = 1; i <= Count; ++i) GetAct(i)->IsJumped = 0;
+  for (int32_t i = 1; i <= Count; ++i) GetAct(i)->IsJumped = false;
   for (int32_t i = 1; i <= Count; ++i)
-    if (Act* t = TargetOf(i, "ActScript.UpdateIsJumpedFlags")) t->IsJumped = 1;
+    if (Act* t = TargetOf(i, "ActScript.UpdateIsJumpedFlags")) t->IsJumped = true;
 }
 
 namespace {

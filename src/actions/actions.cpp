@@ -45,7 +45,7 @@ void Act::Init() {
   ObjID = kAct;
   ActionID = code_;
   Index = -1;
-  IsJumped = 0;
+  IsJumped = false;
 }
 
 void Act::ImportFrom(SwfStream& s) {

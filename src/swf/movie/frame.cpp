@@ -308,7 +308,7 @@ void Movie::Clear() {
   ObjList::Clear();
   ShownFrame = 0;
   if (Bounds) Bounds->Clear();
-  BoundsValid = 0;
+  BoundsValid = false;
 }
 
 void Movie::Done() {

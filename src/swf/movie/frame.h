@@ -56,7 +56,7 @@ class Frame : public ObjList {
 class Movie : public ObjList {
  public:
   int32_t ShownFrame = 0;
-  uint8_t BoundsValid = 0;
+  bool BoundsValid = false;
   SwfRect* Bounds = nullptr;
 
   void Init() override;
