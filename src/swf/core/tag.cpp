@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "swf/display/placements.h"
 #include "swf/movie/script_tags.h"
 
 namespace quintra {

@@ -12,6 +12,7 @@ namespace quintra {
 
 class Tag;
 class Dict;
+class LayerList;
 
 // Collected InitClip tags of the frame being written (nil outside
 // Frame::ExportTo). A sprite adds its InitClip tags here instead of writing
@@ -50,11 +51,11 @@ class Frame : public ObjList {
   bool SeperateExportAssets(SwfStream& s, Dict* dict);
 };
 
-// A timeline: its frames. (The display list of the shown frame is added with
-// the display-list tags.)
+// A timeline: its frames and the display list of the frame shown.
 class Movie : public ObjList {
  public:
-  int32_t ShownFrame = 0;
+  LayerList* Layers = nullptr;  // owned: the display list after ShownFrame
+  int32_t ShownFrame = 0;       // 0: the display list shows nothing
   uint8_t BoundsValid = 0;
   SwfRect* Bounds = nullptr;
 
@@ -73,6 +74,17 @@ class Movie : public ObjList {
   // Frees the frames beyond `count`; tags of the dictionary that were read in
   // them forget their frame.
   void TruncateFrames(int32_t count, Dict* dict);
+
+  // Brings the display list to frame `n` (clamped to the frames there are),
+  // replaying from the shown frame onwards, or from frame 1 when going back.
+  void GotoFrame(int32_t n, Dict* dict);
+  void ResetDisplayList();
+  // Video streams placed with a ratio show the frame it names.
+  void UpdateVideoLayers(Dict* dict);
+  // The main timeline's frame rectangle; for a sprite the union of its
+  // display list over all frames, computed once. A sprite whose bounds lead
+  // back to itself counts as one pixel square there.
+  void GetBounds(BaseObj* rect, Dict* dict);
 
  private:
   // Writes every frame with `writeFrame`, then the End tag (also when a frame

@@ -11,6 +11,7 @@
 #include "swf/movie_builder.h"
 #include "swf/movie/script_tags.h"
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 #include "swf/core/tag_names.h"
 
 namespace quintra::test {

@@ -8,6 +8,7 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 
 namespace quintra::test {
 namespace {
@@ -154,7 +155,7 @@ TEST_P(CorpusTest, LoadsAndSavesBackTheSameMovie) {
     if (t->RelatedChr) {
       EXPECT_TRUE(Written(t->RelatedChr)) << "related character of " << t->Code;
     }
-    if (auto* d = dynamic_cast<RawDisplayTag*>(t); d && d->PlacedChr) {
+    if (auto* d = dynamic_cast<DisplayTag*>(t); d && d->PlacedChr) {
       EXPECT_TRUE(Written(d->PlacedChr)) << "placed character " << d->PlacedID;
     }
   };
