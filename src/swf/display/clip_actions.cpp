@@ -62,7 +62,9 @@ void ClipActionRecord::ExportTo(SwfStream& s) {
   const int32_t sizePos = s.Position;
   s.WriteLong(0);
   if (HasKeyCode()) s.WriteByte(static_cast<uint8_t>(KeyCode));
-  Script->ExportTo(s);
+  // A record read with no script is written back with none: only the
+  // builders' replacement modes put a script where there was none.
+  if (Script->Count > 0 || ScriptExportMode == 1 || ScriptExportMode == 2) Script->ExportTo(s);
   const int32_t end = s.Position;
   s.SetPosition(sizePos);
   s.WriteLong(static_cast<uint32_t>(end - sizePos - 4));

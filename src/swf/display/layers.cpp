@@ -513,17 +513,17 @@ void LayerList::ApplyTag(Tag* tag, Dict* dict) {
       break;
     }
     case 15:
-      SoundFlags |= kSoundStart;
+      SoundFlags |= kFrameSoundStart;
       if (auto* start = dynamic_cast<RawDisplayTag*>(tag)) SoundIDs->AddItem(start->PlacedID);
       Changed = 1;
       break;
     case 18:
     case 45:
-      SoundFlags |= kSoundStreamHead;
+      SoundFlags |= kFrameSoundStreamHead;
       Changed = 1;
       break;
     case 19:
-      SoundFlags |= kSoundStreamBlock;
+      SoundFlags |= kFrameSoundStreamBlock;
       Changed = 1;
       break;
     default:

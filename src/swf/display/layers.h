@@ -32,9 +32,9 @@ enum LayerMark : uint16_t {
 
 // Sound flags of the current frame.
 enum FrameSound : uint16_t {
-  kSoundStart = 0x100,
-  kSoundStreamHead = 0x200,
-  kSoundStreamBlock = 0x400,
+  kFrameSoundStart = 0x100,
+  kFrameSoundStreamHead = 0x200,
+  kFrameSoundStreamBlock = 0x400,
 };
 
 // Character kinds of the timeline cells, already shifted into the high byte.
