@@ -16,8 +16,6 @@ int64_t RoundEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-std::string Pixels(int32_t twips) { return FloatToDotStr(static_cast<double>(RoundEven(twips / 2.0)) / 10.0); }
-
 Tag* DefiningTag(Dict* dict, Tag* chr) {
   if (!chr) return nullptr;
   return dict ? dict->FindChrTag(chr) : chr;
@@ -197,14 +195,10 @@ std::string Layer::GetSummaryText(Dict* dict) const {
 LayerPropertyTexts Layer::GetPropertyTexts(Dict* dict) const {
   LayerPropertyTexts t;
   if (Has(kPlaceHasMatrix)) {
-    t.X = Pixels(Matrix->TranslateX);
-    t.Y = Pixels(Matrix->TranslateY);
+    t.X = SwfMatrix::TwipsToPixelText(Matrix->TranslateX);
+    t.Y = SwfMatrix::TwipsToPixelText(Matrix->TranslateY);
   }
-  const SwfMatrix& m = *Matrix;
-  const int64_t xs = RoundEven(SwfMatrix::Hypot(m.ScaleX, m.RotateSkew0) / 655.36);
-  const int64_t ys = RoundEven(SwfMatrix::Hypot(m.ScaleY, m.RotateSkew1) / 655.36);
-  const int64_t sh = RoundEven(SwfMatrix::RadToDeg(SwfMatrix::ArcTan2(-static_cast<double>(m.RotateSkew1), m.ScaleY)));
-  const int64_t sv = RoundEven(SwfMatrix::RadToDeg(SwfMatrix::ArcTan2(m.RotateSkew0, m.ScaleX)));
+  const auto [xs, ys, sh, sv] = Matrix->Summarize();
   if (xs == ys) {
     if (xs != 100) t.Scale = Num(xs);
   } else {
@@ -434,20 +428,26 @@ void LayerList::Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool movin
   }
 }
 
+// A placement or replacement: the tag's character, every field it gives, the
+// marks of a new placement.
+void LayerList::Place2(Layer& layer, PlaceObject2Tag& tag, Dict* dict) {
+  layer.ChrID = tag.PlacedID;
+  layer.Chr = tag.PlacedChr;
+  layer.Marks = kMarkPlaced;
+  if (IsActionButton(dict, layer.Chr)) layer.Marks |= kMarkActionButton;
+  Fill2(layer, tag, dict, false);
+  layer.PlacingTag = &tag;
+  Touch(&layer);
+}
+
 void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
   switch (tag.Flags & (kPlaceMove | kPlaceHasCharacter)) {
     case kPlaceHasCharacter: {
       auto layer = MakeObj<Layer>(this);
       layer->Depth = tag.Depth;
-      layer->ChrID = tag.PlacedID;
-      layer->Chr = tag.PlacedChr;
-      layer->Marks = kMarkPlaced;
-      if (IsActionButton(dict, layer->Chr)) layer->Marks |= kMarkActionButton;
-      Fill2(*layer, tag, dict, false);
-      layer->PlacingTag = &tag;
       Layer* placed = layer.release();
       Append(placed);
-      Touch(placed);
+      Place2(*placed, tag, dict);
       ListFlagStep();
       break;
     }
@@ -461,15 +461,7 @@ void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
       break;
     }
     case kPlaceMove | kPlaceHasCharacter: {
-      if (Layer* layer = FirstAtDepth(tag.Depth)) {
-        layer->ChrID = tag.PlacedID;
-        layer->Chr = tag.PlacedChr;
-        layer->Marks = kMarkPlaced;
-        if (IsActionButton(dict, layer->Chr)) layer->Marks |= kMarkActionButton;
-        Fill2(*layer, tag, dict, false);
-        layer->PlacingTag = &tag;
-        Touch(layer);
-      }
+      if (Layer* layer = FirstAtDepth(tag.Depth)) Place2(*layer, tag, dict);
       ListFlagStep();
       break;
     }

@@ -158,6 +158,7 @@ class LayerList : public ObjList {
   void ApplyPlace(PlaceObjectTag& tag, Dict* dict);
   void ApplyPlace2(PlaceObject2Tag& tag, Dict* dict);
   void Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool moving);
+  void Place2(Layer& layer, PlaceObject2Tag& tag, Dict* dict);
 };
 
 }  // namespace quintra

@@ -5,6 +5,7 @@
 
 #include "support/test_support.h"
 #include "swf/core/matrix.h"
+#include "swf/display/display_test_util.h"
 #include "swf/movie_builder.h"
 
 namespace quintra::test {
@@ -34,29 +35,6 @@ class LayersProbe : public ModelTest {
   TempDir dir;
 };
 
-template <class Record>
-Bytes Written(Record& r) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  r.ExportTo(*s);
-  return BytesOf(*s);
-}
-
-Bytes MatrixBytes(int32_t tx, int32_t ty, int32_t scale = 0, int32_t skew0 = 0, int32_t skew1 = 0) {
-  auto m = MakeObj<SwfMatrix>(nullptr);
-  m->TranslateX = tx;
-  m->TranslateY = ty;
-  if (scale) {
-    m->HasScale = 1;
-    m->ScaleX = m->ScaleY = scale;
-  }
-  if (skew0 || skew1) {
-    m->HasRotate = 1;
-    m->RotateSkew0 = skew0;
-    m->RotateSkew1 = skew1;
-  }
-  return Written(*m);
-}
-
 TEST_F(LayersProbe, EachTagForm) {
   auto plain = MakeObj<CXForm>(nullptr, false);
   plain->HasAdd = 1;
@@ -70,8 +48,8 @@ TEST_F(LayersProbe, EachTagForm) {
   MovieBytes m(6);
   m.Tag(kDefineShape, Shape(1)).Tag(kDefineShape, Shape(2));
   // 1: PlaceObject with a plain colour transform; PlaceObject2 with every field.
-  m.Tag(kPlaceObject, Body().W(1).W(1).Raw(MatrixBytes(20, 40)).Raw(Written(*plain)));
-  m.Tag(kPlaceObject2, Body().B(0x7E).W(2).W(2).Raw(MatrixBytes(0, 0, 131072)).Raw(Written(*alpha)).W(7).S("inst").W(5));
+  m.Tag(kPlaceObject, Body().W(1).W(1).Raw(MatrixBytes(20, 40)).Raw(RecordBytes(*plain)));
+  m.Tag(kPlaceObject2, Body().B(0x7E).W(2).W(2).Raw(MatrixBytes(0, 0, 131072)).Raw(RecordBytes(*alpha)).W(7).S("inst").W(5));
   m.Show();
   // 2: a move with a new matrix (skewed both ways) at depth 1.
   m.Tag(kPlaceObject2, Body().B(0x05).W(1).Raw(MatrixBytes(100, -20, 0, 65536, -65536))).Show();

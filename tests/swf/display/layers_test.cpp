@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "swf/display/display_test_util.h"
 #include "swf/display/placements.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
@@ -17,19 +18,6 @@ using Layers = ModelTest;
 constexpr uint16_t kRemoveObject = 5;
 constexpr uint16_t kRemoveObject2 = 28;
 constexpr uint16_t kDefineMorphShape = 46;
-
-Bytes MatrixBytes(int32_t tx, int32_t ty, int32_t scale = 0) {
-  auto m = MakeObj<SwfMatrix>(nullptr);
-  m->TranslateX = tx;
-  m->TranslateY = ty;
-  if (scale) {
-    m->HasScale = 1;
-    m->ScaleX = m->ScaleY = scale;
-  }
-  auto s = MakeObj<SwfStream>(nullptr);
-  m->ExportTo(*s);
-  return BytesOf(*s);
-}
 
 // PlaceObject2 bodies, field by field in file order.
 struct Po2 {
@@ -206,11 +194,9 @@ TEST_F(Layers, ColourTransformsRatioAndTexts) {
   auto cx = MakeObj<CXForm>(nullptr, true);
   cx->HasMult = 1;
   cx->AlphaMult = 128;
-  auto cs = MakeObj<SwfStream>(nullptr);
-  cx->ExportTo(*cs);
   MovieBytes m(1);
   m.Tag(kDefineShape, Shape(1)).Tag(kDefineMorphShape, Shape(2));
-  m.Tag(kPlaceObject2, Po2(0x1E, 2).Id(2).M(250, -10).b.Raw(BytesOf(*cs)).W(32768));
+  m.Tag(kPlaceObject2, Po2(0x1E, 2).Id(2).M(250, -10).b.Raw(RecordBytes(*cx)).W(32768));
   m.Tag(kPlaceObject2, Po2(0x42, 3).Id(1).W(10)).Tag(kPlaceObject2, Po2(0x42, 3).Id(1).W(5)).Show().End();
   auto flash = LoadBytes(m.Get());
   Dict* dict = flash->DictObj;
