@@ -6,6 +6,7 @@
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "swf/core/bounds_guard.h"
+#include "swf/core/record_header.h"
 #include "swf/movie/dict.h"
 
 namespace quintra {
@@ -21,9 +22,10 @@ Tag* DefiningTag(Dict* dict, Tag* chr) {
   return dict ? dict->FindChrTag(chr) : chr;
 }
 
-uint16_t CodeOf(Dict* dict, Tag* chr) {
+// The code of the character's defining tag; End for none.
+TagCode CodeOf(Dict* dict, Tag* chr) {
   Tag* t = DefiningTag(dict, chr);
-  return t ? t->Code : 0;
+  return t ? t->Code : TagCode::End;
 }
 
 // Whether a button kept as its raw body carries any script: a DefineButton2
@@ -31,8 +33,8 @@ uint16_t CodeOf(Dict* dict, Tag* chr) {
 // after its records (a first byte other than the End action).
 bool RawButtonHasActions(GenericTag& button) {
   SwfStream& body = *button.Body;
-  if (button.Code == 34) return body.Size >= 5 && (body.Data[3] | body.Data[4]) != 0;
-  if (button.Code != 7 || body.Size < 3) return false;
+  if (button.Code == TagCode::DefineButton2) return body.Size >= 5 && (body.Data[3] | body.Data[4]) != 0;
+  if (button.Code != TagCode::DefineButton || body.Size < 3) return false;
   auto copy = MakeObj<SwfStream>(nullptr);
   copy->WriteBytes(body.Data, body.Size);
   copy->SetPosition(3);
@@ -127,22 +129,25 @@ void Layer::GetBounds(SwfRect& rect, Dict* dict) const {
 int Layer::GetRatioKind(Dict* dict) const {
   if (!Has(kPlaceHasRatio)) return 0;
   switch (CodeOf(dict, Chr)) {
-    case 46: return 1;
-    case 60: return 2;
+    case TagCode::DefineMorphShape: return 1;
+    case TagCode::DefineVideoStream: return 2;
     default: return 0;
   }
 }
 
 uint16_t Layer::GetChrKind(Dict* dict) const {
+  using enum TagCode;
   switch (CodeOf(dict, Chr)) {
-    case 2: case 22: case 32: return kKindShape;
-    case 7: case 34: return kKindButton;
-    case 11: case 33: return kKindText;
-    case 37: return kKindEditText;
-    case 39: return kKindSprite;
-    case 46: return kKindMorph;
-    case 57: return kKindImported;
-    case 6: case 10: case 14: case 20: case 21: case 35: case 36: case 38: case 48: return kKindMedia;
+    case DefineShape: case DefineShape2: case DefineShape3: return kKindShape;
+    case DefineButton: case DefineButton2: return kKindButton;
+    case DefineText: case DefineText2: return kKindText;
+    case DefineEditText: return kKindEditText;
+    case DefineSprite: return kKindSprite;
+    case DefineMorphShape: return kKindMorph;
+    case ImportAssets: return kKindImported;
+    case DefineBits: case DefineFont: case DefineSound: case DefineBitsLossless: case DefineBitsJPEG2:
+    case DefineBitsJPEG3: case DefineBitsLossless2: case DefineVideo: case DefineFont2:
+      return kKindMedia;
     default: return kKindNone;
   }
 }
@@ -163,13 +168,7 @@ void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict) {
   body->WriteByte(flags);
   body->WriteWord(Depth);
   ExportPlaceFields(*body, flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst != 0, ClipActions);
-  constexpr uint16_t kPlaceObject2Word = 26 << 6;
-  if (body->Size >= 63) {
-    s.WriteWord(kPlaceObject2Word | 63);
-    s.WriteLong(static_cast<uint32_t>(body->Size));
-  } else {
-    s.WriteWord(static_cast<uint16_t>(kPlaceObject2Word | body->Size));
-  }
+  WriteRecordHeader(s, TagCode::PlaceObject2, static_cast<uint32_t>(body->Size));
   s.WriteBytes(body->Data, body->Size);
 }
 
@@ -371,7 +370,7 @@ void LayerList::ListFlagStep() {
 
 bool LayerList::IsActionButton(Dict* dict, Tag* chr) {
   Tag* t = DefiningTag(dict, chr);
-  if (!t || (t->Code != 7 && t->Code != 34)) return false;
+  if (!t || (t->Code != TagCode::DefineButton && t->Code != TagCode::DefineButton2)) return false;
   if (auto* raw = dynamic_cast<GenericTag*>(t)) return RawButtonHasActions(*raw);
   return false;
 }
@@ -473,17 +472,17 @@ void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
 void LayerList::ApplyTag(Tag* tag, Dict* dict) {
   if (!tag) return;
   switch (tag->Code) {
-    case 4:
+    case TagCode::PlaceObject:
       if (auto* place = dynamic_cast<PlaceObjectTag*>(tag)) ApplyPlace(*place, dict);
       break;
-    case 26:
+    case TagCode::PlaceObject2:
       if (auto* place = dynamic_cast<PlaceObject2Tag*>(tag)) ApplyPlace2(*place, dict);
       break;
-    case 5:
-    case 28: {
+    case TagCode::RemoveObject:
+    case TagCode::RemoveObject2: {
       auto* remove = dynamic_cast<DisplayTag*>(tag);
       if (!remove) break;
-      const int32_t at = tag->Code == 5 ? IndexOfDepthChr(remove->Depth, remove->PlacedChr) : IndexOfDepth(remove->Depth);
+      const int32_t at = tag->Code == TagCode::RemoveObject ? IndexOfDepthChr(remove->Depth, remove->PlacedChr) : IndexOfDepth(remove->Depth);
       if (at > 0) {
         Remove(LayerAt(at));
         if (Count == 0) Emptied = 1;
@@ -491,11 +490,11 @@ void LayerList::ApplyTag(Tag* tag, Dict* dict) {
       Changed = 1;
       break;
     }
-    case 12:
+    case TagCode::DoAction:
       DoActions->AddItem(tag);
       Changed = 1;
       break;
-    case 43: {
+    case TagCode::FrameLabel: {
       auto* label = dynamic_cast<FrameLabelTag*>(tag);
       if (label && label->IsNamedAnchor())
         Anchors->AddItem(tag);
@@ -504,17 +503,17 @@ void LayerList::ApplyTag(Tag* tag, Dict* dict) {
       Changed = 1;
       break;
     }
-    case 15:
+    case TagCode::StartSound:
       SoundFlags |= kFrameSoundStart;
       if (auto* start = dynamic_cast<RawDisplayTag*>(tag)) SoundIDs->AddItem(start->PlacedID);
       Changed = 1;
       break;
-    case 18:
-    case 45:
+    case TagCode::SoundStreamHead:
+    case TagCode::SoundStreamHead2:
       SoundFlags |= kFrameSoundStreamHead;
       Changed = 1;
       break;
-    case 19:
+    case TagCode::SoundStreamBlock:
       SoundFlags |= kFrameSoundStreamBlock;
       Changed = 1;
       break;

@@ -39,7 +39,7 @@ class DisplayTag : public Tag {
   virtual std::string DescribeValues() const = 0;
 
  protected:
-  explicit DisplayTag(uint16_t code) : ownCode_(code) {}
+  explicit DisplayTag(TagCode code) : ownCode_(code) {}
   void TakeCharacter(uint16_t id);
   // The ID the written file gives the character; the stored one, with the
   // warning "<who>:recovering ChrID", when the dictionary lost it.
@@ -49,7 +49,7 @@ class DisplayTag : public Tag {
   void PlacedBounds(BaseObj* rect, const SwfMatrix* matrix);
 
  private:
-  uint16_t ownCode_;
+  TagCode ownCode_;
 };
 
 class PlaceObjectTag : public DisplayTag {
@@ -58,7 +58,7 @@ class PlaceObjectTag : public DisplayTag {
   uint8_t HasCXForm = 0;
   CXForm* CXFormObj = nullptr;  // owned, without alpha
 
-  PlaceObjectTag() : DisplayTag(4) {}
+  PlaceObjectTag() : DisplayTag(TagCode::PlaceObject) {}
   void Init() override;
   void Clear() override;
   void Done() override;
@@ -82,7 +82,7 @@ class PlaceObject2Tag : public DisplayTag {
   ClipActionList* ClipActions = nullptr;  // owned
   uint8_t NameFirst = 0;  // the name came before the clip depth (SWF 6 and later)
 
-  PlaceObject2Tag() : DisplayTag(26) {}
+  PlaceObject2Tag() : DisplayTag(TagCode::PlaceObject2) {}
   void Init() override;
   void Clear() override;
   void Done() override;
@@ -95,7 +95,7 @@ class PlaceObject2Tag : public DisplayTag {
 
 class RemoveObjectTag : public DisplayTag {
  public:
-  RemoveObjectTag() : DisplayTag(5) {}
+  RemoveObjectTag() : DisplayTag(TagCode::RemoveObject) {}
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
@@ -104,7 +104,7 @@ class RemoveObjectTag : public DisplayTag {
 
 class RemoveObject2Tag : public DisplayTag {
  public:
-  RemoveObject2Tag() : DisplayTag(28) {}
+  RemoveObject2Tag() : DisplayTag(TagCode::RemoveObject2) {}
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   std::string DescribeValues() const override;

@@ -11,9 +11,6 @@
 namespace quintra::test {
 namespace {
 
-constexpr uint16_t kRemoveObject = 5;
-constexpr uint16_t kRemoveObject2 = 28;
-
 class LayersProbe : public ModelTest {
  protected:
   // Standard output of `quintra-probe layers FILE frame`.
@@ -46,19 +43,19 @@ TEST_F(LayersProbe, EachTagForm) {
   alpha->AlphaMult = 128;
 
   MovieBytes m(6);
-  m.Tag(kDefineShape, Shape(1)).Tag(kDefineShape, Shape(2));
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   // 1: PlaceObject with a plain colour transform; PlaceObject2 with every field.
-  m.Tag(kPlaceObject, Body().W(1).W(1).Raw(MatrixBytes(20, 40)).Raw(RecordBytes(*plain)));
-  m.Tag(kPlaceObject2, Body().B(0x7E).W(2).W(2).Raw(MatrixBytes(0, 0, 131072)).Raw(RecordBytes(*alpha)).W(7).S("inst").W(5));
+  m.Tag(TagCode::PlaceObject, Body().W(1).W(1).Raw(MatrixBytes(20, 40)).Raw(RecordBytes(*plain)));
+  m.Tag(TagCode::PlaceObject2, Body().B(0x7E).W(2).W(2).Raw(MatrixBytes(0, 0, 131072)).Raw(RecordBytes(*alpha)).W(7).S("inst").W(5));
   m.Show();
   // 2: a move with a new matrix (skewed both ways) at depth 1.
-  m.Tag(kPlaceObject2, Body().B(0x05).W(1).Raw(MatrixBytes(100, -20, 0, 65536, -65536))).Show();
+  m.Tag(TagCode::PlaceObject2, Body().B(0x05).W(1).Raw(MatrixBytes(100, -20, 0, 65536, -65536))).Show();
   // 3: the character at depth 2 replaced; the rest stays.
-  m.Tag(kPlaceObject2, Body().B(0x03).W(2).W(1)).Show();
+  m.Tag(TagCode::PlaceObject2, Body().B(0x03).W(2).W(1)).Show();
   // 4: depth 1 removed; a second layer at depth 2.
-  m.Tag(kRemoveObject2, Body().W(1)).Tag(kPlaceObject2, Body().B(0x02).W(2).W(2)).Show();
+  m.Tag(TagCode::RemoveObject2, Body().W(1)).Tag(TagCode::PlaceObject2, Body().B(0x02).W(2).W(2)).Show();
   // 5: RemoveObject takes the layer at depth 2 showing character 2.
-  m.Tag(kRemoveObject, Body().W(2).W(2)).Show();
+  m.Tag(TagCode::RemoveObject, Body().W(2).W(2)).Show();
   // 6: nothing changes.
   m.Show().End();
   const Bytes movie = m.Get();
@@ -79,9 +76,9 @@ TEST_F(LayersProbe, EachTagForm) {
 
 TEST_F(LayersProbe, DepthOrderWithPlacementOrderWithinADepth) {
   MovieBytes m(1);
-  m.Tag(kDefineShape, Shape(1)).Tag(kDefineShape, Shape(2));
-  m.Tag(kPlaceObject2, Body().B(0x02).W(9).W(1)).Tag(kPlaceObject2, Body().B(0x02).W(3).W(2));
-  m.Tag(kPlaceObject2, Body().B(0x02).W(9).W(2)).Tag(kPlaceObject2, Body().B(0x22).W(3).W(1).S("a b"));
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::PlaceObject2, Body().B(0x02).W(9).W(1)).Tag(TagCode::PlaceObject2, Body().B(0x02).W(3).W(2));
+  m.Tag(TagCode::PlaceObject2, Body().B(0x02).W(9).W(2)).Tag(TagCode::PlaceObject2, Body().B(0x22).W(3).W(1).S("a b"));
   m.Show().End();
   EXPECT_EQ(Layers(m.Get(), 1),
             "3 2 1 0 0 1 0 0 - 0 0 -\n"

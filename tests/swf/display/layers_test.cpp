@@ -15,10 +15,6 @@ namespace {
 
 using Layers = ModelTest;
 
-constexpr uint16_t kRemoveObject = 5;
-constexpr uint16_t kRemoveObject2 = 28;
-constexpr uint16_t kDefineMorphShape = 46;
-
 // PlaceObject2 bodies, field by field in file order.
 struct Po2 {
   Body b;
@@ -41,9 +37,9 @@ std::string Marks(Movie& movie) {
 
 TEST_F(Layers, MoveChangesTheMatrixAndMarksOnlyIt) {
   MovieBytes m(2);
-  m.Tag(kDefineShape, Shape(1));
-  m.Tag(kPlaceObject2, Po2(0x06, 1).Id(1).M(20, 40)).Show();
-  m.Tag(kPlaceObject2, Po2(0x05, 1).M(60, 80)).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(1));
+  m.Tag(TagCode::PlaceObject2, Po2(0x06, 1).Id(1).M(20, 40)).Show();
+  m.Tag(TagCode::PlaceObject2, Po2(0x05, 1).M(60, 80)).Show().End();
   auto flash = LoadBytes(m.Get());
   Movie& movie = *flash->MovieObj;
   Dict* dict = flash->DictObj;
@@ -62,9 +58,9 @@ TEST_F(Layers, MoveChangesTheMatrixAndMarksOnlyIt) {
 
 TEST_F(Layers, TwoPlacementsAtOneDepthAreBothKept) {
   MovieBytes m(2);
-  m.Tag(kDefineShape, Shape(1)).Tag(kDefineShape, Shape(2));
-  m.Tag(kPlaceObject2, Po2(0x02, 1).Id(1)).Tag(kPlaceObject2, Po2(0x02, 1).Id(2)).Show();
-  m.Tag(kPlaceObject2, Po2(0x05, 1).M(100, 0)).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(2)).Show();
+  m.Tag(TagCode::PlaceObject2, Po2(0x05, 1).M(100, 0)).Show().End();
   auto flash = LoadBytes(m.Get());
   Movie& movie = *flash->MovieObj;
   movie.GotoFrame(2, flash->DictObj);
@@ -79,11 +75,11 @@ TEST_F(Layers, TwoPlacementsAtOneDepthAreBothKept) {
 
 TEST_F(Layers, ReplaceAndRemove) {
   MovieBytes m(4);
-  m.Tag(kDefineShape, Shape(1)).Tag(kDefineShape, Shape(2));
-  m.Tag(kPlaceObject, Place(1, 3)).Tag(kPlaceObject, Place(2, 4)).Show();
-  m.Tag(kPlaceObject2, Po2(0x03, 3).Id(2)).Show();
-  m.Tag(kRemoveObject, Body().W(2).W(3)).Show();
-  m.Tag(kRemoveObject2, Body().W(4)).Tag(kPlaceObject2, Po2(0x02, 7).Id(1)).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::PlaceObject, Place(1, 3)).Tag(TagCode::PlaceObject, Place(2, 4)).Show();
+  m.Tag(TagCode::PlaceObject2, Po2(0x03, 3).Id(2)).Show();
+  m.Tag(TagCode::RemoveObject, Body().W(2).W(3)).Show();
+  m.Tag(TagCode::RemoveObject2, Body().W(4)).Tag(TagCode::PlaceObject2, Po2(0x02, 7).Id(1)).Show().End();
   auto flash = LoadBytes(m.Get());
   Movie& movie = *flash->MovieObj;
   Dict* dict = flash->DictObj;
@@ -111,8 +107,8 @@ TEST_F(Layers, ReplaceAndRemove) {
 
 TEST_F(Layers, GotoFrameClampsAndReplaysOnlyWhatIsNew) {
   MovieBytes m(5);
-  m.Tag(kDefineShape, Shape(1));
-  for (uint16_t f = 1; f <= 5; ++f) m.Tag(kPlaceObject2, Po2(0x02, f).Id(1)).Show();
+  m.Tag(TagCode::DefineShape, Shape(1));
+  for (uint16_t f = 1; f <= 5; ++f) m.Tag(TagCode::PlaceObject2, Po2(0x02, f).Id(1)).Show();
   m.End();
   auto flash = LoadBytes(m.Get());
   Movie& movie = *flash->MovieObj;
@@ -139,7 +135,7 @@ TEST_F(Layers, ClipDepthAndNameOrderFollowTheVersion) {
   for (uint8_t version : {5, 6}) {
     const Bytes& body = version == 5 ? v5body : v6body;
     MovieBytes m(1, version);
-    m.Tag(kDefineShape, Shape(1)).Tag(kPlaceObject2, body).Show().End();
+    m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, body).Show().End();
     const Bytes file = m.Get();
     auto flash = LoadBytes(file);
     auto* place = static_cast<PlaceObject2Tag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
@@ -156,11 +152,11 @@ TEST_F(Layers, ClipDepthAndNameOrderFollowTheVersion) {
     flash->DictObj->ResetExportMarks();
     flash->DictObj->ChrTag(1)->Exported = 1;
     flash->MovieObj->Layers->LayerAt(1)->ExportAsPo2Tag(*s, false, flash->DictObj);
-    EXPECT_EQ(BytesOf(*s), Record(kPlaceObject2, body));
+    EXPECT_EQ(BytesOf(*s), Record(TagCode::PlaceObject2, body));
     // Masking disabled leaves the clip depth out, and the layer keeps it.
     auto unmasked = MakeObj<SwfStream>(nullptr);
     flash->MovieObj->Layers->LayerAt(1)->ExportAsPo2Tag(*unmasked, true, flash->DictObj);
-    EXPECT_EQ(BytesOf(*unmasked), Record(kPlaceObject2, Po2(0x22, 1).Id(1).S("n")));
+    EXPECT_EQ(BytesOf(*unmasked), Record(TagCode::PlaceObject2, Po2(0x22, 1).Id(1).S("n")));
     EXPECT_TRUE(l->Has(kPlaceHasClipDepth));
   }
 }
@@ -169,7 +165,7 @@ TEST_F(Layers, LayerRecordHeaderByBodySize) {
   for (size_t nameLength : {size_t{54}, size_t{55}}) {
     // flags, depth, ID: 5 bytes; the name and its terminator the rest.
     MovieBytes m(1);
-    m.Tag(kDefineShape, Shape(1)).Tag(kPlaceObject2, Po2(0x22, 1).Id(1).S(std::string(nameLength + 1, 'x'))).Show();
+    m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, Po2(0x22, 1).Id(1).S(std::string(nameLength + 1, 'x'))).Show();
     auto flash = LoadBytes(m.End().Get());
     flash->MovieObj->GotoFrame(1, flash->DictObj);
     flash->DictObj->ResetExportMarks();
@@ -195,9 +191,9 @@ TEST_F(Layers, ColourTransformsRatioAndTexts) {
   cx->HasMult = 1;
   cx->AlphaMult = 128;
   MovieBytes m(1);
-  m.Tag(kDefineShape, Shape(1)).Tag(kDefineMorphShape, Shape(2));
-  m.Tag(kPlaceObject2, Po2(0x1E, 2).Id(2).M(250, -10).b.Raw(RecordBytes(*cx)).W(32768));
-  m.Tag(kPlaceObject2, Po2(0x42, 3).Id(1).W(10)).Tag(kPlaceObject2, Po2(0x42, 3).Id(1).W(5)).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineMorphShape, Shape(2));
+  m.Tag(TagCode::PlaceObject2, Po2(0x1E, 2).Id(2).M(250, -10).b.Raw(RecordBytes(*cx)).W(32768));
+  m.Tag(TagCode::PlaceObject2, Po2(0x42, 3).Id(1).W(10)).Tag(TagCode::PlaceObject2, Po2(0x42, 3).Id(1).W(5)).Show().End();
   auto flash = LoadBytes(m.Get());
   Dict* dict = flash->DictObj;
   flash->MovieObj->GotoFrame(1, dict);
@@ -223,9 +219,9 @@ TEST_F(Layers, ColourTransformsRatioAndTexts) {
 
 TEST_F(Layers, FrameListsLabelsSoundsAndScripts) {
   MovieBytes m(2);
-  m.Tag(kFrameLabel, Body().S("a")).Tag(kFrameLabel, Body().S("c").B(1)).Tag(kFrameLabel, Body().S("b"));
-  m.Tag(kDoAction, Body().B(0)).Tag(kStartSound, Body().W(3).B(0)).Tag(kSoundStreamBlock, Body().B(1)).Show();
-  m.Tag(kSoundStreamHead, Body().B(0).B(0).W(0)).Show().End();
+  m.Tag(TagCode::FrameLabel, Body().S("a")).Tag(TagCode::FrameLabel, Body().S("c").B(1)).Tag(TagCode::FrameLabel, Body().S("b"));
+  m.Tag(TagCode::DoAction, Body().B(0)).Tag(TagCode::StartSound, Body().W(3).B(0)).Tag(TagCode::SoundStreamBlock, Body().B(1)).Show();
+  m.Tag(TagCode::SoundStreamHead, Body().B(0).B(0).W(0)).Show().End();
   auto flash = LoadBytes(m.Get());
   Movie& movie = *flash->MovieObj;
   movie.GotoFrame(1, flash->DictObj);
@@ -248,15 +244,15 @@ TEST_F(Layers, FrameListsLabelsSoundsAndScripts) {
   auto s = MakeObj<SwfStream>(nullptr);
   movie.GotoFrame(1, flash->DictObj);
   list.ExportTo(*s, false, true, flash->DictObj);
-  EXPECT_EQ(BytesOf(*s), Cat({Record(kDoAction, Body().B(0)), Record(kFrameLabel, Body().S("a")),
-                              Record(kFrameLabel, Body().S("b")), Record(kFrameLabel, Body().S("c").B(1))}));
+  EXPECT_EQ(BytesOf(*s), Cat({Record(TagCode::DoAction, Body().B(0)), Record(TagCode::FrameLabel, Body().S("a")),
+                              Record(TagCode::FrameLabel, Body().S("b")), Record(TagCode::FrameLabel, Body().S("c").B(1))}));
 }
 
 TEST_F(Layers, ClipActionsOnAMoveAreTakenWithAWarning) {
   const Bytes actions = Body().W(0).W(1).W(1).Raw({0, 0, 0, 0}).W(0);  // load, empty script
   MovieBytes m(2, 5);
-  m.Tag(kDefineShape, Shape(1)).Tag(kPlaceObject2, Po2(0x02, 1).Id(1)).Show();
-  m.Tag(kPlaceObject2, Po2(0x81, 1).b.Raw(actions)).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(1)).Show();
+  m.Tag(TagCode::PlaceObject2, Po2(0x81, 1).b.Raw(actions)).Show().End();
   auto flash = LoadBytes(m.Get());
   flash->MovieObj->GotoFrame(2, flash->DictObj);
   const Layer* l = flash->MovieObj->Layers->LayerAt(1);
@@ -274,7 +270,7 @@ class OwnTimelineTag : public GenericChrTag {
   Movie* Frames = nullptr;
   void Init() override {
     GenericChrTag::Init();
-    Code = 39;
+    Code = TagCode::DefineSprite;
     Frames = NewObj<Movie>(this);
   }
   void Done() override {
@@ -292,7 +288,7 @@ TEST_F(Layers, BoundsStopWhereACharacterReachesItself) {
   dict->AddChrTag(self);
   // Its one frame places itself at 100, 100 twips.
   Frame* frame = self->Frames->AddFrame();
-  auto* place = static_cast<PlaceObject2Tag*>(NewTag(kPlaceObject2, frame));
+  auto* place = static_cast<PlaceObject2Tag*>(NewTag(TagCode::PlaceObject2, frame));
   frame->AddObj(place);
   place->DictRef = dict.get();
   place->Flags = 0x06;
