@@ -5,9 +5,9 @@
 #include <string>
 
 #include "runtime/errors.h"
+#include "swf/core/switches.h"
 
 namespace quintra {
-
 
 namespace {
 
