@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 #include "swf/movie/script_tags.h"
 
 namespace quintra {

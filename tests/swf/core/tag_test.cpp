@@ -12,6 +12,7 @@
 #include "swf/movie/script_tags.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 #include "swf/core/tag_names.h"
 
 namespace quintra::test {
