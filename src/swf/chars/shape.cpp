@@ -408,4 +408,56 @@ void ShapeWithStyle::ExportDependenciesTo(SwfStream& s) {
 
 ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha) { return NewObj<ShapeWithStyle>(owner, hasAlpha); }
 
+// ---- DefineShape tags ----
+
+void DefineShapeTag::Init() {
+  Tag::Init();
+  Code = ownCode_;
+  // A shape made by a builder is written with the long record header; one read
+  // from a file takes the form it was read with.
+  LongHeader = 1;
+  Bounds = NewObj<SwfRect>(this);
+  Shape = NewShapeWithStyle(this, HasAlpha);
+}
+
+void DefineShapeTag::Clear() {
+  Tag::Clear();
+  Bounds->Clear();
+  Shape->Clear();
+}
+
+void DefineShapeTag::Done() {
+  FreeObj(Bounds, this);
+  FreeObj(Shape, this);
+  Tag::Done();
+}
+
+void DefineShapeTag::ImportBodyFrom(SwfStream& s, int32_t) {
+  ChrID = s.ReadWord();
+  Bounds->ImportFrom(s);
+  Shape->ImportFrom(s, DictRef);
+}
+
+void DefineShapeTag::ExportBodyTo(SwfStream& s) {
+  s.WriteWord(ChrID);
+  Bounds->ExportTo(s);
+  Shape->ExportTo(s);
+}
+
+void DefineShapeTag::ExportDependenciesTo(SwfStream& s) { Shape->ExportDependenciesTo(s); }
+
+void DefineShapeTag::GetBounds(BaseObj* rect) {
+  if (rect && rect->ObjID == kSwfRect) static_cast<SwfRect*>(rect)->Assign(Bounds);
+}
+
+void DefineShapeTag::ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit) {
+  s.WriteWord(newId);
+  Bounds->ExportTo(s);
+  Shape->ExportOutlineTo(s, recordLimit);
+}
+
+DefineShapeTag* NewShapeTag(uint16_t code, BaseObj* owner) {
+  return NewObj<DefineShapeTag>(owner, code, code == kDefineShape3Code);
+}
+
 }  // namespace quintra

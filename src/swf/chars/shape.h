@@ -16,6 +16,15 @@ namespace quintra {
 
 class Dict;
 
+// Codes of the tags these files read (all in one place until the tag-code
+// table names them).
+enum : uint16_t {
+  kDefineShapeCode = 2,
+  kDefineShape2Code = 22,
+  kDefineShape3Code = 32,
+  kDefineMorphShapeCode = 46,
+};
+
 // 1 while a shape is written as a hairline outline (ShapeWithStyle's
 // ExportOutlineTo sets it and restores it afterwards).
 extern uint8_t ShapeOutlineMode;
@@ -127,5 +136,29 @@ class ShapeWithStyle : public ObjList {
 
 ShapeX* NewShapeX(BaseObj* owner, bool hasAlpha);
 ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha);
+
+// DefineShape, DefineShape2 and DefineShape3 (RGBA colours).
+class DefineShapeTag : public Tag {
+ public:
+  uint8_t HasAlpha = 0;
+  SwfRect* Bounds = nullptr;
+  ShapeWithStyle* Shape = nullptr;
+
+  DefineShapeTag(uint16_t code, bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0), ownCode_(code) {}
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+  void GetBounds(BaseObj* rect) override;
+  void ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit) override;
+
+ private:
+  uint16_t ownCode_;
+};
+
+// A shape tag for one of the three shape codes; the alpha flag follows the code.
+DefineShapeTag* NewShapeTag(uint16_t code, BaseObj* owner);
 
 }  // namespace quintra

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "swf/chars/shape.h"
 #include "swf/movie/script_tags.h"
 
 namespace quintra {
@@ -256,8 +257,8 @@ namespace {
 
 bool IsInterimCharacter(uint16_t code) {
   switch (code) {
-    case 2: case 6: case 7: case 10: case 11: case 14: case 20: case 21: case 22:
-    case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39:
+    case 6: case 7: case 10: case 11: case 14: case 20: case 21:
+    case 33: case 34: case 35: case 36: case 37: case 38: case 39:
     case 46: case 48: case 60:
       return true;
     default:
@@ -289,6 +290,10 @@ bool LeavesCodeUnset(uint16_t code) {
 Tag* NewTag(uint16_t code, BaseObj* parent) {
   Tag* tag = nullptr;
   switch (code) {
+    case kDefineShapeCode:
+    case kDefineShape2Code:
+    case kDefineShape3Code:
+      return NewShapeTag(code, parent);
     case 4: return NewObj<PlaceObjectTag>(parent);
     case 5: return NewObj<RemoveObjectTag>(parent);
     case 9: return NewObj<SetBkgColorTag>(parent);

@@ -45,8 +45,6 @@ class AssetTagTest : public ModelTest {
   }
   Tag* AddShape(uint16_t id) {
     Tag* t = NewTag(2, dict->ChrList);
-    auto* g = static_cast<GenericTag*>(t);
-    g->Body->WriteWord(id);
     t->ChrID = id;
     t->DictRef = dict.get();
     dict->AddChrTag(t);

@@ -84,33 +84,33 @@ class InterimTagTest : public ModelTest {
 
 TEST_F(InterimTagTest, RawCharacterTakesItsIDFromTheBodyAndWritesBackUnchanged) {
   const Bytes body = {0x34, 0x12, 9, 8, 7, 6, 5};
-  Tag* shape = AddChr(2, body);
-  EXPECT_EQ(shape->ChrID, 0x1234);
-  EXPECT_EQ(shape->Chr, shape);
-  EXPECT_EQ(dict->GetChr(0x1234), shape);
+  Tag* video = AddChr(60, body);
+  EXPECT_EQ(video->ChrID, 0x1234);
+  EXPECT_EQ(video->Chr, video);
+  EXPECT_EQ(dict->GetChr(0x1234), video);
   auto out = MakeObj<SwfStream>(nullptr);
-  shape->ExportTo(*out);
-  EXPECT_EQ(BytesOf(*out), Record(2, body));
+  video->ExportTo(*out);
+  EXPECT_EQ(BytesOf(*out), Record(60, body));
 
   auto tiny = FrameTag(6, {1});
   EXPECT_EQ(tiny->ChrID, kNoChrID) << "too short to hold an ID: stays in its frame";
 }
 
 TEST_F(InterimTagTest, RawCharacterIsPrecededByEveryEarlierCharacterOnce) {
-  AddChr(2, {1, 0, 0xAA});
+  AddChr(60, {1, 0, 0xAA});
   AddChr(6, {2, 0, 0xBB});
   Tag* sprite = AddChr(39, {3, 0, 1, 0});
-  Tag* later = AddChr(32, {4, 0});
+  Tag* later = AddChr(60, {4, 0});
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
   dict->ExportVirtualTagTo(sprite->Chr, *out);
   dict->ExportVirtualTagTo(sprite->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 6, 39}));
+  EXPECT_EQ(Codes(*out), (std::vector<int>{60, 6, 39}));
   dict->ExportVirtualTagTo(later->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 6, 39, 32}));
+  EXPECT_EQ(Codes(*out), (std::vector<int>{60, 6, 39, 60}));
   // A new export starts the sweep again.
   auto again = Export(later);
-  EXPECT_EQ(Codes(*again), (std::vector<int>{2, 6, 39, 32}));
+  EXPECT_EQ(Codes(*again), (std::vector<int>{60, 6, 39, 60}));
 }
 
 TEST_F(InterimTagTest, FollowersOfFontsButtonsAndVideoStreams) {
