@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "swf/chars/morph.h"
 #include "swf/chars/shape.h"
 #include "swf/movie/script_tags.h"
 
@@ -259,7 +260,7 @@ bool IsInterimCharacter(uint16_t code) {
   switch (code) {
     case 6: case 7: case 10: case 11: case 14: case 20: case 21:
     case 33: case 34: case 35: case 36: case 37: case 38: case 39:
-    case 46: case 48: case 60:
+    case 48: case 60:
       return true;
     default:
       return false;
@@ -294,6 +295,7 @@ Tag* NewTag(uint16_t code, BaseObj* parent) {
     case kDefineShape2Code:
     case kDefineShape3Code:
       return NewShapeTag(code, parent);
+    case kDefineMorphShapeCode: return NewObj<DefineMorphShapeTag>(parent);
     case 4: return NewObj<PlaceObjectTag>(parent);
     case 5: return NewObj<RemoveObjectTag>(parent);
     case 9: return NewObj<SetBkgColorTag>(parent);

@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 #include "swf/movie_builder.h"
 #include "swf/movie/script_tags.h"
+#include "swf/chars/morph.h"
 #include "swf/chars/shape.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
@@ -402,7 +403,7 @@ TEST_F(TagTest, FreshTagDefaults) {
 
 enum class Kind {
   Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
-  InitClip, Shape
+  InitClip, Shape, Morph
 };
 
 Kind KindOf(const Tag& t) {
@@ -423,6 +424,7 @@ Kind KindOf(const Tag& t) {
   if (ti == typeid(DoActionTag)) return Kind::DoAction;
   if (ti == typeid(InitClipTag)) return Kind::InitClip;
   if (ti == typeid(DefineShapeTag)) return Kind::Shape;
+  if (ti == typeid(DefineMorphShapeTag)) return Kind::Morph;
   EXPECT_EQ(ti, typeid(GenericTag));
   return Kind::Generic;
 }
@@ -445,7 +447,7 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
       {32, Kind::Shape, 32},       {33, Kind::Chr, 33},      {34, Kind::Chr, 34},      {35, Kind::Chr, 35},
       {36, Kind::Chr, 36},       {37, Kind::Chr, 37},      {38, Kind::Chr, 38},      {39, Kind::Chr, 39},
       {40, Kind::Generic, 40},   {41, Kind::Generic, 41},  {42, Kind::Generic, 42},  {43, Kind::Label, 43},
-      {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Chr, 46},      {47, Kind::Generic, 47},
+      {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Morph, 46},      {47, Kind::Generic, 47},
       {48, Kind::Chr, 48},       {49, Kind::Generic, 49},  {50, Kind::Generic, 50},  {51, Kind::Generic, 51},
       {52, Kind::Generic, 52},   {53, Kind::Generic, 0},   {54, Kind::Generic, 0},   {55, Kind::Generic, 0},
       {56, Kind::Export, 56},    {57, Kind::Import, 57},   {58, Kind::Debugger, 58}, {59, Kind::InitClip, 59},
