@@ -55,7 +55,8 @@ void WriteCurve(SwfStream& s, int32_t cx, int32_t cy, int32_t ax, int32_t ay) {
 // fits; the pieces end exactly where the whole curve ends. Each halving about
 // halves every delta, so 64-bit deltas need fewer than 40 levels.
 void WriteCurvePieces(SwfStream& s, int64_t cx, int64_t cy, int64_t ax, int64_t ay, int depth) {
-  if ((FitsEdge(cx) && FitsEdge(cy) && FitsEdge(ax) && FitsEdge(ay)) || depth > 40) {
+  if (depth > 40) CriticalError("CurvedEdgeRec.ExportTo:curve too wide");
+  if (FitsEdge(cx) && FitsEdge(cy) && FitsEdge(ax) && FitsEdge(ay)) {
     WriteCurve(s, static_cast<int32_t>(cx), static_cast<int32_t>(cy), static_cast<int32_t>(ax),
                static_cast<int32_t>(ay));
     return;
