@@ -14,7 +14,7 @@ namespace {
 // in turn, of varied widths, and every 1000th straight edge too long for one
 // edge record (it is written as several).
 ObjPtr<DefineShapeTag> SyntheticShape(int64_t edges) {
-  ObjPtr<DefineShapeTag> tag(NewShapeTag(kDefineShape3Code, nullptr));
+  ObjPtr<DefineShapeTag> tag(NewShapeTag(TagCode::DefineShape3, nullptr));
   tag->ChrID = 1;
   ShapeWithStyle& shape = *tag->Shape;
   shape.FillStyles->AddObj(NewFillStyle(0x00, shape.FillStyles, true));
@@ -58,7 +58,7 @@ static void BM_ShapeRead(benchmark::State& state) {
   int32_t records = 0;
   for (auto _ : state) {
     body->SetPosition(1);
-    ObjPtr<DefineShapeTag> tag(NewShapeTag(kDefineShape3Code, nullptr));
+    ObjPtr<DefineShapeTag> tag(NewShapeTag(TagCode::DefineShape3, nullptr));
     tag->ImportBodyFrom(*body, body->Size);
     records = tag->Shape->Count;
     benchmark::DoNotOptimize(records);

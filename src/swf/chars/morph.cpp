@@ -290,7 +290,7 @@ void MorphLineStyleList::ExportTo(SwfStream& s) {
 
 void DefineMorphShapeTag::Init() {
   Tag::Init();
-  Code = kDefineMorphShapeCode;
+  Code = TagCode::DefineMorphShape;
   StartBounds = NewObj<SwfRect>(this);
   EndBounds = NewObj<SwfRect>(this);
   MorphFillStyles = NewObj<MorphFillStyleList>(this);

@@ -10,24 +10,13 @@
 #include "runtime/lists.h"
 #include "swf/chars/styles.h"
 #include "swf/core/records.h"
+#include "swf/core/switches.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_codes.h"
 
 namespace quintra {
 
 class Dict;
-
-// Codes of the tags these files read (all in one place until the tag-code
-// table names them).
-enum : uint16_t {
-  kDefineShapeCode = 2,
-  kDefineShape2Code = 22,
-  kDefineShape3Code = 32,
-  kDefineMorphShapeCode = 46,
-};
-
-// 1 while a shape is written as a hairline outline (ShapeWithStyle's
-// ExportOutlineTo sets it and restores it afterwards).
-extern uint8_t ShapeOutlineMode;
 
 // Edge deltas are written in at most this many bits each; larger deltas are
 // written as several edges.
@@ -144,7 +133,7 @@ class DefineShapeTag : public Tag {
   SwfRect* Bounds = nullptr;
   ShapeWithStyle* Shape = nullptr;
 
-  DefineShapeTag(uint16_t code, bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0), ownCode_(code) {}
+  DefineShapeTag(TagCode code, bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0), ownCode_(code) {}
   void Init() override;
   void Clear() override;
   void Done() override;
@@ -155,10 +144,10 @@ class DefineShapeTag : public Tag {
   void ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit) override;
 
  private:
-  uint16_t ownCode_;
+  TagCode ownCode_;
 };
 
 // A shape tag for one of the three shape codes; the alpha flag follows the code.
-DefineShapeTag* NewShapeTag(uint16_t code, BaseObj* owner);
+DefineShapeTag* NewShapeTag(TagCode code, BaseObj* owner);
 
 }  // namespace quintra

@@ -48,8 +48,8 @@ TEST_F(CorpusShapesTest, EveryShapeWrittenBackReadsAsTheSameValues) {
     ASSERT_FALSE(failed);
     // A shape read leaves nothing of its body unread.
     for (const std::string& line : ErrorLog) {
-      for (int code : {kDefineShapeCode, kDefineShape2Code, kDefineShape3Code, kDefineMorphShapeCode})
-        EXPECT_EQ(line.find("adjusting for tag length tagid=" + std::to_string(code) + " "), std::string::npos)
+      for (TagCode code : {TagCode::DefineShape, TagCode::DefineShape2, TagCode::DefineShape3, TagCode::DefineMorphShape})
+        EXPECT_EQ(line.find("adjusting for tag length tagid=" + std::to_string(CodeWord(code)) + " "), std::string::npos)
             << line;
     }
     Dict& dict = *flash->DictObj;
@@ -60,7 +60,7 @@ TEST_F(CorpusShapesTest, EveryShapeWrittenBackReadsAsTheSameValues) {
       if (auto* shape = dynamic_cast<DefineShapeTag*>(tag)) {
         auto back = RoundTrip(*shape);
         EXPECT_EQ(DumpShapeTag(static_cast<DefineShapeTag&>(*back)), DumpShapeTag(*shape)) << "shape " << tag->ChrID;
-        EXPECT_EQ(shape->HasAlpha, shape->Code == kDefineShape3Code);
+        EXPECT_EQ(shape->HasAlpha, shape->Code == TagCode::DefineShape3);
         ++shapes;
         any = true;
       } else if (auto* morph = dynamic_cast<DefineMorphShapeTag*>(tag)) {

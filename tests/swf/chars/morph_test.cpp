@@ -40,9 +40,9 @@ class MorphTest : public ModelTest {
     ModelTest::TearDown();
   }
   ObjPtr<DefineMorphShapeTag> Read(const Bytes& body) {
-    const Bytes record = Record(kDefineMorphShapeCode, body, true);
+    const Bytes record = Record(TagCode::DefineMorphShape, body, true);
     auto s = StreamOf(record);
-    ObjPtr<Tag> tag(NewTag(kDefineMorphShapeCode, nullptr));
+    ObjPtr<Tag> tag(NewTag(TagCode::DefineMorphShape, nullptr));
     tag->ImportFrom(*s, dict.get());
     EXPECT_EQ(s->Position, s->Size + 1);
     EXPECT_NE(dynamic_cast<DefineMorphShapeTag*>(tag.get()), nullptr);
@@ -92,7 +92,7 @@ struct MorphParts {
 };
 
 TEST_F(MorphTest, EveryStyleAndEdgeKindReadsAndWritesBackByteForByte) {
-  Tag* bitmap = NewTag(21, dict->ChrList);
+  Tag* bitmap = NewTag(TagCode::DefineBitsJPEG2, dict->ChrList);
   bitmap->ChrID = 7;
   bitmap->DictRef = dict.get();
   dict->AddChrTag(bitmap);

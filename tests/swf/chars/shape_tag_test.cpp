@@ -58,7 +58,7 @@ class ShapeTagTest : public ModelTest {
   }
   ObjPtr<DefineShapeTag> Read(const Bytes& record) {
     auto s = StreamOf(record);
-    ObjPtr<Tag> tag(NewTag(static_cast<uint16_t>(s->ExamineWord() >> 6), nullptr));
+    ObjPtr<Tag> tag(NewTag(TagCode{static_cast<uint16_t>(s->ExamineWord() >> 6)}, nullptr));
     tag->ImportFrom(*s, dict.get());
     EXPECT_EQ(s->Position, s->Size + 1);
     EXPECT_NE(dynamic_cast<DefineShapeTag*>(tag.get()), nullptr);
@@ -81,16 +81,16 @@ class ShapeTagTest : public ModelTest {
 
 TEST_F(ShapeTagTest, EachShapeCodeReadsItsBodyAndWritesItBackInItsHeaderForm) {
   struct Case {
-    uint16_t code;
+    TagCode code;
     bool alpha;
     bool longForm;
-  } cases[] = {{kDefineShapeCode, false, false},
-               {kDefineShapeCode, false, true},
-               {kDefineShape2Code, false, true},
-               {kDefineShape3Code, true, false},
-               {kDefineShape3Code, true, true}};
+  } cases[] = {{TagCode::DefineShape, false, false},
+               {TagCode::DefineShape, false, true},
+               {TagCode::DefineShape2, false, true},
+               {TagCode::DefineShape3, true, false},
+               {TagCode::DefineShape3, true, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(CodeWord(c.code));
     const Bytes body = SquareBody(0x1234, c.alpha);
     ASSERT_LT(body.size(), 63u);
     const Bytes record = Record(c.code, body, c.longForm);
@@ -113,20 +113,20 @@ TEST_F(ShapeTagTest, EachShapeCodeReadsItsBodyAndWritesItBackInItsHeaderForm) {
 }
 
 TEST_F(ShapeTagTest, ShapeMadeByABuilderTakesTheLongHeader) {
-  ObjPtr<DefineShapeTag> tag(NewShapeTag(kDefineShape3Code, nullptr));
-  EXPECT_EQ(tag->Code, kDefineShape3Code);
+  ObjPtr<DefineShapeTag> tag(NewShapeTag(TagCode::DefineShape3, nullptr));
+  EXPECT_EQ(tag->Code, TagCode::DefineShape3);
   EXPECT_EQ(tag->HasAlpha, 1);
   EXPECT_EQ(tag->Shape->HasAlpha, 1);
   EXPECT_EQ(tag->LongHeader, 1);
   tag->ChrID = 3;
   const Bytes bytes = Written(*tag);
   EXPECT_EQ(bytes[0] & 63, 63);
-  ObjPtr<DefineShapeTag> plain(NewShapeTag(kDefineShapeCode, nullptr));
+  ObjPtr<DefineShapeTag> plain(NewShapeTag(TagCode::DefineShape, nullptr));
   EXPECT_EQ(plain->HasAlpha, 0);
 }
 
 TEST_F(ShapeTagTest, OutlineBodyTakesTheGivenIdentifierAndRecordLimit) {
-  auto tag = Read(Record(kDefineShape3Code, SquareBody(4, true)));
+  auto tag = Read(Record(TagCode::DefineShape3, SquareBody(4, true)));
   auto out = MakeObj<SwfStream>(nullptr);
   tag->ExportOutlineTo(*out, 9, 2);
   auto outline = Read(BytesOf(*out));
@@ -136,7 +136,7 @@ TEST_F(ShapeTagTest, OutlineBodyTakesTheGivenIdentifierAndRecordLimit) {
   EXPECT_EQ(DumpLines(*outline->Shape->LineStyles), "linestyle 1 0.0.0.255\n");
   EXPECT_EQ(DumpRecords(*outline->Shape), "style flags=11 move=-100,-100 fill0=0 line=1\nhline 200\n");
   EXPECT_EQ(tag->ChrID, 4);
-  EXPECT_EQ(Written(*tag), Record(kDefineShape3Code, SquareBody(4, true))) << "the tag itself is unchanged";
+  EXPECT_EQ(Written(*tag), Record(TagCode::DefineShape3, SquareBody(4, true))) << "the tag itself is unchanged";
 }
 
 // The bitmaps of a shape's fills are written before it: those of its records
@@ -145,7 +145,7 @@ TEST_F(ShapeTagTest, OutlineBodyTakesTheGivenIdentifierAndRecordLimit) {
 TEST_F(ShapeTagTest, BitmapsOfItsFillsAreWrittenFirst) {
   std::vector<Tag*> bitmaps;
   for (uint16_t id : {1, 2, 3, 4}) {
-    auto* asset = static_cast<ImportAssetsTag*>(NewTag(57, dict->ChrList));
+    auto* asset = static_cast<ImportAssetsTag*>(NewTag(TagCode::ImportAssets, dict->ChrList));
     asset->URL = "u";
     asset->Name = "b" + std::to_string(id);
     bitmaps.push_back(AddChr(asset, id));
@@ -164,8 +164,8 @@ TEST_F(ShapeTagTest, BitmapsOfItsFillsAreWrittenFirst) {
                               .B(1).Raw(fill3).B(0).U(1, 4).U(0, 4)
                               .U(0, 6).Align()
                               .Get()});
-  Tag* shape = AddChr(Read(Record(kDefineShapeCode, body)).release(), 10);
-  EXPECT_EQ(Written(*shape), Record(kDefineShapeCode, body));
+  Tag* shape = AddChr(Read(Record(TagCode::DefineShape, body)).release(), 10);
+  EXPECT_EQ(Written(*shape), Record(TagCode::DefineShape, body));
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
   dict->ExportVirtualTagTo(shape, *out);
@@ -173,15 +173,15 @@ TEST_F(ShapeTagTest, BitmapsOfItsFillsAreWrittenFirst) {
   // Bitmap 3 (last record), 2, then 1 (own list); not character 4, which
   // nothing uses; each once.
   EXPECT_EQ(BytesOf(*out), Cat({Written(*bitmaps[2]), Written(*bitmaps[1]), Written(*bitmaps[0]),
-                                Record(kDefineShapeCode, body)}));
+                                Record(TagCode::DefineShape, body)}));
 }
 
 TEST_F(ShapeTagTest, MovieWithShapesSavesAndReadsBackTheSame) {
   const Bytes movie = MovieBytes(1)
-                          .Tag(kDefineShapeCode, SquareBody(1, false))
-                          .Tag(kPlaceObject, Place(1))
-                          .Tag(kDefineShape3Code, SquareBody(2, true), true)
-                          .Tag(kPlaceObject, Place(2, 2))
+                          .Tag(TagCode::DefineShape, SquareBody(1, false))
+                          .Tag(TagCode::PlaceObject, Place(1))
+                          .Tag(TagCode::DefineShape3, SquareBody(2, true), true)
+                          .Tag(TagCode::PlaceObject, Place(2, 2))
                           .Show()
                           .End()
                           .Get();

@@ -336,7 +336,7 @@ TEST_F(ShapeTest, OutlineWritesTheFirstRecordsWithAHairline) {
                                               .U(0, 6).Align()
                                               .Get()});
     EXPECT_EQ(BytesOf(*out), expected);
-    EXPECT_EQ(ShapeOutlineMode, 0);
+    EXPECT_FALSE(ShapeOutlineMode);
     EXPECT_EQ(change->Flags & StyleChangeRec::kLineStyle, 0) << "the record itself is unchanged";
     auto back = ReadStyled(BytesOf(*out), alpha);
     EXPECT_EQ(back->Count, 3);

@@ -128,7 +128,7 @@ inline std::string DumpRecords(const ObjList& records) {
 
 // Every value of a shape tag or morph shape tag.
 inline std::string DumpShapeTag(const DefineShapeTag& tag) {
-  return "shape " + std::to_string(tag.Code) + " id " + std::to_string(tag.ChrID) + " bounds " +
+  return "shape " + std::to_string(CodeWord(tag.Code)) + " id " + std::to_string(tag.ChrID) + " bounds " +
          DumpRect(*tag.Bounds) + "\n" + DumpFills(*tag.Shape->FillStyles) + DumpLines(*tag.Shape->LineStyles) +
          DumpRecords(*tag.Shape);
 }

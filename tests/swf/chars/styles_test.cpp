@@ -41,7 +41,7 @@ class StylesTest : public ModelTest {
     return BytesOf(*out);
   }
   Tag* AddBitmap(uint16_t id) {
-    Tag* t = NewTag(21, dict->ChrList);
+    Tag* t = NewTag(TagCode::DefineBitsJPEG2, dict->ChrList);
     t->ChrID = id;
     t->DictRef = dict.get();
     dict->AddChrTag(t);
