@@ -211,14 +211,8 @@ void MorphFillStyleList::ImportFrom(SwfStream& s, Dict* dict) {
   ReadListItems(
       s, *this, count,
       [this, &s]() -> BaseObj* {
-        const uint8_t type = s.ExamineByte();
-        MorphFillStyle* fill = NewMFS(type, this);
-        if (!fill) {
-          AskContinue("MorphFillStyleList.ImportFrom:unknown type");
-          fill = NewMFS(static_cast<uint8_t>(type & 0xF0), this);
-          if (!fill) CriticalError("MorphFillStyleList.ImportFrom:totally unknown type");
-        }
-        return fill;
+        return MakeFillForType<MorphFillStyle>(s, "MorphFillStyleList",
+                                               [this](uint8_t type) { return NewMFS(type, this); });
       },
       [&s, dict](BaseObj* item) { static_cast<MorphFillStyle*>(item)->ImportFrom(s, dict); },
       "MorphFillStyleList.ImportFrom:error importing style");

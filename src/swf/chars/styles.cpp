@@ -286,14 +286,8 @@ void FillStyleXList::ImportFrom(SwfStream& s, Dict* dict) {
   ReadListItems(
       s, *this, count,
       [this, &s]() -> BaseObj* {
-        const uint8_t type = s.ExamineByte();
-        FillStyle* fill = NewFillStyle(type, this, HasAlpha);
-        if (!fill) {
-          AskContinue("FillStyleXList.ImportFrom:unknown type");
-          fill = NewFillStyle(static_cast<uint8_t>(type & 0xF0), this, HasAlpha);
-          if (!fill) CriticalError("FillStyleXList.ImportFrom:totally unknown type");
-        }
-        return fill;
+        return MakeFillForType<FillStyle>(s, "FillStyleXList",
+                                          [this](uint8_t type) { return NewFillStyle(type, this, HasAlpha); });
       },
       [&s, dict](BaseObj* item) { static_cast<FillStyle*>(item)->ImportFrom(s, dict); },
       "FillStyleXList.ImportFrom:error importing style");

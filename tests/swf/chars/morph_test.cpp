@@ -12,17 +12,6 @@
 namespace quintra::test {
 namespace {
 
-Bytes RectBytes(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  auto r = MakeObj<SwfRect>(nullptr);
-  r->Xmin = xmin;
-  r->Ymin = ymin;
-  r->Xmax = xmax;
-  r->Ymax = ymax;
-  r->ExportTo(*s);
-  return BytesOf(*s);
-}
-
 Bytes Identity() { return {0x00}; }  // no scale, no rotation, translation width 0
 Bytes Translate(int32_t x, int32_t y) {
   const int n = CalcMinBits2(x, y, true);

@@ -14,17 +14,6 @@
 namespace quintra::test {
 namespace {
 
-Bytes RectBytes(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  auto r = MakeObj<SwfRect>(nullptr);
-  r->Xmin = xmin;
-  r->Ymin = ymin;
-  r->Xmax = xmax;
-  r->Ymax = ymax;
-  r->ExportTo(*s);
-  return BytesOf(*s);
-}
-
 // A shape with one solid fill (3 or 4 colour bytes), one line style, and a
 // square drawn with it.
 Bytes SquareBody(uint16_t id, bool alpha) {

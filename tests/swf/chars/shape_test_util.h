@@ -45,6 +45,18 @@ class Bits {
   ObjPtr<SwfStream> s_;
 };
 
+// A rectangle as the writer lays it out.
+inline std::vector<uint8_t> RectBytes(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  auto r = MakeObj<SwfRect>(nullptr);
+  r->Xmin = xmin;
+  r->Ymin = ymin;
+  r->Xmax = xmax;
+  r->Ymax = ymax;
+  r->ExportTo(*s);
+  return BytesOf(*s);
+}
+
 inline std::string DumpColor(const SwfColor& c) {
   return std::to_string(c.R) + "." + std::to_string(c.G) + "." + std::to_string(c.B) +
          (c.HasAlpha ? "." + std::to_string(c.A) : "");
