@@ -137,6 +137,7 @@ TEST_F(ShapeTagTest, BitmapsOfItsFillsAreWrittenFirst) {
     auto* asset = static_cast<ImportAssetsTag*>(NewTag(TagCode::ImportAssets, dict->ChrList));
     asset->URL = "u";
     asset->Name = "b" + std::to_string(id);
+    asset->Count = 1;
     bitmaps.push_back(AddChr(asset, id));
   }
   const Bytes fill2 = {0x40, 2, 0, 0x00};
@@ -163,6 +164,13 @@ TEST_F(ShapeTagTest, BitmapsOfItsFillsAreWrittenFirst) {
   // nothing uses; each once.
   EXPECT_EQ(BytesOf(*out), Cat({Written(*bitmaps[2]), Written(*bitmaps[1]), Written(*bitmaps[0]),
                                 Record(TagCode::DefineShape, body)}));
+
+  // The characters it uses are those bitmaps.
+  shape->CollectUsedChrIDs();
+  ASSERT_EQ(shape->UsedChrIDs->Count, 3);
+  EXPECT_EQ(shape->UsedChrIDs->GetItem(1), 3);
+  EXPECT_EQ(shape->UsedChrIDs->GetItem(2), 2);
+  EXPECT_EQ(shape->UsedChrIDs->GetItem(3), 1);
 }
 
 TEST_F(ShapeTagTest, MovieWithShapesSavesAndReadsBackTheSame) {

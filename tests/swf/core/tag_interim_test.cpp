@@ -149,7 +149,7 @@ TEST_F(InterimTagTest, VideoFramesAreLeftOutWhileSkipping) {
 }
 
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
-  AddChr(TagCode::DefineShape, {1, 0});
+  AddChr(TagCode::DefineShape, Shape(1));
   AddChr(TagCode::DefineFont, {5, 0, 1, 2});
   Tag* info = AddSpe(TagCode::DefineFontInfo, {5, 0, 'f', 0});
   EXPECT_EQ(info->ChrID, 5);
@@ -182,7 +182,7 @@ TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) 
 }
 
 TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
-  Tag* shape = AddChr(TagCode::DefineShape, {7, 0, 1, 2, 3});
+  Tag* shape = AddChr(TagCode::DefineShape, Shape(7));
   struct Case {
     TagCode code;
     Bytes body;
@@ -246,7 +246,7 @@ TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeptRaw) {
 }
 
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
-  AddChr(TagCode::DefineShape, {1, 0, 0xAA});
+  AddChr(TagCode::DefineShape, Shape(1));
   Tag* bitmap = AddChr(TagCode::DefineBits, {2, 0, 0xBB});
   Tag* sprite = AddChr(TagCode::DefineSprite, {3, 0, 1, 0});
   Tag* video = AddChr(TagCode::DefineVideoStream, {4, 0, 1});
