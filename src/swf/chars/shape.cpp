@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/errors.h"
+#include "swf/core/switches.h"
 
 namespace quintra {
 

@@ -9,6 +9,7 @@
 
 #include "swf/chars/shape.h"
 #include "swf/chars/shape_test_util.h"
+#include "swf/core/switches.h"
 #include "swf/movie_builder.h"
 
 namespace quintra::test {
