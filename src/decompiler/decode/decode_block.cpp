@@ -14,6 +14,15 @@ namespace decode {
 
 // ---- Clone allowance -------------------------------------------------------
 
+namespace {
+
+// No single copy is larger: an expression of this size is no source text
+// anyone reads, and measuring larger ones again and again would cost more
+// than the decode.
+constexpr int64_t kMaxCopyNodes = 4096;
+
+}  // namespace
+
 void CloneBudget::Exhausted() {
   if (warned_) return;
   warned_ = true;
@@ -22,8 +31,14 @@ void CloneBudget::Exhausted() {
 
 Exp* CloneBudget::TryCopy(const Exp* node) {
   if (!node) return nullptr;
-  Exp* copy = Exp::Clone(node, left_);
-  if (!copy) Exhausted();
+  int64_t allowed = std::min(left_, kMaxCopyNodes);
+  const int64_t before = allowed;
+  Exp* copy = Exp::Clone(node, allowed);
+  if (!copy) {
+    Exhausted();
+    return nullptr;
+  }
+  left_ -= before - allowed;
   return copy;
 }
 
@@ -102,7 +117,7 @@ namespace {
 
 // Copies left for duplicates and register reads, beyond what the actions
 // themselves make.
-constexpr int64_t kCloneAllowanceBase = 2000000;
+constexpr int64_t kCloneAllowanceBase = 500000;
 constexpr int64_t kCloneAllowancePerAction = 16;
 // Actions decoded inside trials, per action of the script.
 constexpr int64_t kTrialWorkPerAction = 100;

@@ -25,8 +25,9 @@ constexpr int32_t kDeepDepth = 10;
 // far below what exhausts the stack, and above any nesting real scripts show.
 constexpr int32_t kMaxDepth = 100;
 
-// Copies of trees share one allowance per decode, so that duplicating a value
-// again and again cannot make the tree grow without bound.
+// Copies of trees share one allowance per decode, and no single copy passes a
+// fixed size, so that duplicating a value again and again cannot make the tree
+// grow without bound.
 class CloneBudget {
  public:
   explicit CloneBudget(int64_t nodes) : left_(nodes) {}

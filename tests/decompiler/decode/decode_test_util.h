@@ -120,11 +120,14 @@ class DecodeTest : public ActionTest {
   // Decodes the assembled script; the tree dump is returned and the script
   // kept for further looks.
   std::string Decode(const Asm& a, int version = 5) {
+    DecodeOnly(a, version);
+    return DumpExp(tree.get());
+  }
+  void DecodeOnly(const Asm& a, int version = 5) {
     script = Read(a.Bytes(), false);
     script->VersionCache = version;
     tree.reset(Exp::New());
     DecodeActSrc(script.get(), tree.get());
-    return DumpExp(tree.get());
   }
   void TearDown() override {
     tree.reset();
