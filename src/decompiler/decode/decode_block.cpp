@@ -67,7 +67,7 @@ const Exp* ValueStack::At(int32_t k) const {
 
 Exp* ValueStack::Pop() {
   if (own_->SubCount() > 0 || belowCount_ == 0) return own_->Pop();
-  return budget_.Copy(At(belowCount_--));
+  return budget_.Copy(below_->At(belowCount_--));
 }
 
 void ValueStack::ReplaceTop(Exp* node) {

@@ -374,3 +374,65 @@ TEST_F(Decoding, NestedTrialsStayNearLinear) {
 
 }  // namespace
 }  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+using Decoding = DecodeTest;
+
+// Bodies see the values pushed before them and may pop them; the outer stack
+// keeps them all the same.
+TEST_F(Decoding, BodiesPoppingOuterValuesLeaveTheOuterStackAlone) {
+  Asm a;
+  a.I(1).I(2).GetVar("c").Op(kActNot).If("L").Op(kActPop).Op(kActPop).Op(kActPop).Label("L");
+  a.Op(kActAdd2).Op(kActTrace).End();
+  Decode(a);
+  EXPECT_EQ(Logged("IF block:Stack changed"), 1);
+  // One dummy for the third Pop, one more in the failed && / || trial that a
+  // Pop after the If brings about.
+  EXPECT_EQ(Logged("Exp.Push:creating dummy expression"), 2);
+  const Exp* trace = tree->Sub(tree->SubCount());
+  EXPECT_EQ(DumpExp(trace), "Trace\n  Add2\n    Push 2\n    Push 1\n");
+  // The same inside nested bodies, through two layers.
+  ClearErrorLog();
+  Asm b;
+  b.I(1).I(2).Function("f", {}, "E").With("W").Op(kActPop).Op(kActPop).I(5).Label("W").Label("E");
+  b.Op(kActAdd2).Op(kActTrace).End();
+  Decode(b);
+  EXPECT_EQ(Logged("With block:Stack changed"), 1);
+  EXPECT_EQ(DumpExp(tree->Sub(tree->SubCount())), "Trace\n  Add2\n    Push 2\n    Push 1\n");
+}
+
+// Random damaged blocks of the codes the decoder treats specially: no crash,
+// no hang, no sanitizer report, nothing left behind.
+TEST_F(Decoding, RandomDamagedScripts) {
+  hooks.Record = false;
+  std::vector<uint8_t> codes = RandomBlocks::DefaultCodes();
+  for (uint8_t c : {kActPop, kActAdd2, kActNot, kActPushDuplicate, kActStackSwap, kActSetVariable, kActSetMember,
+                    kActGetVariable, kActCallFunction, kActCallMethod, kActInitArray, kActInitObject,
+                    kActStartDrag, kActEnumerate2, kActEquals2, kActSetTarget2, kActStoreRegister, kActSetTarget,
+                    kActIf, kActIf, kActJump, kActPush, kActPush})
+    codes.push_back(c);
+  RandomBlocks random(777);
+  int decoded = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<uint8_t> block = random.Next(60, codes);
+    for (bool flow : {false, true}) {
+      ClearErrorLog();
+      script = Read(block, flow);
+      script->VersionCache = round % 2 ? 4 : 6;
+      tree.reset(Exp::New());
+      try {
+        DecodeActSrc(script.get(), tree.get());
+        ++decoded;
+      } catch (const MyException&) {
+        // A No to a question ends the decode; the scripted answer is Yes.
+        ADD_FAILURE() << "round " << round;
+      }
+    }
+  }
+  EXPECT_EQ(decoded, 3000);
+}
+
+}  // namespace
+}  // namespace quintra::test
