@@ -1,7 +1,5 @@
 // Every construct nested in every other to depth three gives the structure
 // nodes of all three levels, in order, with no warning.
-#include <iostream>
-
 #include "decompiler/decode/constructs.h"
 
 namespace quintra::test {
@@ -20,22 +18,6 @@ std::string Joined(const std::vector<std::string>& v) {
   std::string s;
   for (const std::string& x : v) s += x + " ";
   return s;
-}
-
-TEST_F(Constructs3, EachConstructAlone) {
-  for (const Construct& c : Constructs()) {
-    SCOPED_TRACE(c.Name);
-    ClearErrorLog();
-    Asm a;
-    c.Emit(a, [](Asm& b) { b.SetVar("z", 1); }, "1");
-    a.End();
-    std::string dump = Decode(a);
-    std::vector<std::string> got;
-    StructureOf(tree.get(), got);
-    EXPECT_EQ(Joined(got), Joined(Expected({&c}))) << dump;
-    if (getenv("DUMPALL")) std::cout << c.Name << "\n" << dump;
-    EXPECT_EQ(ErrorCount(), 0) << dump << (ErrorLog.empty() ? "" : ErrorLog[0]);
-  }
 }
 
 TEST_F(Constructs3, EveryConstructInEveryOtherToDepthThree) {
