@@ -189,20 +189,25 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
       }
     }
   }
-  // Jumps that no loop claimed: to themselves, or to the next action.
-  std::vector<Exp*> pending{result};
+  // Jumps that no loop claimed: to themselves, or to the next action. The
+  // walk lists the nodes after their sub-nodes, as the duplicates want them.
   std::vector<Exp*> postOrder;
+  std::vector<std::pair<Exp*, int32_t>> pending{{result, 0}};
   while (!pending.empty()) {
-    Exp* node = pending.back();
-    pending.pop_back();
-    postOrder.push_back(node);
-    if (node->Act && node->Act->ActionID == kActJump && node->Kind == kExpNoKind) {
+    auto& [node, next] = pending.back();
+    if (next == 0 && node->Act && node->Act->ActionID == kActJump && node->Kind == kExpNoKind) {
       const int32_t d = TargetIndex(node->Act);
       const int32_t s = IndexOf(node->Act);
       if (d != 0 && d == s) node->Kind = kExpJumpToSelf;
       if (d != 0 && d == s + 1) node->Kind = kExpJumpToNext;
     }
-    for (int32_t k = node->SubCount(); k >= 1; --k) pending.push_back(node->Sub(k));
+    if (next < node->SubCount()) {
+      Exp* sub = node->Sub(++next);
+      pending.emplace_back(sub, 0);
+    } else {
+      postOrder.push_back(node);
+      pending.pop_back();
+    }
   }
   // Values computed and never consumed show where they were computed: the
   // duplicate made there becomes visible and the value leaves the stack.
@@ -211,8 +216,7 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
   std::unordered_map<const Act*, std::vector<int32_t>> byAct;
   for (int32_t k = 1; k <= values->SubCount(); ++k) byAct[values->Sub(k)->Act].push_back(k);
   std::vector<bool> taken(static_cast<size_t>(values->SubCount()) + 1, false);
-  for (auto it = postOrder.rbegin(); it != postOrder.rend(); ++it) {
-    Exp* node = *it;
+  for (Exp* node : postOrder) {
     if (node->Mark != kMarkDuplicate) continue;
     auto found = byAct.find(node->Act);
     if (found == byAct.end()) continue;
