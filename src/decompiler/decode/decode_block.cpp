@@ -362,8 +362,8 @@ void Decoder::Dispatch(Cursor& cur) {
     case kActStackSwap: return DecodeStackSwap(cur);
     case kActPush: return DecodePushItems(cur, static_cast<const PushAct*>(cur.A), 1);
     case kActStoreRegister: return DecodeStoreRegister(cur);
-    case kActSetVariable: return DecodeSetVariable(cur);
-    case kActSetMember: return DecodeSetMember(cur);
+    case kActSetVariable: return DecodeAssignment(cur, 2, kActGetVariable, kExpAssignOld);
+    case kActSetMember: return DecodeAssignment(cur, 3, kActGetMember, kExpMemberOld);
     case kActStartDrag: return DecodeStartDrag(cur);
     case kActCallMethod:
     case kActNewMethod: return DecodeCallMethod(cur);
@@ -458,34 +458,17 @@ void Decoder::DecodeStoreRegister(Cursor& cur) {
   if (n > 1) DecodePushItems(cur, static_cast<const PushAct*>(ActAt(i + 2)), 2);
 }
 
-void Decoder::DecodeSetVariable(Cursor& cur) {
+// SetVariable and SetMember: when the value read of the same variable (or
+// member) is still on top of the stack, the assignment is used as a value and
+// takes that read's place, keeping a copy of it.
+void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind) {
   ValueStack& s = *cur.C.Stack;
   ExpPtr node(Exp::New(cur.A));
-  node->AddObj(s.Pop());
-  node->AddObj(s.Pop());
+  for (int32_t k = 0; k < operands; ++k) node->AddObj(s.Pop());
   const Exp* top = s.Top();
-  if (top && top->Act && top->Act->ActionID == kActGetVariable && top->SubCount() >= 1 &&
+  if (top && top->Act && top->Act->ActionID == readCode && top->SubCount() >= 1 &&
       Exp::SameValue(top->Sub(1), node->Sub(2))) {
-    node->Kind = kExpAssignOld;
-    if (!deep_)
-      if (Exp* old = DuplicateOf(top)) node->AddObj(old);
-    Exp* placed = node.release();
-    s.ReplaceTop(placed);
-    if (!deep_ && cur.Statements != s.Own())
-      if (Exp* copy = DuplicateOf(placed)) cur.Statements->AddObj(copy);
-    return;
-  }
-  EmitStatement(cur, node.release());
-}
-
-void Decoder::DecodeSetMember(Cursor& cur) {
-  ValueStack& s = *cur.C.Stack;
-  ExpPtr node(Exp::New(cur.A));
-  for (int k = 0; k < 3; ++k) node->AddObj(s.Pop());
-  const Exp* top = s.Top();
-  if (top && top->Act && top->Act->ActionID == kActGetMember && top->SubCount() >= 1 &&
-      Exp::SameValue(top->Sub(1), node->Sub(2))) {
-    node->Kind = kExpMemberOld;
+    node->Kind = valueKind;
     if (!deep_)
       if (Exp* old = DuplicateOf(top)) node->AddObj(old);
     Exp* placed = node.release();

@@ -162,8 +162,7 @@ class Decoder : public ExpFreeObserver {
   void DecodePushDuplicate(Cursor& cur);
   void DecodeStackSwap(Cursor& cur);
   void DecodeStoreRegister(Cursor& cur);
-  void DecodeSetVariable(Cursor& cur);
-  void DecodeSetMember(Cursor& cur);
+  void DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind);
   void DecodeStartDrag(Cursor& cur);
   void DecodeCallMethod(Cursor& cur);
   void DecodeCallFunction(Cursor& cur);
