@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,12 @@ inline const std::vector<Construct>& Constructs() {
        false},
   };
   return all;
+}
+
+inline const Construct& Named(const std::string& name) {
+  for (const Construct& k : Constructs())
+    if (name == k.Name) return k;
+  throw std::runtime_error("no construct " + name);
 }
 
 // Structure nodes of a tree in tree order, duplicates left out.

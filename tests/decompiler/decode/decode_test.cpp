@@ -156,7 +156,7 @@ TEST_F(Decoding, StoreWithAnEmptyStackFailsForThatActionOnly) {
 
 TEST_F(Decoding, DecodingTwiceGivesTheSameTree) {
   Asm a;
-  Constructs()[7].Emit(a, [](Asm& b) { Constructs()[15].Emit(b, nullptr, "2"); }, "1");
+  Named("For").Emit(a, [](Asm& b) { Named("Conditional").Emit(b, nullptr, "2"); }, "1");
   a.End();
   const std::string first = Decode(a);
   ExpPtr again(Exp::New());
@@ -432,6 +432,53 @@ TEST_F(Decoding, RandomDamagedScripts) {
     }
   }
   EXPECT_EQ(decoded, 3000);
+}
+
+}  // namespace
+}  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+using Decoding = DecodeTest;
+
+// The sequence that drops the rest of an enumeration is no loop inside a
+// for-in; anywhere else it is a do-while.
+TEST_F(Decoding, EnumerationCleanupInsideAForInOnly) {
+  auto cleanup = [](Asm& a) { a.Label("Q").Null().Op(kActEquals2).Op(kActNot).If("Q"); };
+  Asm inside;
+  Named("ForIn").Emit(inside, cleanup, "1");
+  inside.End();
+  Decode(inside);
+  std::vector<std::string> got;
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, std::vector<std::string>{"If:750"});
+  Asm outside;
+  cleanup(outside);
+  outside.End();
+  Decode(outside);
+  got.clear();
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, (std::vector<std::string>{"If:700", "If:710"}));
+}
+
+// A continue that ends an if at the top of a for body is taken for an else
+// part: the loop stays a while loop. A break in its place stays a break.
+TEST_F(Decoding, ContinueEndingAnIfInAForBody) {
+  for (bool isBreak : {false, true}) {
+    SCOPED_TRACE(isBreak);
+    Asm a;
+    a.SetVar("i", 0).Label("H").GetVar("i").I(10).Op(kActLess2).Op(kActNot).If("L");
+    a.GetVar("c").Op(kActNot).If("K").Jump(isBreak ? "L" : "C").Label("K").SetVar("y", 1);
+    a.Label("C").S("i").GetVar("i").Op(kActIncrement).Op(kActSetVariable).Jump("H").Label("L").End();
+    Decode(a);
+    std::vector<std::string> got;
+    StructureOf(tree.get(), got);
+    if (isBreak)
+      EXPECT_EQ(got, (std::vector<std::string>{"If:740", "If:720", "Jump:801"}));
+    else
+      EXPECT_EQ(got, (std::vector<std::string>{"If:740", "If:730"}));
+  }
 }
 
 }  // namespace

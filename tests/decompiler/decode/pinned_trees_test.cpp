@@ -1,6 +1,5 @@
 // The tree of each construct alone, pinned whole: kinds, marks, operands in
 // pop order, duplicates where values were computed, and moved statements.
-#include <stdexcept>
 
 #include "decompiler/decode/constructs.h"
 
@@ -507,12 +506,6 @@ struct Pinned3 {
   const char* Inner;
   const char* Dump;
 };
-
-const Construct& Named(const std::string& name) {
-  for (const Construct& k : Constructs())
-    if (name == k.Name) return k;
-  throw std::runtime_error("no construct " + name);
-}
 
 // clang-format off
 const Pinned3 kPinned3[] = {
