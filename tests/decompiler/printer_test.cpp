@@ -408,6 +408,55 @@ TEST_F(Printer, Statements) {
   }
 }
 
+// ---- URL functions ----
+
+Exp* Url(Trees& t, const std::string& url, const std::string& target) {
+  auto* a = t.Action<GetURLAct>(0x83);
+  a->URL = url;
+  a->Target = target;
+  return Trees::Node(a, {});
+}
+
+Exp* Url2(Trees& t, uint8_t flags, Exp* url, Exp* target) {
+  auto* a = t.Action<GetUrl2Act>(0x9A);
+  a->Flags = flags;
+  return Trees::Node(a, {target, url});
+}
+
+std::vector<Case> UrlCases() {
+  return {
+      {"FsCommand", [](Trees& t) { return Url(t, "FSCommand:quit", ""); }, "fscommand (\"quit\");"},
+      {"GetURLWindow", [](Trees& t) { return Url(t, "http://a", "_blank"); }, "getURL (\"http://a\", \"_blank\");"},
+      {"UnloadMovieNum", [](Trees& t) { return Url(t, "", "_level2"); }, "unloadMovieNum (2);"},
+      {"LoadMovieNum", [](Trees& t) { return Url(t, "b.swf", "_level1"); }, "loadMovieNum (\"b.swf\", 1);"},
+      {"LoadMovieIntoClip", [](Trees& t) { return Url2(t, 0x40, t.Str("a.swf"), t.Str("clip")); },
+       "loadMovie (\"a.swf\", \"clip\");"},
+      {"UnloadMovie", [](Trees& t) { return Url2(t, 0x40, t.Str(""), t.Str("clip")); }, "unloadMovie (\"clip\");"},
+      {"PrintNum", [](Trees& t) { return Url2(t, 0, t.Str("print:#bframe"), t.Str("_level0")); },
+       "printNum (0, \"bframe\");"},
+      {"PrintAsBitmap", [](Trees& t) { return Url2(t, 0, t.Str("printasbitmap:"), t.Var("c")); },
+       "printAsBitmap (c, \"bmovie\");"},
+      {"Post", [](Trees& t) { return Url2(t, 2, t.Var("u"), t.Str("_blank")); }, "getURL (u, \"_blank\", \"POST\");"},
+      {"LoadMovieNumComputedLevel",
+       [](Trees& t) { return Url2(t, 0, t.Str("m.swf"), t.Bin(0x21, t.Str("_level"), t.Var("n"))); },
+       "loadMovieNum (\"m.swf\", n);"},
+      {"LoadVariablesKeepsTarget", [](Trees& t) { return Url2(t, 0x80, t.Str("v.txt"), t.Str("")); },
+       "loadVariables (\"v.txt\", \"\");"},
+      {"ComputedFsCommand",
+       [](Trees& t) { return Url2(t, 0, t.Bin(0x21, t.Str("FSCommand:"), t.Var("c")), t.Str("a")); },
+       "fscommand (c, \"a\");"},
+      {"NotAUrlAction", [](Trees& t) { return t.N(0x06); }, "play();"},
+  };
+}
+
+TEST_F(Printer, UrlFunctions) {
+  for (const Case& c : UrlCases()) {
+    Text lines = Print(Trees::Block({c.Make(T())}));
+    ASSERT_EQ(lines.size(), 1u) << c.Name;
+    EXPECT_EQ(lines[0], "    " + c.Expected) << c.Name;
+  }
+}
+
 TEST_F(Printer, EmptyTreeAndNilArguments) {
   EXPECT_TRUE(Print(Trees::Block({})).empty());
   StringListOutput out;
