@@ -10,56 +10,56 @@
 
 namespace quintra::test {
 
-class Asm {
+class ScriptAsm {
  public:
   Code c;
 
-  Asm& Label(const std::string& name) {
+  ScriptAsm& Label(const std::string& name) {
     labels_[name] = c.Here();
     return *this;
   }
-  Asm& Op(uint8_t code) {
+  ScriptAsm& Op(uint8_t code) {
     c.Op(code);
     return *this;
   }
-  Asm& Ops(std::initializer_list<uint8_t> codes) {
+  ScriptAsm& Ops(std::initializer_list<uint8_t> codes) {
     for (uint8_t code : codes) c.Op(code);
     return *this;
   }
-  Asm& Push(std::initializer_list<std::vector<uint8_t>> items) {
+  ScriptAsm& Push(std::initializer_list<std::vector<uint8_t>> items) {
     c.Push(Items(items));
     return *this;
   }
   // Pushes strings; a name read back with GetVariable is Var().
-  Asm& Str(const std::string& s) { return Push({PStr(s)}); }
-  Asm& Int(int32_t n) { return Push({PInt(n)}); }
-  Asm& Var(const std::string& name) { return Str(name).Op(0x1C); }
-  Asm& Jump(const std::string& label) { return Branch(0x99, label); }
-  Asm& If(const std::string& label) { return Branch(0x9D, label); }
-  Asm& Act(uint8_t code, const std::vector<uint8_t>& body) {
+  ScriptAsm& Str(const std::string& s) { return Push({PStr(s)}); }
+  ScriptAsm& Int(int32_t n) { return Push({PInt(n)}); }
+  ScriptAsm& Var(const std::string& name) { return Str(name).Op(0x1C); }
+  ScriptAsm& Jump(const std::string& label) { return Branch(0x99, label); }
+  ScriptAsm& If(const std::string& label) { return Branch(0x9D, label); }
+  ScriptAsm& Act(uint8_t code, const std::vector<uint8_t>& body) {
     c.Act(code, body);
     return *this;
   }
-  Asm& GotoFrame(uint16_t frame) {
+  ScriptAsm& GotoFrame(uint16_t frame) {
     c.GotoFrame(frame);
     return *this;
   }
-  Asm& GotoLabel(const std::string& label) { return Act(0x8C, Code::Str(label)); }
-  Asm& GetURL(const std::string& url, const std::string& target) {
+  ScriptAsm& GotoLabel(const std::string& label) { return Act(0x8C, Code::Str(label)); }
+  ScriptAsm& GetURL(const std::string& url, const std::string& target) {
     std::vector<uint8_t> body = Code::Str(url);
     Code::Append(body, Code::Str(target));
     return Act(0x83, body);
   }
-  Asm& GetUrl2(uint8_t flags) { return Act(0x9A, {flags}); }
-  Asm& SetTarget(const std::string& target) { return Act(0x8B, Code::Str(target)); }
-  Asm& WaitForFrame(uint16_t frame, uint8_t skip) {
+  ScriptAsm& GetUrl2(uint8_t flags) { return Act(0x9A, {flags}); }
+  ScriptAsm& SetTarget(const std::string& target) { return Act(0x8B, Code::Str(target)); }
+  ScriptAsm& WaitForFrame(uint16_t frame, uint8_t skip) {
     c.WaitForFrame(frame, skip);
     return *this;
   }
-  Asm& StoreRegister(uint8_t r) { return Act(0x87, {r}); }
-  Asm& Register(uint8_t r) { return Push({{4, r}}); }
+  ScriptAsm& StoreRegister(uint8_t r) { return Act(0x87, {r}); }
+  ScriptAsm& Register(uint8_t r) { return Push({{4, r}}); }
   // A block action (DefineFunction, With) whose size runs to `endLabel`.
-  Asm& DefineFunction(const std::string& name, const std::vector<std::string>& params, const std::string& endLabel) {
+  ScriptAsm& DefineFunction(const std::string& name, const std::vector<std::string>& params, const std::string& endLabel) {
     std::vector<uint8_t> body = Code::Str(name);
     Code::Append(body, Code::Word(static_cast<int32_t>(params.size())));
     for (const auto& p : params) Code::Append(body, Code::Str(p));
@@ -68,12 +68,12 @@ class Asm {
     sizes_.push_back({static_cast<int32_t>(c.b.size()) - 2, c.Here(), endLabel});
     return *this;
   }
-  Asm& With(const std::string& endLabel) {
+  ScriptAsm& With(const std::string& endLabel) {
     c.Act(0x94, {0, 0});
     sizes_.push_back({static_cast<int32_t>(c.b.size()) - 2, c.Here(), endLabel});
     return *this;
   }
-  Asm& End() {
+  ScriptAsm& End() {
     c.End();
     return *this;
   }
@@ -92,7 +92,7 @@ class Asm {
     std::string Label;
   };
 
-  Asm& Branch(uint8_t code, const std::string& label) {
+  ScriptAsm& Branch(uint8_t code, const std::string& label) {
     c.Act(code, {0, 0});
     branches_.push_back({static_cast<int32_t>(c.b.size()) - 2, c.Here(), label});
     return *this;
