@@ -457,6 +457,44 @@ TEST_F(Printer, UrlFunctions) {
   }
 }
 
+// A Jump over a while loop's head statements straight to its test is a for
+// loop whose increments stand before the test; printed as a while, the
+// increments would run before the first test.
+TEST_F(Printer, JumpIntoTheLoopTestMakesAForLoop) {
+  Trees& t = T();
+  Exp* jump = t.Jump(kExpNoKind);
+  Exp* increment = t.Set("i", t.N(0x50, {t.Var("i")}));
+  Exp* read = t.Var("i");
+  Exp* limit = t.Int(3);
+  Exp* cond = t.N(0x12, {t.Bin(0x48, read, limit)});
+  Exp* body = Trees::Block({t.N(0x06)});
+  // The test starts with the push of the name the first read takes.
+  static_cast<JumpAct*>(jump->Act)->Link = read->Sub(1)->Act;
+  Exp* loop = t.If(kExpWhile, {cond, body, Trees::Marked(t.Var("i"), kMarkDuplicate), increment});
+  EXPECT_EQ(Print(Trees::Block({jump, Trees::Marked(t.Var("x"), kMarkDuplicate), loop})),
+            (Text{"    for ( ; i < 3 ; i++) {", "        play();", "    }"}));
+}
+
+TEST_F(Printer, AWhileWithoutTheJumpKeepsItsHeadInTheTest) {
+  Trees& t = T();
+  Exp* other = t.Jump(kExpNoKind);
+  Exp* increment = t.Set("i", t.N(0x50, {t.Var("i")}));
+  Exp* cond = t.N(0x12, {t.Var("go")});
+  static_cast<JumpAct*>(other->Act)->Link = increment->Act;  // not to the test
+  Exp* loop = t.If(kExpWhile, {cond, Trees::Block({}), increment});
+  EXPECT_EQ(Print(Trees::Block({other, loop})), (Text{"    // branch @6", "    while (i++ , go) {", "    }"}));
+}
+
+TEST_F(Printer, ForIncrementsAreSeparatedOnlyBetweenWhatPrints) {
+  Trees& t = T();
+  Exp* cond = t.N(0x12, {t.Var("go")});
+  EXPECT_EQ(Print(Trees::Block({t.If(kExpFor,
+                                     {cond, Trees::Block({}), Trees::Marked(t.Var("d"), kMarkDuplicate),
+                                      t.Set("j", t.N(0x51, {t.Var("j")})), t.Set("i", t.N(0x50, {t.Var("i")}))},
+                                     3)})),
+            (Text{"    for ( ; go ; i++ , j--) {", "    }"}));
+}
+
 TEST_F(Printer, EmptyTreeAndNilArguments) {
   EXPECT_TRUE(Print(Trees::Block({})).empty());
   StringListOutput out;

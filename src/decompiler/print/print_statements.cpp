@@ -314,6 +314,20 @@ void AsPrinter::WriteHeadStatements(const Exp* node, int32_t from, int32_t downT
   }
 }
 
+// The increments of a for loop, from sub-node `from` down to `downTo`, with
+// " , " between the ones that print (duplicates print nothing).
+void AsPrinter::WriteIncrements(const Exp* node, int32_t from, int32_t downTo) {
+  DepthRaise raise(*this);
+  bool first = true;
+  for (int32_t n = from; n >= downTo; --n) {
+    const Exp* s = node->Sub(n);
+    if (s->Mark == kMarkDuplicate) continue;
+    if (!first) Add(" , ", KeywordColor);
+    WriteExp(s);
+    first = false;
+  }
+}
+
 void AsPrinter::WriteCaseValue(const Exp* node) {
   if (!node) {
     WriteErrorComment(1099, false);
@@ -414,6 +428,10 @@ void AsPrinter::WriteIf(const Exp* node) {
       return;
     }
     case kExpWhile:
+      if (node == forFromWhile_) {
+        WriteForFromWhile(node);
+        return;
+      }
       Add("while", KeywordColor);
       Add(" (", TextColor);
       if (count > 2) WriteHeadStatements(node, count, 3);
@@ -433,14 +451,7 @@ void AsPrinter::WriteIf(const Exp* node) {
       if (count > 2) WriteHeadStatements(node, count - aux, 3);
       WriteCondition(node->Sub(1));
       Add(" ; ", KeywordColor);
-      {
-        DepthRaise raise(*this);
-        for (int32_t n = count; n >= count - aux + 1; --n) {
-          const Exp* s = node->Sub(n);
-          WriteExp(s);
-          if (s->Mark != kMarkDuplicate && n != count - aux + 1) Add(" , ", KeywordColor);
-        }
-      }
+      WriteIncrements(node, count, count - aux + 1);
       Add(") {", TextColor);
       LineEnd();
       WriteExp(node->Sub(2));
@@ -506,6 +517,22 @@ void AsPrinter::WriteIf(const Exp* node) {
       LineEnd();
       return;
   }
+}
+
+// The head statements of the loop run after each pass, not before the first
+// test: they are the increments.
+void AsPrinter::WriteForFromWhile(const Exp* node) {
+  const int32_t count = node->SubCount();
+  Add("for", KeywordColor);
+  Add(" ( ; ", TextColor);
+  WriteCondition(node->Sub(1));
+  Add(" ; ", KeywordColor);
+  WriteIncrements(node, count, 3);
+  Add(") {", TextColor);
+  LineEnd();
+  WriteExp(node->Sub(2));
+  Add("}", TextColor);
+  LineEnd();
 }
 
 void AsPrinter::WriteJump(const Exp* node) {

@@ -1,6 +1,7 @@
 #include "decompiler/print/printer.h"
 
 #include <exception>
+#include <vector>
 
 #include "actions/act_script.h"
 #include "actions/action_names.h"
@@ -62,10 +63,66 @@ void AsPrinter::DebugPrefix(const Exp* node) {
   Add("@" + IntText(index) + " ", kDebugPrefixColor);
 }
 
+namespace {
+
+// 1-based index of a node's action in its script; 0 when it has none.
+int32_t IndexInScript(const Exp* node) {
+  if (!node || !node->Act || !node->Act->Parent || node->Act->Parent->ObjID != kActScript) return 0;
+  return static_cast<ActScript*>(node->Act->Parent)->IndexOfAct(node->Act);
+}
+
+// The least script index of the actions in a tree; 0 when none has one.
+int32_t FirstActionIndex(const Exp* tree) {
+  int32_t least = 0;
+  std::vector<const Exp*> todo{tree};
+  while (!todo.empty()) {
+    const Exp* e = todo.back();
+    todo.pop_back();
+    const int32_t i = IndexInScript(e);
+    if (i > 0 && (least == 0 || i < least)) least = i;
+    for (int32_t k = 1; k <= e->SubCount(); ++k) todo.push_back(e->Sub(k));
+  }
+  return least;
+}
+
+}  // namespace
+
+bool AsPrinter::SkipsIntoLoopTest(const Exp* jump, const Exp* loop) const {
+  if (CodeOf(jump) != kActJump || jump->Kind != kExpNoKind) return false;
+  if (CodeOf(loop) != kActIf || loop->Kind != kExpWhile || loop->SubCount() < 3) return false;
+  const int32_t from = IndexInScript(jump);
+  if (from == 0) return false;
+  const int32_t to = static_cast<ActScript*>(jump->Act->Parent)->IndexOfAct(jump->Act->GetLink());
+  if (to <= from || to != FirstActionIndex(loop->Sub(1))) return false;
+  // Every head statement lies between the Jump and its target.
+  for (int32_t k = 3; k <= loop->SubCount(); ++k) {
+    if (loop->Sub(k)->Mark == kMarkDuplicate) continue;
+    const int32_t first = FirstActionIndex(loop->Sub(k));
+    if (first != 0 && (first <= from || first >= to)) return false;
+  }
+  return true;
+}
+
 void AsPrinter::WriteBlock(const Exp* node) {
   const int32_t outer = level_;
   SetLevel(outer + 1);
-  for (int32_t i = 1; i <= node->SubCount(); ++i) WriteExp(node->Sub(i));
+  const int32_t count = node->SubCount();
+  for (int32_t i = 1; i <= count; ++i) {
+    const Exp* s = node->Sub(i);
+    if (CodeOf(s) == kActJump) {
+      // The next statement, over the duplicates that print nothing.
+      int32_t next = i + 1;
+      while (next <= count && node->Sub(next)->Mark == kMarkDuplicate) ++next;
+      if (next <= count && SkipsIntoLoopTest(s, node->Sub(next))) {
+        i = next;
+        forFromWhile_ = node->Sub(next);
+        WriteExp(forFromWhile_);
+        forFromWhile_ = nullptr;
+        continue;
+      }
+    }
+    WriteExp(s);
+  }
   SetLevel(level_ - 1);
   // A loop head or tellTarget opened inside the block and never closed.
   while (level_ > outer) {

@@ -38,6 +38,10 @@ class AsPrinter {
   void SetLevel(int32_t level);
   void Dispatch(const Exp* node);
   void WriteBlock(const Exp* node);
+  // A Jump that skips a while loop's head statements to reach its test: the
+  // layout of a for loop whose increments stand before the test.
+  bool SkipsIntoLoopTest(const Exp* jump, const Exp* loop) const;
+  void WriteForFromWhile(const Exp* node);
   void DebugPrefix(const Exp* node);
   // An operand: in parentheses when the node asks for them, or when printed
   // plainly it would bind more loosely than `minPrec` allows.
@@ -64,6 +68,7 @@ class AsPrinter {
   void WriteIf(const Exp* node);
   void WriteJump(const Exp* node);
   void WriteHeadStatements(const Exp* node, int32_t from, int32_t downTo);
+  void WriteIncrements(const Exp* node, int32_t from, int32_t downTo);
   void WriteSwitch(const Exp* node);
   void WriteSwitchValue(const Exp* node);
   void WriteCaseValue(const Exp* node);
@@ -115,6 +120,7 @@ class AsPrinter {
   const bool raised_;
   int32_t depth_ = 0;  // expression depth: statements end their line only at 0
   int32_t level_ = 0;  // indentation level
+  const Exp* forFromWhile_ = nullptr;  // the while loop to print as a for loop
 
   friend class DepthRaise;
 };
