@@ -324,15 +324,29 @@ std::vector<std::pair<Case, Text>> StatementCases() {
       {"    if (a) {", "        play();", "    }"});
   add("IfElse",
       [](Trees& t) {
-        return t.If(kExpIfElse, {t.Var("a"), Trees::Block({t.N(0x06)}), Trees::Block({t.N(0x07), t.N(0x06)})});
+        return t.If(kExpIfElse, {t.N(0x12, {t.Var("a")}), Trees::Block({t.N(0x06)}),
+                                 Trees::Block({t.N(0x07), t.N(0x06)})});
       },
-      {"    if (!a) {", "        play();", "    } else {", "        stop();", "        play();", "     }"});
+      {"    if (a) {", "        play();", "    } else {", "        stop();", "        play();", "     }"});
   add("ElseIf",
       [](Trees& t) {
         Exp* inner = t.If(kExpIf, {t.Var("b"), Trees::Block({t.N(0x07)})});
-        return t.If(kExpIfElse, {t.Var("a"), Trees::Block({t.N(0x06)}), Trees::Block({inner})});
+        return t.If(kExpIfElse, {t.N(0x12, {t.Var("a")}), Trees::Block({t.N(0x06)}), Trees::Block({inner})});
       },
-      {"    if (!a) {", "        play();", "    } else if (!b) {", "        stop();", "    }"});
+      {"    if (a) {", "        play();", "    } else if (!b) {", "        stop();", "    }"});
+  // A test without Not: the part at the If's target runs when it holds.
+  add("IfElseTargetFirst",
+      [](Trees& t) {
+        return t.If(kExpIfElse, {t.Bin(0x49, t.Var("a"), t.Int(1)), Trees::Block({t.N(0x07)}),
+                                 Trees::Block({t.N(0x06)})});
+      },
+      {"    if (a == 1) {", "        play();", "    } else {", "        stop();", "     }"});
+  add("ElseIfTargetFirst",
+      [](Trees& t) {
+        Exp* inner = t.If(kExpIf, {t.Var("b"), Trees::Block({t.N(0x07)})});
+        return t.If(kExpIfElse, {t.Var("a"), Trees::Block({inner}), Trees::Block({t.N(0x06)})});
+      },
+      {"    if (a) {", "        play();", "    } else if (!b) {", "        stop();", "    }"});
   add("While",
       [](Trees& t) {
         return t.If(kExpWhile, {t.Bin(0x48, t.Var("i"), t.Int(3)), Trees::Block({t.N(0x06)})});
