@@ -72,6 +72,23 @@ QIcon ArrangeIcon(int kind) {
   return QIcon(pm);
 }
 
+QIcon HelpIcon() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x20, 0x50, 0xB0));
+  p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+  QFont f = p.font();
+  f.setBold(true);
+  f.setPixelSize(12);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, "?");
+  return QIcon(pm);
+}
+
 std::string FolderOf(const std::string& fileName) { return ExtractDirOrDot(fileName); }
 
 }  // namespace
@@ -199,7 +216,7 @@ void TMainForm::BuildActions() {
   aCascade_->setIcon(ArrangeIcon(0));
   aTileH_->setIcon(ArrangeIcon(1));
   aTileV_->setIcon(ArrangeIcon(2));
-  aHelp_->setIcon(s->standardIcon(QStyle::SP_DialogHelpButton));
+  aHelp_->setIcon(HelpIcon());
 }
 
 void TMainForm::BuildMenus() {
@@ -366,6 +383,8 @@ QMdiSubWindow* TMainForm::AddSwfWindow(SwfWindow* window) {
   // The caption follows the document window's own.
   connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
   sub->setWindowTitle(window->windowTitle());
+  QSize area = mdi_->viewport()->size();
+  sub->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 200));
   sub->show();
   mdi_->setActiveSubWindow(sub);
   return sub;

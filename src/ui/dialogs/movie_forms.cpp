@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <charconv>
@@ -297,7 +298,9 @@ MovieInfoForm::MovieInfoForm(QWidget* parent) : QDialog(parent) {
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   QFontMetrics fm(memo_->font());
-  memo_->setFixedHeight(fm.lineSpacing() * 3 + 2 * memo_->frameWidth() + 8);
+  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo_->setFixedHeight(fm.lineSpacing() * 3 + 2 * memo_->frameWidth() +
+                        2 * static_cast<int>(memo_->document()->documentMargin()) + 4);
   memo_->setMinimumWidth(360);
 
   auto* grid = new QGridLayout;

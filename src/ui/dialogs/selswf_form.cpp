@@ -34,7 +34,6 @@ SelSwfForm::SelSwfForm(QWidget* parent) : QDialog(parent) {
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->header()->setSectionsClickable(false);
-  list_->header()->setStretchLastSection(false);
   list_->setColumnWidth(0, 25);
   list_->setColumnWidth(1, 60);
   list_->setColumnWidth(2, 100);
