@@ -24,6 +24,8 @@ Answer QtHooks::Ask(const std::string& question) {
   QPushButton* noToAll = box.addButton("No to A&ll", QMessageBox::NoRole);
   QPushButton* yesToAll = box.addButton("Yes to &All", QMessageBox::YesRole);
   box.setDefaultButton(yes);
+  // Closing the box ends the operation as No does.
+  box.setEscapeButton(no);
   ExecModal(box);
   QAbstractButton* clicked = box.clickedButton();
   if (clicked == yes) return Answer::Yes;

@@ -1,0 +1,87 @@
+// Shared scaffolding of the desktop program's tests (QtTest, offscreen): a
+// temporary program folder, acting on the next modal window, object counts.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/error_guard.h"
+#include "runtime/appdir.h"
+#include "runtime/baseobj.h"
+#include "runtime/errors.h"
+#include "runtime/options.h"
+
+namespace quintra::qtest {
+
+// A fresh program folder (settings, lock, temporary movies) for one test.
+class TempAppDir {
+ public:
+  TempAppDir() {
+    old_ = AppDir;
+    SetAppDir(dir_.path().toStdString());
+  }
+  ~TempAppDir() { SetAppDir(old_); }
+  std::string File(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+  std::string Path() const { return dir_.path().toStdString(); }
+
+ private:
+  QTemporaryDir dir_;
+  std::string old_;
+};
+
+// Runs `act` on the next modal window once it is up (the caller then enters
+// the modal loop). `seen` counts the windows acted on.
+inline void OnNextModal(std::function<void(QWidget*)> act, int tries = 300) {
+  QTimer::singleShot(5, [act, tries] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w && w->isVisible()) {
+      act(w);
+    } else if (tries > 0) {
+      OnNextModal(act, tries - 1);
+    } else {
+      qWarning("no modal window appeared");
+    }
+  });
+}
+
+template <class T>
+void OnNextModalOf(std::function<void(T*)> act) {
+  OnNextModal([act](QWidget* w) {
+    T* t = dynamic_cast<T*>(w);
+    if (!t) {
+      qWarning("unexpected modal window %s", w->metaObject()->className());
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      return;
+    }
+    act(t);
+  });
+}
+
+// Counts the objects of the model so that a test can show it freed all.
+struct ObjectCount {
+  int32_t objs = NumBaseObjs;
+  int32_t inits = NumInits;
+  bool Same() const { return objs == NumBaseObjs && inits == NumInits; }
+};
+
+// Program start as the tests need it: the guarded application offscreen.
+inline int RunTests(int argc, char** argv, QObject& tests) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  GuardedApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  return QTest::qExec(&tests, argc, argv);
+}
+
+}  // namespace quintra::qtest
+
+#define QUINTRA_QTEST_MAIN(TestClass)          \
+  int main(int argc, char** argv) {            \
+    TestClass tests;                           \
+    return quintra::qtest::RunTests(argc, argv, tests); \
+  }
