@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/error_guard.h"
@@ -36,19 +37,42 @@ class TempAppDir {
 };
 
 // Runs `act` on the next modal window once it is up (the caller then enters
-// the modal loop). `seen` counts the windows acted on.
-inline void OnNextModal(std::function<void(QWidget*)> act, int tries = 300) {
-  QTimer::singleShot(5, [act, tries] {
+// the modal loop). Gives up after `tries` looks, or once `alive` is false.
+inline void OnNextModal(std::function<void(QWidget*)> act, int tries = 300,
+                        std::shared_ptr<bool> alive = std::make_shared<bool>(true)) {
+  QTimer::singleShot(5, [act, tries, alive] {
+    if (!*alive) return;
     QWidget* w = QApplication::activeModalWidget();
     if (w && w->isVisible()) {
       act(w);
     } else if (tries > 0) {
-      OnNextModal(act, tries - 1);
+      OnNextModal(act, tries - 1, alive);
     } else {
       qWarning("no modal window appeared");
     }
   });
 }
+
+// Closes any modal window that appears while it lives, and tells.
+class NoModal {
+ public:
+  NoModal() : alive_(std::make_shared<bool>(true)), seen_(std::make_shared<bool>(false)) {
+    auto seen = seen_;
+    OnNextModal(
+        [seen](QWidget* w) {
+          *seen = true;
+          if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+          else w->close();
+        },
+        1000000, alive_);
+  }
+  ~NoModal() { *alive_ = false; }
+  bool Seen() const { return *seen_; }
+
+ private:
+  std::shared_ptr<bool> alive_;
+  std::shared_ptr<bool> seen_;
+};
 
 template <class T>
 void OnNextModalOf(std::function<void(T*)> act) {

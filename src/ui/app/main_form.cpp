@@ -94,6 +94,7 @@ std::string FolderOf(const std::string& fileName) { return ExtractDirOrDot(fileN
 }  // namespace
 
 TMainForm::TMainForm() {
+  previousMain_ = MainForm;
   MainForm = this;
   setWindowTitle(kAppTitle);
   resize(kDesignWidth, kDesignHeight);
@@ -143,7 +144,7 @@ TMainForm::~TMainForm() {
   SetBeforeModal(nullptr);
   SetHooks(oldHooks_ == &hooks_ ? nullptr : oldHooks_);
   SetAppCursor(Cursor::Arrow);
-  if (MainForm == this) MainForm = nullptr;
+  if (MainForm == this) MainForm = previousMain_;
 }
 
 bool TMainForm::Create() {

@@ -166,6 +166,7 @@ class TMainForm : public QMainWindow {
 
   QtHooks hooks_;
   UserHooks* oldHooks_ = nullptr;
+  TMainForm* previousMain_ = nullptr;
   std::unique_ptr<IdleWork> idle_;
   InstanceLock instance_;
   RecentFiles recent_;

@@ -39,7 +39,9 @@ void RecentFiles::Init(const std::string& iniPath, QMenu* menu, int insertPos, C
   BuildMenu();
 }
 
-void RecentFiles::Add(const std::string& name) {
+void RecentFiles::Add(const std::string& fileName) {
+  // A copy: the name may be one of the entries this rearranges.
+  const std::string name = fileName;
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i] == name) {
       entries_.erase(entries_.begin() + i);
@@ -82,7 +84,10 @@ std::vector<QAction*> RecentFiles::MenuItems() const {
 }
 
 void RecentFiles::Click(int i) {
-  if (onClick_ && i >= 1 && i <= static_cast<int>(entries_.size())) onClick_(entries_[i - 1]);
+  if (!onClick_ || i < 1 || i > static_cast<int>(entries_.size())) return;
+  // A copy: opening the file rearranges the entries.
+  const std::string name = entries_[i - 1];
+  onClick_(name);
 }
 
 void RecentFiles::BuildMenu() {

@@ -13,8 +13,7 @@ namespace quintra {
 Program::Program() = default;
 
 Program::~Program() {
-  delete ErrorForm;
-  ErrorForm = nullptr;
+  // The error log window goes with the main window that owns it.
   main_.reset();
 }
 

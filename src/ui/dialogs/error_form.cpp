@@ -50,6 +50,10 @@ ErrorLogForm::ErrorLogForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(bottom);
 }
 
+ErrorLogForm::~ErrorLogForm() {
+  if (ErrorForm == this) ErrorForm = nullptr;
+}
+
 void ErrorLogForm::Fill() {
   list_->clear();
   int count = ErrorCount();

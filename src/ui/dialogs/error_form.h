@@ -13,6 +13,7 @@ namespace quintra {
 class ErrorLogForm : public QDialog {
  public:
   explicit ErrorLogForm(QWidget* parent = nullptr);
+  ~ErrorLogForm() override;
 
   QTreeWidget* List() const { return list_; }
   QLabel* CountLabel() const { return count_; }
