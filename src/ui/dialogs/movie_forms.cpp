@@ -103,7 +103,6 @@ ModifyMovieForm::ModifyMovieForm(QWidget* parent) : QDialog(parent) {
     e = new QLineEdit(this);
     e->setMaximumWidth(90);
   }
-  edits_[5]->setMaxLength(7);
 
   auto* rectGroup = new QGroupBox(" &Bounding Rectangle ", this);
   auto* rect = new QGridLayout(rectGroup);
