@@ -16,13 +16,6 @@ using namespace quintra;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void WriteAll(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
@@ -82,7 +75,7 @@ class SettingsFileTest : public QObject {
     QCOMPARE(ini.ReadString("main", "openswfdir", ""), std::string("/tmp"));
     QCOMPARE(ini.ReadInteger("MAIN", "TOP", 0), -12);
     QCOMPARE(ini.ReadBool("Preferences", "MXColors", true), false);
-    QCOMPARE(ReadAll(ini.Path()), std::string("[Main]\nOpenSwfDir=/tmp\nTop=-12\n\n[Preferences]\nMXColors=0\n"));
+    QCOMPARE(qtest::ReadAll(ini.Path()), std::string("[Main]\nOpenSwfDir=/tmp\nTop=-12\n\n[Preferences]\nMXColors=0\n"));
     QVERIFY(ini.DeleteKey("Main", "Top"));
     QCOMPARE(ini.ReadInteger("Main", "Top", 99), 99);
     // A second writer's change is seen by the next read: nothing is cached.
@@ -184,7 +177,7 @@ class SettingsFileTest : public QObject {
     // Writing keeps what it does not understand.
     IniFile ini = SettingsFile();
     QVERIFY(ini.WriteBool("Preferences", "DEBUGACT1", true));
-    QVERIFY(ReadAll(SettingsFilePath()).find("garbage without equals") != std::string::npos);
+    QVERIFY(qtest::ReadAll(SettingsFilePath()).find("garbage without equals") != std::string::npos);
     QCOMPARE(ini.ReadBool("Preferences", "DEBUGACT1", false), true);
   }
 
@@ -210,7 +203,7 @@ class SettingsFileTest : public QObject {
     QVERIFY(!p.ConfirmOnExit);
     p.ConfirmOnCloseAll = false;
     QVERIFY(WriteConfirmPrefs(p));
-    QCOMPARE(ReadAll(SettingsFilePath()), std::string("[Preferences]\nConfirmOnExit=0\n"));
+    QCOMPARE(qtest::ReadAll(SettingsFilePath()), std::string("[Preferences]\nConfirmOnExit=0\n"));
   }
 };
 

@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,13 @@
 #include "runtime/options.h"
 
 namespace quintra::qtest {
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 // A fresh program folder (settings, lock, temporary movies) for one test.
 class TempAppDir {

@@ -38,10 +38,6 @@ using namespace quintra;
 
 namespace {
 
-void QuietSettings() {
-  qtest::WriteText(SettingsFilePath(), "[Preferences]\nConfirmOnExit=0\nConfirmOnCloseAll=0\n");
-}
-
 // Opens the Modify Movie dialog of `info`, lets `act` work on it, and
 // returns whether the movie was modified.
 bool ModifyWith(MovieInfoForm& info, std::function<void(ModifyMovieForm*)> act) {
@@ -162,7 +158,7 @@ class DialogsTest : public QObject {
 
   void preferencesShowTheValuesAndOkWritesThem() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     Program program;
     QVERIFY(program.Start({}));
     TMainForm* main = program.Main();
@@ -212,7 +208,7 @@ class DialogsTest : public QObject {
 
   void preferencesWithADocumentWindowOpenOnItsTab() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     Program program;
     QVERIFY(program.Start({}));
     TMainForm* main = program.Main();
@@ -242,7 +238,7 @@ class DialogsTest : public QObject {
 
   void chooserPicksTheSecondOfTwoEmbeddedMovies() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     test::Bytes first = qtest::SmallMovie(true, 6);
     test::Bytes second = test::MovieBytes(2, 5).Show().Show().End().Get();
     test::Bytes container = test::Cat({test::Bytes(100, 'x'), first, test::Bytes(37, 'y'), second, test::Bytes(5, 0)});

@@ -35,18 +35,6 @@ using qtest::FakeSwfWindow;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Settings that keep the exit question out of the way unless a test wants it.
-void QuietSettings(const std::string& extra = "") {
-  qtest::WriteText(SettingsFilePath(), "[Preferences]\nConfirmOnExit=0\nConfirmOnCloseAll=0\n" + extra);
-}
-
 std::vector<std::string> MakeFiles(const qtest::TempAppDir& dir, int n, const std::string& prefix = "m") {
   std::vector<std::string> names;
   for (int i = 0; i < n; ++i) {
@@ -76,7 +64,7 @@ class MainFormTest : public QObject {
 
   void startsAndClosesInOrder() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     UserHooks* before = &Hooks();
     {
       Program program;
@@ -124,7 +112,7 @@ class MainFormTest : public QObject {
 
   void storedPlaceAndOptionsAreApplied() {
     qtest::TempAppDir dir;
-    QuietSettings("IndentSize=9\nLayerSortingReversed=1\n[Main]\nTop=30\nLeft=40\nWidth=800\nHeight=0x258\n"
+    qtest::QuietSettings("IndentSize=9\nLayerSortingReversed=1\n[Main]\nTop=30\nLeft=40\nWidth=800\nHeight=0x258\n"
                   "OpenSwfDir=/srv/movies\nSaveSwfDir=*\nWindowState=2\n");
     Program program;
     QVERIFY(program.Start({}));
@@ -156,10 +144,10 @@ class MainFormTest : public QObject {
   void readOnlySettingsAreNotWrittenButRecentFilesAre() {
     qtest::TempAppDir dir;
     std::vector<std::string> files = MakeFiles(dir, 1);
-    QuietSettings("IndentSize=3\n");
+    qtest::QuietSettings("IndentSize=3\n");
     fs::permissions(SettingsFilePath(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    std::string before = ReadAll(SettingsFilePath());
+    std::string before = qtest::ReadAll(SettingsFilePath());
     {
       Program program;
       QVERIFY(program.Start({}));
@@ -173,12 +161,12 @@ class MainFormTest : public QObject {
     QCOMPARE(ini.ReadString("MRUFileList", "1", ""), files[0]);
     QCOMPARE(ini.ReadInteger("Preferences", "IndentSize", 0), 3);
     QVERIFY(!ini.HasKey("Main", "Top"));
-    QCOMPARE(ReadAll(SettingsFilePath()).substr(0, before.size()), before);
+    QCOMPARE(qtest::ReadAll(SettingsFilePath()).substr(0, before.size()), before);
   }
 
   void commandsWithoutDocumentWindow() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     Program program;
     QVERIFY(program.Start({}));
     TMainForm* main = program.Main();
@@ -213,7 +201,7 @@ class MainFormTest : public QObject {
 
   void commandsFollowTheActiveDocumentWindow() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     Program program;
     QVERIFY(program.Start({}));
     TMainForm* main = program.Main();
@@ -240,7 +228,7 @@ class MainFormTest : public QObject {
 
   void secondInstanceEndsAtOnceWhenNotAllowed() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     Program first;
     QVERIFY(first.Start({}));
     qtest::WriteText(SettingsFilePath(), "[Preferences]\nConfirmOnExit=0\nDontAllowMultiInstance=1\n");
@@ -255,7 +243,7 @@ class MainFormTest : public QObject {
 
   void secondInstanceAsksAndTheBoxTurnsTheQuestionOff() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     Program first;
     QVERIFY(first.Start({}));
     struct Case {
@@ -263,7 +251,7 @@ class MainFormTest : public QObject {
       bool runs;
     };
     for (Case c : {Case{false, false}, Case{true, true}}) {
-      QuietSettings();
+      qtest::QuietSettings();
       std::string question;
       qtest::OnNextModalOf<ConfirmForm>([&question, c](ConfirmForm* f) {
         question = f->MessageLabel()->text().toStdString();
@@ -287,7 +275,7 @@ class MainFormTest : public QObject {
 
   void lockOfACrashedInstanceNeverEndsTheNextStart() {
     qtest::TempAppDir dir;
-    QuietSettings("DontAllowMultiInstance=1\n");
+    qtest::QuietSettings("DontAllowMultiInstance=1\n");
     QProcess gone;
     gone.start("true", {});
     QVERIFY(gone.waitForFinished());
@@ -363,7 +351,7 @@ class MainFormTest : public QObject {
 
   void commandLineFilesOpenOnceTheWindowIsShown() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     std::vector<std::string> files = MakeFiles(dir, 2);
     Program program;
     QVERIFY(program.Start(files));
@@ -378,11 +366,9 @@ class MainFormTest : public QObject {
 
   void moreThanFifteenFilesAskFirst() {
     qtest::TempAppDir dir;
-    QuietSettings();
     Program program;
-    QVERIFY(program.Start({}));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory([] { return new FakeSwfWindow; });
+    TMainForm* main = qtest::StartQuiet(program);
+    QVERIFY(main);
     std::vector<std::string> names;
     for (int i = 0; i < 16; ++i) names.push_back(dir.File("f" + std::to_string(i) + ".swf"));
     std::string question;
@@ -403,7 +389,7 @@ class MainFormTest : public QObject {
 
   void recentFilesKeepTheLastFourAndSkipVanishedFiles() {
     qtest::TempAppDir dir;
-    QuietSettings();
+    qtest::QuietSettings();
     std::vector<std::string> files = MakeFiles(dir, 5);
     std::string upper = dir.File("M0.swf");
     {
@@ -451,13 +437,37 @@ class MainFormTest : public QObject {
     QVERIFY(!ini.HasKey("MRUFileList", "4"));
   }
 
+  void arrangementCommandsTileAndListTheWindows() {
+    qtest::TempAppDir dir;
+    Program program;
+    TMainForm* main = qtest::StartQuiet(program);
+    QVERIFY(main);
+    program.Show();
+    main->OpenFile(dir.File("a.swf"));
+    main->OpenFile(dir.File("b.swf"));
+    QList<QMdiSubWindow*> subs = main->MdiArea()->subWindowList();
+    QRect area = main->MdiArea()->viewport()->rect();
+    main->TileVertically();
+    QCOMPARE(subs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    QCOMPARE(subs[1]->x(), area.width() / 2);
+    main->TileHorizontally();
+    QCOMPARE(subs[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() / 2));
+    emit main->WindowMenu()->aboutToShow();
+    QStringList list;
+    for (QAction* a : main->WindowMenu()->actions())
+      if (a->text().startsWith("&1") || a->text().startsWith("&2")) list << a->text();
+    QCOMPARE(list, QStringList({"&1 " + QString::fromStdString(dir.File("a.swf")),
+                                "&2 " + QString::fromStdString(dir.File("b.swf"))}));
+    main->MinimizeAll();
+    QVERIFY(subs[0]->isMinimized() && subs[1]->isMinimized());
+    main->ActionCloseAllExecute();
+  }
+
   void builtMovieOfAnEqualSelectionBringsItsWindowForward() {
     qtest::TempAppDir dir;
-    QuietSettings();
     Program program;
-    QVERIFY(program.Start({}));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory([] { return new FakeSwfWindow; });
+    TMainForm* main = qtest::StartQuiet(program);
+    QVERIFY(main);
     auto selection = MakeObj<ExtractionSelection>(nullptr);
     selection->Name = "a.swf";
     selection->FromFrame = selection->ToFrame = 3;

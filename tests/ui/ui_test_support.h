@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings.h"
 #include "swf/movie_builder.h"
+#include "ui/app/main_form.h"
+#include "ui/app/startup.h"
 #include "ui/app/swf_window.h"
 
 namespace quintra::qtest {
@@ -57,6 +60,20 @@ inline test::Bytes SmallMovie(bool withColor, uint8_t version = 6) {
   test::MovieBytes m(1, version);
   if (withColor) m.Tag(9, test::Body().B(0x33).B(0x66).B(0x99));
   return m.Show().End().Get();
+}
+
+// Settings that keep the exit and close-all questions out of the way.
+inline void QuietSettings(const std::string& extra = "") {
+  WriteText(SettingsFilePath(), "[Preferences]\nConfirmOnExit=0\nConfirmOnCloseAll=0\n" + extra);
+}
+
+// Starts the program with quiet settings and fake document windows; null
+// when it did not start.
+inline TMainForm* StartQuiet(Program& program) {
+  QuietSettings();
+  if (!program.Start({})) return nullptr;
+  program.Main()->SetSwfWindowFactory([] { return new FakeSwfWindow; });
+  return program.Main();
 }
 
 }  // namespace quintra::qtest

@@ -647,29 +647,28 @@ std::vector<QMdiSubWindow*> Arrangeable(QMdiArea* mdi) {
 }
 }  // namespace
 
-void TMainForm::TileHorizontally() {
-  // One above the other, each the whole width.
-  std::vector<QMdiSubWindow*> subs = Arrangeable(mdi_);
+namespace {
+// One above the other, each the whole width (or side by side, each the whole
+// height).
+void Tile(QMdiArea* mdi, bool sideBySide) {
+  std::vector<QMdiSubWindow*> subs = Arrangeable(mdi);
   if (subs.empty()) return;
-  QRect area = mdi_->viewport()->rect();
-  int h = area.height() / static_cast<int>(subs.size());
-  for (size_t i = 0; i < subs.size(); ++i) {
+  QRect area = mdi->viewport()->rect();
+  int n = static_cast<int>(subs.size());
+  int step = (sideBySide ? area.width() : area.height()) / n;
+  for (int i = 0; i < n; ++i) {
     subs[i]->showNormal();
-    subs[i]->setGeometry(0, static_cast<int>(i) * h, area.width(), h);
+    if (sideBySide)
+      subs[i]->setGeometry(i * step, 0, step, area.height());
+    else
+      subs[i]->setGeometry(0, i * step, area.width(), step);
   }
 }
+}  // namespace
 
-void TMainForm::TileVertically() {
-  // Side by side, each the whole height.
-  std::vector<QMdiSubWindow*> subs = Arrangeable(mdi_);
-  if (subs.empty()) return;
-  QRect area = mdi_->viewport()->rect();
-  int w = area.width() / static_cast<int>(subs.size());
-  for (size_t i = 0; i < subs.size(); ++i) {
-    subs[i]->showNormal();
-    subs[i]->setGeometry(static_cast<int>(i) * w, 0, w, area.height());
-  }
-}
+void TMainForm::TileHorizontally() { Tile(mdi_, false); }
+
+void TMainForm::TileVertically() { Tile(mdi_, true); }
 
 void TMainForm::MinimizeAll() {
   for (QMdiSubWindow* sub : mdi_->subWindowList()) sub->showMinimized();

@@ -14,6 +14,10 @@
 
 namespace quintra {
 
+namespace {
+std::string FrameCountText(int n) { return std::to_string(n) + (n == 1 ? " frame" : " frames"); }
+}  // namespace
+
 SwfWindow::SwfWindow(QWidget* parent) : QWidget(parent), selection_(MakeObj<ExtractionSelection>(nullptr)) {}
 
 SwfWindow::~SwfWindow() = default;
@@ -70,7 +74,7 @@ void BasicSwfWindow::ShowSummary() {
   const SwfRect& r = *h.FrameSize;
   summary_->setText(QString::fromStdString(
       "SWF version " + std::to_string(h.Version) + ", " +
-      std::to_string(flash_->MovieObj ? flash_->MovieObj->Count : 0) + " frames, " +
+      FrameCountText(flash_->MovieObj ? flash_->MovieObj->Count : 0) + ", " +
       FloatToDotStr((double(r.Xmax) - r.Xmin) / 20) + " x " + FloatToDotStr((double(r.Ymax) - r.Ymin) / 20) +
       " pixels at " + FloatToDotStr(h.FrameRate / 256.0) + " frames per second"));
 }
