@@ -14,7 +14,7 @@ std::function<void()>& BeforeModalHook() {
 }  // namespace
 
 int ExecModal(QDialog& dialog) {
-  ModalScope scope;
+  ModalCountScope scope;
   return dialog.exec();
 }
 

@@ -12,12 +12,12 @@ namespace quintra {
 extern int32_t ModalCount;
 
 // Raises ModalCount for its lifetime.
-class ModalScope {
+class ModalCountScope {
  public:
-  ModalScope() { ++ModalCount; }
-  ~ModalScope() { --ModalCount; }
-  ModalScope(const ModalScope&) = delete;
-  ModalScope& operator=(const ModalScope&) = delete;
+  ModalCountScope() { ++ModalCount; }
+  ~ModalCountScope() { --ModalCount; }
+  ModalCountScope(const ModalCountScope&) = delete;
+  ModalCountScope& operator=(const ModalCountScope&) = delete;
 };
 
 // Shows `dialog` modally with ModalCount raised; its result.

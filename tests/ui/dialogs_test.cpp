@@ -21,6 +21,7 @@
 #include "runtime/hooks.h"
 #include "support/qt_test_support.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_codes.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/embedded.h"
 #include "swf/movie/frame.h"
@@ -344,7 +345,7 @@ class DialogsTest : public QObject {
     QCOMPARE(r.Ymin, -200);
     QCOMPARE(r.Xmax, 11000);
     QCOMPARE(int(flash->DictObj->Header->FrameRate), 253 * 256);
-    auto* bkg = dynamic_cast<SetBkgColorTag*>(flash->DictObj->FindSpeTag(9));
+    auto* bkg = dynamic_cast<SetBkgColorTag*>(flash->DictObj->FindSpeTag(TagCode::SetBackgroundColor));
     QVERIFY(bkg);
     QCOMPARE(int(bkg->Color->R), 0xFF);
     QCOMPARE(int(bkg->Color->B), 0x80);
@@ -373,7 +374,7 @@ class DialogsTest : public QObject {
       f->OkButton()->click();
     }));
     QCOMPARE(MovieInfoModified, uint8_t(0));
-    QVERIFY(flash->DictObj->FindSpeTag(9) == nullptr);
+    QVERIFY(flash->DictObj->FindSpeTag(TagCode::SetBackgroundColor) == nullptr);
 
     QStringList messages;
     bool stayed = true;
@@ -396,7 +397,7 @@ class DialogsTest : public QObject {
                                     "Please enter a valid number for Frame Rate"}));
     QCOMPARE(flash->DictObj->Header->FrameSize->Xmin, 200);
     QCOMPARE(int(flash->DictObj->Header->FrameRate), 64768);
-    QVERIFY(flash->DictObj->FindSpeTag(9) == nullptr);
+    QVERIFY(flash->DictObj->FindSpeTag(TagCode::SetBackgroundColor) == nullptr);
   }
 
   void modifyMovieRefusesABadColour() {

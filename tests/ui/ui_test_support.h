@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/settings.h"
+#include "swf/core/tag_codes.h"
 #include "swf/movie_builder.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
@@ -58,7 +59,7 @@ inline void WriteText(const std::string& path, const std::string& text) {
 // A one-frame movie, with a background colour when `withColor`.
 inline test::Bytes SmallMovie(bool withColor, uint8_t version = 6) {
   test::MovieBytes m(1, version);
-  if (withColor) m.Tag(9, test::Body().B(0x33).B(0x66).B(0x99));
+  if (withColor) m.Tag(TagCode::SetBackgroundColor, test::Body().B(0x33).B(0x66).B(0x99));
   return m.Show().End().Get();
 }
 

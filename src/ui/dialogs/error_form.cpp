@@ -92,23 +92,11 @@ void ShowErrorLog() {
   // The log is empty now, so what runs before a modal window shows nothing.
   RunBeforeModal();
   if (ErrorForm) {
-    UserHooks& hooks = Hooks();
-    bool timer = hooks.TimerEnabled();
-    hooks.SetTimerEnabled(false);
-    Cursor cursor = hooks.GetCursor();
-    hooks.SetCursor(Cursor::Arrow);
-    if (!SupressErrorLog) {
-      try {
-        ExecModal(*ErrorForm);
-      } catch (...) {
-        hooks.SetCursor(cursor);
-        hooks.SetTimerEnabled(timer);
-        ErrorForm->Empty();
-        throw;
-      }
+    {
+      // The deferred view update waits and the arrow shows while the log is up.
+      ModalScope modal;
+      if (!SupressErrorLog) ExecModal(*ErrorForm);
     }
-    hooks.SetCursor(cursor);
-    hooks.SetTimerEnabled(timer);
     ErrorForm->Empty();
   }
 }

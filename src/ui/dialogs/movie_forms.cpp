@@ -24,6 +24,7 @@
 #include "runtime/text.h"
 #include "swf/core/records.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_codes.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -36,14 +37,13 @@ uint8_t MovieInfoModified = 0;
 
 namespace {
 
-constexpr uint16_t kTagSetBackgroundColor = 9;
 constexpr int64_t kMaxCoordinateTwips = 100000;
 constexpr double kMinRate = 1, kMaxRate = 65000;  // 8.8 values
 const char* const kCoordinateNames[4] = {"X1", "Y1", "X2", "Y2"};
 
 SetBkgColorTag* BackgroundTag(Flash* flash) {
   if (!flash || !flash->DictObj) return nullptr;
-  auto* tag = dynamic_cast<SetBkgColorTag*>(flash->DictObj->FindSpeTag(kTagSetBackgroundColor));
+  auto* tag = dynamic_cast<SetBkgColorTag*>(flash->DictObj->FindSpeTag(TagCode::SetBackgroundColor));
   return tag && tag->Color ? tag : nullptr;
 }
 
