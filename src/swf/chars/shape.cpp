@@ -5,10 +5,9 @@
 #include <string>
 
 #include "runtime/errors.h"
+#include "swf/core/switches.h"
 
 namespace quintra {
-
-uint8_t ShapeOutlineMode = 0;
 
 namespace {
 
@@ -206,7 +205,7 @@ void StyleChangeRec::ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& li
 }
 
 void StyleChangeRec::ExportTo(SwfStream& s, int& fillBits, int& lineBits) {
-  const bool outline = ShapeOutlineMode != 0;
+  const bool outline = ShapeOutlineMode;
   const uint8_t flags = static_cast<uint8_t>(outline ? Flags | kLineStyle : Flags);
   s.WriteBit(false);
   s.WriteNBits(flags, 5);
@@ -393,11 +392,7 @@ void ShapeWithStyle::ExportOutlineTo(SwfStream& s, int32_t recordLimit) {
   WriteHairlineStyles(s, HasAlpha);
   s.WriteNBits(0, 4);
   s.WriteNBits(1, 4);
-  struct RestoreMode {
-    uint8_t saved = ShapeOutlineMode;
-    ~RestoreMode() { ShapeOutlineMode = saved; }
-  } restore;
-  ShapeOutlineMode = 1;
+  SwitchScope outline(ShapeOutlineMode, true);
   WriteRecords(*this, s, 0, 1, recordLimit);
 }
 

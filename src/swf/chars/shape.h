@@ -16,10 +16,6 @@ namespace quintra {
 
 class Dict;
 
-// 1 while a shape is written as a hairline outline (ShapeWithStyle's
-// ExportOutlineTo sets it and restores it afterwards).
-extern uint8_t ShapeOutlineMode;
-
 // Edge deltas are written in at most this many bits each; larger deltas are
 // written as several edges.
 constexpr int kMostEdgeBits = 17;
