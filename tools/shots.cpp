@@ -1,6 +1,7 @@
 // quintra-shots: starts the program offscreen, opens a movie, opens each
 // window and dialog in turn and saves a picture of each into a folder, named
-// after the window ("main-window.png", "error-log.png", ...).
+// after the window ("main-window.png", "error-log.png", ...; the compression
+// details only for a compressed movie).
 //
 //   quintra-shots FILE OUTDIR
 //
@@ -176,6 +177,10 @@ int main(int argc, char** argv) {
       info.ShowMovie(window->Movie(), window->FileName(), "");
       OnModal([&info](QWidget* w) {
         Save(w, "movie-information");
+        if (!info.DetailsLink()->isHidden()) {
+          ShootModal("compression-details");
+          emit info.DetailsLink()->linkActivated("#");
+        }
         ShootModal("modify-movie");
         info.ModifyButton()->click();
         info.reject();
