@@ -364,6 +364,27 @@ class MainFormTest : public QObject {
     QVERIFY(program.Main()->close());
   }
 
+  void droppedFilesOpenAndADoubleClickOnTheFrameAsksForOne() {
+    qtest::TempAppDir dir;
+    Program program;
+    TMainForm* main = qtest::StartQuiet(program);
+    QVERIFY(main);
+    program.Show();
+    QVERIFY(main->acceptDrops());
+    main->OpenDroppedFiles({dir.File("a.swf"), dir.File("b.swf")});
+    QCOMPARE(FakeSwfWindow::Loads, 2);
+    main->ActionCloseAllExecute();
+
+    QString title;
+    qtest::OnNextModal([&title](QWidget* w) {
+      title = w->windowTitle();
+      static_cast<QDialog*>(w)->reject();
+    });
+    QTest::mouseDClick(main->MdiArea()->viewport(), Qt::LeftButton);
+    QCOMPARE(title, QString("Open SWF File"));
+    QCOMPARE(FakeSwfWindow::Loads, 2);
+  }
+
   void moreThanFifteenFilesAskFirst() {
     qtest::TempAppDir dir;
     Program program;

@@ -739,22 +739,21 @@ void TMainForm::dropEvent(QDropEvent* e) {
   for (const QUrl& url : e->mimeData()->urls())
     if (url.isLocalFile()) names.push_back(url.toLocalFile().toStdString());
   e->acceptProposedAction();
-  if (names.empty()) return;
   // The drop ends before the files open, so the source is not kept waiting.
+  QMetaObject::invokeMethod(this, [this, names] { OpenDroppedFiles(names); }, Qt::QueuedConnection);
+}
+
+void TMainForm::OpenDroppedFiles(const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  OpenFiles(names);
   QMetaObject::invokeMethod(
       this,
-      [this, names] {
-        OpenFiles(names);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-              activateWindow();
-              setFocus();
-            },
-            Qt::QueuedConnection);
-        ShowErrorLog();
+      [this] {
+        activateWindow();
+        setFocus();
       },
       Qt::QueuedConnection);
+  ShowErrorLog();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -71,6 +71,8 @@ class TMainForm : public QMainWindow {
   void LoadSwfWindowLayout();
   // Opens files as the command line and drag and drop do: more than 15 ask first.
   void OpenFiles(const std::vector<std::string>& names);
+  // What a drop of files does once the drop has ended.
+  void OpenDroppedFiles(const std::vector<std::string>& names);
 
   // Settings of [Main] and [Preferences].
   void LoadSettings(bool prefsOnly);
