@@ -35,6 +35,42 @@ bool WriteConfirmPrefs(const ConfirmPrefs& prefs) {
   return ok;
 }
 
+WindowPlace ReadPreviewPlace(const WindowPlace& current) {
+  IniFile ini = SettingsFile();
+  WindowPlace place;
+  try {
+    place.Top = ini.ReadInteger(kSectionPreview, "Top", current.Top);
+    place.Left = ini.ReadInteger(kSectionPreview, "Left", current.Left);
+    place.Width = ini.ReadInteger(kSectionPreview, "Width", 290);
+    place.Height = ini.ReadInteger(kSectionPreview, "Height", 295);
+  } catch (const IniReadError&) {
+    place = WindowPlace{20, 20, 290, 295};
+  }
+  return place;
+}
+
+void WritePreviewPlace(const WindowPlace& place) {
+  IniFile ini = SettingsFile();
+  if (ini.ReadOnly()) return;
+  ini.WriteInteger(kSectionPreview, "Top", place.Top);
+  ini.WriteInteger(kSectionPreview, "Left", place.Left);
+  ini.WriteInteger(kSectionPreview, "Width", place.Width);
+  ini.WriteInteger(kSectionPreview, "Height", place.Height);
+}
+
+std::string ReadExtractFolder() {
+  try {
+    return SettingsFile().ReadString(kSectionExtract, "LastFolder", AppDir);
+  } catch (const IniReadError&) {
+    return AppDir;
+  }
+}
+
+void WriteExtractFolder(const std::string& folder) {
+  IniFile ini = SettingsFile();
+  if (!ini.ReadOnly()) ini.WriteString(kSectionExtract, "LastFolder", folder);
+}
+
 void ReadOptionValues(const IniFile& ini) {
   const char* s = kSectionPreferences;
   EnableASNativeComments = ini.ReadBool(s, "EnableASNativeComments", true);

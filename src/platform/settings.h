@@ -2,6 +2,7 @@
 // model and the four confirmation values in [Preferences].
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/ini_file.h"
@@ -33,6 +34,20 @@ struct ConfirmPrefs {
 bool ReadConfirmPrefs(ConfirmPrefs& prefs);
 // Nothing is written to a read-only file; false when a write failed.
 bool WriteConfirmPrefs(const ConfirmPrefs& prefs);
+
+// [Preview]: the place of the preview window. A missing key keeps the
+// window's current value for Top and Left and gives 290 by 295 for the size;
+// a file that cannot be read gives 20, 20, 290, 295.
+struct WindowPlace {
+  int32_t Top = 0, Left = 0, Width = 0, Height = 0;
+};
+WindowPlace ReadPreviewPlace(const WindowPlace& current);
+// Nothing is written to a read-only file.
+void WritePreviewPlace(const WindowPlace& place);
+
+// [Extract]: the folder of the last batch extraction, AppDir when none.
+std::string ReadExtractFolder();
+void WriteExtractFolder(const std::string& folder);
 
 // The option values, in the order they are read. Throws IniReadError.
 void ReadOptionValues(const IniFile& ini);

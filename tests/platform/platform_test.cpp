@@ -1,6 +1,8 @@
 // The platform layer: the confirmation window, the instance lock, the error
 // guard around event handling, the hooks into the bars, path shortening.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLockFile>
 #include <QMessageBox>
@@ -17,6 +19,7 @@
 
 #include "platform/confirm.h"
 #include "platform/cursor.h"
+#include "platform/desktop.h"
 #include "platform/error_guard.h"
 #include "platform/modal.h"
 #include "platform/path_ellipsis.h"
@@ -226,6 +229,11 @@ class PlatformTest : public QObject {
     SetStatusBar(false);
     SetProgressBar(false);
     SetHooks(old == &hooks ? nullptr : old);
+  }
+
+  void textGoesToTheClipboard() {
+    CopyTextToClipboard("on_press { gotoAndPlay(2); }");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("on_press { gotoAndPlay(2); }"));
   }
 
   void pathsAreShortenedKeepingTheirLastPart() {

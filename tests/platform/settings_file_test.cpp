@@ -193,6 +193,36 @@ class SettingsFileTest : public QObject {
     QVERIFY(!ini.WriteString("Main", "Top", "1"));
   }
 
+  void previewPlaceAndExtractFolderMakeTheRoundTrip() {
+    qtest::TempAppDir dir;
+    WindowPlace current{5, 6, 700, 500};
+    WindowPlace p = ReadPreviewPlace(current);
+    QCOMPARE(p.Top, 5);
+    QCOMPARE(p.Left, 6);
+    QCOMPARE(p.Width, 290);
+    QCOMPARE(p.Height, 295);
+    QCOMPARE(ReadExtractFolder(), dir.Path());
+    WritePreviewPlace({30, 40, 300, 310});
+    WriteExtractFolder("/srv/out");
+    p = ReadPreviewPlace(current);
+    QCOMPARE(p.Top, 30);
+    QCOMPARE(p.Left, 40);
+    QCOMPARE(p.Width, 300);
+    QCOMPARE(p.Height, 310);
+    QCOMPARE(ReadExtractFolder(), std::string("/srv/out"));
+  }
+
+  void previewPlaceAfterAFailedRead() {
+    qtest::TempAppDir dir;
+    fs::create_directory(SettingsFilePath());
+    WindowPlace p = ReadPreviewPlace({5, 6, 700, 500});
+    QCOMPARE(p.Top, 20);
+    QCOMPARE(p.Left, 20);
+    QCOMPARE(p.Width, 290);
+    QCOMPARE(p.Height, 295);
+    QCOMPARE(ReadExtractFolder(), dir.Path());
+  }
+
   void readOnlyFileIsReadButNotWritten() {
     qtest::TempAppDir dir;
     WriteAll(SettingsFilePath(), "[Preferences]\nConfirmOnExit=0\n");
@@ -203,6 +233,8 @@ class SettingsFileTest : public QObject {
     QVERIFY(!p.ConfirmOnExit);
     p.ConfirmOnCloseAll = false;
     QVERIFY(WriteConfirmPrefs(p));
+    WritePreviewPlace({1, 2, 3, 4});
+    WriteExtractFolder("/x");
     QCOMPARE(qtest::ReadAll(SettingsFilePath()), std::string("[Preferences]\nConfirmOnExit=0\n"));
   }
 };
