@@ -71,38 +71,39 @@ void WriteExtractFolder(const std::string& folder) {
   if (!ini.ReadOnly()) ini.WriteString(kSectionExtract, "LastFolder", folder);
 }
 
+namespace {
+// The Boolean option values by key, with their defaults; IndentSize and the
+// layer order are stored in their own way.
+struct BoolOption {
+  const char* Key;
+  bool* Value;
+  bool Default;
+};
+const BoolOption kBoolOptions[] = {
+    {"EnableASNativeComments", &EnableASNativeComments, true},
+    {"Support0KeyFrame", &Support0KeyFrame, false},
+    {"EnableOtherComments", &EnableOtherComments, true},
+    {"F5ModeDefault", &F5ModeDefault, true},
+    {"DEBUGACT1", &DEBUGACT1, false},
+    {"DEBUGACT2", &DEBUGACT2, false},
+    {"SaveCompressed", &SaveCompressed, true},
+    {"MaxCompress", &MaxCompress, false},
+    {"SafeASImport", &SafeASImport, true},
+    {"SupressErrorLog", &SupressErrorLog, false},
+    {"MXColors", &MXColors, true},
+};
+}  // namespace
+
 void ReadOptionValues(const IniFile& ini) {
-  const char* s = kSectionPreferences;
-  EnableASNativeComments = ini.ReadBool(s, "EnableASNativeComments", true);
-  Support0KeyFrame = ini.ReadBool(s, "Support0KeyFrame", false);
-  EnableOtherComments = ini.ReadBool(s, "EnableOtherComments", true);
-  F5ModeDefault = ini.ReadBool(s, "F5ModeDefault", true);
-  DEBUGACT1 = ini.ReadBool(s, "DEBUGACT1", false);
-  DEBUGACT2 = ini.ReadBool(s, "DEBUGACT2", false);
-  SaveCompressed = ini.ReadBool(s, "SaveCompressed", true);
-  MaxCompress = ini.ReadBool(s, "MaxCompress", false);
-  SafeASImport = ini.ReadBool(s, "SafeASImport", true);
-  IndentSize = ClampIndentSize(ini.ReadInteger(s, "IndentSize", 4));
-  SupressErrorLog = ini.ReadBool(s, "SupressErrorLog", false);
-  LayerOrder = ini.ReadBool(s, "LayerSortingReversed", false) ? -1 : 1;
-  MXColors = ini.ReadBool(s, "MXColors", true);
+  for (const BoolOption& o : kBoolOptions) *o.Value = ini.ReadBool(kSectionPreferences, o.Key, o.Default);
+  IndentSize = ClampIndentSize(ini.ReadInteger(kSectionPreferences, "IndentSize", 4));
+  LayerOrder = ini.ReadBool(kSectionPreferences, "LayerSortingReversed", false) ? -1 : 1;
 }
 
 void WriteOptionValues(IniFile& ini) {
-  const char* s = kSectionPreferences;
-  ini.WriteBool(s, "EnableASNativeComments", EnableASNativeComments);
-  ini.WriteBool(s, "Support0KeyFrame", Support0KeyFrame);
-  ini.WriteBool(s, "DEBUGACT1", DEBUGACT1);
-  ini.WriteBool(s, "DEBUGACT2", DEBUGACT2);
-  ini.WriteBool(s, "F5ModeDefault", F5ModeDefault);
-  ini.WriteBool(s, "EnableOtherComments", EnableOtherComments);
-  ini.WriteBool(s, "SaveCompressed", SaveCompressed);
-  ini.WriteBool(s, "MaxCompress", MaxCompress);
-  ini.WriteBool(s, "MXColors", MXColors);
-  ini.WriteBool(s, "SafeASImport", SafeASImport);
-  ini.WriteInteger(s, "IndentSize", IndentSize);
-  ini.WriteBool(s, "SupressErrorLog", SupressErrorLog);
-  ini.WriteBool(s, "LayerSortingReversed", LayerOrder <= 0);
+  for (const BoolOption& o : kBoolOptions) ini.WriteBool(kSectionPreferences, o.Key, *o.Value);
+  ini.WriteInteger(kSectionPreferences, "IndentSize", IndentSize);
+  ini.WriteBool(kSectionPreferences, "LayerSortingReversed", LayerOrder <= 0);
 }
 
 void SetOptionsAfterFailedRead() { SetDefaultOptions(/*keepCompression=*/true); }

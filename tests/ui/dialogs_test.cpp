@@ -157,6 +157,28 @@ class DialogsTest : public QObject {
     ErrorForm = nullptr;
   }
 
+  void escapedErrorIsShownOnceEvenWithTheLogSuppressed() {
+    ErrorLogForm form;
+    ErrorForm = &form;
+    QString row;
+    qtest::OnNextModalOf<ErrorLogForm>([&row](ErrorLogForm* f) {
+      row = f->List()->topLevelItem(0)->text(1);
+      f->accept();
+    });
+    ShowEscapedError("Dict.GetChr:broken");
+    QCOMPARE(row, QString("Dict.GetChr: broken. [Critical Error]"));
+    SupressErrorLog = true;
+    QString text;
+    qtest::OnNextModalOf<QMessageBox>([&text](QMessageBox* box) {
+      text = box->text();
+      box->accept();
+    });
+    ShowEscapedError("Dict.GetChr:broken");
+    QCOMPARE(text, QString("Dict.GetChr:broken"));
+    QCOMPARE(ErrorCount(), 0);
+    ErrorForm = nullptr;
+  }
+
   void preferencesShowTheValuesAndOkWritesThem() {
     qtest::TempAppDir dir;
     qtest::QuietSettings();

@@ -37,12 +37,7 @@ int RunQuintra(int argc, char** argv) {
   GuardedApplication app(argc, argv);
   QApplication::setApplicationName("Quintra");
   QApplication::setApplicationVersion("3.0");
-  // An error that escapes an event handler goes into the log and is shown
-  // with it, once; the program goes on.
-  GuardedApplication::SetErrorReporter([](const std::string& what) {
-    ErrorLog.push_back(TidyMessage(what) + ". [Critical Error]");
-    ShowErrorLog();
-  });
+  GuardedApplication::SetErrorReporter(ShowEscapedError);
   InitAppDir(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);

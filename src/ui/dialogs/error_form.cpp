@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/messages.h"
 #include "platform/modal.h"
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
@@ -76,6 +77,16 @@ void ErrorLogForm::showEvent(QShowEvent* e) {
   // An operation may have left the hourglass on.
   Hooks().SetCursor(Cursor::Arrow);
   QDialog::showEvent(e);
+}
+
+void ShowEscapedError(const std::string& what) {
+  ErrorLog.push_back(TidyMessage(what) + ". [Critical Error]");
+  if (SupressErrorLog || !ErrorForm) {
+    ClearErrorLog();
+    ShowMessage(nullptr, kAppTitle, what, QMessageBox::Critical);
+    return;
+  }
+  ShowErrorLog();
 }
 
 std::string ErrorCountText(int count) { return std::to_string(count) + (count == 1 ? " error" : " errors"); }

@@ -41,6 +41,10 @@ constexpr int kMaxErrorRows = 1000;
 // Shows the log (unless SupressErrorLog) and clears it; nothing when it is empty.
 void ShowErrorLog();
 
+// An error that escaped an event handler: it goes into the log and is shown
+// with it; with the log suppressed, in a message box of its own.
+void ShowEscapedError(const std::string& what);
+
 // "1 error", "2 errors".
 std::string ErrorCountText(int count);
 
