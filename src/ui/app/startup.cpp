@@ -2,6 +2,7 @@
 
 #include "platform/error_guard.h"
 #include "platform/messages.h"
+#include "platform/qt_hooks.h"
 #include "runtime/appdir.h"
 #include "runtime/baseobj.h"
 #include "runtime/errors.h"
@@ -48,7 +49,13 @@ int RunQuintra(int argc, char** argv) {
     program.Show();
     result = QApplication::exec();
   }
+  // Program end: the main window is gone, so the last complaints (busy
+  // sessions left open, objects never freed) come in boxes of their own.
+  QtHooks hooks;
+  UserHooks* old = SetHooks(&hooks);
   FinalizeStatus();
+  CheckLeaks();
+  SetHooks(old == &hooks ? nullptr : old);
   return result;
 }
 
