@@ -39,7 +39,11 @@ void QtHooks::Message(const std::string& caption, const std::string& text) {
   std::string t = text;
   for (char& c : t)
     if (c == '\r') c = '\n';
-  ShowMessage(owner_, caption, t, caption == "Debug Warning" ? QMessageBox::Warning : QMessageBox::Information);
+  // A fault of the program itself stands alone, owned by no window.
+  if (caption == "Debug Warning")
+    ShowMessage(nullptr, caption, t, QMessageBox::Warning);
+  else
+    ShowMessage(owner_, caption, t, QMessageBox::Information);
 }
 
 int QtHooks::ChooseEmbedded(const std::vector<EmbeddedCandidate>& candidates) {

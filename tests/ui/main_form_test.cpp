@@ -125,6 +125,31 @@ class MainFormTest : public QObject {
     QCOMPARE(main->normalGeometry().size(), QSize(800, 600));
   }
 
+  void exitWritesThePlaceTheStateAndTheDialogFolders() {
+    qtest::TempAppDir dir;
+    {
+      Program program;
+      TMainForm* main = qtest::StartQuiet(program);
+      QVERIFY(main);
+      program.Show();
+      main->setGeometry(QRect(50, 60, 720, 510));
+      main->OpenDialog().FileName = "/srv/movies/a.swf";
+      main->showMaximized();
+      QVERIFY(main->close());
+    }
+    IniFile ini = SettingsFile();
+    QCOMPARE(ini.ReadInteger("Main", "WindowState", 0), 2);
+    QCOMPARE(ini.ReadInteger("Main", "Width", 0), 720);
+    QCOMPARE(ini.ReadInteger("Main", "Height", 0), 510);
+    QCOMPARE(ini.ReadString("Main", "OpenSwfDir", ""), std::string("/srv/movies"));
+    QVERIFY(!ini.HasKey("Main", "SaveSwfDir"));  // that dialog was never used
+    QCOMPARE(ini.ReadBool("Main", "PreviewOpen", true), false);
+    Program again;
+    QVERIFY(again.Start({}));
+    QVERIFY(again.Main()->windowState() & Qt::WindowMaximized);
+    QCOMPARE(again.Main()->OpenDialog().InitialDir, std::string("/srv/movies"));
+  }
+
   void unreadableSettingsGiveTheFixedValues() {
     qtest::TempAppDir dir;
     fs::create_directory(SettingsFilePath());
