@@ -6,6 +6,7 @@
 #include "actions/action_names.h"
 #include "decompiler/decode/decoder.h"
 #include "decompiler/expr/exp_queries.h"
+#include "decompiler/pcode.h"
 #include "runtime/errors.h"
 
 namespace quintra {
