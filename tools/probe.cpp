@@ -5,6 +5,7 @@
 //   quintra-probe [--answer yes|no] save IN OUT
 //   quintra-probe [--answer yes|no] pcode FILE
 //   quintra-probe [--answer yes|no] layers FILE FRAME
+//   quintra-probe [--answer yes|no] as FILE [--version N] [--pcode]
 //
 // Output, one "key: value" per line:
 //   version, file-length, frame-size (Xmin Xmax Ymin Ymax in twips),
@@ -15,6 +16,11 @@
 // pcode prints, for every script of the movie and its sprites, a line "== "
 // naming where the script stands, then its p-code listing; nothing else goes
 // to standard output (the log and messages go to standard error).
+// as prints, for every object that holds scripts (each frame of the main
+// timeline that has scripts), a line "== " naming it ("frame 3") and then the
+// decompiled text of the object with its framing lines, uncoloured, and
+// nothing else on standard output; --version decompiles for at least that SWF
+// version, --pcode lists p-code instead.
 // layers prints the display list after FRAME (1-based; beyond the last frame
 // counts as the last) of the main timeline, one line per layer in depth order
 // (placement order within one depth), and nothing else on standard output:
@@ -48,6 +54,7 @@
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
+#include "decompiler/decompile.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
 #include "swf/movie/frame.h"
@@ -222,6 +229,39 @@ int CmdLayers(const std::vector<std::string>& args) {
   return code;
 }
 
+// Options of the as command.
+int asVersion = 0;
+bool asPcode = false;
+
+// Loads quietly and decompiles every object that holds scripts.
+int CmdAs(const std::vector<std::string>& args) {
+  reportOut = stderr;
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  int code = Open(*flash, args[0]);
+  if (code == kExitNotOpened) {
+    PrintReports();
+    return code;
+  }
+  auto emit = [&](const std::string& where, BaseObj* object) {
+    StringListOutput out;
+    try {
+      DecompileObjTo(object, &out, false, static_cast<uint8_t>(asVersion), flash->DictObj, asPcode);
+    } catch (const MyException&) {
+      code = kExitEnded;
+    }
+    std::string block = "== " + where + "\n";
+    for (const std::string& line : out.Lines) block += line + "\n";
+    std::fwrite(block.data(), 1, block.size(), stdout);
+  };
+  Movie& movie = *flash->MovieObj;
+  for (int32_t f = 1; f <= movie.Count; ++f) {
+    Frame* frame = movie.FrameAt(f);
+    if (frame->GetScriptFlags() & 1) emit("frame " + std::to_string(f), frame);
+  }
+  PrintReports();
+  return code;
+}
+
 struct Command {
   const char* Name;
   size_t ArgCount;
@@ -234,6 +274,7 @@ const Command kCommands[] = {
     {"save", 2, "save IN OUT", CmdSave},
     {"pcode", 1, "pcode FILE", CmdPcode},
     {"layers", 2, "layers FILE FRAME", CmdLayers},
+    {"as", 1, "as FILE [--version N] [--pcode]", CmdAs},
 };
 
 int Usage() {
@@ -262,6 +303,13 @@ int main(int argc, char** argv) {
         hooks.DefaultAnswer = Answer::No;
       else
         return Usage();
+    } else if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long v = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || v < 0 || v > 255) return Usage();
+      asVersion = static_cast<int>(v);
+    } else if (std::strcmp(argv[i], "--pcode") == 0) {
+      asPcode = true;
     } else {
       words.emplace_back(argv[i]);
     }

@@ -152,10 +152,10 @@ void ActScript::SetObj(int32_t no, BaseObj* obj) {
 // ---- Import ----
 
 void ActScript::ImportFrom(SwfStream& s, int32_t length) {
-  // The reader set the version before handing over the bytes.
+  // The reader set the version before handing over the bytes; the two
+  // readers start from a cleared script and are given it back afterwards.
   const int32_t version = VersionCache;
   Clear();
-  VersionCache = version;
   if (length < 0) length = 0;
   if (length > s.Remaining()) {
     Warning("ActScript.ImportFrom:script length exceeds the data");
@@ -169,6 +169,7 @@ void ActScript::ImportFrom(SwfStream& s, int32_t length) {
     ImportFollowingFlow(*block);
   else
     ImportLinear(*block);
+  VersionCache = version;
 }
 
 void ActScript::AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool) {
