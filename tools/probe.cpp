@@ -17,7 +17,8 @@
 // naming where the script stands, then its p-code listing; nothing else goes
 // to standard output (the log and messages go to standard error).
 // as prints, for every object that holds scripts (each frame of the main
-// timeline that has scripts), a line "== " naming it ("frame 3") and then the
+// timeline that has scripts, each placement with clip actions), a line "== "
+// naming it ("frame 3", "frame 3, placement at depth 5") and then the
 // decompiled text of the object with its framing lines, uncoloured, and
 // nothing else on standard output; --version decompiles for at least that SWF
 // version, --pcode lists p-code instead.
@@ -55,6 +56,7 @@
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "decompiler/decompile.h"
+#include "swf/display/placements.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
 #include "swf/movie/frame.h"
@@ -257,6 +259,11 @@ int CmdAs(const std::vector<std::string>& args) {
   for (int32_t f = 1; f <= movie.Count; ++f) {
     Frame* frame = movie.FrameAt(f);
     if (frame->GetScriptFlags() & 1) emit("frame " + std::to_string(f), frame);
+    for (int32_t i = 1; i <= frame->Count; ++i) {
+      auto* place = dynamic_cast<PlaceObject2Tag*>(frame->TagAt(i));
+      if (place && (place->Flags & kPlaceHasClipActions))
+        emit("frame " + std::to_string(f) + ", placement at depth " + std::to_string(place->Depth), place);
+    }
   }
   PrintReports();
   return code;

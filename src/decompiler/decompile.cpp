@@ -7,6 +7,10 @@
 #include "decompiler/print/printer.h"
 #include "runtime/errors.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_names.h"
+#include "swf/display/clip_actions.h"
+#include "swf/display/layers.h"
+#include "swf/display/placements.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_tags.h"
 
@@ -45,6 +49,33 @@ void DecompileFrame(Frame& frame, TextOutput* output, bool colorize, uint8_t ver
   }
 }
 
+// The event handlers of a placement: a head line with the events, the script,
+// a closing brace; the initialize event alone holds component parameters.
+// Returns the number of records.
+int32_t DecompileClipActions(const ClipActionList* list, TextOutput* output, bool colorize, uint8_t version,
+                             bool pcode) {
+  if (!list) return 0;
+  if (list->Count == 0) {
+    output->AddLine("/* no clip actions */");
+    return 0;
+  }
+  for (int32_t i = 1; i <= list->Count; ++i) {
+    const ClipActionRecord* record = list->GetRecord(i);
+    if (record->EventFlags == kClipEventInitialize) {
+      output->AddLine("Start Component Parameters");
+      DecompileTo(record->Script, output, colorize, version, pcode);
+      output->AddLine("End Component Parameters");
+      continue;
+    }
+    const uint16_t key = (record->EventFlags & kClipEventKeyPress) ? record->KeyCode : 0;
+    const ClipEventsText head = ClipEventsToText(record->EventFlags, key);
+    output->AddLine(head.Keyword + " (" + head.Events + ") {");
+    DecompileTo(record->Script, output, colorize, version, pcode);
+    output->AddLine("}");
+  }
+  return list->Count;
+}
+
 }  // namespace
 
 void DecompileTo(ActScript* script, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
@@ -66,17 +97,23 @@ void DecompileTo(ActScript* script, TextOutput* output, bool colorize, uint8_t v
 }
 
 void DecompileObjTo(BaseObj* object, TextOutput* output, bool colorize, uint8_t version, Dict* dict, bool pcode) {
-  (void)dict;
+  (void)dict;  // finds a placed instance's character
   if (!object || !output) return;
   switch (object->ObjID) {
     case kTag:
-      // Buttons, clip events and sprites are framed once their tags are read
-      // into objects of their own; other tags hold no scripts.
+      // Buttons and sprites are framed once their tags are read into objects
+      // of their own; other tags hold no scripts.
+      if (auto* place = dynamic_cast<PlaceObject2Tag*>(object))
+        DecompileClipActions(place->Flags & kPlaceHasClipActions ? place->ClipActions : nullptr, output, colorize,
+                             version, pcode);
       break;
-    case kLayer:
-      // A placed instance's clip events and character come with the display
-      // list's objects.
+    case kLayer: {
+      // The placed character's own scripts follow once buttons and sprites
+      // are objects of their own.
+      auto* layer = static_cast<Layer*>(object);
+      if (DecompileClipActions(layer->ClipActions, output, colorize, version, pcode) > 0) output->AddLine("");
       break;
+    }
     case kFrame: DecompileFrame(*static_cast<Frame*>(object), output, colorize, version, pcode); break;
     default: output->AddLine("unexpected ObjectID"); break;
   }

@@ -99,8 +99,10 @@ TEST_F(CorpusDecompile, ProbePrintsEveryFrameWithScripts) {
     ASSERT_NE(pipe, nullptr);
     int heads = 0;
     char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe))
-      if (std::string(buf).rfind("== frame ", 0) == 0) ++heads;
+    while (std::fgets(buf, sizeof buf, pipe)) {
+      const std::string line(buf);
+      if (line.rfind("== frame ", 0) == 0 && line.find(", placement") == std::string::npos) ++heads;
+    }
     const int status = pclose(pipe);
     EXPECT_EQ(status, 0) << files[i];
     EXPECT_EQ(heads, framesWithScripts) << files[i];

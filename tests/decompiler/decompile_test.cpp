@@ -1,5 +1,9 @@
 #include "decompiler/decompile.h"
 
+#include "swf/core/tag_names.h"
+#include "swf/display/clip_actions.h"
+#include "swf/display/layers.h"
+#include "swf/display/placements.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_tags.h"
 #include "swf/movie_builder.h"
@@ -75,6 +79,81 @@ TEST_F(Framing, RichTextIsColouredOnlyWhenAsked) {
   StringListOutput plain(true);
   DecompileTo(action->Script, &plain, false, 0, false);
   EXPECT_TRUE(plain.Colors.empty());
+}
+
+}  // namespace
+}  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+// A placement with clip actions, each record's script read from bytes.
+struct Handler {
+  uint32_t Flags;
+  uint16_t Key;
+  Bytes Code;
+};
+
+ObjPtr<PlaceObject2Tag> Placement(const std::vector<Handler>& handlers, bool hasList = true) {
+  auto place = MakeObj<PlaceObject2Tag>(nullptr);
+  if (hasList) place->Flags |= kPlaceHasClipActions;
+  for (const Handler& h : handlers) {
+    auto* record = NewObj<ClipActionRecord>(nullptr);
+    record->IsSwf6 = 1;
+    record->EventFlags = h.Flags;
+    record->KeyCode = h.Key;
+    auto s = StreamOf(h.Code);
+    record->Script->ImportFrom(*s, static_cast<int32_t>(h.Code.size()));
+    place->ClipActions->AddObj(record);
+  }
+  return place;
+}
+
+TEST_F(Framing, ClipEventsHeadTheirScripts) {
+  auto place = Placement({{kClipEventLoad, 0, kPlay},
+                          {kClipEventPress | kClipEventKeyPress, 65, kStop},
+                          {kClipEventInitialize, 0, kPlay}});
+  EXPECT_EQ(Decompile(place.get()),
+            (Text{"onClipEvent (load) {", "    play();", "}", "on (press, keyPress \"A\") {", "    stop();", "}",
+                  "Start Component Parameters", "    play();", "End Component Parameters"}));
+}
+
+TEST_F(Framing, PlacementsWithoutHandlers) {
+  auto empty = Placement({});
+  EXPECT_EQ(Decompile(empty.get()), (Text{"/* no clip actions */"}));
+  auto none = Placement({}, false);
+  EXPECT_TRUE(Decompile(none.get()).empty());
+}
+
+TEST_F(Framing, PlacedInstanceEndsItsHandlersWithAnEmptyLine) {
+  auto place = Placement({{kClipEventEnterFrame, 0, kStop}});
+  auto layer = MakeObj<Layer>(nullptr);
+  layer->ClipActions = place->ClipActions;
+  EXPECT_EQ(Decompile(layer.get()), (Text{"onClipEvent (enterFrame) {", "    stop();", "}", ""}));
+  EXPECT_TRUE(Decompile(MakeObj<Layer>(nullptr).get()).empty());
+}
+
+TEST_F(Framing, ClipEventNamesAndKeywords) {
+  struct Row {
+    uint32_t Flags;
+    uint16_t Key;
+    const char* Events;
+    const char* Keyword;
+  };
+  const Row rows[] = {
+      {0x1, 0, "load", "onClipEvent"},
+      {0x400, 0, "press", "on"},
+      {0x401, 0, "load, press", "onClipEvent/on"},
+      {0x40001, 0, "load ?00040000?", "onClipEvent/on"},
+      {0x20000, 1, "keyPress \"<Left>\"", "on"},
+      {0x20000, 9, "keyPress \"<?#9>\"", "on"},
+      {0x100, 0, "data", "onClipEvent"},
+  };
+  for (const Row& r : rows) {
+    const ClipEventsText t = ClipEventsToText(r.Flags, r.Key);
+    EXPECT_EQ(t.Events, r.Events) << r.Flags;
+    EXPECT_EQ(t.Keyword, r.Keyword) << r.Flags;
+  }
 }
 
 }  // namespace

@@ -18,4 +18,16 @@ uint16_t GetTagSymbolType(TagCode code);
 // "TagID=<code>" past the table.
 std::string GetTagSymbolTypeName(TagCode code);
 
+// The name of a key code of a key-press event: "<Left>", "<?#9>", "A".
+std::string KeyName(uint16_t code);
+
+// The events of a clip-event flag word, joined by ", " ("load, press"), and
+// the keyword that heads them: "onClipEvent" for clip events, "on" for button
+// events, "onClipEvent/on" for both.
+struct ClipEventsText {
+  std::string Events;
+  std::string Keyword;
+};
+ClipEventsText ClipEventsToText(uint32_t flags, uint16_t keyCode);
+
 }  // namespace quintra
