@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "swf/chars/bitmap.h"
+#include "swf/chars/edit_text.h"
+#include "swf/chars/sound.h"
 #include "swf/movie/script_tags.h"
 
 namespace quintra {
@@ -256,8 +259,8 @@ namespace {
 
 bool IsInterimCharacter(uint16_t code) {
   switch (code) {
-    case 2: case 6: case 7: case 10: case 11: case 14: case 20: case 21: case 22:
-    case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39:
+    case 2: case 7: case 10: case 11: case 22:
+    case 32: case 33: case 34: case 38: case 39:
     case 46: case 48: case 60:
       return true;
     default:
@@ -291,12 +294,20 @@ Tag* NewTag(uint16_t code, BaseObj* parent) {
   switch (code) {
     case 4: return NewObj<PlaceObjectTag>(parent);
     case 5: return NewObj<RemoveObjectTag>(parent);
+    case 6: return NewObj<DefineBitsTag>(parent);
+    case 8: return NewObj<JpegTablesTag>(parent);
     case 9: return NewObj<SetBkgColorTag>(parent);
     case 12: return NewObj<DoActionTag>(parent);
+    case 14: return NewObj<tDefineSoundTag>(parent);
     case 15: return NewObj<StartSoundTag>(parent);
+    case 20: return NewObj<DefineBitsLosslessTag>(parent);
+    case 21: return NewObj<DefineBitsJpeg2Tag>(parent);
     case 24: return NewObj<ProtectTag>(parent);
     case 26: return NewObj<PlaceObject2Tag>(parent);
     case 28: return NewObj<RemoveObject2Tag>(parent);
+    case 35: return NewObj<DefineBitsJpeg3Tag>(parent);
+    case 36: return NewObj<DefineBitsLossless2Tag>(parent);
+    case 37: return NewObj<DefineEditTextTag>(parent);
     case 43: return NewObj<FrameLabelTag>(parent);
     case 56: return NewObj<ExportAssetsTag>(parent);
     case 57: return NewObj<ImportAssetsTag>(parent);

@@ -209,16 +209,6 @@ class RemoveObject2Tag : public RawDisplayTag {
   void ParseBody(SwfStream& body) override;
 };
 
-// Starts a sound: kept raw like the placement tags, `PlacedChr` being the
-// sound, which must be written before it.
-class StartSoundTag : public RawDisplayTag {
- public:
-  StartSoundTag() : RawDisplayTag(15) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
-};
-
 // One exported asset; the frame reader splits multi-asset records.
 class ExportAssetsTag : public Tag {
  public:

@@ -29,8 +29,6 @@ void GenericChrTag::ImportBodyFrom(SwfStream& s, int32_t length) {
 void GenericChrTag::ExportDependenciesTo(SwfStream& s) {
   if (!DictRef) return;
   DictRef->ExportPrecedingChrsTo(this, s);
-  // A JPEG image without tables of its own decodes with the movie's.
-  if (Code == 6) DictRef->ExportSpecialTagTo(8, s, true);
 }
 
 void GenericChrTag::ExportFollowersTo(SwfStream& s) {
@@ -131,8 +129,6 @@ void RemoveObjectTag::ParseBody(SwfStream& body) {
 }
 
 void RemoveObject2Tag::ParseBody(SwfStream& body) { Depth = body.ReadWord(); }
-
-void StartSoundTag::ParseBody(SwfStream& body) { TakeCharacter(body.ReadWord()); }
 
 // ---- Used characters ----
 

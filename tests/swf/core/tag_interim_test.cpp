@@ -192,7 +192,6 @@ TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
       {26, {0x01, 4, 0, 0x00}, 0x01, kNoChrID, 4, false},  // a move names none
       {5, {7, 0, 3, 0}, 0, 7, 3, true},                 // RemoveObject
       {28, {3, 0}, 0, kNoChrID, 3, false},              // RemoveObject2
-      {15, {7, 0, 0x00}, 0, 7, 0, true},                // StartSound: its sound
       {4, {9, 0, 3, 0, 0x00}, 0, 9, 3, false},          // a character not in the dictionary
   };
   for (const Case& c : cases) {
@@ -243,7 +242,7 @@ TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeptRaw) {
 
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   AddChr(2, {1, 0, 0xAA});
-  Tag* bitmap = AddChr(6, {2, 0, 0xBB});
+  Tag* rawChr = AddChr(38, {2, 0, 0xBB});
   Tag* sprite = AddChr(39, {3, 0, 1, 0});
   Tag* video = AddChr(60, {4, 0, 1});
   AddSpe(61, {4, 0, 9});
@@ -256,9 +255,9 @@ TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   EXPECT_EQ(sprite->UsedChrIDs->GetItem(1), 1);
   EXPECT_EQ(sprite->UsedChrIDs->GetItem(2), 2);
 
-  bitmap->CollectUsedChrIDs();
-  ASSERT_EQ(bitmap->UsedChrIDs->Count, 1);
-  EXPECT_EQ(bitmap->UsedChrIDs->GetItem(1), 1);
+  rawChr->CollectUsedChrIDs();
+  ASSERT_EQ(rawChr->UsedChrIDs->Count, 1);
+  EXPECT_EQ(rawChr->UsedChrIDs->GetItem(1), 1);
 
   // Video frames are not dragged along, and the switch is restored.
   video->CollectUsedChrIDs();
@@ -284,10 +283,10 @@ TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
     Bytes movie;
   } cases[] = {
       {"StartSound names the last character",
-       MovieBytes(1).Tag(2, Shape(1)).Tag(kPlaceObject, Place(1)).Tag(14, Body().W(2).B(0x11).B(0x22))
+       MovieBytes(1).Tag(2, Shape(1)).Tag(kPlaceObject, Place(1)).Tag(14, Body().W(2).B(0x11).W(0x22).W(0))
            .Tag(kStartSound, Body().W(2).B(0)).Show().End().Get()},
       {"button sound defined after the button",
-       MovieBytes(1).Tag(7, Body().W(1).B(0)).Tag(14, Body().W(2).B(0x11).B(0x22))
+       MovieBytes(1).Tag(7, Body().W(1).B(0)).Tag(14, Body().W(2).B(0x11).W(0x22).W(0))
            .Tag(17, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(kPlaceObject, Place(1)).Show().End().Get()},
   };
   for (const Case& c : cases) {

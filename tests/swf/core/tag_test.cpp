@@ -9,6 +9,9 @@
 
 #include "support/test_support.h"
 #include "swf/movie_builder.h"
+#include "swf/chars/bitmap.h"
+#include "swf/chars/edit_text.h"
+#include "swf/chars/sound.h"
 #include "swf/movie/script_tags.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
@@ -401,7 +404,7 @@ TEST_F(TagTest, FreshTagDefaults) {
 
 enum class Kind {
   Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
-  InitClip
+  InitClip, Chars
 };
 
 Kind KindOf(const Tag& t) {
@@ -421,6 +424,11 @@ Kind KindOf(const Tag& t) {
   if (ti == typeid(ImportAssetsTag)) return Kind::Import;
   if (ti == typeid(DoActionTag)) return Kind::DoAction;
   if (ti == typeid(InitClipTag)) return Kind::InitClip;
+  for (const std::type_info* typed :
+       {&typeid(DefineBitsTag), &typeid(JpegTablesTag), &typeid(tDefineSoundTag), &typeid(DefineBitsLosslessTag),
+        &typeid(DefineBitsJpeg2Tag), &typeid(DefineBitsJpeg3Tag), &typeid(DefineBitsLossless2Tag),
+        &typeid(DefineEditTextTag)})
+    if (ti == *typed) return Kind::Chars;
   EXPECT_EQ(ti, typeid(GenericTag));
   return Kind::Generic;
 }
@@ -433,15 +441,15 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
   };
   std::vector<Case> cases = {
       {0, Kind::Generic, 0},     {1, Kind::Generic, 1},    {2, Kind::Chr, 2},        {3, Kind::Generic, 3},
-      {4, Kind::Place, 4},       {5, Kind::Remove, 5},     {6, Kind::Chr, 6},        {7, Kind::Chr, 7},
-      {8, Kind::Generic, 8},     {9, Kind::Bkg, 9},        {10, Kind::Chr, 10},      {11, Kind::Chr, 11},
-      {12, Kind::DoAction, 12},   {13, Kind::Spe, 13},      {14, Kind::Chr, 14},      {15, Kind::StartSound, 15},
+      {4, Kind::Place, 4},       {5, Kind::Remove, 5},     {6, Kind::Chars, 6},        {7, Kind::Chr, 7},
+      {8, Kind::Chars, 8},     {9, Kind::Bkg, 9},        {10, Kind::Chr, 10},      {11, Kind::Chr, 11},
+      {12, Kind::DoAction, 12},   {13, Kind::Spe, 13},      {14, Kind::Chars, 14},      {15, Kind::StartSound, 15},
       {16, Kind::Generic, 0},    {17, Kind::Spe, 17},      {18, Kind::Generic, 18},  {19, Kind::Generic, 19},
-      {20, Kind::Chr, 20},       {21, Kind::Chr, 21},      {22, Kind::Chr, 22},      {23, Kind::Spe, 23},
+      {20, Kind::Chars, 20},       {21, Kind::Chars, 21},      {22, Kind::Chr, 22},      {23, Kind::Spe, 23},
       {24, Kind::Protect, 24},   {25, Kind::Generic, 25},  {26, Kind::Place2, 26},   {27, Kind::Generic, 0},
       {28, Kind::Remove2, 28},   {29, Kind::Generic, 29},  {30, Kind::Generic, 0},   {31, Kind::Generic, 31},
-      {32, Kind::Chr, 32},       {33, Kind::Chr, 33},      {34, Kind::Chr, 34},      {35, Kind::Chr, 35},
-      {36, Kind::Chr, 36},       {37, Kind::Chr, 37},      {38, Kind::Chr, 38},      {39, Kind::Chr, 39},
+      {32, Kind::Chr, 32},       {33, Kind::Chr, 33},      {34, Kind::Chr, 34},      {35, Kind::Chars, 35},
+      {36, Kind::Chars, 36},       {37, Kind::Chars, 37},      {38, Kind::Chr, 38},      {39, Kind::Chr, 39},
       {40, Kind::Generic, 40},   {41, Kind::Generic, 41},  {42, Kind::Generic, 42},  {43, Kind::Label, 43},
       {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Chr, 46},      {47, Kind::Generic, 47},
       {48, Kind::Chr, 48},       {49, Kind::Generic, 49},  {50, Kind::Generic, 50},  {51, Kind::Generic, 51},
