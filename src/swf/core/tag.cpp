@@ -5,7 +5,9 @@
 #include "runtime/errors.h"
 #include "swf/chars/bitmap.h"
 #include "swf/chars/edit_text.h"
+#include "swf/chars/font.h"
 #include "swf/chars/sound.h"
+#include "swf/chars/text.h"
 #include "swf/movie/script_tags.h"
 
 namespace quintra {
@@ -259,8 +261,7 @@ namespace {
 
 bool IsInterimCharacter(uint16_t code) {
   switch (code) {
-    case 2: case 7: case 10: case 11: case 22:
-    case 32: case 33: case 34: case 38: case 39:
+    case 2: case 7: case 22: case 32: case 34: case 38: case 39:
     case 46: case 48: case 60:
       return true;
     default:
@@ -270,7 +271,7 @@ bool IsInterimCharacter(uint16_t code) {
 
 bool IsInterimRelatedSpecial(uint16_t code) {
   switch (code) {
-    case 13: case 17: case 23: case 61: case 62:
+    case 17: case 23: case 61:
       return true;
     default:
       return false;
@@ -297,7 +298,10 @@ Tag* NewTag(uint16_t code, BaseObj* parent) {
     case 6: return NewObj<DefineBitsTag>(parent);
     case 8: return NewObj<JpegTablesTag>(parent);
     case 9: return NewObj<SetBkgColorTag>(parent);
+    case 10: return NewObj<DefineFontTag>(parent);
+    case 11: return NewTextTag(parent, false);
     case 12: return NewObj<DoActionTag>(parent);
+    case 13: return NewObj<DefineFontInfoTag>(parent);
     case 14: return NewObj<tDefineSoundTag>(parent);
     case 15: return NewObj<StartSoundTag>(parent);
     case 20: return NewObj<DefineBitsLosslessTag>(parent);
@@ -305,14 +309,17 @@ Tag* NewTag(uint16_t code, BaseObj* parent) {
     case 24: return NewObj<ProtectTag>(parent);
     case 26: return NewObj<PlaceObject2Tag>(parent);
     case 28: return NewObj<RemoveObject2Tag>(parent);
+    case 33: return NewTextTag(parent, true);
     case 35: return NewObj<DefineBitsJpeg3Tag>(parent);
     case 36: return NewObj<DefineBitsLossless2Tag>(parent);
     case 37: return NewObj<DefineEditTextTag>(parent);
     case 43: return NewObj<FrameLabelTag>(parent);
+    case 48: return NewObj<DefineFont2Tag>(parent);
     case 56: return NewObj<ExportAssetsTag>(parent);
     case 57: return NewObj<ImportAssetsTag>(parent);
     case 58: return NewObj<EnableDebuggerTag>(parent);
     case 59: return NewObj<InitClipTag>(parent);
+    case 62: return NewObj<NewFontInfoTag>(parent);
     default: break;
   }
   if (IsInterimCharacter(code))

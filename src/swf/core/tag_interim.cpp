@@ -34,11 +34,6 @@ void GenericChrTag::ExportDependenciesTo(SwfStream& s) {
 void GenericChrTag::ExportFollowersTo(SwfStream& s) {
   if (!DictRef || !Chr) return;
   switch (Code) {
-    case 10:
-    case 48:  // fonts: their font infos, both kinds after the font they describe
-      DictRef->ExportRelatedTagTo(13, Chr, s);
-      DictRef->ExportRelatedTagTo(62, Chr, s);
-      break;
     case 7:
     case 34:  // buttons: their colour transforms and sounds
       DictRef->ExportRelatedTagTo(23, Chr, s);

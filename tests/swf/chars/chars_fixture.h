@@ -11,6 +11,41 @@
 
 namespace quintra::test {
 
+// Bytes of bit fields, most significant bit first, as SWF packs them.
+class Bits {
+ public:
+  Bits& U(int n, uint32_t v) {
+    for (int i = n - 1; i >= 0; --i) Bit((v >> i) & 1u);
+    return *this;
+  }
+  Bits& S(int n, int32_t v) { return U(n, static_cast<uint32_t>(v)); }
+  Bits& Align() {
+    while (used_ % 8) Bit(false);
+    return *this;
+  }
+  Bits& B(uint8_t v) { return Align().U(8, v); }
+  Bits& W(uint16_t v) { return B(static_cast<uint8_t>(v)).B(static_cast<uint8_t>(v >> 8)); }
+  Bits& Raw(const Bytes& more) {
+    Align();
+    for (uint8_t b : more) B(b);
+    return *this;
+  }
+  operator Bytes() const {  // NOLINT: reads as a body
+    Bits copy = *this;
+    copy.Align();
+    return copy.bytes_;
+  }
+
+ private:
+  void Bit(bool on) {
+    if (used_ % 8 == 0) bytes_.push_back(0);
+    if (on) bytes_.back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
+    ++used_;
+  }
+  Bytes bytes_;
+  size_t used_ = 0;
+};
+
 class CharsTest : public ModelTest {
  protected:
   void SetUp() override {

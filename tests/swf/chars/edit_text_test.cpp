@@ -15,7 +15,7 @@ using EditTextTest = CharsTest;
 const Bytes kRect = {0x48, 0x01, 0x90, 0x00, 0x32, 0x00};
 
 TEST_F(EditTextTest, EveryOptionalFieldIsReadAndWrittenInOrder) {
-  Tag* font = AddChr(10, {3, 0, 0});
+  Tag* font = AddChr(10, {3, 0});
   const uint16_t flags = 0x0001 | 0x0002 | 0x0004 | 0x0080 | 0x2000 | 0x0008 | 0x4000;
   const Bytes body = Cat({{8, 0},
                           kRect,

@@ -148,14 +148,14 @@ TEST_F(InterimTagTest, VideoFramesAreLeftOutWhileSkipping) {
 
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
   AddChr(2, {1, 0});
-  AddChr(10, {5, 0, 1, 2});
-  Tag* info = AddSpe(13, {5, 0, 'f', 0});
-  EXPECT_EQ(info->ChrID, 5);
+  AddChr(7, {5, 0, 1, 2});
+  Tag* cxform = AddSpe(23, {5, 0, 0});
+  EXPECT_EQ(cxform->ChrID, 5);
   dict->ResolveRelatedTags();
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
-  dict->ExportSpecialTagTo(13, *out, true);
-  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 10, 13}));
+  dict->ExportSpecialTagTo(23, *out, true);
+  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 7, 23}));
 }
 
 TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) {
