@@ -6,7 +6,7 @@ namespace quintra {
 
 void JpegTablesTag::Init() {
   GenericTag::Init();
-  Code = 8;
+  Code = TagCode::JPEGTables;
 }
 
 namespace {
@@ -74,7 +74,7 @@ void JpegBitmapTag::GetBounds(BaseObj* rect) {
 }
 
 void DefineBitsTag::ExportDependenciesTo(SwfStream& s) {
-  if (DictRef) DictRef->ExportSpecialTagTo(8, s, true);
+  if (DictRef) DictRef->ExportSpecialTagTo(TagCode::JPEGTables, s, true);
 }
 
 // ---- LosslessBitmapTag ----

@@ -27,30 +27,30 @@ class JpegBitmapTag : public RawChrTag {
   void GetBounds(BaseObj* rect) override;
 
  protected:
-  explicit JpegBitmapTag(uint16_t code, int32_t jpegOffset) : ownCode_(code), jpegOffset_(jpegOffset) {}
+  explicit JpegBitmapTag(TagCode code, int32_t jpegOffset) : ownCode_(code), jpegOffset_(jpegOffset) {}
   void Init() override;
 
  private:
-  uint16_t ownCode_;
+  TagCode ownCode_;
   int32_t jpegOffset_;
 };
 
 // JPEG data without tables of its own: it decodes with the movie's JPEGTables.
 class DefineBitsTag : public JpegBitmapTag {
  public:
-  DefineBitsTag() : JpegBitmapTag(6, 0) {}
+  DefineBitsTag() : JpegBitmapTag(TagCode::DefineBits, 0) {}
   void ExportDependenciesTo(SwfStream& s) override;
 };
 
 class DefineBitsJpeg2Tag : public JpegBitmapTag {
  public:
-  DefineBitsJpeg2Tag() : JpegBitmapTag(21, 0) {}
+  DefineBitsJpeg2Tag() : JpegBitmapTag(TagCode::DefineBitsJPEG2, 0) {}
 };
 
 // The JPEG data follows a 4-byte offset of the alpha data.
 class DefineBitsJpeg3Tag : public JpegBitmapTag {
  public:
-  DefineBitsJpeg3Tag() : JpegBitmapTag(35, 4) {}
+  DefineBitsJpeg3Tag() : JpegBitmapTag(TagCode::DefineBitsJPEG3, 4) {}
 };
 
 // A zlib-packed bitmap: format byte, UI16 width, UI16 height, then the data.
@@ -60,21 +60,21 @@ class LosslessBitmapTag : public RawChrTag {
   void GetBounds(BaseObj* rect) override;
 
  protected:
-  explicit LosslessBitmapTag(uint16_t code) : ownCode_(code) {}
+  explicit LosslessBitmapTag(TagCode code) : ownCode_(code) {}
   void Init() override;
 
  private:
-  uint16_t ownCode_;
+  TagCode ownCode_;
 };
 
 class DefineBitsLosslessTag : public LosslessBitmapTag {
  public:
-  DefineBitsLosslessTag() : LosslessBitmapTag(20) {}
+  DefineBitsLosslessTag() : LosslessBitmapTag(TagCode::DefineBitsLossless) {}
 };
 
 class DefineBitsLossless2Tag : public LosslessBitmapTag {
  public:
-  DefineBitsLossless2Tag() : LosslessBitmapTag(36) {}
+  DefineBitsLossless2Tag() : LosslessBitmapTag(TagCode::DefineBitsLossless2) {}
 };
 
 }  // namespace quintra

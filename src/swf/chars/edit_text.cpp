@@ -7,7 +7,7 @@ namespace quintra {
 
 void DefineEditTextTag::Init() {
   Tag::Init();
-  Code = 37;
+  Code = TagCode::DefineEditText;
   Bounds = NewObj<SwfRect>(this);
   TextColor = NewSwfColor(this, true);
 }

@@ -16,7 +16,7 @@ constexpr int32_t kGlyphDelta = 32;
 
 void DefineFontTag::Init() {
   RawChrTag::Init();
-  Code = 10;
+  Code = TagCode::DefineFont;
   Glyphs = NewObj<ObjList>(this);
   Glyphs->SetDelta(kGlyphDelta);
 }
@@ -87,8 +87,8 @@ void DefineFontTag::ExportFollowersTo(SwfStream& s) {
   // Font information describes a font the player already has: written before
   // its font it has nothing to attach to, and the movie's device texts lose
   // it. Both kinds therefore follow the font.
-  DictRef->ExportRelatedTagTo(13, Chr, s);
-  DictRef->ExportRelatedTagTo(62, Chr, s);
+  DictRef->ExportRelatedTagTo(TagCode::DefineFontInfo, Chr, s);
+  DictRef->ExportRelatedTagTo(TagCode::DefineFontInfo2, Chr, s);
 }
 
 void DefineFontTag::GetBounds(BaseObj* rect) {
@@ -106,7 +106,7 @@ ShapeX* DefineFontTag::GetGlyph(int32_t i) const { return Glyphs->Get<ShapeX>(i)
 
 void DefineFont2Tag::Init() {
   DefineFontTag::Init();
-  Code = 48;
+  Code = TagCode::DefineFont2;
   CodeTable = NewObj<WordList>(this);
   CodeTable->SetDelta(kGlyphDelta);
   Advances = NewObj<WordList>(this);
@@ -204,7 +204,7 @@ void DefineFont2Tag::ParseBody(SwfStream& s) {
 
 void DefineFontInfoTag::Init() {
   GenericTag::Init();
-  Code = 13;
+  Code = TagCode::DefineFontInfo;
 }
 
 void DefineFontInfoTag::Clear() {
@@ -235,7 +235,7 @@ const char* DefineFontInfoTag::RecoveringWarning() const { return "DefineFontInf
 
 void NewFontInfoTag::Init() {
   DefineFontInfoTag::Init();
-  Code = 62;
+  Code = TagCode::DefineFontInfo2;
 }
 
 const char* NewFontInfoTag::RecoveringWarning() const { return "NewFontInfoTag.ExportBodyTo:recovering FontID"; }

@@ -8,8 +8,6 @@
 
 namespace quintra {
 
-uint8_t ShapeOutlineMode = 0;
-
 namespace {
 
 const ListTraits kShapeXTraits{"ShapeX", kShapeX, 64, 16, 0x1FFFFFFF, true, 4};
@@ -393,11 +391,7 @@ void ShapeWithStyle::ExportOutlineTo(SwfStream& s, int32_t recordLimit) {
   WriteHairlineStyles(s, HasAlpha);
   s.WriteNBits(0, 4);
   s.WriteNBits(1, 4);
-  struct RestoreMode {
-    uint8_t saved = ShapeOutlineMode;
-    ~RestoreMode() { ShapeOutlineMode = saved; }
-  } restore;
-  ShapeOutlineMode = 1;
+  SwitchScope outline(ShapeOutlineMode, true);
   WriteRecords(*this, s, 0, 1, recordLimit);
 }
 

@@ -10,15 +10,13 @@
 #include "runtime/lists.h"
 #include "swf/chars/styles.h"
 #include "swf/core/records.h"
+#include "swf/core/switches.h"
 #include "swf/core/tag.h"
 
 namespace quintra {
 
 class Dict;
 
-// 1 while a shape is written as a hairline outline (ShapeWithStyle's
-// ExportOutlineTo sets it and restores it afterwards).
-extern uint8_t ShapeOutlineMode;
 
 // Edge deltas are written in at most this many bits each; larger deltas are
 // written as several edges.

@@ -106,7 +106,7 @@ void SoundInfoRec::ExportTo(SwfStream& s) {
 
 void tDefineSoundTag::Init() {
   RawChrTag::Init();
-  Code = 14;
+  Code = TagCode::DefineSound;
 }
 
 void tDefineSoundTag::Clear() {
@@ -138,7 +138,7 @@ void tDefineSoundTag::ImportBodyFrom(SwfStream& s, int32_t length) {
 
 void StartSoundTag::Init() {
   Tag::Init();
-  Code = 15;
+  Code = TagCode::StartSound;
   Info = NewObj<SoundInfoRec>(this);
 }
 

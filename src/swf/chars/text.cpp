@@ -224,7 +224,7 @@ std::string TextRecXList::GetText() const {
 
 void DefineTextTag::Init() {
   Tag::Init();
-  Code = HasAlpha ? 33 : 11;
+  Code = HasAlpha ? TagCode::DefineText2 : TagCode::DefineText;
   TextBounds = NewObj<SwfRect>(this);
   TextMatrix = NewObj<SwfMatrix>(this);
   Records = NewObj<TextRecXList>(this, HasAlpha);

@@ -5,6 +5,7 @@
 #include "runtime/errors.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 
 namespace quintra {
@@ -34,20 +35,20 @@ void GenericChrTag::ExportDependenciesTo(SwfStream& s) {
 void GenericChrTag::ExportFollowersTo(SwfStream& s) {
   if (!DictRef || !Chr) return;
   switch (Code) {
-    case 7:
-    case 34:  // buttons: their colour transforms and sounds
-      DictRef->ExportRelatedTagTo(23, Chr, s);
-      DictRef->ExportRelatedTagTo(17, Chr, s);
+    case TagCode::DefineButton:
+    case TagCode::DefineButton2:  // buttons: their colour transforms and sounds
+      DictRef->ExportRelatedTagTo(TagCode::DefineButtonCxform, Chr, s);
+      DictRef->ExportRelatedTagTo(TagCode::DefineButtonSound, Chr, s);
       break;
-    case 60:  // video streams: their frames
-      if (!SkipVideoFrames) DictRef->ExportRelatedTagTo(61, Chr, s);
+    case TagCode::DefineVideoStream:  // video streams: their frames
+      if (!SkipVideoFrames) DictRef->ExportRelatedTagTo(TagCode::VideoFrame, Chr, s);
       break;
-    case 39:  // sprites: their InitClip scripts, after the frame's tags when a frame is being written
+    case TagCode::DefineSprite:  // sprites: their InitClip scripts, after the frame's tags when a frame is being written
       if (!InitClipCollector) {
-        DictRef->ExportRelatedTagTo(59, Chr, s);
+        DictRef->ExportRelatedTagTo(TagCode::DoInitAction, Chr, s);
         break;
       }
-      for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(59, Chr))) {
+      for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(TagCode::DoInitAction, Chr))) {
         if (tag->Exported) continue;
         tag->Exported = 1;
         InitClipCollector->AddItem(tag);
@@ -66,14 +67,14 @@ void GenericSpeTag::ImportBodyFrom(SwfStream& s, int32_t length) {
   ChrsBefore = DictRef ? DictRef->ChrList->Count : 0;
   // Video frames are matched to their stream as they are read; the other kinds
   // are linked once the whole movie is read.
-  if (Code == 61 && DictRef) RelatedChr = DictRef->GetChr(ChrID);
+  if (Code == TagCode::VideoFrame && DictRef) RelatedChr = DictRef->GetChr(ChrID);
 }
 
 void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {
   if (!DictRef) return;
   // Only a button's sounds name other characters; they may be defined after
   // the button, so no character sweep has reached them yet.
-  if (Code == 17) DictRef->ExportChrsUpTo(ChrsBefore, s);
+  if (Code == TagCode::DefineButtonSound) DictRef->ExportChrsUpTo(ChrsBefore, s);
   if (RelatedChr) DictRef->ExportVirtualTagTo(RelatedChr, s);
 }
 
@@ -128,11 +129,7 @@ void RemoveObject2Tag::ParseBody(SwfStream& body) { Depth = body.ReadWord(); }
 // ---- Used characters ----
 
 void Tag::CollectUsedChrIDs() {
-  struct RestoreSkip {
-    bool saved = SkipVideoFrames;
-    ~RestoreSkip() { SkipVideoFrames = saved; }
-  } restore;
-  SkipVideoFrames = true;
+  SwitchScope skipping(SkipVideoFrames, true);
   UsedChrIDs->Clear();
   if (!DictRef) return;
 
@@ -144,7 +141,7 @@ void Tag::CollectUsedChrIDs() {
 
   DictRef->ResetExportMarks();
   ExportWithDependenciesTo(*scratch);
-  scratch->WriteWord(0x0040);
+  WriteRecordHeader(*scratch, TagCode::ShowFrame, 0);
   scratch->SetPosition(1);
   frame->ImportFrom(*scratch, dict.get(), false);
 

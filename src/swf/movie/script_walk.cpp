@@ -4,6 +4,7 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_tags.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 
 namespace quintra {
@@ -22,22 +23,16 @@ void WalkRawSprite(GenericTag& sprite, Dict* dict, const ScriptVisitor& visit) {
   int32_t frame = 1;
   int32_t inFrame = 0;
   while (body->Remaining() >= 2) {
-    uint16_t code = static_cast<uint16_t>(body->ExamineWord() >> 6);
-    if (code == 0) break;
-    if (code == 1) {
+    const RecordHeader h = PeekRecordHeader(*body);
+    if (h.Code == TagCode::End) break;
+    if (h.Code == TagCode::ShowFrame) {
       ++frame;
       inFrame = 0;
     }
-    if (code != 12) {
+    if (h.Code != TagCode::DoAction) {
       // Skip the record without modelling it.
-      uint16_t word = body->ReadWord();
-      int64_t length = word & 63;
-      if (length == 63) {
-        if (body->Remaining() < 4) break;
-        length = body->ReadLong();
-      }
-      if (length > body->Remaining()) break;
-      body->SetPosition(body->Position + static_cast<int32_t>(length));
+      if (!h.BodyWithin) break;
+      body->SetPosition(body->Position + static_cast<int32_t>(h.RecordSize()));
       continue;
     }
     auto tag = MakeObj<DoActionTag>(nullptr);
@@ -68,7 +63,7 @@ void ForEachScript(Flash& flash, const ScriptVisitor& visit) {
   Dict& dict = *flash.DictObj;
   for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
     Tag* chr = dict.ChrTag(i);
-    if (chr->Code != 39) continue;
+    if (chr->Code != TagCode::DefineSprite) continue;
     if (auto* raw = dynamic_cast<GenericTag*>(chr)) WalkRawSprite(*raw, &dict, visit);
   }
   for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {

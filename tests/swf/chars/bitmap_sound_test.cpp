@@ -27,25 +27,25 @@ TEST_F(BitmapTest, EachBitmapKindTakesItsPixelSizeAndWritesItsBodyBack) {
   const Bytes exif = {0xFF, 0xE1, 0x00, 0x06, 'E', 'x', 'i', 'f'};
   struct Case {
     const char* what;
-    uint16_t code;
+    TagCode code;
     Bytes payload;
     std::vector<int32_t> rect;
   } cases[] = {
-      {"DefineBits", 6, Cat({kSoi, FrameHeader(100, 50)}), {0, 0, 2000, 1000}},
-      {"JPEG2 with an EXIF segment first", 21, Cat({kSoi, exif, FrameHeader(20, 10)}), {0, 0, 400, 200}},
-      {"JPEG2 behind an end and a second start marker", 21,
+      {"DefineBits", TagCode::DefineBits, Cat({kSoi, FrameHeader(100, 50)}), {0, 0, 2000, 1000}},
+      {"JPEG2 with an EXIF segment first", TagCode::DefineBitsJPEG2, Cat({kSoi, exif, FrameHeader(20, 10)}), {0, 0, 400, 200}},
+      {"JPEG2 behind an end and a second start marker", TagCode::DefineBitsJPEG2,
        Cat({{0xFF, 0xD9, 0xFF, 0xD8}, FrameHeader(7, 9, 0xC2)}), {0, 0, 140, 180}},
-      {"JPEG3 after its alpha offset", 35, Cat({{12, 0, 0, 0}, kSoi, FrameHeader(3, 4)}), {0, 0, 60, 80}},
-      {"lossless", 20, Body().B(3).W(100).W(50).B(0x78), {0, 0, 2000, 1000}},
-      {"lossless with alpha", 36, Body().B(5).W(1).W(65535), {0, 0, 20, 1310700}},
-      {"frame header of width 0", 21, Cat({kSoi, FrameHeader(0, 10)}), kDefaultRect},
-      {"no frame header", 21, Cat({kSoi, {0xFF, 0xD9}}), kDefaultRect},
-      {"segment running past the data", 21, Cat({kSoi, {0xFF, 0xE0, 0x40, 0x00, 1, 2}}), kDefaultRect},
-      {"frame header cut short", 6, Cat({kSoi, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00}}), kDefaultRect},
+      {"JPEG3 after its alpha offset", TagCode::DefineBitsJPEG3, Cat({{12, 0, 0, 0}, kSoi, FrameHeader(3, 4)}), {0, 0, 60, 80}},
+      {"lossless", TagCode::DefineBitsLossless, Body().B(3).W(100).W(50).B(0x78), {0, 0, 2000, 1000}},
+      {"lossless with alpha", TagCode::DefineBitsLossless2, Body().B(5).W(1).W(65535), {0, 0, 20, 1310700}},
+      {"frame header of width 0", TagCode::DefineBitsJPEG2, Cat({kSoi, FrameHeader(0, 10)}), kDefaultRect},
+      {"no frame header", TagCode::DefineBitsJPEG2, Cat({kSoi, {0xFF, 0xD9}}), kDefaultRect},
+      {"segment running past the data", TagCode::DefineBitsJPEG2, Cat({kSoi, {0xFF, 0xE0, 0x40, 0x00, 1, 2}}), kDefaultRect},
+      {"frame header cut short", TagCode::DefineBits, Cat({kSoi, {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00}}), kDefaultRect},
       // A length below its own two bytes would send the scan backwards forever.
-      {"segment of length 0", 21, Cat({kSoi, {0xFF, 0xE0, 0x00, 0x00}, FrameHeader(5, 5)}), kDefaultRect},
-      {"segment of length 1", 21, Cat({kSoi, {0xFF, 0xE0, 0x00, 0x01}, FrameHeader(5, 5)}), kDefaultRect},
-      {"empty JPEG3", 35, {1, 0}, kDefaultRect},
+      {"segment of length 0", TagCode::DefineBitsJPEG2, Cat({kSoi, {0xFF, 0xE0, 0x00, 0x00}, FrameHeader(5, 5)}), kDefaultRect},
+      {"segment of length 1", TagCode::DefineBitsJPEG2, Cat({kSoi, {0xFF, 0xE0, 0x00, 0x01}, FrameHeader(5, 5)}), kDefaultRect},
+      {"empty JPEG3", TagCode::DefineBitsJPEG3, {1, 0}, kDefaultRect},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,7 +60,7 @@ TEST_F(BitmapTest, EachBitmapKindTakesItsPixelSizeAndWritesItsBodyBack) {
 }
 
 TEST_F(BitmapTest, LosslessHeaderCutShortLeavesTheRectangleAsItWas) {
-  auto tag = Read<DefineBitsLosslessTag>(20, Body().W(9).B(3).W(100));
+  auto tag = Read<DefineBitsLosslessTag>(TagCode::DefineBitsLossless, Body().W(9).B(3).W(100));
   auto r = MakeObj<SwfRect>(nullptr);
   r->SetOnePixel();
   tag->GetBounds(r.get());
@@ -71,20 +71,20 @@ TEST_F(BitmapTest, DefineBitsBringsTheTablesOnceAndWithoutThemWarns) {
   const Bytes tables = {0xFF, 0xD8, 0xFF, 0xD9};
   const Bytes image = Cat({{1, 0}, kSoi, FrameHeader(2, 2)});
   const Bytes movie = MovieBytes(1)
-                          .Tag(8, tables)
-                          .Tag(6, image)
-                          .Tag(kPlaceObject, Place(1))
-                          .Tag(6, Cat({{2, 0}, kSoi}))
-                          .Tag(kPlaceObject, Place(2, 2))
+                          .Tag(TagCode::JPEGTables, tables)
+                          .Tag(TagCode::DefineBits, image)
+                          .Tag(TagCode::PlaceObject, Place(1))
+                          .Tag(TagCode::DefineBits, Cat({{2, 0}, kSoi}))
+                          .Tag(TagCode::PlaceObject, Place(2, 2))
                           .Show()
                           .End()
                           .Get();
   auto flash = LoadBytes(movie);
-  EXPECT_NE(dynamic_cast<JpegTablesTag*>(flash->DictObj->FindSpeTag(8)), nullptr);
+  EXPECT_NE(dynamic_cast<JpegTablesTag*>(flash->DictObj->FindSpeTag(TagCode::JPEGTables)), nullptr);
   EXPECT_EQ(SaveBytes(*flash), movie);
   EXPECT_EQ(ErrorCount(), 0);
 
-  const Bytes bare = MovieBytes(1).Tag(6, image).Tag(kPlaceObject, Place(1)).Show().End().Get();
+  const Bytes bare = MovieBytes(1).Tag(TagCode::DefineBits, image).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get();
   auto alone = LoadBytes(bare);
   EXPECT_EQ(SaveBytes(*alone), bare);
   EXPECT_EQ(LogCount("Dict.ExportSpecialTagTo: tag not found in dict"), 1);
@@ -94,16 +94,16 @@ using SoundTest = CharsTest;
 
 TEST_F(SoundTest, DefineSoundReadsItsFormatFieldsAndKeepsItsSamples) {
   const Bytes body = Body().W(4).B(0x2F).W(0x5678).W(0x1234).B(0xAA).B(0xBB);
-  auto sound = Read<tDefineSoundTag>(14, body);
+  auto sound = Read<tDefineSoundTag>(TagCode::DefineSound, body);
   EXPECT_EQ(sound->ChrID, 4);
   EXPECT_EQ(sound->Format, 2);
   EXPECT_EQ(sound->Rate, 3);
   EXPECT_EQ(sound->Size, 1);
   EXPECT_EQ(sound->Type, 1);
   EXPECT_EQ(sound->SampleCount, 0x12345678u);
-  EXPECT_EQ(Written(*sound), Record(14, body));
+  EXPECT_EQ(Written(*sound), Record(TagCode::DefineSound, body));
 
-  auto other = Read<tDefineSoundTag>(14, Body().W(5).B(0x10).W(0).W(0));
+  auto other = Read<tDefineSoundTag>(TagCode::DefineSound, Body().W(5).B(0x10).W(0).W(0));
   EXPECT_EQ(other->Format, 1);
   EXPECT_EQ(other->Rate, 0);
   EXPECT_EQ(ErrorCount(), 0);
@@ -111,13 +111,13 @@ TEST_F(SoundTest, DefineSoundReadsItsFormatFieldsAndKeepsItsSamples) {
 
 TEST_F(SoundTest, DefineSoundTooShortForItsFieldsWarnsAndKeepsEveryByte) {
   const Bytes body = Body().W(4).B(0x2F).B(1);
-  auto sound = Read<tDefineSoundTag>(14, body);
+  auto sound = Read<tDefineSoundTag>(TagCode::DefineSound, body);
   EXPECT_EQ(LogCount("tDefineSoundTag.ImportBodyFrom: error reading sound info"), 1);
-  EXPECT_EQ(Written(*sound), Record(14, body));
+  EXPECT_EQ(Written(*sound), Record(TagCode::DefineSound, body));
 }
 
 TEST_F(SoundTest, StartSoundInfoIsReadAndWrittenFieldByField) {
-  Tag* sound = AddChr(14, Body().W(4).B(0x2F).W(0).W(0));
+  Tag* sound = AddChr(TagCode::DefineSound, Body().W(4).B(0x2F).W(0).W(0));
   const Bytes envelope = Body().B(3).W(1).W(0).W(10).W(20).W(2).W(0).W(30).W(40).W(0xFFFF).W(0xFFFF).W(0).W(0x8000);
   struct Case {
     const char* what;
@@ -136,7 +136,7 @@ TEST_F(SoundTest, StartSoundInfoIsReadAndWrittenFieldByField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Bytes body = Cat({{4, 0}, c.info});
-    auto start = Read<StartSoundTag>(kStartSound, body);
+    auto start = Read<StartSoundTag>(TagCode::StartSound, body);
     EXPECT_EQ(start->ChrID, kNoChrID) << "stays in its frame";
     EXPECT_EQ(start->SoundID, 4);
     EXPECT_EQ(start->Sound, sound);
@@ -151,29 +151,29 @@ TEST_F(SoundTest, StartSoundInfoIsReadAndWrittenFieldByField) {
       EXPECT_EQ(p->LeftLevel, 30);
       EXPECT_EQ(p->RightLevel, 40);
     }
-    EXPECT_EQ(Written(*start), Record(kStartSound, body));
+    EXPECT_EQ(Written(*start), Record(TagCode::StartSound, body));
     // The sound is written before the tag that starts it.
-    EXPECT_EQ(Exported(*start), Cat({Written(*sound), Record(kStartSound, body)}));
+    EXPECT_EQ(Exported(*start), Cat({Written(*sound), Record(TagCode::StartSound, body)}));
   }
   EXPECT_EQ(ErrorCount(), 0);
 }
 
 TEST_F(SoundTest, StartSoundOfAMissingSoundKeepsItsID) {
-  auto start = Read<StartSoundTag>(kStartSound, {9, 0, 0});
+  auto start = Read<StartSoundTag>(TagCode::StartSound, {9, 0, 0});
   EXPECT_EQ(start->Sound, nullptr);
-  EXPECT_EQ(Exported(*start), Record(kStartSound, {9, 0, 0}));
+  EXPECT_EQ(Exported(*start), Record(TagCode::StartSound, {9, 0, 0}));
   EXPECT_EQ(LogCount("StartSoundTag.ExportBodyTo: recovering sound ID"), 1);
 }
 
 TEST_F(SoundTest, DamagedEnvelopePointsAreAskedAboutOneByOne) {
   // Three points announced, one and a half there.
   const Bytes body = Body().W(4).B(0x08).B(3).W(1).W(0).W(10).W(20).W(2);
-  auto start = Read<StartSoundTag>(kStartSound, body);
+  auto start = Read<StartSoundTag>(TagCode::StartSound, body);
   EXPECT_EQ(hooks.CountCalls("Ask: SoundEnvLst.ImportFrom: error importing sound envelope"), 2);
   EXPECT_EQ(start->Info->Envelope->Count, 1);
 
   hooks.ScriptedAnswers = {Answer::No};
-  EXPECT_NO_THROW(Read<StartSoundTag>(kStartSound, body));
+  EXPECT_NO_THROW(Read<StartSoundTag>(TagCode::StartSound, body));
   EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1) << "No ends the tag's body";
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
 #include "swf/movie_builder.h"
@@ -61,7 +62,7 @@ class CharsTest : public ModelTest {
   // ends after the record.
   Tag* ReadRecord(const Bytes& record, BaseObj* parent) {
     auto s = StreamOf(record);
-    Tag* tag = NewTag(static_cast<uint16_t>(s->ExamineWord() >> 6), parent);
+    Tag* tag = NewTag(PeekRecordHeader(*s).Code, parent);
     try {
       tag->ImportFrom(*s, dict.get());
     } catch (...) {
@@ -73,21 +74,21 @@ class CharsTest : public ModelTest {
   }
   // A character of the dictionary.
   template <class T = Tag>
-  T* AddChr(uint16_t code, const Bytes& body) {
+  T* AddChr(TagCode code, const Bytes& body) {
     Tag* tag = ReadRecord(Record(code, body), dict->ChrList);
     dict->AddChrTag(tag);
     auto* typed = dynamic_cast<T*>(tag);
     EXPECT_NE(typed, nullptr);
     return typed;
   }
-  Tag* AddSpe(uint16_t code, const Bytes& body) {
+  Tag* AddSpe(TagCode code, const Bytes& body) {
     Tag* tag = ReadRecord(Record(code, body), dict->SpeList);
     dict->AddSpeTag(tag);
     return tag;
   }
   // A tag owned by the test.
   template <class T>
-  ObjPtr<T> Read(uint16_t code, const Bytes& body) {
+  ObjPtr<T> Read(TagCode code, const Bytes& body) {
     ObjPtr<Tag> tag(ReadRecord(Record(code, body), nullptr));
     EXPECT_NE(dynamic_cast<T*>(tag.get()), nullptr);
     return ObjPtr<T>(static_cast<T*>(tag.release()));

@@ -15,13 +15,13 @@ using EditTextTest = CharsTest;
 const Bytes kRect = {0x48, 0x01, 0x90, 0x00, 0x32, 0x00};
 
 TEST_F(EditTextTest, EveryOptionalFieldIsReadAndWrittenInOrder) {
-  Tag* font = AddChr(10, {3, 0});
+  Tag* font = AddChr(TagCode::DefineFont, {3, 0});
   const uint16_t flags = 0x0001 | 0x0002 | 0x0004 | 0x0080 | 0x2000 | 0x0008 | 0x4000;
   const Bytes body = Cat({{8, 0},
                           kRect,
                           Body().W(flags).W(3).W(240).B(1).B(2).B(3).B(4).W(50).B(2).W(11).W(12).W(13).W(14)
                               .S("field").S("Hello")});
-  auto text = Read<DefineEditTextTag>(37, body);
+  auto text = Read<DefineEditTextTag>(TagCode::DefineEditText, body);
   EXPECT_EQ(text->ChrID, 8);
   EXPECT_EQ(Corners(*BoundsOf(*text)), (std::vector<int32_t>{0, 0, 200, 100}));
   EXPECT_EQ(text->Flags, flags);
@@ -38,27 +38,27 @@ TEST_F(EditTextTest, EveryOptionalFieldIsReadAndWrittenInOrder) {
   EXPECT_EQ(text->Leading, 14);
   EXPECT_EQ(text->VariableName, "field");
   EXPECT_EQ(text->InitialText, "Hello");
-  EXPECT_EQ(Written(*text), Record(37, body));
+  EXPECT_EQ(Written(*text), Record(TagCode::DefineEditText, body));
   // The font is written before the field.
-  EXPECT_EQ(Exported(*text), Cat({Written(*font), Record(37, body)}));
+  EXPECT_EQ(Exported(*text), Cat({Written(*font), Record(TagCode::DefineEditText, body)}));
   EXPECT_EQ(ErrorCount(), 0);
 }
 
 TEST_F(EditTextTest, WithoutOptionalFieldsOnlyTheVariableNameFollowsTheFlags) {
   const Bytes body = Cat({{8, 0}, kRect, Body().W(0x0800).S("v")});
-  auto text = Read<DefineEditTextTag>(37, body);
+  auto text = Read<DefineEditTextTag>(TagCode::DefineEditText, body);
   EXPECT_EQ(text->FontID, kNoChrID);
   EXPECT_EQ(text->GetAlignName(), "Left");
   EXPECT_EQ(text->InitialText, "");
-  EXPECT_EQ(Written(*text), Record(37, body));
-  EXPECT_EQ(Exported(*text), Record(37, body));
+  EXPECT_EQ(Written(*text), Record(TagCode::DefineEditText, body));
+  EXPECT_EQ(Exported(*text), Record(TagCode::DefineEditText, body));
 }
 
 TEST_F(EditTextTest, MissingFontKeepsItsIDWithTheRecoveringWarning) {
   const Bytes body = Cat({{8, 0}, kRect, Body().W(0x0001).W(3).W(240).S("")});
-  auto text = Read<DefineEditTextTag>(37, body);
+  auto text = Read<DefineEditTextTag>(TagCode::DefineEditText, body);
   EXPECT_EQ(text->Font, nullptr);
-  EXPECT_EQ(Written(*text), Record(37, body));
+  EXPECT_EQ(Written(*text), Record(TagCode::DefineEditText, body));
   EXPECT_EQ(LogCount("DefineEditTextTag.ExportBodyTo: recovering FontID"), 1);
 }
 

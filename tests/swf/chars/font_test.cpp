@@ -82,7 +82,7 @@ const Bytes kGlyphRect = Bits().U(5, 10).S(10, -100).S(10, 200).S(10, -300).S(10
 
 TEST_F(FontTest, DefineFontReadsItsGlyphsAndWritesItsBodyBack) {
   const Bytes body = FontBody(3, {kEdgeGlyph, kEmptyGlyph, kMoveGlyph});
-  auto font = Read<DefineFontTag>(10, body);
+  auto font = Read<DefineFontTag>(TagCode::DefineFont, body);
   EXPECT_EQ(font->ChrID, 3);
   ASSERT_EQ(font->Glyphs->Count, 3);
   ASSERT_EQ(font->GetGlyph(1)->Count, 1);
@@ -96,14 +96,14 @@ TEST_F(FontTest, DefineFontReadsItsGlyphsAndWritesItsBodyBack) {
   EXPECT_EQ(move->MoveDeltaY, 2);
   EXPECT_EQ(move->FillStyle1, 1u);
   EXPECT_EQ(Corners(*BoundsOf(*font)), (std::vector<int32_t>{-1600, -1600, 1600, 1600}));
-  EXPECT_EQ(Written(*font), Record(10, body));
+  EXPECT_EQ(Written(*font), Record(TagCode::DefineFont, body));
   EXPECT_EQ(ErrorCount(), 0);
 }
 
 TEST_F(FontTest, DefineFontOfAnIdentifierAndOneByteHasNoGlyphs) {
-  auto font = Read<DefineFontTag>(10, {3, 0, 7});
+  auto font = Read<DefineFontTag>(TagCode::DefineFont, {3, 0, 7});
   EXPECT_EQ(font->Glyphs->Count, 0);
-  EXPECT_EQ(Written(*font), Record(10, {3, 0, 7}));
+  EXPECT_EQ(Written(*font), Record(TagCode::DefineFont, {3, 0, 7}));
 }
 
 TEST_F(FontTest, DefineFont2WithAndWithoutLayoutAndWideOrNarrowOffsetsAndCodes) {
@@ -125,7 +125,7 @@ TEST_F(FontTest, DefineFont2WithAndWithoutLayoutAndWideOrNarrowOffsetsAndCodes) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Bytes body = Font2Body(4, c.flags, "Arial", {kEdgeGlyph, kMoveGlyph}, c.codes, c.layout);
-    auto font = Read<DefineFont2Tag>(48, body);
+    auto font = Read<DefineFont2Tag>(TagCode::DefineFont2, body);
     EXPECT_EQ(font->ChrID, 4);
     EXPECT_EQ(font->FontFlags, c.flags | 0x100) << "language code in the high byte";
     EXPECT_EQ(font->FontName, "Arial");
@@ -150,7 +150,7 @@ TEST_F(FontTest, DefineFont2WithAndWithoutLayoutAndWideOrNarrowOffsetsAndCodes) 
       EXPECT_EQ(font->GlyphBounds->Count, 0);
       EXPECT_EQ(font->Kerning->Count, 0);
     }
-    EXPECT_EQ(Written(*font), Record(48, body));
+    EXPECT_EQ(Written(*font), Record(TagCode::DefineFont2, body));
   }
   EXPECT_EQ(ErrorCount(), 0);
 }
@@ -169,21 +169,21 @@ TEST_F(FontTest, CountsBeyondTheBodyEndTheParseWithOneWarning) {
   manyGlyphs[5 + 1] = 0xFF;  // NumGlyphs 0xFF01 after flags, language, name length and name
   struct Case {
     const char* what;
-    uint16_t code;
+    TagCode code;
     Bytes body;
     std::string warning;
     int glyphs;
     int codes;
   } cases[] = {
-      {"first offset beyond the body", 10, Body().W(3).W(0xFFFE).W(0), "DefineFontTag.ImportBodyFrom: glyph count beyond tag body", 0, 0},
-      {"offsets for more glyphs than follow", 10, Cat({Body().W(3).W(6).W(6).W(6), kEdgeGlyph}),
+      {"first offset beyond the body", TagCode::DefineFont, Body().W(3).W(0xFFFE).W(0), "DefineFontTag.ImportBodyFrom: glyph count beyond tag body", 0, 0},
+      {"offsets for more glyphs than follow", TagCode::DefineFont, Cat({Body().W(3).W(6).W(6).W(6), kEdgeGlyph}),
        "DefineFontTag.ImportBodyFrom: glyph count beyond tag body", 1, 0},
-      {"DefineFont2 glyph count beyond the body", 48, manyGlyphs,
+      {"DefineFont2 glyph count beyond the body", TagCode::DefineFont2, manyGlyphs,
        "DefineFont2Tag.ImportBodyFrom: glyph count beyond tag body", 0, 0},
-      {"DefineFont2 glyphs cut off", 48, glyphsCut, "DefineFont2Tag.ImportBodyFrom: glyph count beyond tag body", 1, 0},
-      {"code table shorter than the glyph count", 48, codesCut,
+      {"DefineFont2 glyphs cut off", TagCode::DefineFont2, glyphsCut, "DefineFont2Tag.ImportBodyFrom: glyph count beyond tag body", 1, 0},
+      {"code table shorter than the glyph count", TagCode::DefineFont2, codesCut,
        "DefineFont2Tag.ImportBodyFrom: code table shorter than glyph count", 2, 1},
-      {"kerning pairs cut off", 48, kerningCut, "DefineFont2Tag.ImportBodyFrom: kerning count beyond tag body", 2, 2},
+      {"kerning pairs cut off", TagCode::DefineFont2, kerningCut, "DefineFont2Tag.ImportBodyFrom: kerning count beyond tag body", 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,15 +201,15 @@ TEST_F(FontTest, CountsBeyondTheBodyEndTheParseWithOneWarning) {
 
 TEST_F(FontTest, OddFirstOffsetIsAskedAbout) {
   const Bytes body = Cat({Body().W(3).W(3).B(0), kEmptyGlyph});
-  auto font = Read<DefineFontTag>(10, body);
+  auto font = Read<DefineFontTag>(TagCode::DefineFont, body);
   EXPECT_EQ(hooks.CountCalls("Ask: DefineFontTag.ImportBodyFrom: (ofstab0 mod 2)<>0"), 1);
-  EXPECT_EQ(Written(*font), Record(10, body));
+  EXPECT_EQ(Written(*font), Record(TagCode::DefineFont, body));
 
   hooks.ScriptedAnswers = {Answer::No};
-  auto refused = Read<DefineFontTag>(10, body);
+  auto refused = Read<DefineFontTag>(TagCode::DefineFont, body);
   EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
   EXPECT_EQ(refused->Glyphs->Count, 0);
-  EXPECT_EQ(Written(*refused), Record(10, body)) << "the raw body is kept whole";
+  EXPECT_EQ(Written(*refused), Record(TagCode::DefineFont, body)) << "the raw body is kept whole";
 }
 
 TEST_F(FontTest, FontInformationOfBothKindsFollowsItsFont) {
@@ -218,17 +218,17 @@ TEST_F(FontTest, FontInformationOfBothKindsFollowsItsFont) {
   const Bytes info2 = Body().W(3).B(5).Raw({'A', 'r', 'i', 'a', 'l'}).B(0x04).B('A').W(1);
   const Bytes info = Body().W(3).B(2).Raw({'H', 'i'}).B(0).B('A');
   const Bytes movie = MovieBytes(1)
-                          .Tag(62, info2)
-                          .Tag(10, font)
-                          .Tag(13, info)
-                          .Tag(kPlaceObject, Place(3))
+                          .Tag(TagCode::DefineFontInfo2, info2)
+                          .Tag(TagCode::DefineFont, font)
+                          .Tag(TagCode::DefineFontInfo, info)
+                          .Tag(TagCode::PlaceObject, Place(3))
                           .Show()
                           .End()
                           .Get();
   auto flash = LoadBytes(movie);
   Dict& d = *flash->DictObj;
-  auto* i2 = dynamic_cast<NewFontInfoTag*>(d.FindSpeTag(62));
-  auto* i1 = dynamic_cast<DefineFontInfoTag*>(d.FindSpeTag(13));
+  auto* i2 = dynamic_cast<NewFontInfoTag*>(d.FindSpeTag(TagCode::DefineFontInfo2));
+  auto* i1 = dynamic_cast<DefineFontInfoTag*>(d.FindSpeTag(TagCode::DefineFontInfo));
   ASSERT_NE(i2, nullptr);
   ASSERT_NE(i1, nullptr);
   EXPECT_EQ(i2->RelatedChr, d.GetChr(3)) << "linked once the movie is read";
@@ -237,10 +237,10 @@ TEST_F(FontTest, FontInformationOfBothKindsFollowsItsFont) {
   EXPECT_EQ(i1->GetFontName(), "Hi");
   const Bytes saved = SaveBytes(*flash);
   const Bytes expected = MovieBytes(1)
-                             .Tag(10, font)
-                             .Tag(13, info)
-                             .Tag(62, info2)
-                             .Tag(kPlaceObject, Place(3))
+                             .Tag(TagCode::DefineFont, font)
+                             .Tag(TagCode::DefineFontInfo, info)
+                             .Tag(TagCode::DefineFontInfo2, info2)
+                             .Tag(TagCode::PlaceObject, Place(3))
                              .Show()
                              .End()
                              .Get();
@@ -249,7 +249,7 @@ TEST_F(FontTest, FontInformationOfBothKindsFollowsItsFont) {
 }
 
 TEST_F(FontTest, FontInformationOfAMissingFontKeepsItsID) {
-  for (uint16_t code : {13, 62}) {
+  for (TagCode code : {TagCode::DefineFontInfo, TagCode::DefineFontInfo2}) {
     SCOPED_TRACE(code);
     ClearErrorLog();
     const Bytes body = Body().W(9).B(1).B('x').B(0);
@@ -257,11 +257,11 @@ TEST_F(FontTest, FontInformationOfAMissingFontKeepsItsID) {
     EXPECT_EQ(info->FontID, 9);
     EXPECT_EQ(info->RelatedChr, nullptr);
     EXPECT_EQ(Written(*info), Record(code, body));
-    EXPECT_EQ(LogCount(code == 13 ? "DefineFontInfoTag.ExportBodyTo: recovering FontID"
+    EXPECT_EQ(LogCount(code == TagCode::DefineFontInfo ? "DefineFontInfoTag.ExportBodyTo: recovering FontID"
                                   : "NewFontInfoTag.ExportBodyTo: recovering FontID"),
               1);
   }
-  auto shortName = Read<DefineFontInfoTag>(13, Body().W(9).B(8).B('x'));
+  auto shortName = Read<DefineFontInfoTag>(TagCode::DefineFontInfo, Body().W(9).B(8).B('x'));
   EXPECT_EQ(shortName->GetFontName(), "???");
 }
 

@@ -44,7 +44,7 @@ class TextTest : public CharsTest {
     for (size_t i = 0; i <= codes.size(); ++i) b.W(static_cast<uint16_t>((codes.size() + 1) * 2 + i * 2));
     for (size_t i = 0; i < codes.size(); ++i) b.Raw(kEmptyGlyph);
     for (char c : codes) b.B(static_cast<uint8_t>(c));
-    return AddChr(48, b);
+    return AddChr(TagCode::DefineFont2, b);
   }
 
   // The records of the same text read back from its written body.
@@ -73,7 +73,7 @@ TEST_F(TextTest, GlyphCountByteInBothFormsAndWidthsRecomputed) {
   records.B(0x01).U(8, 5).S(8, 0);                     // a glyph past the code table
   records.B(0);
   const Bytes body = Cat({{7, 0}, kBoundsAndMatrix, records});
-  auto text = Read<DefineTextTag>(11, body);
+  auto text = Read<DefineTextTag>(TagCode::DefineText, body);
   ASSERT_EQ(text->Records->Count, 5);
   auto* run = dynamic_cast<TextRec0*>(text->Records->GetItem(2));
   ASSERT_NE(run, nullptr);
@@ -107,21 +107,21 @@ TEST_F(TextTest, ShortTextsWrittenBackExactly) {
   AddFont2(4, "ab");
   struct Case {
     const char* what;
-    uint16_t code;
+    TagCode code;
     Bytes records;
     std::string text;
   } cases[] = {
-      {"empty", 11, {0, 0, 0}, ""},
-      {"advances all 0 take one signed bit", 11, Bits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0), "ba"},
-      {"a set top bit starting the list is a style change", 11, Bits().B(1).B(2).B(0x81).W(5).B(1).U(1, 1).S(2, 1).B(0), ""},
-      {"DefineText2 colours carry alpha", 33,
+      {"empty", TagCode::DefineText, {0, 0, 0}, ""},
+      {"advances all 0 take one signed bit", TagCode::DefineText, Bits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0), "ba"},
+      {"a set top bit starting the list is a style change", TagCode::DefineText, Bits().B(1).B(2).B(0x81).W(5).B(1).U(1, 1).S(2, 1).B(0), ""},
+      {"DefineText2 colours carry alpha", TagCode::DefineText2,
        Bits().B(1).B(2).B(0x8C).W(4).B(1).B(2).B(3).B(4).W(20).B(1).U(1, 1).S(2, -1).B(0), "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Bytes body = Cat({{7, 0}, kBoundsAndMatrix, c.records});
     auto text = Read<DefineTextTag>(c.code, body);
-    EXPECT_EQ(text->HasAlpha, c.code == 33);
+    EXPECT_EQ(text->HasAlpha, c.code == TagCode::DefineText2);
     EXPECT_EQ(text->GetText(), c.text);
     EXPECT_EQ(Written(*text), Record(c.code, body));
   }
@@ -129,9 +129,9 @@ TEST_F(TextTest, ShortTextsWrittenBackExactly) {
 }
 
 TEST_F(TextTest, TextSetInAFontWithoutCodeTableDecodesToNothing) {
-  AddChr(10, {4, 0});
+  AddChr(TagCode::DefineFont, {4, 0});
   const Bytes records = Bits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0);
-  auto text = Read<DefineTextTag>(11, Cat({{7, 0}, kBoundsAndMatrix, records}));
+  auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   EXPECT_EQ(text->GetText(), "");
   EXPECT_EQ(text->TextCached, 1);
 }
@@ -139,15 +139,15 @@ TEST_F(TextTest, TextSetInAFontWithoutCodeTableDecodesToNothing) {
 TEST_F(TextTest, MissingFontKeepsItsIDWithTheRecoveringWarning) {
   const Bytes records = Bits().B(0).B(0).B(0x88).W(9).W(20).B(0);
   const Bytes body = Cat({{7, 0}, kBoundsAndMatrix, records});
-  auto text = Read<DefineTextTag>(11, body);
-  EXPECT_EQ(Written(*text), Record(11, body));
+  auto text = Read<DefineTextTag>(TagCode::DefineText, body);
+  EXPECT_EQ(Written(*text), Record(TagCode::DefineText, body));
   EXPECT_EQ(LogCount("TextRec1X.ExportTo: recovering fontID"), 1);
 }
 
 TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
   // Five glyphs of 16 bits announced, one there, no end byte.
   const Bytes records = Bits().B(8).B(8).B(0x05).U(8, 3).S(8, 40);
-  auto text = Read<DefineTextTag>(11, Cat({{7, 0}, kBoundsAndMatrix, records}));
+  auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   ASSERT_EQ(ErrorLog.size(), 1u);
   EXPECT_EQ(ErrorLog[0], "TextRecXList.ImportFrom: glyph count beyond tag body. [Warning]");
   ASSERT_EQ(text->Records->Count, 1);
@@ -155,7 +155,7 @@ TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
 
   // Nothing of a run fits: no record is kept.
   ClearErrorLog();
-  auto none = Read<DefineTextTag>(11, Cat({{7, 0}, kBoundsAndMatrix, Bits().B(8).B(8).B(0x05).B(1)}));
+  auto none = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, Bits().B(8).B(8).B(0x05).B(1)}));
   EXPECT_EQ(none->Records->Count, 0);
   EXPECT_EQ(LogCount("glyph count beyond tag body"), 1);
 }
@@ -164,7 +164,7 @@ TEST_F(TextTest, DamagedRecordIsAskedAbout) {
   // A style change whose font ID is cut off by the body's end.
   // After Yes the byte left over announces four glyphs the body lacks.
   const Bytes records = Bits().B(1).B(1).B(0x88).B(4);
-  auto text = Read<DefineTextTag>(11, Cat({{7, 0}, kBoundsAndMatrix, records}));
+  auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   EXPECT_EQ(hooks.CountCalls("Ask: TextRecXList.ImportFrom: error importing text record"), 1);
   EXPECT_EQ(LogCount("TextRecXList.ImportFrom: glyph count beyond tag body"), 1);
   EXPECT_EQ(text->Records->Count, 0);
