@@ -5,80 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "swf/chars/char_line.h"
 #include "swf/chars/font.h"
+#include "swf/chars/text.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/chars_fixture.h"
+#include "swf/chars/media_movie.h"
 
 namespace quintra::test {
 namespace {
 
 using FontTest = CharsTest;
-
-// Glyph outlines: one fill bit, no line bits.
-const Bytes kEmptyGlyph = Bits().U(4, 1).U(4, 0).U(6, 0);
-const Bytes kEdgeGlyph = Bits().U(4, 1).U(4, 0).U(2, 3).U(4, 0).U(1, 1).S(2, 1).S(2, -1).U(6, 0);
-const Bytes kMoveGlyph = Bits().U(4, 1).U(4, 0).U(1, 0).U(5, 0x05).U(5, 3).S(3, 1).S(3, 2).U(1, 1).U(6, 0);
-
-// A DefineFont body: offset table, then the glyphs.
-Bytes FontBody(uint16_t id, const std::vector<Bytes>& glyphs) {
-  Body b;
-  b.W(id);
-  uint16_t offset = static_cast<uint16_t>(glyphs.size() * 2);
-  for (const Bytes& g : glyphs) {
-    b.W(offset);
-    offset = static_cast<uint16_t>(offset + g.size());
-  }
-  for (const Bytes& g : glyphs) b.Raw(g);
-  return b;
-}
-
-struct Font2Layout {
-  uint16_t ascent, descent, leading;
-  std::vector<uint16_t> advances;
-  std::vector<Bytes> bounds;
-  std::vector<std::vector<uint16_t>> kerning;  // first, second, adjustment
-};
-
-// A DefineFont2 body with `flags` (offset and code widths, layout) and the
-// language code 1.
-Bytes Font2Body(uint16_t id, uint8_t flags, const std::string& name, const std::vector<Bytes>& glyphs,
-                const std::vector<uint16_t>& codes, const Font2Layout* layout = nullptr) {
-  const bool wideOffsets = flags & DefineFont2Tag::kWideOffsets;
-  const bool wideCodes = flags & DefineFont2Tag::kWideCodes;
-  Body b;
-  b.W(id).B(flags).B(1).B(static_cast<uint8_t>(name.size()));
-  for (char c : name) b.B(static_cast<uint8_t>(c));
-  b.W(static_cast<uint16_t>(glyphs.size()));
-  const uint32_t width = wideOffsets ? 4 : 2;
-  uint32_t offset = static_cast<uint32_t>((glyphs.size() + 1) * width);
-  auto putOffset = [&](uint32_t v) {
-    b.W(static_cast<uint16_t>(v));
-    if (wideOffsets) b.W(static_cast<uint16_t>(v >> 16));
-  };
-  for (const Bytes& g : glyphs) {
-    putOffset(offset);
-    offset += static_cast<uint32_t>(g.size());
-  }
-  putOffset(offset);
-  for (const Bytes& g : glyphs) b.Raw(g);
-  auto code = [&](uint16_t c) { wideCodes ? b.W(c) : b.B(static_cast<uint8_t>(c)); };
-  for (uint16_t c : codes) code(c);
-  if (layout) {
-    b.W(layout->ascent).W(layout->descent).W(layout->leading);
-    for (uint16_t a : layout->advances) b.W(a);
-    for (const Bytes& r : layout->bounds) b.Raw(r);
-    b.W(static_cast<uint16_t>(layout->kerning.size()));
-    for (const auto& k : layout->kerning) {
-      code(k[0]);
-      code(k[1]);
-      b.W(k[2]);
-    }
-  }
-  return b;
-}
-
-// RECT -100..200 by -300..400 in 10-bit fields.
-const Bytes kGlyphRect = Bits().U(5, 10).S(10, -100).S(10, 200).S(10, -300).S(10, 400);
 
 TEST_F(FontTest, DefineFontReadsItsGlyphsAndWritesItsBodyBack) {
   const Bytes body = FontBody(3, {kEdgeGlyph, kEmptyGlyph, kMoveGlyph});
@@ -263,6 +200,24 @@ TEST_F(FontTest, FontInformationOfAMissingFontKeepsItsID) {
   }
   auto shortName = Read<DefineFontInfoTag>(TagCode::DefineFontInfo, Body().W(9).B(8).B('x'));
   EXPECT_EQ(shortName->GetFontName(), "???");
+}
+
+// The movie the damaged-input sweep takes apart reads cleanly when whole.
+TEST_F(FontTest, MediaMovieReadsWithoutAWordAndSavesEveryCharacter) {
+  auto flash = LoadBytes(MediaMovie());
+  Dict& d = *flash->DictObj;
+  EXPECT_EQ(d.ChrList->Count, 10);
+  const Bytes saved = SaveBytes(*flash);
+  EXPECT_EQ(ErrorCount(), 0);
+  auto again = LoadBytes(saved);
+  EXPECT_EQ(again->DictObj->ChrList->Count, 10);
+  EXPECT_EQ(SaveBytes(*again), saved);
+  EXPECT_EQ(CharLine(*d.GetChr(3)), "3\tDefineText2\t0 0 200 100\t2");
+  EXPECT_EQ(CharLine(*d.GetChr(4)), "4\tDefineEditText\t0 0 200 100\t2");
+  EXPECT_EQ(CharLine(*d.GetChr(5)), "5\tDefineBits\t0 0 400 200\t-");
+  EXPECT_EQ(CharLine(*d.GetChr(10)), "10\tDefineSound\t-\t-");
+  EXPECT_EQ(static_cast<DefineTextTag*>(d.GetChr(3))->GetText(), "VAV");
+  EXPECT_EQ(ErrorCount(), 0);
 }
 
 }  // namespace

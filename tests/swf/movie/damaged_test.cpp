@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/test_support.h"
+#include "swf/chars/media_movie.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/zlib_block.h"
 
@@ -222,6 +223,9 @@ TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
       // The movies with bytes changed all over are listed as p-code instead,
       // which also reads the scripts inside sprites.
       if (v + 1 == variants.size()) r.Args = {"pcode", r.Folder + "/in.swf"};
+      // The ones cut at a third list their characters, which measures and
+      // resolves each of them.
+      if (v == 2) r.Args = {"chars", r.Folder + "/in.swf"};
       // Some also with every question answered No, which ends the load early.
       if (v % 3 == 1) {
         ProbeRun no = r;
@@ -233,6 +237,44 @@ TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
       }
       runs.push_back(std::move(r));
     }
+  }
+  RunAll(runs);
+  int bad = 0;
+  for (const ProbeRun& r : runs) {
+    if (Sound(r)) continue;
+    if (++bad <= 20) ADD_FAILURE() << Describe(r);
+  }
+  EXPECT_EQ(bad, 0) << "of " << runs.size() << " runs";
+}
+
+// The corpus has few fonts, texts and sounds: a movie with one character of
+// every such kind is cut at every few bytes and has bytes inverted all over,
+// and each copy is saved or its characters listed.
+TEST(DamagedTest, DamagedMediaMoviesNeitherCrashNorHang) {
+  const std::vector<uint8_t> movie = MediaMovie();
+  TempDir dir;
+  std::vector<ProbeRun> runs;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> variants;
+  for (size_t at = 9; at < movie.size(); at += 5) {
+    variants.emplace_back("cut at " + std::to_string(at), std::vector<uint8_t>(movie.begin(), movie.begin() + at));
+    std::vector<uint8_t> m = movie;
+    m[at] ^= 0xFF;
+    variants.emplace_back("byte " + std::to_string(at) + " inverted", std::move(m));
+    m = movie;
+    m[at - 1] = 0xFF;
+    m[at] = 0xFF;
+    variants.emplace_back("bytes " + std::to_string(at - 1) + " and " + std::to_string(at) + " 0xFF", std::move(m));
+  }
+  for (size_t v = 0; v < variants.size(); ++v) {
+    ProbeRun r;
+    r.Folder = dir.File(std::to_string(v));
+    std::filesystem::create_directories(r.Folder);
+    WriteFile(r.Folder + "/in.swf", variants[v].second);
+    r.Label = "media movie, " + variants[v].first;
+    r.Args = {"save", r.Folder + "/in.swf", r.Folder + "/saved.swf"};
+    if (v % 2 == 1) r.Args = {"chars", r.Folder + "/in.swf"};
+    if (v % 5 == 2) r.Args.insert(r.Args.begin(), {"--answer", "no"});
+    runs.push_back(std::move(r));
   }
   RunAll(runs);
   int bad = 0;
