@@ -1,7 +1,8 @@
 // libFuzzer target for the movie loader: every input is loaded as a file
 // (inflating, embedded-movie search and import) and what was read is written
-// back into memory, and every script is listed as p-code. Questions are answered Yes so that reading goes as far as
-// it can.
+// back into memory, every character is described as the probe's chars listing
+// does, and every script is listed as p-code. Questions are answered Yes so
+// that reading goes as far as it can.
 //
 // Build and run (clang only):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -25,6 +26,8 @@
 #include "runtime/options.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
+#include "swf/chars/char_line.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/script_walk.h"
 
@@ -75,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       flash->ExportTo(*out);
     } catch (const MyException&) {
+    }
+    // Every character measured and its used characters collected, as the
+    // probe's chars listing does.
+    for (int32_t i = 1; i <= flash->DictObj->ChrList->Count; ++i) {
+      try {
+        CharLine(*flash->DictObj->ChrTag(i));
+      } catch (const MyException&) {
+      }
     }
     StringListOutput text;
     ObjPtr<MyText> sink(MyText::Create(nullptr, &text, false));

@@ -358,6 +358,24 @@ TEST_F(ProbeTest, ListsEveryScriptUnderItsPlace) {
             " \tend\n");
 }
 
+TEST_F(ProbeTest, ListsEveryCharacterWithBoundsAndUsedCharacters) {
+  WriteFile(dir.File("media.swf"), MediaMovie());
+  ProbeRun r = Run({"chars", dir.File("media.swf")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(r.Out,
+            "1\tDefineFont\t-1600 -1600 1600 1600\t-\n"
+            "2\tDefineFont2\t-1600 -1600 1600 1600\t-\n"
+            "3\tDefineText2\t0 0 200 100\t2\n"
+            "4\tDefineEditText\t0 0 200 100\t2\n"
+            "5\tDefineBits\t0 0 400 200\t-\n"
+            "6\tDefineBitsJpeg2\t0 0 400 200\t-\n"
+            "7\tDefineBitsJpeg3\t0 0 400 200\t-\n"
+            "8\tDefineBitsLossless\t0 0 2000 1000\t-\n"
+            "9\tDefineBitsLossless2\t0 0 20 20\t-\n"
+            "10\tDefineSound\t-\t-\n");
+}
+
 TEST_F(ProbeTest, RunsPastTheTimeLimitAreKilled) {
   std::vector<ProbeRun> runs(1);
   runs[0].Folder = dir.Path();
