@@ -82,6 +82,7 @@ void Dict::Clear() {
   Depth = 0;
   MaxRecursion = 50;
   SweepMark = 1;
+  waitingRelated_.clear();
   InvalidateIndexes();
 }
 
@@ -147,6 +148,17 @@ void Dict::SyncSpeIndex() {
   }
 }
 
+namespace {
+
+// The ID of the character a related special tag belongs to: an export names
+// its character apart from its own ID.
+uint16_t RelatedID(const Tag& t) {
+  const auto* e = dynamic_cast<const ExportAssetsTag*>(&t);
+  return e ? e->ExportedID : t.ChrID;
+}
+
+}  // namespace
+
 void Dict::AddChrTag(Tag* tag) {
   if (!tag) CriticalError("Dict.AddChrTag:invalid pointer");
   if (tag->ObjID != kTag) CriticalError("Dict.AddChrTag:Unexpected ObjectID");
@@ -154,6 +166,14 @@ void Dict::AddChrTag(Tag* tag) {
   if (tag->DictRef != this) Warning("addchrtag:dict<>self");
   tag->Chr = tag;
   ChrList->AddObj(tag);
+  auto waiting = waitingRelated_.equal_range(tag->ChrID);
+  if (waiting.first == waiting.second) return;
+  for (auto it = waiting.first; it != waiting.second; ++it) {
+    Tag* t = it->second;
+    if (!t->RelatedChr && SpeIndexOf(t)) t->RelatedChr = tag;
+  }
+  waitingRelated_.erase(waiting.first, waiting.second);
+  ResetSpeIndex();
 }
 
 void Dict::AddSpeTag(Tag* tag) {
@@ -167,6 +187,10 @@ void Dict::AddSpeTag(Tag* tag) {
     }
   }
   SpeList->AddObj(tag);
+  if (!tag->RelatedChr && FilingOf(tag->Code) == TagFiling::Related) {
+    const uint16_t id = RelatedID(*tag);
+    if (id != kNoChrID && !GetChr(id)) waitingRelated_.emplace(id, tag);
+  }
 }
 
 namespace {
@@ -377,9 +401,7 @@ void Dict::ResolveRelatedTags() {
     Tag* t = SpeTag(i);
     if (t->RelatedChr) continue;
     if (FilingOf(t->Code) != TagFiling::Related) continue;
-    // An export names its character apart from its own ID.
-    auto* e = dynamic_cast<ExportAssetsTag*>(t);
-    const uint16_t id = e ? e->ExportedID : t->ChrID;
+    const uint16_t id = RelatedID(*t);
     if (id == kNoChrID) continue;
     if (Tag* chr = GetChr(id))
       t->RelatedChr = chr;

@@ -202,6 +202,19 @@ TEST_F(FontTest, FontInformationOfAMissingFontKeepsItsID) {
   EXPECT_EQ(shortName->GetFontName(), "???");
 }
 
+// A builder adds characters after the movie was read: a special tag already in
+// the dictionary finds its character as soon as it is added.
+TEST_F(FontTest, InformationAddedBeforeItsFontIsLinkedWhenTheFontIsAdded) {
+  Tag* info = AddSpe(TagCode::DefineFontInfo2, Body().W(3).B(1).B('A').B(0).W('A'));
+  EXPECT_EQ(info->RelatedChr, nullptr);
+  Tag* font = AddChr(TagCode::DefineFont, FontBody(3, {kEdgeGlyph}));
+  EXPECT_EQ(info->RelatedChr, font);
+  AddChr(TagCode::DefineFont, FontBody(3, {kEmptyGlyph}));
+  EXPECT_EQ(info->RelatedChr, font) << "the first character of an ID keeps it";
+  EXPECT_EQ(Exported(*font), Cat({Written(*font), Written(*info)}));
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 // The movie the damaged-input sweep takes apart reads cleanly when whole.
 TEST_F(FontTest, MediaMovieReadsWithoutAWordAndSavesEveryCharacter) {
   auto flash = LoadBytes(MediaMovie());
