@@ -10,13 +10,11 @@
 #include "runtime/lists.h"
 #include "swf/chars/styles.h"
 #include "swf/core/records.h"
-#include "swf/core/switches.h"
 #include "swf/core/tag.h"
 
 namespace quintra {
 
 class Dict;
-
 
 // Edge deltas are written in at most this many bits each; larger deltas are
 // written as several edges.
