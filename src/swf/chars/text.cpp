@@ -53,6 +53,19 @@ void TextRec0::ImportFrom(SwfStream& s, Dict*, int glyphBits, int advanceBits) {
   s.AlignByte();
 }
 
+namespace {
+
+void WriteRun(SwfStream& s, const Long2* glyphs, int32_t count, int glyphBits, int advanceBits) {
+  s.WriteByte(static_cast<uint8_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    s.WriteNBits(static_cast<uint32_t>(glyphs[i].First), glyphBits);
+    s.WriteNBits(static_cast<uint32_t>(glyphs[i].Second), advanceBits);
+  }
+  s.AlignByte();
+}
+
+}  // namespace
+
 void TextRec0::ExportTo(SwfStream& s, int glyphBits, int advanceBits) {
   if (Glyphs->Count > 255) {
     AskContinue("TextRec0.ExportTo:Count>255");
@@ -60,13 +73,15 @@ void TextRec0::ExportTo(SwfStream& s, int glyphBits, int advanceBits) {
   }
   // The full byte: from 128 on the top bit is set, which a reader takes for a
   // glyph count only right after a style change.
-  s.WriteByte(static_cast<uint8_t>(Glyphs->Count));
-  for (int32_t i = 1; i <= Glyphs->Count; ++i) {
-    const Long2& g = Glyphs->Items[i - 1];
-    s.WriteNBits(static_cast<uint32_t>(g.First), glyphBits);
-    s.WriteNBits(static_cast<uint32_t>(g.Second), advanceBits);
+  WriteRun(s, Glyphs->Items, Glyphs->Count, glyphBits, advanceBits);
+}
+
+void TextRec0::ExportShortRunsTo(SwfStream& s, int glyphBits, int advanceBits) {
+  for (int32_t done = 0; done < Glyphs->Count;) {
+    const int32_t count = std::min<int32_t>(Glyphs->Count - done, 127);
+    WriteRun(s, Glyphs->Items + done, count, glyphBits, advanceBits);
+    done += count;
   }
-  s.AlignByte();
 }
 
 void TextRec0::CalcBits(int& glyphBits, int& advanceBits) const {
@@ -190,7 +205,17 @@ void TextRecXList::ExportTo(SwfStream& s) {
   for (int32_t i = 1; i <= Count; ++i) GetItem(i)->CalcBits(glyphBits, advanceBits);
   s.WriteByte(static_cast<uint8_t>(glyphBits));
   s.WriteByte(static_cast<uint8_t>(advanceBits));
-  for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ExportTo(s, glyphBits, advanceBits);
+  bool afterStyle = false;
+  for (int32_t i = 1; i <= Count; ++i) {
+    TextRec* rec = GetItem(i);
+    // A run of 128 glyphs or more that follows no style change (one was
+    // dropped while reading a damaged text) would read back as a style change.
+    if (rec->ObjID == kTextRec0 && !afterStyle && static_cast<TextRec0*>(rec)->Glyphs->Count >= 128)
+      static_cast<TextRec0*>(rec)->ExportShortRunsTo(s, glyphBits, advanceBits);
+    else
+      rec->ExportTo(s, glyphBits, advanceBits);
+    afterStyle = rec->ObjID == kTextRec1X;
+  }
   s.WriteByte(0);
 }
 

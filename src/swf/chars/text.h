@@ -34,6 +34,9 @@ class TextRec0 : public TextRec {
   void ImportFrom(SwfStream& s, Dict* dict, int glyphBits, int advanceBits) override;
   // More than 255 glyphs: asks, then keeps the first 255.
   void ExportTo(SwfStream& s, int glyphBits, int advanceBits) override;
+  // As ExportTo, but in runs of at most 127 glyphs, whose count byte cannot be
+  // taken for a style change where no style change comes before it.
+  void ExportShortRunsTo(SwfStream& s, int glyphBits, int advanceBits);
   void CalcBits(int& glyphBits, int& advanceBits) const override;
 };
 

@@ -170,6 +170,34 @@ TEST_F(TextTest, DamagedRecordIsAskedAbout) {
   EXPECT_EQ(text->Records->Count, 0);
 }
 
+// A style change dropped from a damaged text leaves a long run after another
+// run: written with its count as one byte it would read back as a style change.
+TEST_F(TextTest, LongRunWithoutAStyleChangeBeforeItIsWrittenInShortRuns) {
+  auto text = ObjPtr<DefineTextTag>(NewTextTag(nullptr, false));
+  auto* run = static_cast<TextRec0*>(NewTextRec(false, text->Records, false));
+  text->Records->AddObj(run);
+  std::string glyphs;
+  for (int i = 0; i < 300; ++i) {
+    run->Glyphs->AddItem({i % 7, 20});
+    glyphs += " " + std::to_string(i % 7) + ":20";
+  }
+  auto body = MakeObj<SwfStream>(nullptr);
+  text->ExportBodyTo(*body);
+  EXPECT_EQ(hooks.CountCalls("Ask:"), 0);
+  auto copy = Read<DefineTextTag>(TagCode::DefineText, BytesOf(*body));
+  ASSERT_EQ(copy->Records->Count, 3);
+  std::string read;
+  for (int32_t i = 1; i <= 3; ++i) {
+    const auto* part = dynamic_cast<TextRec0*>(copy->Records->GetItem(i));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Glyphs->Count, i < 3 ? 127 : 46);
+    for (int32_t j = 1; j <= part->Glyphs->Count; ++j)
+      read += " " + std::to_string(part->Glyphs->GetItem(j).First) + ":" + std::to_string(part->Glyphs->GetItem(j).Second);
+  }
+  EXPECT_EQ(read, glyphs);
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(TextTest, RunOfMoreThan255GlyphsIsCutAfterTheQuestion) {
   auto text = ObjPtr<DefineTextTag>(NewTextTag(nullptr, false));
   // A run of 128 glyphs or more is only told from a style change right after one.
