@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/test_support.h"
+#include "swf/chars/text.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
@@ -47,6 +50,28 @@ class Bits {
   size_t used_ = 0;
 };
 
+// Every field of every record, for comparing what was read with what a
+// written copy reads back as.
+inline std::string DescribeRecords(const TextRecXList& list) {
+  std::string out;
+  for (int32_t i = 1; i <= list.Count; ++i) {
+    const TextRec* rec = list.GetItem(i);
+    if (const auto* s = dynamic_cast<const TextRec1X*>(rec)) {
+      out += "style " + std::to_string(s->Flags) + " font " + std::to_string(s->FontID) + " colour " +
+             std::to_string(s->Color->R) + "," + std::to_string(s->Color->G) + "," + std::to_string(s->Color->B) +
+             "," + std::to_string(s->Color->A) + " x " + std::to_string(s->XOffset) + " y " +
+             std::to_string(s->YOffset) + " height " + std::to_string(s->TextHeight) + "\n";
+    } else {
+      const auto* g = static_cast<const TextRec0*>(rec);
+      out += "glyphs";
+      for (int32_t j = 1; j <= g->Glyphs->Count; ++j)
+        out += " " + std::to_string(g->Glyphs->GetItem(j).First) + ":" + std::to_string(g->Glyphs->GetItem(j).Second);
+      out += "\n";
+    }
+  }
+  return out;
+}
+
 class CharsTest : public ModelTest {
  protected:
   void SetUp() override {
@@ -86,10 +111,14 @@ class CharsTest : public ModelTest {
     dict->AddSpeTag(tag);
     return tag;
   }
-  // A tag owned by the test.
+  // A tag owned by the test, from its body or from its whole record.
   template <class T>
   ObjPtr<T> Read(TagCode code, const Bytes& body) {
-    ObjPtr<Tag> tag(ReadRecord(Record(code, body), nullptr));
+    return ReadAs<T>(Record(code, body));
+  }
+  template <class T>
+  ObjPtr<T> ReadAs(const Bytes& record) {
+    ObjPtr<Tag> tag(ReadRecord(record, nullptr));
     EXPECT_NE(dynamic_cast<T*>(tag.get()), nullptr);
     return ObjPtr<T>(static_cast<T*>(tag.release()));
   }

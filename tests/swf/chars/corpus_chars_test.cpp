@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "swf/chars/chars_fixture.h"
 #include "swf/chars/bitmap.h"
 #include "swf/chars/char_line.h"
 #include "swf/chars/edit_text.h"
@@ -41,26 +42,6 @@ std::string Words(const WordList& list) {
   return out;
 }
 
-std::string Records(const TextRecXList& list) {
-  std::string out;
-  for (int32_t i = 1; i <= list.Count; ++i) {
-    const TextRec* rec = list.GetItem(i);
-    if (const auto* s = dynamic_cast<const TextRec1X*>(rec)) {
-      out += "style " + std::to_string(s->Flags) + " " + std::to_string(s->FontID) + " " +
-             std::to_string(s->Color->R) + "." + std::to_string(s->Color->G) + "." + std::to_string(s->Color->B) +
-             "." + std::to_string(s->Color->A) + " " + std::to_string(s->XOffset) + " " +
-             std::to_string(s->YOffset) + " " + std::to_string(s->TextHeight) + ";";
-    } else {
-      const auto* g = static_cast<const TextRec0*>(rec);
-      out += "glyphs";
-      for (int32_t j = 1; j <= g->Glyphs->Count; ++j)
-        out += " " + std::to_string(g->Glyphs->GetItem(j).First) + ":" + std::to_string(g->Glyphs->GetItem(j).Second);
-      out += ";";
-    }
-  }
-  return out;
-}
-
 // What a character was read as, field by field; "" for the types this suite
 // does not cover.
 std::string Values(Tag& t) {
@@ -77,7 +58,7 @@ std::string Values(Tag& t) {
     return out;
   }
   if (auto* x = dynamic_cast<DefineTextTag*>(&t))
-    return "text " + Rect(*x->TextBounds) + " " + x->TextMatrix->Describe() + " " + Records(*x->Records) + " \"" +
+    return "text " + Rect(*x->TextBounds) + " " + x->TextMatrix->Describe() + " " + DescribeRecords(*x->Records) + " \"" +
            x->GetText() + "\"";
   if (auto* e = dynamic_cast<DefineEditTextTag*>(&t))
     return "edit " + Rect(*e->Bounds) + " " + std::to_string(e->Flags) + " " + std::to_string(e->FontID) + " " +

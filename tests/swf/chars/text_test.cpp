@@ -13,28 +13,6 @@
 namespace quintra::test {
 namespace {
 
-// Every field of every record, for comparing what was read with what a
-// written copy reads back as.
-std::string Describe(const TextRecXList& list) {
-  std::string out;
-  for (int32_t i = 1; i <= list.Count; ++i) {
-    const TextRec* rec = list.GetItem(i);
-    if (const auto* s = dynamic_cast<const TextRec1X*>(rec)) {
-      out += "style " + std::to_string(s->Flags) + " font " + std::to_string(s->FontID) + " colour " +
-             std::to_string(s->Color->R) + "," + std::to_string(s->Color->G) + "," + std::to_string(s->Color->B) +
-             "," + std::to_string(s->Color->A) + " x " + std::to_string(s->XOffset) + " y " +
-             std::to_string(s->YOffset) + " height " + std::to_string(s->TextHeight) + "\n";
-    } else {
-      const auto* g = static_cast<const TextRec0*>(rec);
-      out += "glyphs";
-      for (int32_t j = 1; j <= g->Glyphs->Count; ++j)
-        out += " " + std::to_string(g->Glyphs->GetItem(j).First) + ":" + std::to_string(g->Glyphs->GetItem(j).Second);
-      out += "\n";
-    }
-  }
-  return out;
-}
-
 class TextTest : public CharsTest {
  protected:
   // A DefineFont2 without glyph outlines but with a code table.
@@ -52,7 +30,7 @@ class TextTest : public CharsTest {
     auto body = MakeObj<SwfStream>(nullptr);
     text.ExportBodyTo(*body);
     auto copy = Read<DefineTextTag>(text.Code, BytesOf(*body));
-    return Describe(*copy->Records);
+    return DescribeRecords(*copy->Records);
   }
 
   static inline const Bytes kEmptyGlyph = Bits().U(4, 0).U(4, 0).U(6, 0);
@@ -97,7 +75,7 @@ TEST_F(TextTest, GlyphCountByteInBothFormsAndWidthsRecomputed) {
   const size_t records0 = 6 + 2 + kBoundsAndMatrix.size();
   EXPECT_EQ(written[records0], 3);
   EXPECT_EQ(written[records0 + 1], 8);
-  EXPECT_EQ(Reread(*text), Describe(*text->Records));
+  EXPECT_EQ(Reread(*text), DescribeRecords(*text->Records));
   // The font comes first.
   EXPECT_EQ(Exported(*text), Cat({Written(*font), written}));
   EXPECT_EQ(ErrorCount(), 0);
@@ -151,7 +129,7 @@ TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
   ASSERT_EQ(ErrorLog.size(), 1u);
   EXPECT_EQ(ErrorLog[0], "TextRecXList.ImportFrom: glyph count beyond tag body. [Warning]");
   ASSERT_EQ(text->Records->Count, 1);
-  EXPECT_EQ(Describe(*text->Records), "glyphs 3:40\n");
+  EXPECT_EQ(DescribeRecords(*text->Records), "glyphs 3:40\n");
 
   // Nothing of a run fits: no record is kept.
   ClearErrorLog();
@@ -210,7 +188,7 @@ TEST_F(TextTest, RunOfMoreThan255GlyphsIsCutAfterTheQuestion) {
   const Bytes written = Written(*text);
   EXPECT_EQ(hooks.CountCalls("Ask: TextRec0.ExportTo: Count>255"), 1);
   EXPECT_EQ(run->Glyphs->Count, 255);
-  EXPECT_EQ(Reread(*text), Describe(*text->Records));
+  EXPECT_EQ(Reread(*text), DescribeRecords(*text->Records));
 }
 
 }  // namespace

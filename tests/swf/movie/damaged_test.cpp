@@ -206,6 +206,18 @@ bool Sound(const ProbeRun& r) {
          r.Err.find("Sanitizer") == std::string::npos && r.Err.find("runtime error") == std::string::npos;
 }
 
+// Runs every probe and fails for each run that crashed, hung, grew too large
+// or had the sanitizer speak (the first 20 are shown).
+void RunAllSoundly(std::vector<ProbeRun>& runs) {
+  RunAll(runs);
+  int bad = 0;
+  for (const ProbeRun& r : runs) {
+    if (Sound(r)) continue;
+    if (++bad <= 20) ADD_FAILURE() << Describe(r);
+  }
+  EXPECT_EQ(bad, 0) << "of " << runs.size() << " runs";
+}
+
 TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
   auto files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
@@ -238,13 +250,7 @@ TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
       runs.push_back(std::move(r));
     }
   }
-  RunAll(runs);
-  int bad = 0;
-  for (const ProbeRun& r : runs) {
-    if (Sound(r)) continue;
-    if (++bad <= 20) ADD_FAILURE() << Describe(r);
-  }
-  EXPECT_EQ(bad, 0) << "of " << runs.size() << " runs";
+  RunAllSoundly(runs);
 }
 
 // The corpus has few fonts, texts and sounds: a movie with one character of
@@ -276,13 +282,7 @@ TEST(DamagedTest, DamagedMediaMoviesNeitherCrashNorHang) {
     if (v % 5 == 2) r.Args.insert(r.Args.begin(), {"--answer", "no"});
     runs.push_back(std::move(r));
   }
-  RunAll(runs);
-  int bad = 0;
-  for (const ProbeRun& r : runs) {
-    if (Sound(r)) continue;
-    if (++bad <= 20) ADD_FAILURE() << Describe(r);
-  }
-  EXPECT_EQ(bad, 0) << "of " << runs.size() << " runs";
+  RunAllSoundly(runs);
 }
 
 // The probe itself: exit codes and its output format.
