@@ -63,14 +63,12 @@ void JpegBitmapTag::Init() {
   Code = ownCode_;
 }
 
-void JpegBitmapTag::GetBounds(BaseObj* rect) {
-  if (!rect || rect->ObjID != kSwfRect) return;
-  auto* r = static_cast<SwfRect*>(rect);
-  r->Clear();
+void JpegBitmapTag::GetBounds(SwfRect& rect) {
+  rect.Clear();
   if (Body->Size <= jpegOffset_) return;
   uint16_t width = 0, height = 0;
   if (JpegPixelSize(Body->Data + jpegOffset_, Body->Size - jpegOffset_, width, height))
-    SetPixelRect(*r, width, height);
+    SetPixelRect(rect, width, height);
 }
 
 void DefineBitsTag::ExportDependenciesTo(SwfStream& s) {
@@ -84,10 +82,10 @@ void LosslessBitmapTag::Init() {
   Code = ownCode_;
 }
 
-void LosslessBitmapTag::GetBounds(BaseObj* rect) {
-  if (!rect || rect->ObjID != kSwfRect || Body->Size < 5) return;
+void LosslessBitmapTag::GetBounds(SwfRect& rect) {
+  if (Body->Size < 5) return;
   const uint8_t* d = Body->Data;
-  SetPixelRect(*static_cast<SwfRect*>(rect), static_cast<uint16_t>(d[1] | d[2] << 8),
+  SetPixelRect(rect, static_cast<uint16_t>(d[1] | d[2] << 8),
                static_cast<uint16_t>(d[3] | d[4] << 8));
 }
 

@@ -24,7 +24,7 @@ class JpegBitmapTag : public RawChrTag {
  public:
   // Cleared to the default rectangle, then 0..width*20 by 0..height*20 twips
   // when the frame header gives both sizes.
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
 
  protected:
   explicit JpegBitmapTag(TagCode code, int32_t jpegOffset) : ownCode_(code), jpegOffset_(jpegOffset) {}
@@ -57,7 +57,7 @@ class DefineBitsJpeg3Tag : public JpegBitmapTag {
 class LosslessBitmapTag : public RawChrTag {
  public:
   // 0..width*20 by 0..height*20 twips; left as it was when the header is cut short.
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
 
  protected:
   explicit LosslessBitmapTag(TagCode code) : ownCode_(code) {}

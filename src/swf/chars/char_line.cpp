@@ -23,7 +23,7 @@ std::string CharLine(Tag& chr) {
   std::string line = std::to_string(chr.ChrID) + "\t" + GetTagName(chr.Code) + "\t";
   if (HasExtent(chr)) {
     auto r = MakeObj<SwfRect>(nullptr);
-    chr.GetBounds(r.get());
+    chr.GetBounds(*r);
     line += std::to_string(r->Xmin) + " " + std::to_string(r->Ymin) + " " + std::to_string(r->Xmax) + " " +
             std::to_string(r->Ymax);
   } else {

@@ -83,8 +83,8 @@ void DefineEditTextTag::ExportDependenciesTo(SwfStream& s) {
   if (DictRef && Font) DictRef->ExportVirtualTagTo(Font, s);
 }
 
-void DefineEditTextTag::GetBounds(BaseObj* rect) {
-  if (rect && rect->ObjID == kSwfRect) static_cast<SwfRect*>(rect)->Assign(Bounds);
+void DefineEditTextTag::GetBounds(SwfRect& rect) {
+  rect.Assign(*Bounds);
 }
 
 std::string DefineEditTextTag::GetAlignName() const {

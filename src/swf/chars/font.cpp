@@ -91,13 +91,11 @@ void DefineFontTag::ExportFollowersTo(SwfStream& s) {
   DictRef->ExportRelatedTagTo(TagCode::DefineFontInfo2, Chr, s);
 }
 
-void DefineFontTag::GetBounds(BaseObj* rect) {
-  if (!rect || rect->ObjID != kSwfRect) return;
-  auto* r = static_cast<SwfRect*>(rect);
-  r->Xmin = -1600;
-  r->Ymin = -1600;
-  r->Xmax = 1600;
-  r->Ymax = 1600;
+void DefineFontTag::GetBounds(SwfRect& rect) {
+  rect.Xmin = -1600;
+  rect.Ymin = -1600;
+  rect.Xmax = 1600;
+  rect.Ymax = 1600;
 }
 
 ShapeX* DefineFontTag::GetGlyph(int32_t i) const { return Glyphs->Get<ShapeX>(i); }

@@ -25,7 +25,7 @@ class DefineFontTag : public RawChrTag {
   // Both kinds of font information follow the font (see font.cpp).
   void ExportFollowersTo(SwfStream& s) override;
   // The fixed square -1600..1600 twips on both axes.
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
   // 1-based.
   ShapeX* GetGlyph(int32_t i) const;
 

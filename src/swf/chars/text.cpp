@@ -149,7 +149,7 @@ TextRec* NewTextRec(bool style, BaseObj* owner, bool hasAlpha) {
 
 // ---- TextRecXList ----
 
-TextRecXList::TextRecXList(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+TextRecXList::TextRecXList(bool hasAlpha) : HasAlpha(hasAlpha) {}
 
 void TextRecXList::Init() {
   ObjList::Init();
@@ -261,7 +261,7 @@ void DefineTextTag::Clear() {
   TextMatrix->Clear();
   Records->Clear();
   Text.clear();
-  TextCached = 0;
+  TextCached = false;
 }
 
 void DefineTextTag::Done() {
@@ -287,8 +287,8 @@ void DefineTextTag::ExportBodyTo(SwfStream& s) {
 
 void DefineTextTag::ExportDependenciesTo(SwfStream& s) { Records->ExportDependenciesTo(s); }
 
-void DefineTextTag::GetBounds(BaseObj* rect) {
-  if (rect && rect->ObjID == kSwfRect) static_cast<SwfRect*>(rect)->Assign(TextBounds);
+void DefineTextTag::GetBounds(SwfRect& rect) {
+  rect.Assign(*TextBounds);
 }
 
 std::string DefineTextTag::GetText() {
@@ -298,7 +298,7 @@ std::string DefineTextTag::GetText() {
   } catch (const std::exception&) {
     Text = "!!Error!!";
   }
-  TextCached = 1;
+  TextCached = true;
   return Text;
 }
 

@@ -45,7 +45,7 @@ class TextRec1X : public TextRec {
  public:
   enum : uint8_t { kHasFont = 0x08, kHasColor = 0x04, kHasYOffset = 0x02, kHasXOffset = 0x01 };
 
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
   uint8_t Flags = 0;  // the whole first byte as read
   uint16_t FontID = kNoChrID;  // as read
   Tag* Font = nullptr;         // its defining tag
@@ -55,7 +55,7 @@ class TextRec1X : public TextRec {
   uint16_t TextHeight = 0;
   Dict* DictRef = nullptr;  // where the font was resolved
 
-  explicit TextRec1X(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+  explicit TextRec1X(bool hasAlpha) : HasAlpha(hasAlpha) {}
   void Init() override;
   void Clear() override;
   void Done() override;
@@ -69,7 +69,7 @@ TextRec* NewTextRec(bool style, BaseObj* owner, bool hasAlpha);
 
 class TextRecXList : public ObjList {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
 
   explicit TextRecXList(bool hasAlpha);
   void Init() override;
@@ -84,21 +84,21 @@ class TextRecXList : public ObjList {
 
 class DefineTextTag : public Tag {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
   SwfRect* TextBounds = nullptr;
   SwfMatrix* TextMatrix = nullptr;
   TextRecXList* Records = nullptr;
   std::string Text;  // decoded text, once asked for
-  uint8_t TextCached = 0;
+  bool TextCached = false;
 
-  explicit DefineTextTag(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+  explicit DefineTextTag(bool hasAlpha) : HasAlpha(hasAlpha) {}
   void Init() override;
   void Clear() override;
   void Done() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
   // The decoded text; "!!Error!!" when decoding failed.
   std::string GetText();
 };

@@ -159,38 +159,67 @@ uint16_t RelatedID(const Tag& t) {
 
 }  // namespace
 
-void Dict::AddChrTag(Tag* tag) {
+void Dict::PrepareChrTag(Tag* tag) {
   if (!tag) CriticalError("Dict.AddChrTag:invalid pointer");
   if (tag->ObjID != kTag) CriticalError("Dict.AddChrTag:Unexpected ObjectID");
   if (tag->ChrID > 65534) CriticalError("Dict.AddChrTag:invalid ChrID");
   if (tag->DictRef != this) Warning("addchrtag:dict<>self");
   tag->Chr = tag;
-  ChrList->AddObj(tag);
-  auto waiting = waitingRelated_.equal_range(tag->ChrID);
-  if (waiting.first == waiting.second) return;
-  for (auto it = waiting.first; it != waiting.second; ++it) {
-    Tag* t = it->second;
-    if (!t->RelatedChr && SpeIndexOf(t)) t->RelatedChr = tag;
-  }
-  waitingRelated_.erase(waiting.first, waiting.second);
-  ResetSpeIndex();
 }
 
-void Dict::AddSpeTag(Tag* tag) {
+void Dict::PrepareSpeTag(Tag* tag) {
   if (!tag) CriticalError("Dict.AddSpeTag:invalid pointer");
   if (tag->ObjID != kTag) CriticalError("Dict.AddSpeTag:Unexpected ObjectID");
   tag->DictRef = this;
   if (tag->Code == TagCode::ExportAssets) {
     if (auto* e = dynamic_cast<ExportAssetsTag*>(tag)) {
       SyncSpeIndex();
-      if (exportKeys_.count(ExportKey(*e))) tag->Enabled = 0;
+      if (exportKeys_.count(ExportKey(*e))) tag->Enabled = false;
     }
   }
-  SpeList->AddObj(tag);
-  if (!tag->RelatedChr && FilingOf(tag->Code) == TagFiling::Related) {
-    const uint16_t id = RelatedID(*tag);
-    if (id != kNoChrID && !GetChr(id)) waitingRelated_.emplace(id, tag);
+}
+
+void Dict::LinkWaitingRelated(Tag* chr) {
+  auto waiting = waitingRelated_.equal_range(chr->ChrID);
+  if (waiting.first == waiting.second) return;
+  for (auto it = waiting.first; it != waiting.second; ++it) {
+    Tag* t = it->second;
+    if (!t->RelatedChr && SpeIndexOf(t)) t->RelatedChr = chr;
   }
+  waitingRelated_.erase(waiting.first, waiting.second);
+  ResetSpeIndex();
+}
+
+void Dict::NoteWaitingRelated(Tag* spe) {
+  if (spe->RelatedChr || FilingOf(spe->Code) != TagFiling::Related) return;
+  const uint16_t id = RelatedID(*spe);
+  if (id != kNoChrID && !GetChr(id)) waitingRelated_.emplace(id, spe);
+}
+
+void Dict::AddChrTag(Tag* tag) {
+  PrepareChrTag(tag);
+  ChrList->AddObj(tag);
+  LinkWaitingRelated(tag);
+}
+
+Tag* Dict::AddChrTag(ObjPtr<Tag> tag) {
+  PrepareChrTag(tag.get());
+  Tag* added = ChrList->AddObj(std::move(tag));
+  LinkWaitingRelated(added);
+  return added;
+}
+
+void Dict::AddSpeTag(Tag* tag) {
+  PrepareSpeTag(tag);
+  SpeList->AddObj(tag);
+  NoteWaitingRelated(tag);
+}
+
+Tag* Dict::AddSpeTag(ObjPtr<Tag> tag) {
+  PrepareSpeTag(tag.get());
+  Tag* added = SpeList->AddObj(std::move(tag));
+  NoteWaitingRelated(added);
+  return added;
 }
 
 namespace {
@@ -278,8 +307,8 @@ Tag* Dict::FindRelatedTag(TagCode code, const Tag* chr) {
 }
 
 void Dict::ResetExportMarks() {
-  for (int32_t i = 1; i <= ChrList->Count; ++i) ChrTag(i)->Exported = 0;
-  for (int32_t i = 1; i <= SpeList->Count; ++i) SpeTag(i)->Exported = 0;
+  for (int32_t i = 1; i <= ChrList->Count; ++i) ChrTag(i)->Exported = false;
+  for (int32_t i = 1; i <= SpeList->Count; ++i) SpeTag(i)->Exported = false;
   Depth = 0;
   MaxRecursion = 50;
   SweepMark = 1;
@@ -292,7 +321,7 @@ void Dict::ExportVirtualTagTo(Tag* chr, SwfStream& s) {
   Tag* t = FindChrTag(chr);
   if (t) {
     if (!t->Exported) {
-      t->Exported = 1;
+      t->Exported = true;
       t->ExportWithDependenciesTo(s);
     }
     ExportRelatedTagTo(TagCode::ExportAssets, chr, s);
@@ -309,7 +338,7 @@ void Dict::ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn) {
     return;
   }
   if (t->Exported) return;
-  t->Exported = 1;
+  t->Exported = true;
   t->ExportWithDependenciesTo(s);
 }
 
@@ -318,7 +347,7 @@ void Dict::ExportSpecialTagsTo(TagCode code, SwfStream& s) {
   for (int32_t i = 1; i <= SpeList->Count; ++i) {
     Tag* t = SpeTag(i);
     if (t->Code != code || t->Exported) continue;
-    t->Exported = 1;
+    t->Exported = true;
     t->ExportWithDependenciesTo(s);
   }
 }
@@ -372,7 +401,7 @@ void Dict::ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s) {
   const std::vector<Tag*> tags = RelatedTags(code, chr);
   for (Tag* t : tags) {
     if (t->Exported) continue;
-    t->Exported = 1;
+    t->Exported = true;
     if (t->Enabled) t->ExportWithDependenciesTo(s);
   }
 }

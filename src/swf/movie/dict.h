@@ -52,9 +52,13 @@ class Dict : public BaseObj {
   Tag* ChrTag(int32_t n) const;
   Tag* SpeTag(int32_t n) const;
 
-  // Takes ownership. Critical errors for nil, a non-tag and ChrID 0xFFFF.
+  // Take ownership. Critical errors for nil, a non-tag and ChrID 0xFFFF. The
+  // handle forms keep the tag until the list has taken it, so that a failure
+  // on the way frees it.
   void AddChrTag(Tag* tag);
   void AddSpeTag(Tag* tag);
+  Tag* AddChrTag(ObjPtr<Tag> tag);
+  Tag* AddSpeTag(ObjPtr<Tag> tag);
 
   Tag* FindChrTag(const Tag* chr);
   uint16_t GetChrID(const Tag* chr);
@@ -134,6 +138,12 @@ class Dict : public BaseObj {
   // builder adds after reading find their related tags without a new pass.
   std::unordered_multimap<uint16_t, Tag*> waitingRelated_;
 
+  void PrepareChrTag(Tag* tag);
+  void PrepareSpeTag(Tag* tag);
+  // Links the special tags waiting for a character of `chr`'s ID; files a
+  // related special tag whose character is not there yet as waiting.
+  void LinkWaitingRelated(Tag* chr);
+  void NoteWaitingRelated(Tag* spe);
   void ResetChrIndex();
   void ResetSpeIndex();
   void SyncChrIndex();

@@ -63,7 +63,7 @@ TEST_F(BitmapTest, LosslessHeaderCutShortLeavesTheRectangleAsItWas) {
   auto tag = Read<DefineBitsLosslessTag>(TagCode::DefineBitsLossless, Body().W(9).B(3).W(100));
   auto r = MakeObj<SwfRect>(nullptr);
   r->SetOnePixel();
-  tag->GetBounds(r.get());
+  tag->GetBounds(*r);
   EXPECT_EQ(Corners(*r), (std::vector<int32_t>{0, 0, 20, 20}));
 }
 

@@ -140,7 +140,7 @@ class CharsTest : public ModelTest {
   }
   static ObjPtr<SwfRect> BoundsOf(Tag& tag) {
     auto r = MakeObj<SwfRect>(nullptr);
-    tag.GetBounds(r.get());
+    tag.GetBounds(*r);
     return r;
   }
   static std::vector<int32_t> Corners(const SwfRect& r) { return {r.Xmin, r.Ymin, r.Xmax, r.Ymax}; }

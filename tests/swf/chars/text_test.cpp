@@ -111,7 +111,7 @@ TEST_F(TextTest, TextSetInAFontWithoutCodeTableDecodesToNothing) {
   const Bytes records = Bits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0);
   auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   EXPECT_EQ(text->GetText(), "");
-  EXPECT_EQ(text->TextCached, 1);
+  EXPECT_TRUE(text->TextCached);
 }
 
 TEST_F(TextTest, MissingFontKeepsItsIDWithTheRecoveringWarning) {
