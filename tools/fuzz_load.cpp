@@ -1,8 +1,9 @@
 // libFuzzer target for the movie loader: every input is loaded as a file
 // (inflating, embedded-movie search and import) and what was read is written
 // back into memory, every character is described as the probe's chars listing
-// does, and every script is listed as p-code. Questions are answered Yes so
-// that reading goes as far as it can.
+// does, every script is listed as p-code, and the display list is replayed
+// through every frame. Questions are answered Yes so that reading goes as far
+// as it can.
 //
 // Build and run (clang only):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -27,8 +28,11 @@
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
 #include "swf/chars/char_line.h"
+#include "swf/core/tag.h"
+#include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
 
 using namespace quintra;
@@ -79,11 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       flash->ExportTo(*out);
     } catch (const MyException&) {
     }
-    // Every character measured and its used characters collected, as the
-    // probe's chars listing does.
-    for (int32_t i = 1; i <= flash->DictObj->ChrList->Count; ++i) {
+    // Each character also in the outline form the symbol builder draws with,
+    // and measured with its used characters collected as the probe's chars
+    // listing does.
+    Dict& dict = *flash->DictObj;
+    for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
       try {
-        CharLine(*flash->DictObj->ChrTag(i));
+        CharLine(*dict.ChrTag(i));
+      } catch (const MyException&) {
+      }
+      ObjPtr<SwfStream> outline = MakeObj<SwfStream>(nullptr);
+      try {
+        dict.ChrTag(i)->ExportOutlineTo(*outline, 1, 5);
       } catch (const MyException&) {
       }
     }
@@ -95,6 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } catch (const MyException&) {
       }
     });
+    Movie& movie = *flash->MovieObj;
+    ObjPtr<SwfRect> bounds = MakeObj<SwfRect>(nullptr);
+    ObjPtr<SwfStream> layers = MakeObj<SwfStream>(nullptr);
+    try {
+      for (int32_t f = 1; f <= movie.Count; ++f) {
+        movie.GotoFrame(f, flash->DictObj);
+        movie.Layers->GetBounds(*bounds, flash->DictObj);
+      }
+      flash->DictObj->ResetExportMarks();
+      movie.Layers->ExportTo(*layers, false, true, flash->DictObj);
+    } catch (const MyException&) {
+    }
   }
   std::error_code ec;
   std::filesystem::remove(setup.dir + "/extracted.swf", ec);

@@ -142,64 +142,6 @@ class GenericSpeTag : public GenericTag {
   void ExportDependenciesTo(SwfStream& s) override;
 };
 
-// Display-list tags kept raw, with the character they name resolved so that
-// the character is written before them. Their own `ChrID` stays 0xFFFF, so
-// they stay in their frame.
-class RawDisplayTag : public GenericTag {
- public:
-  uint8_t Flags = 0;             // PlaceObject2's flag byte, 0 for the others
-  uint16_t PlacedID = kNoChrID;  // character ID as read
-  Tag* PlacedChr = nullptr;      // its defining tag
-  uint16_t Depth = 0;
-
-  void Init() override;
-  void Clear() override;
-  void ImportBodyFrom(SwfStream& s, int32_t length) override;
-  void ExportDependenciesTo(SwfStream& s) override;
-
- protected:
-  explicit RawDisplayTag(TagCode code) : ownCode_(code) {}
-  // Reads the parsed fields from the raw body.
-  virtual void ParseBody(SwfStream& body) = 0;
-  void TakeCharacter(uint16_t id);
-
- private:
-  TagCode ownCode_;
-};
-
-class PlaceObjectTag : public RawDisplayTag {
- public:
-  PlaceObjectTag() : RawDisplayTag(TagCode::PlaceObject) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
-};
-
-class PlaceObject2Tag : public RawDisplayTag {
- public:
-  static constexpr uint8_t kHasCharacter = 0x02;
-  PlaceObject2Tag() : RawDisplayTag(TagCode::PlaceObject2) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
-};
-
-class RemoveObjectTag : public RawDisplayTag {
- public:
-  RemoveObjectTag() : RawDisplayTag(TagCode::RemoveObject) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
-};
-
-class RemoveObject2Tag : public RawDisplayTag {
- public:
-  RemoveObject2Tag() : RawDisplayTag(TagCode::RemoveObject2) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
-};
-
 // One exported asset; the frame reader splits multi-asset records.
 class ExportAssetsTag : public Tag {
  public:

@@ -1,5 +1,5 @@
 // Character tags and their related special tags while their bodies are kept
-// raw, and the display-list tags that name a character.
+// raw.
 #include <vector>
 
 #include "runtime/errors.h"
@@ -77,54 +77,6 @@ void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {
   if (Code == TagCode::DefineButtonSound) DictRef->ExportChrsUpTo(ChrsBefore, s);
   if (RelatedChr) DictRef->ExportVirtualTagTo(RelatedChr, s);
 }
-
-// ---- Display-list tags ----
-
-void RawDisplayTag::Init() {
-  GenericTag::Init();
-  Code = ownCode_;
-}
-
-void RawDisplayTag::Clear() {
-  GenericTag::Clear();
-  Flags = 0;
-  PlacedID = kNoChrID;
-  PlacedChr = nullptr;
-  Depth = 0;
-}
-
-void RawDisplayTag::ImportBodyFrom(SwfStream& s, int32_t length) {
-  GenericTag::ImportBodyFrom(s, length);
-  Body->SetPosition(1);
-  ParseBody(*Body);
-}
-
-void RawDisplayTag::ExportDependenciesTo(SwfStream& s) {
-  if (DictRef && PlacedChr) DictRef->ExportVirtualTagTo(PlacedChr, s);
-}
-
-void RawDisplayTag::TakeCharacter(uint16_t id) {
-  PlacedID = id;
-  PlacedChr = DictRef ? DictRef->GetChr(id) : nullptr;
-}
-
-void PlaceObjectTag::ParseBody(SwfStream& body) {
-  TakeCharacter(body.ReadWord());
-  Depth = body.ReadWord();
-}
-
-void PlaceObject2Tag::ParseBody(SwfStream& body) {
-  Flags = body.ReadByte();
-  Depth = body.ReadWord();
-  if (Flags & kHasCharacter) TakeCharacter(body.ReadWord());
-}
-
-void RemoveObjectTag::ParseBody(SwfStream& body) {
-  TakeCharacter(body.ReadWord());
-  Depth = body.ReadWord();
-}
-
-void RemoveObject2Tag::ParseBody(SwfStream& body) { Depth = body.ReadWord(); }
 
 // ---- Used characters ----
 
