@@ -50,6 +50,7 @@ void Act::Init() {
 
 void Act::ImportFrom(SwfStream& s) {
   Clear();
+  Surplus.clear();
   ActionID = s.ReadByte();
   // A length word cut off by the end of the block is a length beyond it: the
   // bytes left are part of this broken action, not actions of their own.
@@ -70,6 +71,7 @@ void Act::ImportFrom(SwfStream& s) {
   }
   if (s.Position != end) {
     ActWarning("Act.ImportFrom:Possible parse error, adjusting for action length");
+    if (s.Position < end) Surplus.assign(s.Data + s.Position - 1, s.Data + end - 1);
     s.SetPosition(end);
   }
 }
@@ -89,6 +91,7 @@ void Act::ExportTo(SwfStream& s) {
   s.WriteWord(0);
   const int32_t bodyStart = s.Position;
   ExportBodyTo(s);
+  if (!Surplus.empty()) s.WriteBytes(Surplus.data(), static_cast<int32_t>(Surplus.size()));
   const int32_t end = s.Position;
   const int32_t length = end - bodyStart;
   if (length > 65535) CriticalError("Act.ExportTo:Action length>65535");

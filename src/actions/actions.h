@@ -130,12 +130,16 @@ class Act : public BaseObj {
   int32_t Index = -1;
   // Set by ActScript::UpdateIsJumpedFlags on every branch target.
   bool IsJumped = false;
+  // Body bytes after what the action's fields took when it was read; written
+  // back after the fields, so that saving keeps the size of every function
+  // and block around the action.
+  std::vector<uint8_t> Surplus;
 
   void Init() override;
 
   // Reads code, length and body. The body is read through a view bounded to
   // its declared length; a body shorter than what its type needs is an error
-  // of this action, and surplus bytes are skipped with a warning. After an
+  // of this action, and surplus bytes are kept with a warning. After an
   // error the stream stands after the action's declared extent.
   void ImportFrom(SwfStream& s);
   void ExportTo(SwfStream& s);
