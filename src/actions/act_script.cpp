@@ -125,9 +125,20 @@ void ActScript::Clear() {
   InvalidateIndexes();
   ForgetAsRead();
   midActionLink_ = false;
+  surplus_.clear();
+}
+
+void ActScript::KeepSurplus(const Act* act, const uint8_t* data, size_t length) {
+  surplus_[act].assign(data, data + length);
+}
+
+const std::vector<uint8_t>* ActScript::SurplusOf(const Act* act) const {
+  auto it = surplus_.find(act);
+  return it == surplus_.end() ? nullptr : &it->second;
 }
 
 void ActScript::ForgetAsRead() {
+  if (!keepAsRead_) return;
   keepAsRead_ = false;
   asRead_.clear();
   asRead_.shrink_to_fit();
@@ -152,6 +163,11 @@ void ActScript::InsertObj(BaseObj* obj, int32_t no) {
 }
 BaseObj* ActScript::TakeObj(int32_t no) {
   BaseObj* obj = ObjList::TakeObj(no);
+  // Surplus bytes stay with the script they were read in.
+  if (auto* act = static_cast<Act*>(obj); act && act->SurplusLength > 0) {
+    ForgetSurplus(act);
+    act->SurplusLength = 0;
+  }
   InvalidateIndexes();
   ForgetAsRead();
   return obj;

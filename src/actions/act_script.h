@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,11 @@ class ActScript : public ObjList {
   // that way it would do something else. Any change of the list ends it.
   bool KeptAsRead() const { return keepAsRead_; }
 
+  // The body bytes an action of this script held beyond its fields when read.
+  void KeepSurplus(const Act* act, const uint8_t* data, size_t length);
+  const std::vector<uint8_t>* SurplusOf(const Act* act) const;
+  void ForgetSurplus(const Act* act) { surplus_.erase(act); }
+
   void DeleteObj(int32_t no) override;
   using ObjList::AddObj;
   void AddObj(BaseObj* obj) override;
@@ -95,6 +101,7 @@ class ActScript : public ObjList {
   std::vector<std::pair<int32_t, int32_t>> byPos_;
   std::vector<int32_t> leastIndexFrom_;
   bool posIndexValid_ = false;
+  std::unordered_map<const Act*, std::vector<uint8_t>> surplus_;
   std::vector<uint8_t> asRead_;
   bool keepAsRead_ = false;
   bool midActionLink_ = false;

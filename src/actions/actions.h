@@ -130,12 +130,13 @@ class Act : public BaseObj {
   int32_t Index = -1;
   // Set by ActScript::UpdateIsJumpedFlags on every branch target.
   bool IsJumped = false;
-  // Body bytes after what the action's fields took when it was read; written
-  // back after the fields, so that saving keeps the size of every function
-  // and block around the action.
-  std::vector<uint8_t> Surplus;
+  // Count of body bytes after what the action's fields took when it was read.
+  // Its script keeps them and the action writes them back after its fields,
+  // so that saving keeps the size of every function and block around it.
+  uint16_t SurplusLength = 0;
 
   void Init() override;
+  void Done() override;
 
   // Reads code, length and body. The body is read through a view bounded to
   // its declared length; a body shorter than what its type needs is an error
