@@ -97,16 +97,15 @@ void ReadRecords(ObjList& list, SwfStream& s, Dict* dict, bool hasAlpha, StyleCo
       s.AlignByte();
       return;
     }
-    ShapeRec* rec = NewShapeRec(six, &list, hasAlpha);
+    ObjPtr<ShapeRec> made(NewShapeRec(six, &list, hasAlpha));
     try {
-      rec->ImportFrom(s, dict, fillBits, lineBits);
+      made->ImportFrom(s, dict, fillBits, lineBits);
     } catch (const MyException&) {
-      BaseObj* item = rec;
-      FreeObjRaw(item, &list);
+      made.reset();
       AskContinue(std::string(owner) + ".ImportFrom:error importing shape record");
       continue;
     }
-    list.AddObj(rec);
+    ShapeRec* rec = list.AddObj(std::move(made));
     if (!IsStyleChange(rec)) continue;
     auto* change = static_cast<StyleChangeRec*>(rec);
     if (change->Flags & StyleChangeRec::kNewStyles)

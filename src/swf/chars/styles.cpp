@@ -46,17 +46,17 @@ void LimitListForExport(ObjList& list, int32_t most, const char* question) {
 void ReadListItems(SwfStream& s, ObjList& list, int32_t count, const std::function<BaseObj*()>& make,
                    const std::function<void(BaseObj*)>& read, const char* question) {
   for (int32_t i = 0; i < count; ++i) {
-    BaseObj* item = make();
+    ObjPtr<BaseObj> item(make());
     try {
-      read(item);
+      read(item.get());
     } catch (const MyException&) {
-      FreeObjRaw(item, item->Parent);
+      item.reset();
       AskContinue(question);
       // A damaged count cannot make the rest of the list a run of questions.
       if (s.Remaining() == 0) return;
       continue;
     }
-    list.AddObj(item);
+    list.AddObj(std::move(item));
   }
 }
 
