@@ -347,11 +347,9 @@ void DefineMorphShapeTag::ExportDependenciesTo(SwfStream& s) {
   EndEdges->ExportDependenciesTo(s);
 }
 
-void DefineMorphShapeTag::GetBounds(BaseObj* rect) {
-  if (!rect || rect->ObjID != kSwfRect) return;
-  auto* r = static_cast<SwfRect*>(rect);
-  r->Assign(StartBounds);
-  r->Union(EndBounds);
+void DefineMorphShapeTag::GetBounds(SwfRect& rect) {
+  rect.Assign(*StartBounds);
+  rect.Union(*EndBounds);
 }
 
 }  // namespace quintra

@@ -141,7 +141,7 @@ class DefineMorphShapeTag : public Tag {
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   // Covers both the start and the end form.
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
 };
 
 }  // namespace quintra

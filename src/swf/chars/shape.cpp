@@ -442,9 +442,7 @@ void DefineShapeTag::ExportBodyTo(SwfStream& s) {
 
 void DefineShapeTag::ExportDependenciesTo(SwfStream& s) { Shape->ExportDependenciesTo(s); }
 
-void DefineShapeTag::GetBounds(BaseObj* rect) {
-  if (rect && rect->ObjID == kSwfRect) static_cast<SwfRect*>(rect)->Assign(Bounds);
-}
+void DefineShapeTag::GetBounds(SwfRect& rect) { rect.Assign(*Bounds); }
 
 void DefineShapeTag::ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit) {
   s.WriteWord(newId);

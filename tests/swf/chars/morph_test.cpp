@@ -107,7 +107,7 @@ TEST_F(MorphTest, EveryStyleAndEdgeKindReadsAndWritesBackByteForByte) {
 
   // Its bounds cover both forms.
   auto bounds = MakeObj<SwfRect>(nullptr);
-  tag->GetBounds(bounds.get());
+  tag->GetBounds(*bounds);
   EXPECT_EQ(DumpRect(*bounds), "-20 0 100 120");
 
   // Its bitmap is written before it.

@@ -95,7 +95,7 @@ TEST_F(ShapeTagTest, EachShapeCodeReadsItsBodyAndWritesItBackInItsHeaderForm) {
                                         "hline -200\nvline -200\n");
     EXPECT_EQ(Written(*tag), record);
     auto bounds = MakeObj<SwfRect>(nullptr);
-    tag->GetBounds(bounds.get());
+    tag->GetBounds(*bounds);
     EXPECT_EQ(DumpRect(*bounds), "-100 -100 100 100");
   }
   EXPECT_TRUE(ErrorLog.empty());
