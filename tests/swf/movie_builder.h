@@ -107,7 +107,9 @@ inline Bytes Shape(uint16_t id, uint8_t mark = 0xAA) {
   for (int i = 0; i < 4; ++i) s->WriteByte(0);
   return BytesOf(*s);
 }
-inline Bytes Place(uint16_t id, uint16_t depth = 1) { return Body().W(id).W(depth); }
+// A PlaceObject body: ID, depth and an identity matrix whose translation has
+// width 0 (one byte).
+inline Bytes Place(uint16_t id, uint16_t depth = 1) { return Body().W(id).W(depth).B(0); }
 
 // True when `needle` occurs in `hay`; its 0-based offset in `at`.
 inline bool Find(const Bytes& hay, const Bytes& needle, size_t& at, size_t from = 0) {

@@ -5,6 +5,7 @@
 #include "swf/chars/morph.h"
 #include "swf/chars/shape.h"
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 #include "swf/movie/script_tags.h"
 
 namespace quintra {

@@ -14,6 +14,7 @@
 #include "swf/chars/shape.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 #include "swf/core/tag_names.h"
 
 namespace quintra::test {
