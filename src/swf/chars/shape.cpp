@@ -269,13 +269,13 @@ void StraightEdgeRec::Clear() {
 void StraightEdgeRec::ImportFrom(SwfStream& s, Dict*, int&, int&) {
   if (s.ReadUBits(2) != 3) Warning("StraightEdgeRec.ImportFrom:unexpected value");
   const int n = static_cast<int>(s.ReadUBits(4)) + 2;
-  GeneralLine = s.ReadBit() ? 1 : 0;
+  GeneralLine = s.ReadBit();
   if (GeneralLine) {
     DeltaX = s.ReadSBits(n);
     DeltaY = s.ReadSBits(n);
     return;
   }
-  VertLine = s.ReadBit() ? 1 : 0;
+  VertLine = s.ReadBit();
   if (VertLine)
     DeltaY = s.ReadSBits(n);
   else
@@ -326,7 +326,7 @@ ShapeRec* NewShapeRec(uint8_t sixBits, BaseObj* owner, bool hasAlpha) {
 
 // ---- ShapeX ----
 
-ShapeX::ShapeX(bool hasAlpha) : ObjList(kShapeXTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+ShapeX::ShapeX(bool hasAlpha) : ObjList(kShapeXTraits), HasAlpha(hasAlpha) {}
 
 void ShapeX::ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts) {
   Clear();
@@ -348,7 +348,7 @@ ShapeX* NewShapeX(BaseObj* owner, bool hasAlpha) { return NewObj<ShapeX>(owner, 
 
 // ---- ShapeWithStyle ----
 
-ShapeWithStyle::ShapeWithStyle(bool hasAlpha) : ObjList(kShapeWithStyleTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+ShapeWithStyle::ShapeWithStyle(bool hasAlpha) : ObjList(kShapeWithStyleTraits), HasAlpha(hasAlpha) {}
 
 void ShapeWithStyle::Init() {
   ObjList::Init();
@@ -410,7 +410,7 @@ void DefineShapeTag::Init() {
   Code = ownCode_;
   // A shape made by a builder is written with the long record header; one read
   // from a file takes the form it was read with.
-  LongHeader = 1;
+  LongHeader = true;
   Bounds = NewObj<SwfRect>(this);
   Shape = NewShapeWithStyle(this, HasAlpha);
 }

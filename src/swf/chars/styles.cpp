@@ -88,7 +88,7 @@ void LineStyleX::ExportTo(SwfStream& s) const {
   Color->ExportTo(s);
 }
 
-LineStyleXList::LineStyleXList(bool hasAlpha) : ObjList(kLineStyleXListTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+LineStyleXList::LineStyleXList(bool hasAlpha) : ObjList(kLineStyleXListTraits), HasAlpha(hasAlpha) {}
 
 void LineStyleXList::ImportFrom(SwfStream& s) {
   Clear();
@@ -137,7 +137,7 @@ void GradRecX::ExportTo(SwfStream& s) const {
   Color->ExportTo(s);
 }
 
-GradRecXList::GradRecXList(bool hasAlpha) : ObjList(kGradRecXListTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+GradRecXList::GradRecXList(bool hasAlpha) : ObjList(kGradRecXListTraits), HasAlpha(hasAlpha) {}
 
 void GradRecXList::ImportFrom(SwfStream& s) {
   Clear();
@@ -278,7 +278,7 @@ FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {
   }
 }
 
-FillStyleXList::FillStyleXList(bool hasAlpha) : ObjList(kFillStyleXListTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+FillStyleXList::FillStyleXList(bool hasAlpha) : ObjList(kFillStyleXListTraits), HasAlpha(hasAlpha) {}
 
 void FillStyleXList::ImportFrom(SwfStream& s, Dict* dict) {
   Clear();
