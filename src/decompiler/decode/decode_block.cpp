@@ -3,9 +3,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "actions/action_names.h"
 #include "decompiler/decode/decoder.h"
 #include "decompiler/expr/exp_queries.h"
+#include "decompiler/pcode.h"
 #include "runtime/errors.h"
 
 namespace quintra {
