@@ -523,7 +523,7 @@ void Decoder::DecodeCallFunction(Cursor& cur) {
   bool isNumber = false;
   const double value = GetExpValD(name, &isNumber);
   int32_t count;
-  if (isNumber && top && ExpPushType(top) == -1 && value <= s.Depth()) {
+  if (isNumber && ExpPushType(top) == -1 && value <= s.Depth()) {
     // A name that is a small number over a computed value: the count was
     // never pushed.
     count = GetExpValI(name);

@@ -483,3 +483,53 @@ TEST_F(Decoding, ContinueEndingAnIfInAForBody) {
 
 }  // namespace
 }  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+using Decoding = DecodeTest;
+
+TEST_F(Decoding, CallArgumentsFirstArgumentFirst) {
+  // f(a, 2): pushed last argument first, then the count and the name.
+  Asm a;
+  a.I(2).GetVar("a").I(2).S("f").Op(kActCallFunction).Op(kActPop).End();
+  Decode(a);
+  EXPECT_EQ(DumpExp(tree->Sub(tree->SubCount())),
+            "Pop\n  CallFunc k2\n    Push \"f\"\n    GetVariable\n      Push \"a\"\n    Push 2\n");
+  // o.m(1)
+  Asm b;
+  b.I(1).I(1).GetVar("o").S("m").Op(kActCallMethod).Op(kActPop).End();
+  Decode(b);
+  EXPECT_EQ(DumpExp(tree->Sub(tree->SubCount())),
+            "Pop\n  CallMethod k1\n    Push \"m\"\n    GetVariable\n      Push \"o\"\n    Push 1\n");
+  // A numeric name over a computed value: the count was never pushed.
+  Asm c;
+  c.GetVar("a").I(1).Op(kActCallFunction).Op(kActPop).End();
+  Decode(c);
+  EXPECT_EQ(DumpExp(tree->Sub(tree->SubCount())), "Pop\n  CallFunc k1\n    Push 1\n    GetVariable\n      Push \"a\"\n");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Decoding, ArrayAndObjectLiterals) {
+  Asm a;
+  a.I(3).I(2).I(2).Op(kActInitArray).S("k").S("v").I(1).Op(kActInitObject).Op(kActPop).Op(kActPop).End();
+  Decode(a);
+  EXPECT_EQ(DumpExp(tree->Sub(3)), "Pop\n  InitObject k1\n    Push \"v\"\n    Push \"k\"\n");
+  EXPECT_EQ(DumpExp(tree->Sub(4)), "Pop\n  InitArray k2\n    Push 2\n    Push 3\n");
+}
+
+TEST_F(Decoding, StartDragWithAndWithoutConstraint) {
+  Asm a;
+  a.I(0).I(1).S("t").Op(kActStartDrag);
+  a.I(4).I(3).I(2).I(1).I(1).I(0).S("u").Op(kActStartDrag).End();
+  Decode(a);
+  EXPECT_EQ(tree->Sub(1)->Kind, 0);
+  EXPECT_EQ(tree->Sub(1)->SubCount(), 2);
+  EXPECT_EQ(tree->Sub(2)->Kind, 1);
+  EXPECT_EQ(DumpExp(tree->Sub(2)),
+            "StartDrag k1\n  Push \"u\"\n  Push 0\n  Push 1\n  Push 2\n  Push 3\n  Push 4\n");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+}  // namespace
+}  // namespace quintra::test
