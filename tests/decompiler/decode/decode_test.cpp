@@ -272,22 +272,30 @@ TEST_F(Decoding, AbsurdCountsDriveNoLoop) {
 }
 
 TEST_F(Decoding, NestingBeyondTheCeilingIsDecodedFlat) {
-  for (const char* kind : {"If", "Function", "While"}) {
+  for (const char* kind : {"If", "Function", "While", "IfElse", "Conditional"}) {
     SCOPED_TRACE(kind);
     ClearErrorLog();
     Asm a;
     const int depth = 400;
-    for (int k = 0; k < depth; ++k) {
-      const std::string u = std::to_string(k);
-      if (std::string(kind) == "If") a.GetVar("c").Op(kActNot).If("L" + u);
-      if (std::string(kind) == "Function") a.Function("f" + u, {}, "L" + u);
-      if (std::string(kind) == "While") a.Label("H" + u).GetVar("c").Op(kActNot).If("L" + u);
+    const std::string k(kind);
+    if (k == "Conditional") a.S("x");
+    for (int d = 0; d < depth; ++d) {
+      const std::string u = std::to_string(d);
+      if (k == "If" || k == "IfElse") a.GetVar("c").Op(kActNot).If("L" + u);
+      if (k == "Function") a.Function("f" + u, {}, "L" + u);
+      if (k == "While") a.Label("H" + u).GetVar("c").Op(kActNot).If("L" + u);
+      if (k == "Conditional") a.GetVar("c").If("L" + u).I(2).Jump("X" + u).Label("L" + u);
     }
     a.SetVar("z", 1);
-    for (int k = depth - 1; k >= 0; --k) {
-      if (std::string(kind) == "While") a.Jump("H" + std::to_string(k));
-      a.Label("L" + std::to_string(k));
+    for (int d = depth - 1; d >= 0; --d) {
+      const std::string u = std::to_string(d);
+      if (k == "While") a.Jump("H" + u);
+      if (k == "IfElse") a.Jump("X" + u);
+      if (k != "Conditional") a.Label("L" + u);
+      if (k == "IfElse") a.SetVar("e", 1).Label("X" + u);
+      if (k == "Conditional") a.Label("X" + u);
     }
+    if (k == "Conditional") a.Op(kActSetVariable);
     a.End();
     Decode(a);
     EXPECT_EQ(Logged("DecodeBlock:nesting too deep, inner blocks decoded flat"), 1);
