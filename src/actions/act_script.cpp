@@ -152,7 +152,10 @@ void ActScript::SetObj(int32_t no, BaseObj* obj) {
 // ---- Import ----
 
 void ActScript::ImportFrom(SwfStream& s, int32_t length) {
+  // The reader set the version before handing over the bytes.
+  const int32_t version = VersionCache;
   Clear();
+  VersionCache = version;
   if (length < 0) length = 0;
   if (length > s.Remaining()) {
     Warning("ActScript.ImportFrom:script length exceeds the data");
