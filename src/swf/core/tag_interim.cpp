@@ -57,7 +57,7 @@ void GenericChrTag::ExportFollowersTo(SwfStream& s) {
       }
       for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(TagCode::DoInitAction, Chr))) {
         if (tag->Exported) continue;
-        tag->Exported = 1;
+        tag->Exported = true;
         InitClipCollector->AddItem(tag);
       }
       break;

@@ -42,16 +42,15 @@ uint16_t DisplayTag::ExportID(const char* who) {
   return id;
 }
 
-void DisplayTag::PlacedBounds(BaseObj* rect, const SwfMatrix* matrix) {
-  if (!rect || rect->ObjID != kSwfRect) return;
-  auto* r = static_cast<SwfRect*>(rect);
+void DisplayTag::PlacedBounds(SwfRect& rect, const SwfMatrix* matrix) {
+  SwfRect* r = &rect;
   Tag* chrTag = DictRef && PlacedChr ? DictRef->FindChrTag(PlacedChr) : nullptr;
   BoundsGuard guard(chrTag);
   if (!chrTag || !guard.Entered()) {
     r->SetOnePixel();
     return;
   }
-  chrTag->GetBounds(r);
+  chrTag->GetBounds(*r);
   if (matrix) matrix->FindMinTransformedRect(*r);
 }
 
@@ -66,7 +65,7 @@ void PlaceObjectTag::Init() {
 void PlaceObjectTag::Clear() {
   DisplayTag::Clear();
   Matrix->Clear();
-  HasCXForm = 0;
+  HasCXForm = false;
   CXFormObj->Clear();
 }
 
@@ -81,7 +80,7 @@ void PlaceObjectTag::ImportBodyFrom(SwfStream& s, int32_t) {
   Depth = s.ReadWord();
   Matrix->ImportFrom(s);
   if (s.Remaining() > 0) {
-    HasCXForm = 1;
+    HasCXForm = true;
     CXFormObj->ImportFrom(s);
   }
 }
@@ -97,7 +96,7 @@ void PlaceObjectTag::ExportDependenciesTo(SwfStream& s) {
   if (DictRef && PlacedChr) DictRef->ExportVirtualTagTo(PlacedChr, s);
 }
 
-void PlaceObjectTag::GetBounds(BaseObj* rect) { PlacedBounds(rect, Matrix); }
+void PlaceObjectTag::GetBounds(SwfRect& rect) { PlacedBounds(rect, Matrix); }
 
 std::string PlaceObjectTag::DescribeValues() const {
   std::string out = "PlaceObject id " + Num(PlacedID) + " depth " + Num(Depth) + " matrix " + Matrix->Describe();
@@ -123,7 +122,7 @@ void PlaceObject2Tag::Clear() {
   Ratio = 0;
   ClipDepth = 0;
   ClipActions->Clear();
-  NameFirst = 0;
+  NameFirst = false;
 }
 
 void PlaceObject2Tag::Done() {
@@ -135,7 +134,7 @@ void PlaceObject2Tag::Done() {
 
 void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   const int32_t start = s.Position;
-  NameFirst = 0;
+  NameFirst = false;
   Flags = s.ReadByte();
   Depth = s.ReadWord();
   if (Flags & kPlaceHasCharacter) TakeCharacter(s.ReadWord());
@@ -146,14 +145,14 @@ void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   // Before SWF 6 the clip depth comes before the name; later the name first.
   if (Flags & kPlaceHasClipDepth) {
     if (swf6 && (Flags & kPlaceHasName))
-      NameFirst = 1;
+      NameFirst = true;
     else
       ClipDepth = s.ReadWord();
   }
   if (Flags & kPlaceHasName) Name = s.ReadString();
   if (NameFirst) ClipDepth = s.ReadWord();
   if (Flags & kPlaceHasClipActions) {
-    ClipActions->IsSwf6 = swf6 ? 1 : 0;
+    ClipActions->IsSwf6 = swf6;
     ClipActions->ImportFrom(s, length - (s.Position - start));
   }
 }
@@ -177,16 +176,16 @@ void PlaceObject2Tag::ExportBodyTo(SwfStream& s) {
   s.WriteByte(Flags);
   s.WriteWord(Depth);
   const uint16_t id = Flags & kPlaceHasCharacter ? ExportID("PlaceObject2Tag.ExportBodyTo") : PlacedID;
-  ExportPlaceFields(s, Flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst != 0, ClipActions);
+  ExportPlaceFields(s, Flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst, ClipActions);
 }
 
 void PlaceObject2Tag::ExportDependenciesTo(SwfStream& s) {
   if ((Flags & kPlaceHasCharacter) && DictRef && PlacedChr) DictRef->ExportVirtualTagTo(PlacedChr, s);
 }
 
-void PlaceObject2Tag::GetBounds(BaseObj* rect) {
+void PlaceObject2Tag::GetBounds(SwfRect& rect) {
   if (!(Flags & kPlaceHasCharacter)) {
-    if (rect && rect->ObjID == kSwfRect) static_cast<SwfRect*>(rect)->SetOnePixel();
+    rect.SetOnePixel();
     return;
   }
   PlacedBounds(rect, Flags & kPlaceHasMatrix ? Matrix : nullptr);

@@ -46,7 +46,7 @@ class DisplayTag : public Tag {
   uint16_t ExportID(const char* who);
   // The character's bounds, transformed when `matrix` is given; one pixel
   // square when the dictionary does not hold the character.
-  void PlacedBounds(BaseObj* rect, const SwfMatrix* matrix);
+  void PlacedBounds(SwfRect& rect, const SwfMatrix* matrix);
 
  private:
   TagCode ownCode_;
@@ -55,7 +55,7 @@ class DisplayTag : public Tag {
 class PlaceObjectTag : public DisplayTag {
  public:
   SwfMatrix* Matrix = nullptr;  // owned
-  uint8_t HasCXForm = 0;
+  bool HasCXForm = false;
   CXForm* CXFormObj = nullptr;  // owned, without alpha
 
   PlaceObjectTag() : DisplayTag(TagCode::PlaceObject) {}
@@ -65,7 +65,7 @@ class PlaceObjectTag : public DisplayTag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
   std::string DescribeValues() const override;
 };
 
@@ -80,7 +80,7 @@ class PlaceObject2Tag : public DisplayTag {
   uint16_t Ratio = 0;
   uint16_t ClipDepth = 0;
   ClipActionList* ClipActions = nullptr;  // owned
-  uint8_t NameFirst = 0;  // the name came before the clip depth (SWF 6 and later)
+  bool NameFirst = false;  // the name came before the clip depth (SWF 6 and later)
 
   PlaceObject2Tag() : DisplayTag(TagCode::PlaceObject2) {}
   void Init() override;
@@ -89,7 +89,7 @@ class PlaceObject2Tag : public DisplayTag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
   std::string DescribeValues() const override;
 };
 

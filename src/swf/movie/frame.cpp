@@ -105,17 +105,6 @@ bool SplitAssets(SwfStream& s, bool withUrl, const char* who, std::string& url, 
   return split == Split::Split;
 }
 
-// Frees `tag` (owned by `owner`) when filing it fails.
-template <class F>
-void FileOrFree(Tag* tag, BaseObj* owner, F&& file) {
-  try {
-    file();
-  } catch (...) {
-    if (tag->Parent == owner) FreeObj(tag, owner);
-    throw;
-  }
-}
-
 }  // namespace
 
 // ---- Frame ----
@@ -136,12 +125,12 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
     if (code == TagCode::ImportAssets && SeperateImportAssets(s, dict)) continue;
     if (code == TagCode::ExportAssets && SeperateExportAssets(s, dict)) continue;
 
-    Tag* tag = NewTag(code, this);
+    ObjPtr<Tag> tag(NewTag(code, this));
     tag->FrameRef = this;
     try {
       tag->ImportFrom(s, dict);
     } catch (const std::exception&) {
-      FreeObj(tag, this);
+      tag.reset();
       AskContinue("Frame.ImportFrom:Error importing tag");
       const int32_t next = RecordEndWithin(s, start);
       if (s.Position < next) s.SetPosition(next);
@@ -151,7 +140,7 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
     switch (FilingOf(tag->Code)) {
       case TagFiling::Control: {
         const bool frameEnds = tag->Code == TagCode::ShowFrame;
-        FreeObj(tag, this);
+        tag.reset();
         if (frameEnds) return;
         if (endAllowed) {
           s.SetPosition(start);
@@ -162,19 +151,14 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
       }
       case TagFiling::Special:
       case TagFiling::Related:
-        FileOrFree(tag, this, [&] { dict->AddSpeTag(tag); });
+        dict->AddSpeTag(std::move(tag));
         break;
       case TagFiling::StreamFrame:
-        FileOrFree(tag, this, [&] {
-          if (!AttachVideoFrame(tag, dict)) dict->AddSpeTag(tag);
-        });
+        if (!AttachVideoFrame(tag, dict)) dict->AddSpeTag(std::move(tag));
         break;
       case TagFiling::Character:
       case TagFiling::Frame:
-        if (tag->ChrID != kNoChrID)
-          FileOrFree(tag, this, [&] { dict->AddChrTag(tag); });
-        else
-          AddObj(tag);
+        FileChrOrFrameTag(std::move(tag), dict);
         break;
     }
   }
@@ -185,17 +169,14 @@ bool Frame::SeperateImportAssets(SwfStream& s, Dict* dict) {
   std::vector<Asset> assets;
   if (!SplitAssets(s, true, "Frame.SeperateImportAssets", url, assets)) return false;
   for (Asset& a : assets) {
-    auto* tag = static_cast<ImportAssetsTag*>(NewTag(TagCode::ImportAssets, this));
+    ObjPtr<ImportAssetsTag> tag(static_cast<ImportAssetsTag*>(NewTag(TagCode::ImportAssets, this)));
     tag->FrameRef = this;
     tag->DictRef = dict;
     tag->URL = url;
     tag->Count = 1;
     tag->ChrID = a.ID;
     tag->Name = std::move(a.Name);
-    if (tag->ChrID != kNoChrID)
-      FileOrFree(tag, this, [&] { dict->AddChrTag(tag); });
-    else
-      AddObj(tag);
+    FileChrOrFrameTag(std::move(tag), dict);
   }
   return true;
 }
@@ -205,14 +186,14 @@ bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
   std::vector<Asset> assets;
   if (!SplitAssets(s, false, "Frame.SeperateExportAssets", url, assets)) return false;
   for (Asset& a : assets) {
-    auto* tag = static_cast<ExportAssetsTag*>(NewTag(TagCode::ExportAssets, this));
+    ObjPtr<ExportAssetsTag> tag(static_cast<ExportAssetsTag*>(NewTag(TagCode::ExportAssets, this)));
     tag->FrameRef = this;
     tag->DictRef = dict;
     tag->Count = 1;
     tag->ExportedID = a.ID;
     tag->RelatedChr = dict->GetChr(a.ID);
     tag->Name = std::move(a.Name);
-    FileOrFree(tag, this, [&] { dict->AddSpeTag(tag); });
+    dict->AddSpeTag(std::move(tag));
   }
   return true;
 }
@@ -309,7 +290,14 @@ uint8_t Frame::GetSoundFlags() const {
   return flags;
 }
 
-bool Frame::AttachVideoFrame(Tag*, Dict*) { return false; }
+bool Frame::AttachVideoFrame(ObjPtr<Tag>&, Dict*) { return false; }
+
+void Frame::FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict) {
+  if (tag->ChrID != kNoChrID)
+    dict->AddChrTag(std::move(tag));
+  else
+    AddObj(std::move(tag));
+}
 
 // ---- Movie ----
 
@@ -328,7 +316,7 @@ void Movie::Clear() {
   ObjList::Clear();
   ShownFrame = 0;
   if (Bounds) Bounds->Clear();
-  BoundsValid = 0;
+  BoundsValid = false;
 }
 
 void Movie::Done() {
@@ -340,8 +328,7 @@ void Movie::Done() {
 Frame* Movie::FrameAt(int32_t n) const { return Get<Frame>(n); }
 
 Frame* Movie::AddFrame() {
-  auto* frame = NewObj<Frame>(this);
-  AddObj(frame);
+  Frame* frame = AddObj(MakeObj<Frame>(this));
   frame->FrameNoHint = Count;
   return frame;
 }
@@ -458,16 +445,15 @@ void Movie::GotoFrame(int32_t n, Dict* dict) {
 
 void Movie::UpdateVideoLayers(Dict*) {}
 
-void Movie::GetBounds(BaseObj* rect, Dict* dict) {
-  if (!rect || rect->ObjID != kSwfRect) return;
-  auto* r = static_cast<SwfRect*>(rect);
+void Movie::GetBounds(SwfRect& rect, Dict* dict) {
+  SwfRect* r = &rect;
   if (BoundsValid) {
-    r->Assign(Bounds);
+    r->Assign(*Bounds);
     return;
   }
   if (Parent && Parent->ObjID == kFlash) {
     const auto* flash = static_cast<const Flash*>(Parent);
-    if (flash->DictObj && flash->DictObj->Header) r->Assign(flash->DictObj->Header->FrameSize);
+    if (flash->DictObj && flash->DictObj->Header) r->Assign(*flash->DictObj->Header->FrameSize);
     return;
   }
   BoundsGuard guard(this);
@@ -483,11 +469,11 @@ void Movie::GetBounds(BaseObj* rect, Dict* dict) {
     for (int32_t f = 1; f <= Count; ++f) {
       GotoFrame(f, dict);
       Layers->GetBounds(f == 1 ? *r : *frameBounds, dict);
-      if (f > 1) r->Union(frameBounds.get());
+      if (f > 1) r->Union(*frameBounds);
     }
   }
-  Bounds->Assign(r);
-  BoundsValid = 1;
+  Bounds->Assign(*r);
+  BoundsValid = true;
 }
 
 }  // namespace quintra

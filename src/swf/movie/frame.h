@@ -38,13 +38,18 @@ class Frame : public ObjList {
   uint8_t GetScriptFlags() const;
   // 1: StartSound; 2: SoundStreamHead(2); 4: SoundStreamBlock.
   uint8_t GetSoundFlags() const;
-  // Hands a VideoFrame to its video stream; false while video streams are kept
-  // raw.
-  bool AttachVideoFrame(Tag* tag, Dict* dict);
+  // Hands a VideoFrame to its video stream, which then owns it; false (and
+  // `tag` still held) while video streams are kept raw.
+  bool AttachVideoFrame(ObjPtr<Tag>& tag, Dict* dict);
   // Split a record of several assets into one tag per asset; true when the
   // record was consumed.
   bool SeperateImportAssets(SwfStream& s, Dict* dict);
   bool SeperateExportAssets(SwfStream& s, Dict* dict);
+
+ private:
+  // A tag whose body gave it a character ID goes to the dictionary, any other
+  // to this frame.
+  void FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict);
 };
 
 // A timeline: its frames and the display list of the frame shown.
@@ -52,7 +57,7 @@ class Movie : public ObjList {
  public:
   LayerList* Layers = nullptr;  // owned: the display list after ShownFrame
   int32_t ShownFrame = 0;       // 0: the display list shows nothing
-  uint8_t BoundsValid = 0;
+  bool BoundsValid = false;
   SwfRect* Bounds = nullptr;
 
   void Init() override;
@@ -80,7 +85,7 @@ class Movie : public ObjList {
   // The main timeline's frame rectangle; for a sprite the union of its
   // display list over all frames, computed once. A sprite whose bounds lead
   // back to itself counts as one pixel square there.
-  void GetBounds(BaseObj* rect, Dict* dict);
+  void GetBounds(SwfRect& rect, Dict* dict);
 
  private:
   // Writes every frame with `writeFrame`, then the End tag (also when a frame

@@ -277,7 +277,7 @@ class OwnTimelineTag : public GenericChrTag {
     FreeObj(Frames, this);
     GenericChrTag::Done();
   }
-  void GetBounds(BaseObj* rect) override { Frames->GetBounds(rect, DictRef); }
+  void GetBounds(SwfRect& rect) override { Frames->GetBounds(rect, DictRef); }
 };
 
 TEST_F(Layers, BoundsStopWhereACharacterReachesItself) {
@@ -297,14 +297,14 @@ TEST_F(Layers, BoundsStopWhereACharacterReachesItself) {
   place->PlacedChr = self;
   place->Matrix->TranslateX = place->Matrix->TranslateY = 100;
   auto rect = MakeObj<SwfRect>(nullptr);
-  self->GetBounds(rect.get());
+  self->GetBounds(*rect);
   // Inside, the character itself counts as one pixel square.
   EXPECT_EQ(rect->Xmin, 100);
   EXPECT_EQ(rect->Xmax, 120);
   EXPECT_EQ(rect->Ymin, 100);
   EXPECT_EQ(rect->Ymax, 120);
   auto other = MakeObj<SwfRect>(nullptr);
-  place->GetBounds(other.get());
+  place->GetBounds(*other);
   EXPECT_EQ(other->Xmax, 220) << "the cached bounds, moved by the placement";
 }
 
