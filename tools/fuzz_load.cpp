@@ -26,6 +26,7 @@
 #include "runtime/options.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
+#include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
@@ -79,6 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       flash->ExportTo(*out);
     } catch (const MyException&) {
+    }
+    // Each character also in the outline form the symbol builder draws with.
+    Dict& dict = *flash->DictObj;
+    for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
+      ObjPtr<SwfStream> outline = MakeObj<SwfStream>(nullptr);
+      try {
+        dict.ChrTag(i)->ExportOutlineTo(*outline, 1, 5);
+      } catch (const MyException&) {
+      }
     }
     StringListOutput text;
     ObjPtr<MyText> sink(MyText::Create(nullptr, &text, false));

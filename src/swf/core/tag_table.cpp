@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "swf/chars/morph.h"
+#include "swf/chars/shape.h"
 #include "swf/core/tag.h"
 #include "swf/display/placements.h"
 #include "swf/movie/script_tags.h"
@@ -16,6 +18,11 @@ Tag* Make(BaseObj* parent) {
 }
 
 using F = TagFiling;
+template <TagCode code>
+Tag* MakeShape(BaseObj* parent) {
+  return NewShapeTag(code, parent);
+}
+
 constexpr TagMaker Raw = Make<GenericTag>;
 // Until their classes come: a character or a special tag of a character kept
 // as its raw body.
@@ -25,7 +32,7 @@ constexpr TagMaker RawSpe = Make<GenericSpeTag>;
 constexpr TagKind kRows[] = {
     {TagCode::End, "End", kSymOther, F::Control, Raw, true},
     {TagCode::ShowFrame, "ShowFrame", kSymOther, F::Control, Raw, true},
-    {TagCode::DefineShape, "DefineShape", kSymGraphic, F::Character, RawChr, true},
+    {TagCode::DefineShape, "DefineShape", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape>, true},
     {TagCode::FreeCharacter, "FreeCharacter", kSymOther, F::Frame, Raw, true},
     {TagCode::PlaceObject, "PlaceObject", kSymOther, F::Frame, Make<PlaceObjectTag>, true},
     {TagCode::RemoveObject, "RemoveObject", kSymOther, F::Frame, Make<RemoveObjectTag>, true},
@@ -45,7 +52,7 @@ constexpr TagKind kRows[] = {
     {TagCode::SoundStreamBlock, "SoundStreamBlock", kSymSound, F::Frame, Raw, true},
     {TagCode::DefineBitsLossless, "DefineBitsLossless", kSymBitmap, F::Character, RawChr, true},
     {TagCode::DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap, F::Character, RawChr, true},
-    {TagCode::DefineShape2, "DefineShape2", kSymGraphic, F::Character, RawChr, true},
+    {TagCode::DefineShape2, "DefineShape2", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape2>, true},
     {TagCode::DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, RawSpe, true},
     {TagCode::Protect, "Protect", kSymOther, F::Special, Make<ProtectTag>, true},
     {TagCode::PathsArePostScript, "PathsArePostScript", kSymOther, F::Frame, Raw, true},
@@ -55,7 +62,7 @@ constexpr TagKind kRows[] = {
     {TagCode::SyncFrame, "SyncFrameRealMedia", kSymOther, F::Frame, Raw, true},
     {TagCode{30}, "Unkown30", kSymOther, F::Frame, Raw, false},
     {TagCode::FreeAll, "FreeAllCharacters", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineShape3, "DefineShape3", kSymGraphic, F::Character, RawChr, true},
+    {TagCode::DefineShape3, "DefineShape3", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape3>, true},
     {TagCode::DefineText2, "DefineText2", kSymText, F::Character, RawChr, true},
     {TagCode::DefineButton2, "DefineButton2", kSymButton, F::Character, RawChr, true},
     {TagCode::DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap, F::Character, RawChr, true},
@@ -69,7 +76,7 @@ constexpr TagKind kRows[] = {
     {TagCode::FrameLabel, "FrameLabel", kSymOther, F::Frame, Make<FrameLabelTag>, true},
     {TagCode{44}, "Unknown44", kSymOther, F::Frame, Raw, false},
     {TagCode::SoundStreamHead2, "SoundStreamHead2", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineMorphShape, "DefineMorph", kSymShapeTweening, F::Character, RawChr, true},
+    {TagCode::DefineMorphShape, "DefineMorph", kSymShapeTweening, F::Character, Make<DefineMorphShapeTag>, true},
     {TagCode::GenerateFrame, "FrameTag", kSymOther, F::Frame, Raw, true},
     {TagCode::DefineFont2, "DefineFont2", kSymFont, F::Character, RawChr, true},
     {TagCode::GeneratorCommand, "GenCommand", kSymOther, F::Frame, Raw, true},

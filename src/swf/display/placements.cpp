@@ -42,16 +42,15 @@ uint16_t DisplayTag::ExportID(const char* who) {
   return id;
 }
 
-void DisplayTag::PlacedBounds(SwfRect& rect, const SwfMatrix* matrix) {
-  SwfRect* r = &rect;
+void DisplayTag::PlacedBounds(SwfRect& r, const SwfMatrix* matrix) {
   Tag* chrTag = DictRef && PlacedChr ? DictRef->FindChrTag(PlacedChr) : nullptr;
   BoundsGuard guard(chrTag);
   if (!chrTag || !guard.Entered()) {
-    r->SetOnePixel();
+    r.SetOnePixel();
     return;
   }
-  chrTag->GetBounds(*r);
-  if (matrix) matrix->FindMinTransformedRect(*r);
+  chrTag->GetBounds(r);
+  if (matrix) matrix->FindMinTransformedRect(r);
 }
 
 // ---- PlaceObject ----

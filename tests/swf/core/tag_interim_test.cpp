@@ -79,33 +79,33 @@ class InterimTagTest : public ModelTest {
 
 TEST_F(InterimTagTest, RawCharacterTakesItsIDFromTheBodyAndWritesBackUnchanged) {
   const Bytes body = {0x34, 0x12, 9, 8, 7, 6, 5};
-  Tag* shape = AddChr(TagCode::DefineShape, body);
-  EXPECT_EQ(shape->ChrID, 0x1234);
-  EXPECT_EQ(shape->Chr, shape);
-  EXPECT_EQ(dict->GetChr(0x1234), shape);
+  Tag* video = AddChr(TagCode::DefineVideoStream, body);
+  EXPECT_EQ(video->ChrID, 0x1234);
+  EXPECT_EQ(video->Chr, video);
+  EXPECT_EQ(dict->GetChr(0x1234), video);
   auto out = MakeObj<SwfStream>(nullptr);
-  shape->ExportTo(*out);
-  EXPECT_EQ(BytesOf(*out), Record(TagCode::DefineShape, body));
+  video->ExportTo(*out);
+  EXPECT_EQ(BytesOf(*out), Record(TagCode::DefineVideoStream, body));
 
   auto tiny = FrameTag(TagCode::DefineBits, {1});
   EXPECT_EQ(tiny->ChrID, kNoChrID) << "too short to hold an ID: stays in its frame";
 }
 
 TEST_F(InterimTagTest, RawCharacterIsPrecededByEveryEarlierCharacterOnce) {
-  AddChr(TagCode::DefineShape, {1, 0, 0xAA});
+  AddChr(TagCode::DefineVideoStream, {1, 0, 0xAA});
   AddChr(TagCode::DefineBits, {2, 0, 0xBB});
   Tag* sprite = AddChr(TagCode::DefineSprite, {3, 0, 1, 0});
-  Tag* later = AddChr(TagCode::DefineShape3, {4, 0});
+  Tag* later = AddChr(TagCode::DefineVideoStream, {4, 0});
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
   dict->ExportVirtualTagTo(sprite->Chr, *out);
   dict->ExportVirtualTagTo(sprite->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineBits, TagCode::DefineSprite}));
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineVideoStream, TagCode::DefineBits, TagCode::DefineSprite}));
   dict->ExportVirtualTagTo(later->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineBits, TagCode::DefineSprite, TagCode::DefineShape3}));
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineVideoStream, TagCode::DefineBits, TagCode::DefineSprite, TagCode::DefineVideoStream}));
   // A new export starts the sweep again.
   auto again = Export(later);
-  EXPECT_EQ(Codes(*again), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineBits, TagCode::DefineSprite, TagCode::DefineShape3}));
+  EXPECT_EQ(Codes(*again), (std::vector<TagCode>{TagCode::DefineVideoStream, TagCode::DefineBits, TagCode::DefineSprite, TagCode::DefineVideoStream}));
 }
 
 TEST_F(InterimTagTest, FollowersOfFontsButtonsAndVideoStreams) {
@@ -150,7 +150,7 @@ TEST_F(InterimTagTest, VideoFramesAreLeftOutWhileSkipping) {
 }
 
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
-  AddChr(TagCode::DefineShape, {1, 0});
+  AddChr(TagCode::DefineShape, Shape(1));
   AddChr(TagCode::DefineFont, {5, 0, 1, 2});
   Tag* info = AddSpe(TagCode::DefineFontInfo, {5, 0, 'f', 0});
   EXPECT_EQ(info->ChrID, 5);
@@ -183,7 +183,7 @@ TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) 
 }
 
 TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
-  Tag* shape = AddChr(TagCode::DefineShape, {7, 0, 1, 2, 3});
+  Tag* shape = AddChr(TagCode::DefineShape, Shape(7));
   struct Case {
     TagCode code;
     Bytes body;
@@ -263,7 +263,7 @@ TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeepsWhatWasRead) {
 }
 
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
-  AddChr(TagCode::DefineShape, {1, 0, 0xAA});
+  AddChr(TagCode::DefineShape, Shape(1));
   Tag* bitmap = AddChr(TagCode::DefineBits, {2, 0, 0xBB});
   Tag* sprite = AddChr(TagCode::DefineSprite, {3, 0, 1, 0});
   Tag* video = AddChr(TagCode::DefineVideoStream, {4, 0, 1});
