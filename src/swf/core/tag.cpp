@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
+#include "swf/chars/sprite.h"
+#include "swf/chars/video.h"
 #include "swf/movie/script_tags.h"
 
 namespace quintra {
@@ -257,8 +259,8 @@ namespace {
 bool IsInterimCharacter(uint16_t code) {
   switch (code) {
     case 2: case 6: case 7: case 10: case 11: case 14: case 20: case 21: case 22:
-    case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39:
-    case 46: case 48: case 60:
+    case 32: case 33: case 34: case 35: case 36: case 37:
+    case 46: case 48:
       return true;
     default:
       return false;
@@ -267,7 +269,7 @@ bool IsInterimCharacter(uint16_t code) {
 
 bool IsInterimRelatedSpecial(uint16_t code) {
   switch (code) {
-    case 13: case 17: case 23: case 61: case 62:
+    case 13: case 17: case 23: case 62:
       return true;
     default:
       return false;
@@ -297,11 +299,15 @@ Tag* NewTag(uint16_t code, BaseObj* parent) {
     case 24: return NewObj<ProtectTag>(parent);
     case 26: return NewObj<PlaceObject2Tag>(parent);
     case 28: return NewObj<RemoveObject2Tag>(parent);
+    case 38: return NewObj<DefineMovieTag>(parent);
+    case 39: return NewObj<DefineSpriteTag>(parent);
     case 43: return NewObj<FrameLabelTag>(parent);
     case 56: return NewObj<ExportAssetsTag>(parent);
     case 57: return NewObj<ImportAssetsTag>(parent);
     case 58: return NewObj<EnableDebuggerTag>(parent);
     case 59: return NewObj<InitClipTag>(parent);
+    case 60: return NewObj<DefineVideoStreamTag>(parent);
+    case 61: return NewObj<VideoDataTag>(parent);
     default: break;
   }
   if (IsInterimCharacter(code))

@@ -139,7 +139,7 @@ class GenericChrTag : public GenericTag {
 };
 
 // A special tag that belongs to a character (font infos, button sounds and
-// colour transforms, InitClip, video frames) kept raw: `ChrID` is the
+// colour transforms) kept raw: `ChrID` is the
 // character's ID, the first UI16 of the body; the character is written first.
 class GenericSpeTag : public GenericTag {
  public:

@@ -1,7 +1,5 @@
 // Character tags and their related special tags while their bodies are kept
 // raw, and the display-list tags that name a character.
-#include <vector>
-
 #include "runtime/errors.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
@@ -46,20 +44,6 @@ void GenericChrTag::ExportFollowersTo(SwfStream& s) {
       DictRef->ExportRelatedTagTo(23, Chr, s);
       DictRef->ExportRelatedTagTo(17, Chr, s);
       break;
-    case 60:  // video streams: their frames
-      if (!SkipVideoFrames) DictRef->ExportRelatedTagTo(61, Chr, s);
-      break;
-    case 39:  // sprites: their InitClip scripts, after the frame's tags when a frame is being written
-      if (!InitClipCollector) {
-        DictRef->ExportRelatedTagTo(59, Chr, s);
-        break;
-      }
-      for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(59, Chr))) {
-        if (tag->Exported) continue;
-        tag->Exported = 1;
-        InitClipCollector->AddItem(tag);
-      }
-      break;
     default:
       break;
   }
@@ -71,9 +55,6 @@ void GenericSpeTag::ImportBodyFrom(SwfStream& s, int32_t length) {
   GenericTag::ImportBodyFrom(s, length);
   ChrID = LeadingID(*Body);
   ChrsBefore = DictRef ? DictRef->ChrList->Count : 0;
-  // Video frames are matched to their stream as they are read; the other kinds
-  // are linked once the whole movie is read.
-  if (Code == 61 && DictRef) RelatedChr = DictRef->GetChr(ChrID);
 }
 
 void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "runtime/errors.h"
+#include "swf/chars/video.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 
@@ -254,7 +255,12 @@ Tag* Dict::FindRelatedTag(uint16_t code, const Tag* chr) {
 }
 
 void Dict::ResetExportMarks() {
-  for (int32_t i = 1; i <= ChrList->Count; ++i) ChrTag(i)->Exported = 0;
+  for (int32_t i = 1; i <= ChrList->Count; ++i) {
+    Tag* t = ChrTag(i);
+    t->Exported = 0;
+    if (t->Code == 60)
+      if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) stream->ResetFrames();
+  }
   for (int32_t i = 1; i <= SpeList->Count; ++i) SpeTag(i)->Exported = 0;
   Depth = 0;
   MaxRecursion = 50;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/errors.h"
+#include "swf/chars/video.h"
 #include "swf/movie/dict.h"
 #include "swf/core/tag.h"
 
@@ -342,7 +343,14 @@ uint8_t Frame::GetSoundFlags() const {
   return flags;
 }
 
-bool Frame::AttachVideoFrame(Tag*, Dict*) { return false; }
+bool Frame::AttachVideoFrame(Tag* tag, Dict* dict) {
+  auto* frame = dynamic_cast<VideoDataTag*>(tag);
+  if (!frame || !dict || !frame->RelatedChr) return false;
+  auto* stream = dynamic_cast<DefineVideoStreamTag*>(dict->FindChrTag(frame->RelatedChr));
+  if (!stream) return false;
+  stream->AttachFrame(frame);
+  return true;
+}
 
 // ---- Movie ----
 

@@ -41,8 +41,8 @@ class Frame : public ObjList {
   uint8_t GetScriptFlags() const;
   // 1: StartSound; 2: SoundStreamHead(2); 4: SoundStreamBlock.
   uint8_t GetSoundFlags() const;
-  // Hands a VideoFrame to its video stream; false while video streams are kept
-  // raw.
+  // Hands a VideoFrame to its video stream, which then owns it; false when
+  // the dictionary has no such stream.
   bool AttachVideoFrame(Tag* tag, Dict* dict);
   // Split a record of several assets into one tag per asset; true when the
   // record was consumed.

@@ -1,75 +1,39 @@
 #include "swf/movie/script_walk.h"
 
+#include "swf/chars/sprite.h"
+#include "swf/core/tag.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_tags.h"
-#include "swf/core/tag.h"
 
 namespace quintra {
 
 namespace {
 
-// Reads the records of a raw sprite body and visits its DoAction scripts.
-// Records that fail to read are skipped: reading always moves forward.
-void WalkRawSprite(GenericTag& sprite, Dict* dict, const ScriptVisitor& visit) {
-  if (sprite.Body->Size < 4) return;
-  // A copy of its own, so that walking leaves the sprite's body untouched.
-  auto body = MakeObj<SwfStream>(nullptr);
-  body->WriteBytes(sprite.Body->Data, sprite.Body->Size);
-  body->SetPosition(5);  // sprite ID and frame count
-  const std::string prefix = "sprite " + std::to_string(sprite.ChrID) + " frame ";
-  int32_t frame = 1;
-  int32_t inFrame = 0;
-  while (body->Remaining() >= 2) {
-    uint16_t code = static_cast<uint16_t>(body->ExamineWord() >> 6);
-    if (code == 0) break;
-    if (code == 1) {
-      ++frame;
-      inFrame = 0;
-    }
-    if (code != 12) {
-      // Skip the record without modelling it.
-      uint16_t word = body->ReadWord();
-      int64_t length = word & 63;
-      if (length == 63) {
-        if (body->Remaining() < 4) break;
-        length = body->ReadLong();
-      }
-      if (length > body->Remaining()) break;
-      body->SetPosition(body->Position + static_cast<int32_t>(length));
-      continue;
-    }
-    auto tag = MakeObj<DoActionTag>(nullptr);
-    int32_t before = body->Position;
-    try {
-      tag->ImportFrom(*body, dict);
-    } catch (const MyException&) {
-      if (body->Position <= before) break;
-      continue;
-    }
-    visit(prefix + std::to_string(frame) + ", DoAction " + std::to_string(++inFrame), *tag->Script);
-  }
-}
-
-}  // namespace
-
-void ForEachScript(Flash& flash, const ScriptVisitor& visit) {
-  Movie& movie = *flash.MovieObj;
+// The frame scripts of a timeline; `prefix` names the timeline ("" for the
+// main one, "sprite 12 " for a sprite).
+void WalkTimeline(Movie& movie, const std::string& prefix, const ScriptVisitor& visit) {
   for (int32_t f = 1; f <= movie.Count; ++f) {
     Frame* frame = movie.FrameAt(f);
     int32_t n = 0;
     for (int32_t i = 1; i <= frame->Count; ++i) {
       auto* action = dynamic_cast<DoActionTag*>(frame->TagAt(i));
       if (action)
-        visit("frame " + std::to_string(f) + ", DoAction " + std::to_string(++n), *action->Script);
+        visit(prefix + "frame " + std::to_string(f) + ", DoAction " + std::to_string(++n), *action->Script);
     }
   }
+}
+
+}  // namespace
+
+void ForEachScript(Flash& flash, const ScriptVisitor& visit) {
+  WalkTimeline(*flash.MovieObj, "", visit);
   Dict& dict = *flash.DictObj;
   for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
     Tag* chr = dict.ChrTag(i);
-    if (chr->Code != 39) continue;
-    if (auto* raw = dynamic_cast<GenericTag*>(chr)) WalkRawSprite(*raw, &dict, visit);
+    if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr))
+      WalkTimeline(*sprite->Frames, "sprite " + std::to_string(sprite->ChrID) + " ", visit);
   }
   for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {
     if (auto* init = dynamic_cast<InitClipTag*>(dict.SpeTag(i)))

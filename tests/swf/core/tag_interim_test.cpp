@@ -99,25 +99,25 @@ TEST_F(InterimTagTest, RawCharacterTakesItsIDFromTheBodyAndWritesBackUnchanged) 
 TEST_F(InterimTagTest, RawCharacterIsPrecededByEveryEarlierCharacterOnce) {
   AddChr(2, {1, 0, 0xAA});
   AddChr(6, {2, 0, 0xBB});
-  Tag* sprite = AddChr(39, {3, 0, 1, 0});
+  Tag* text = AddChr(37, {3, 0, 1, 0});
   Tag* later = AddChr(32, {4, 0});
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
-  dict->ExportVirtualTagTo(sprite->Chr, *out);
-  dict->ExportVirtualTagTo(sprite->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 6, 39}));
+  dict->ExportVirtualTagTo(text->Chr, *out);
+  dict->ExportVirtualTagTo(text->Chr, *out);
+  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 6, 37}));
   dict->ExportVirtualTagTo(later->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 6, 39, 32}));
+  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 6, 37, 32}));
   // A new export starts the sweep again.
   auto again = Export(later);
-  EXPECT_EQ(Codes(*again), (std::vector<int>{2, 6, 39, 32}));
+  EXPECT_EQ(Codes(*again), (std::vector<int>{2, 6, 37, 32}));
 }
 
-TEST_F(InterimTagTest, FollowersOfFontsButtonsAndVideoStreams) {
+TEST_F(InterimTagTest, FollowersOfFontsAndButtons) {
   struct Case {
     uint16_t chrCode;
     std::vector<uint16_t> related;
-  } cases[] = {{10, {13, 62}}, {48, {62, 13}}, {7, {17, 23}}, {34, {23}}, {60, {61, 61}}};
+  } cases[] = {{10, {13, 62}}, {48, {62, 13}}, {7, {17, 23}}, {34, {23}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chrCode);
     dict->Clear();
@@ -128,22 +128,11 @@ TEST_F(InterimTagTest, FollowersOfFontsButtonsAndVideoStreams) {
     auto out = Export(chr);
     std::vector<int> expected = {c.chrCode};
     // Followers come by code, each code in list order.
-    for (uint16_t code : {13, 62, 23, 17, 61})
+    for (uint16_t code : {13, 62, 23, 17})
       for (uint16_t r : c.related)
         if (r == code) expected.push_back(r);
     EXPECT_EQ(Codes(*out), expected);
   }
-}
-
-TEST_F(InterimTagTest, VideoFramesAreLeftOutWhileSkipping) {
-  Tag* video = AddChr(60, {5, 0, 1});
-  Tag* frame = AddSpe(61, {5, 0, 7});
-  EXPECT_EQ(frame->ChrID, 5);
-  EXPECT_EQ(frame->RelatedChr, video) << "a video frame finds its stream as it is read";
-  SkipVideoFrames = true;
-  auto out = Export(video);
-  SkipVideoFrames = false;
-  EXPECT_EQ(Codes(*out), (std::vector<int>{60}));
 }
 
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
@@ -244,26 +233,20 @@ TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeptRaw) {
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   AddChr(2, {1, 0, 0xAA});
   Tag* bitmap = AddChr(6, {2, 0, 0xBB});
-  Tag* sprite = AddChr(39, {3, 0, 1, 0});
-  Tag* video = AddChr(60, {4, 0, 1});
-  AddSpe(61, {4, 0, 9});
+  Tag* text = AddChr(37, {3, 0, 1, 0});
+  AddChr(60, {4, 0, 1, 0, 16, 0, 16, 0});
   Tag* button = AddChr(7, {8, 0, 1});
   AddSpe(23, {8, 0, 0});
   dict->ResolveRelatedTags();
 
-  sprite->CollectUsedChrIDs();
-  EXPECT_EQ(sprite->UsedChrIDs->Count, 2);
-  EXPECT_EQ(sprite->UsedChrIDs->GetItem(1), 1);
-  EXPECT_EQ(sprite->UsedChrIDs->GetItem(2), 2);
+  text->CollectUsedChrIDs();
+  EXPECT_EQ(text->UsedChrIDs->Count, 2);
+  EXPECT_EQ(text->UsedChrIDs->GetItem(1), 1);
+  EXPECT_EQ(text->UsedChrIDs->GetItem(2), 2);
 
   bitmap->CollectUsedChrIDs();
   ASSERT_EQ(bitmap->UsedChrIDs->Count, 1);
   EXPECT_EQ(bitmap->UsedChrIDs->GetItem(1), 1);
-
-  // Video frames are not dragged along, and the switch is restored.
-  video->CollectUsedChrIDs();
-  EXPECT_EQ(video->UsedChrIDs->Count, 3);
-  EXPECT_FALSE(SkipVideoFrames);
 
   // A related special tag carries the button's own ID and is not counted.
   button->CollectUsedChrIDs();

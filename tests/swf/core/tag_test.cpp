@@ -9,6 +9,8 @@
 
 #include "support/test_support.h"
 #include "swf/movie_builder.h"
+#include "swf/chars/sprite.h"
+#include "swf/chars/video.h"
 #include "swf/movie/script_tags.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
@@ -401,7 +403,7 @@ TEST_F(TagTest, FreshTagDefaults) {
 
 enum class Kind {
   Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
-  InitClip
+  InitClip, Sprite, MovieRef, VideoStream, VideoFrame
 };
 
 Kind KindOf(const Tag& t) {
@@ -421,6 +423,10 @@ Kind KindOf(const Tag& t) {
   if (ti == typeid(ImportAssetsTag)) return Kind::Import;
   if (ti == typeid(DoActionTag)) return Kind::DoAction;
   if (ti == typeid(InitClipTag)) return Kind::InitClip;
+  if (ti == typeid(DefineSpriteTag)) return Kind::Sprite;
+  if (ti == typeid(DefineMovieTag)) return Kind::MovieRef;
+  if (ti == typeid(DefineVideoStreamTag)) return Kind::VideoStream;
+  if (ti == typeid(VideoDataTag)) return Kind::VideoFrame;
   EXPECT_EQ(ti, typeid(GenericTag));
   return Kind::Generic;
 }
@@ -441,13 +447,13 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
       {24, Kind::Protect, 24},   {25, Kind::Generic, 25},  {26, Kind::Place2, 26},   {27, Kind::Generic, 0},
       {28, Kind::Remove2, 28},   {29, Kind::Generic, 29},  {30, Kind::Generic, 0},   {31, Kind::Generic, 31},
       {32, Kind::Chr, 32},       {33, Kind::Chr, 33},      {34, Kind::Chr, 34},      {35, Kind::Chr, 35},
-      {36, Kind::Chr, 36},       {37, Kind::Chr, 37},      {38, Kind::Chr, 38},      {39, Kind::Chr, 39},
+      {36, Kind::Chr, 36},       {37, Kind::Chr, 37},      {38, Kind::MovieRef, 38}, {39, Kind::Sprite, 39},
       {40, Kind::Generic, 40},   {41, Kind::Generic, 41},  {42, Kind::Generic, 42},  {43, Kind::Label, 43},
       {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Chr, 46},      {47, Kind::Generic, 47},
       {48, Kind::Chr, 48},       {49, Kind::Generic, 49},  {50, Kind::Generic, 50},  {51, Kind::Generic, 51},
       {52, Kind::Generic, 52},   {53, Kind::Generic, 0},   {54, Kind::Generic, 0},   {55, Kind::Generic, 0},
       {56, Kind::Export, 56},    {57, Kind::Import, 57},   {58, Kind::Debugger, 58}, {59, Kind::InitClip, 59},
-      {60, Kind::Chr, 60},       {61, Kind::Spe, 61},      {62, Kind::Spe, 62},      {63, Kind::Generic, 63},
+      {60, Kind::VideoStream, 60}, {61, Kind::VideoFrame, 61},      {62, Kind::Spe, 62},      {63, Kind::Generic, 63},
       {64, Kind::Generic, 64},   {65, Kind::Generic, 0},   {100, Kind::Generic, 0},  {1023, Kind::Generic, 0},
   };
   for (const Case& c : cases) {

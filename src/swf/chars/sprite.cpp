@@ -1,0 +1,159 @@
+#include "swf/chars/sprite.h"
+
+#include <vector>
+
+#include "runtime/errors.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/frame.h"
+
+namespace quintra {
+
+namespace {
+
+constexpr uint16_t kCodeDefineMovie = 38;
+constexpr uint16_t kCodeDefineSprite = 39;
+constexpr uint16_t kCodeInitClip = 59;
+constexpr int32_t kMaxSpriteFrames = 65535;
+
+// Sprites being read now, the outermost included.
+int32_t spritesOpen = 0;
+
+struct NestingGuard {
+  NestingGuard() { ++spritesOpen; }
+  ~NestingGuard() { --spritesOpen; }
+};
+
+}  // namespace
+
+// ---- DefineSpriteTag ----
+
+void DefineSpriteTag::Init() {
+  Tag::Init();
+  Code = kCodeDefineSprite;
+  Frames = NewObj<Movie>(this);
+}
+
+void DefineSpriteTag::Clear() {
+  Tag::Clear();
+  Frames->Clear();
+  if (RawBody) FreeObj(RawBody, this);
+}
+
+void DefineSpriteTag::Done() {
+  if (RawBody) FreeObj(RawBody, this);
+  FreeObj(Frames, this);
+  Tag::Done();
+}
+
+void DefineSpriteTag::ImportBodyFrom(SwfStream& s, int32_t length) {
+  if (spritesOpen >= kMaxSpriteNesting) {
+    Warning("DefineSpriteTag.ImportBodyFrom:sprites nested too deep, kept unread");
+    s.Need(length);
+    if (length >= 2) ChrID = static_cast<uint16_t>(s.Data[s.Position - 1] | s.Data[s.Position] << 8);
+    RawBody = NewObj<SwfStream>(this);
+    RawBody->SetCapacity(length);
+    RawBody->CopyFrom(s, length);
+    return;
+  }
+  NestingGuard nesting;
+  ChrID = s.ReadWord();
+  const uint16_t declared = s.ReadWord();
+  // The frames are read inside this tag's body view: a sprite without its End
+  // tag ends at its own last byte, never in the next tag.
+  Frames->ImportFrom(s, DictRef, declared);
+}
+
+void DefineSpriteTag::ExportBodyTo(SwfStream& s) {
+  if (RawBody) {
+    RawBody->SetPosition(1);
+    s.CopyFrom(*RawBody, RawBody->Size);
+    return;
+  }
+  s.WriteWord(ChrID);
+  if (Frames->Count > kMaxSpriteFrames) {
+    AskContinue("Movie Clip Frame Count > 65535");
+    Frames->TruncateFrames(kMaxSpriteFrames, DictRef);
+  }
+  s.WriteWord(static_cast<uint16_t>(Frames->Count));
+  Frames->ExportPlainTo(s);
+}
+
+void DefineSpriteTag::ExportDependenciesTo(SwfStream& s) {
+  if (RawBody) {
+    // What the unread body refers to is unknown: every earlier character.
+    if (DictRef) DictRef->ExportPrecedingChrsTo(this, s);
+    return;
+  }
+  Frames->ExportDependenciesTo(s);
+}
+
+void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
+  if (!DictRef || !Chr) return;
+  if (!InitClipCollector) {
+    DictRef->ExportRelatedTagTo(kCodeInitClip, Chr, s);
+    return;
+  }
+  // Inside a frame being written, they come after the frame's other tags.
+  for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(kCodeInitClip, Chr))) {
+    if (tag->Exported) continue;
+    tag->Exported = 1;
+    InitClipCollector->AddItem(tag);
+  }
+}
+
+void DefineSpriteTag::GetBounds(BaseObj* rect) {
+  if (!rect || rect->ObjID != kSwfRect) return;
+  auto* r = static_cast<SwfRect*>(rect);
+  BoundsGuard guard(boundsBusy_);
+  if (!guard.Entered || RawBody || Frames->Count == 0) {
+    r->SetOnePixel();
+    return;
+  }
+  // The union of what the frames place.
+  auto part = MakeObj<SwfRect>(nullptr);
+  bool any = false;
+  for (int32_t f = 1; f <= Frames->Count; ++f) {
+    Frame* frame = Frames->FrameAt(f);
+    for (int32_t i = 1; i <= frame->Count; ++i) {
+      Tag* t = frame->TagAt(i);
+      if (t->Code != 4 && t->Code != 26) continue;
+      t->GetBounds(part.get());
+      if (any)
+        r->Union(part.get());
+      else
+        r->Assign(part.get());
+      any = true;
+    }
+  }
+  if (!any) r->SetOnePixel();
+}
+
+bool DefineSpriteTag::HasInitClip() { return DictRef && Chr && DictRef->FindRelatedTag(kCodeInitClip, Chr); }
+
+// ---- DefineMovieTag ----
+
+void DefineMovieTag::Init() {
+  Tag::Init();
+  Code = kCodeDefineMovie;
+}
+
+void DefineMovieTag::Clear() {
+  Tag::Clear();
+  URL.clear();
+}
+
+void DefineMovieTag::ImportBodyFrom(SwfStream& s, int32_t) {
+  ChrID = s.ReadWord();
+  URL = s.ReadString();
+}
+
+void DefineMovieTag::ExportBodyTo(SwfStream& s) {
+  s.WriteWord(ChrID);
+  s.WriteString(URL);
+}
+
+void DefineMovieTag::GetBounds(BaseObj* rect) {
+  if (rect && rect->ObjID == kSwfRect) static_cast<SwfRect*>(rect)->Clear();
+}
+
+}  // namespace quintra
