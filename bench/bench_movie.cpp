@@ -9,6 +9,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/options.h"
+#include "swf/core/record_header.h"
 #include "swf/movie/flash.h"
 
 using namespace quintra;
@@ -45,17 +46,17 @@ ObjPtr<SwfStream> SyntheticMovie(int64_t tags) {
   s->WriteWord(static_cast<uint16_t>(pairs / 50 + 1));
   for (int64_t i = 0; i < pairs; ++i) {
     uint16_t id = static_cast<uint16_t>(1 + i % 65000);
-    s->WriteWord(2 << 6 | 12);  // DefineShape: ID and ten body bytes
+    WriteRecordHeader(*s, TagCode::DefineShape, 12);  // ID and ten body bytes
     s->WriteWord(id);
     for (int k = 0; k < 10; ++k) s->WriteByte(static_cast<uint8_t>(i + k));
-    s->WriteWord(26 << 6 | 5);  // PlaceObject2 with a character
+    WriteRecordHeader(*s, TagCode::PlaceObject2, 5);  // with a character
     s->WriteByte(0x02);
     s->WriteWord(static_cast<uint16_t>(1 + i % 1000));
     s->WriteWord(id);
-    if (i % 50 == 49) s->WriteWord(1 << 6);
+    if (i % 50 == 49) WriteRecordHeader(*s, TagCode::ShowFrame, 0);
   }
-  s->WriteWord(1 << 6);
-  s->WriteWord(0);
+  WriteRecordHeader(*s, TagCode::ShowFrame, 0);
+  WriteRecordHeader(*s, TagCode::End, 0);
   uint32_t size = static_cast<uint32_t>(s->Size);
   for (int k = 0; k < 4; ++k) s->Data[4 + k] = static_cast<uint8_t>(size >> (8 * k));
   return s;

@@ -10,24 +10,14 @@
 #include "actions/actions.h"
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
+#include "runtime/switch_scope.h"
 
 namespace quintra {
 
 // How ActScript::ExportTo writes: 0 (or anything but 1 and 2) the script as it
 // is, 1 the two bytes Stop, End, 2 the single byte End. The movie builders set
-// it for one build and restore it afterwards (ScriptExportScope).
+// it for one build through a SwitchScope (runtime/switch_scope.h).
 extern uint8_t ScriptExportMode;
-
-class ScriptExportScope {
- public:
-  explicit ScriptExportScope(uint8_t mode) : saved_(ScriptExportMode) { ScriptExportMode = mode; }
-  ~ScriptExportScope() { ScriptExportMode = saved_; }
-  ScriptExportScope(const ScriptExportScope&) = delete;
-  ScriptExportScope& operator=(const ScriptExportScope&) = delete;
-
- private:
-  uint8_t saved_;
-};
 
 // The list holds Act objects, 1-based (Count, GetAct). Links are plain
 // references to sibling actions; actions are freed only with the whole script

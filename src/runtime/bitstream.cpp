@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/atomic_file.h"
+
 namespace quintra {
 
 namespace {
@@ -202,11 +204,14 @@ uint32_t BitStream::ExamineNBits(int n) {
 void BitStream::SaveFile(const std::string& name, bool noQuestion) {
   std::error_code ec;
   if (!noQuestion && std::filesystem::exists(name, ec)) AskContinue("Overwrite existing file " + name);
-  std::FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) CriticalError("BitStream.SaveFile:Error creating " + name);
-  bool ok = Size == 0 || std::fwrite(Data, 1, static_cast<size_t>(Size), f) == static_cast<size_t>(Size);
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) CriticalError("BitStream.SaveFile:Error saving " + name);
+  switch (WriteFileReplacing(name, {{Data, static_cast<size_t>(Size)}})) {
+    case WriteResult::Ok:
+      return;
+    case WriteResult::CreateFailed:
+      CriticalError("BitStream.SaveFile:Error creating " + name);
+    case WriteResult::WriteFailed:
+      CriticalError("BitStream.SaveFile:Error saving " + name);
+  }
 }
 
 void BitStream::LoadFile(const std::string& name) { LoadImpl(name, -1); }

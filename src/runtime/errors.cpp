@@ -44,18 +44,12 @@ void AskContinue(const std::string& message) {
   } else if (NoToAll) {
     answer = Answer::No;
   } else {
-    UserHooks& hooks = Hooks();
-    bool timer = hooks.TimerEnabled();
-    hooks.SetTimerEnabled(false);
-    Cursor cursor = hooks.GetCursor();
-    hooks.SetCursor(Cursor::Arrow);
+    ModalScope modal;
     try {
-      answer = hooks.Ask(question);
+      answer = Hooks().Ask(question);
     } catch (...) {
       answer = Answer::Closed;
     }
-    hooks.SetCursor(cursor);
-    hooks.SetTimerEnabled(timer);
   }
   std::string line = question;
   std::replace(line.begin(), line.end(), '\r', ' ');

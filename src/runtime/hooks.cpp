@@ -95,4 +95,18 @@ UserHooks* SetHooks(UserHooks* hooks) {
   return old;
 }
 
+ModalScope::ModalScope() {
+  UserHooks& hooks = Hooks();
+  timer_ = hooks.TimerEnabled();
+  hooks.SetTimerEnabled(false);
+  cursor_ = hooks.GetCursor();
+  hooks.SetCursor(Cursor::Arrow);
+}
+
+ModalScope::~ModalScope() {
+  UserHooks& hooks = Hooks();
+  hooks.SetCursor(cursor_);
+  hooks.SetTimerEnabled(timer_);
+}
+
 }  // namespace quintra

@@ -90,6 +90,21 @@ class HeadlessHooks : public UserHooks {
   int progress_ = 0;
 };
 
+// While a question, a message or a chooser is up: the deferred-update timer
+// off and the arrow cursor. Both come back as they were when the scope ends,
+// also when the box is left by an exception.
+class ModalScope {
+ public:
+  ModalScope();
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  bool timer_;
+  Cursor cursor_;
+};
+
 // The hooks in force; never null (a quiet HeadlessHooks answering Yes until
 // something else is installed).
 UserHooks& Hooks();

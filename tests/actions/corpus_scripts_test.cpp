@@ -8,7 +8,9 @@
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
 #include "support/test_support.h"
+#include "swf/core/record_header.h"
 #include "swf/movie/flash.h"
+#include "swf/movie/zlib_block.h"
 
 namespace quintra::test {
 namespace {
@@ -25,21 +27,16 @@ struct RawScript {
 void Walk(const Bytes& data, size_t pos, size_t end, const std::string& where, std::vector<RawScript>& out,
           int depth) {
   while (pos + 2 <= end) {
-    uint16_t word = static_cast<uint16_t>(data[pos] | data[pos + 1] << 8);
-    pos += 2;
-    uint16_t code = word >> 6;
-    size_t length = word & 63;
-    if (length == 63) {
-      if (pos + 4 > end) return;
-      length = data[pos] | data[pos + 1] << 8 | data[pos + 2] << 16 | static_cast<size_t>(data[pos + 3]) << 24;
-      pos += 4;
-    }
-    if (code == 0 || length > end - pos) return;
+    const RecordHeader h = ReadRecordHeader(data.data() + pos, end - pos);
+    if (h.Code == TagCode::End || !h.BodyWithin) return;
+    pos += static_cast<size_t>(h.Size);
+    const size_t length = static_cast<size_t>(h.Length);
     const std::string here = where + " @" + std::to_string(pos);
-    if (code == 12) out.push_back({here, Bytes(data.begin() + pos, data.begin() + pos + length)});
-    if (code == 59 && length >= 2)
+    if (h.Code == TagCode::DoAction) out.push_back({here, Bytes(data.begin() + pos, data.begin() + pos + length)});
+    if (h.Code == TagCode::DoInitAction && length >= 2)
       out.push_back({here, Bytes(data.begin() + pos + 2, data.begin() + pos + length)});
-    if (code == 39 && length >= 4 && depth < 8) Walk(data, pos + 4, pos + length, here, out, depth + 1);
+    if (h.Code == TagCode::DefineSprite && length >= 4 && depth < 8)
+      Walk(data, pos + 4, pos + length, here, out, depth + 1);
     pos += length;
   }
 }

@@ -130,7 +130,7 @@ TEST_F(ScriptTest, ExportModesWriteReplacementsWhateverTheScriptHolds) {
   auto script = Read(c.b, true);
   auto empty = MakeObj<ActScript>(nullptr);
   for (const auto& m : cases) {
-    ScriptExportScope scope(m.mode);
+    SwitchScope mode(ScriptExportMode, m.mode);
     EXPECT_EQ(Write(*script), m.bytes) << int(m.mode);
     if (m.mode == 1 || m.mode == 2) {
       EXPECT_EQ(Write(*empty), m.bytes) << int(m.mode);

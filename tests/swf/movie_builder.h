@@ -9,7 +9,9 @@
 #include "runtime/bitstream.h"
 #include "support/test_support.h"
 #include "swf/movie/flash.h"
+#include "swf/core/record_header.h"
 #include "swf/core/records.h"
+#include "swf/core/tag_table.h"
 
 namespace quintra::test {
 
@@ -53,18 +55,13 @@ class MovieBytes {
     lengthPos_ = header->LengthFieldPos;
     headerSize_ = static_cast<size_t>(s_->Size);
   }
-  MovieBytes& Tag(uint16_t code, const Bytes& body = {}, bool longForm = false) {
-    if (longForm || body.size() >= 63) {
-      s_->WriteWord(static_cast<uint16_t>(code << 6 | 63));
-      s_->WriteLong(static_cast<uint32_t>(body.size()));
-    } else {
-      s_->WriteWord(static_cast<uint16_t>(code << 6 | body.size()));
-    }
+  MovieBytes& Tag(TagCode code, const Bytes& body = {}, bool longForm = false) {
+    WriteRecordHeader(*s_, code, static_cast<uint32_t>(body.size()), longForm);
     s_->WriteBytes(body.data(), static_cast<int32_t>(body.size()));
     return *this;
   }
-  MovieBytes& Show() { return Tag(1); }
-  MovieBytes& End() { return Tag(0); }
+  MovieBytes& Show() { return Tag(TagCode::ShowFrame); }
+  MovieBytes& End() { return Tag(TagCode::End); }
   MovieBytes& Raw(const Bytes& bytes) {
     s_->WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
     return *this;
@@ -85,21 +82,11 @@ class MovieBytes {
 };
 
 // One record as bytes.
-inline Bytes Record(uint16_t code, const Bytes& body = {}, bool longForm = false) {
-  Bytes out;
-  auto word = [&](uint16_t w) {
-    out.push_back(static_cast<uint8_t>(w));
-    out.push_back(static_cast<uint8_t>(w >> 8));
-  };
-  if (longForm || body.size() >= 63) {
-    word(static_cast<uint16_t>(code << 6 | 63));
-    const uint32_t n = static_cast<uint32_t>(body.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
-  } else {
-    word(static_cast<uint16_t>(code << 6 | body.size()));
-  }
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
+inline Bytes Record(TagCode code, const Bytes& body = {}, bool longForm = false) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  WriteRecordHeader(*s, code, static_cast<uint32_t>(body.size()), longForm);
+  s->WriteBytes(body.data(), static_cast<int32_t>(body.size()));
+  return BytesOf(*s);
 }
 
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
@@ -107,27 +94,6 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
-
-// Tag codes used by the fixtures.
-enum : uint16_t {
-  kEnd = 0,
-  kShowFrame = 1,
-  kDefineShape = 2,
-  kPlaceObject = 4,
-  kSetBkgColor = 9,
-  kDoAction = 12,
-  kStartSound = 15,
-  kSoundStreamHead = 18,
-  kSoundStreamBlock = 19,
-  kProtect = 24,
-  kPlaceObject2 = 26,
-  kDefineSprite = 39,
-  kFrameLabel = 43,
-  kExportAssets = 56,
-  kImportAssets = 57,
-  kEnableDebugger = 58,
-  kInitClip = 59,
-};
 
 // A DefineShape kept raw: ID, then a few body bytes that tell shapes apart.
 inline Bytes Shape(uint16_t id, uint8_t mark = 0xAA) { return Body().W(id).B(mark).B(mark); }

@@ -25,7 +25,7 @@ uint16_t WrittenCount(uint16_t count) { return count > 1 ? 1 : count; }
 
 void ExportAssetsTag::Init() {
   Tag::Init();
-  Code = 56;
+  Code = TagCode::ExportAssets;
   LongHeader = 1;
 }
 
@@ -66,7 +66,7 @@ void ExportAssetsTag::ExportDependenciesTo(SwfStream& s) {
 
 void ImportAssetsTag::Init() {
   Tag::Init();
-  Code = 57;
+  Code = TagCode::ImportAssets;
   LongHeader = 1;
 }
 
@@ -94,7 +94,7 @@ void ImportAssetsTag::ExportBodyTo(SwfStream& s) {
     s.WriteWord(ChrID);
     s.WriteString(RedirectImportAssets ? std::string("qtr_dummy") : Name);
   }
-  ImportAssetsWritten = 1;
+  ImportAssetsWritten = true;
 }
 
 void ImportAssetsTag::GetBounds(BaseObj* rect) {

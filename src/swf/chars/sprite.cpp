@@ -4,15 +4,13 @@
 
 #include "runtime/errors.h"
 #include "swf/movie/dict.h"
+#include "swf/core/switches.h"
 #include "swf/movie/frame.h"
 
 namespace quintra {
 
 namespace {
 
-constexpr uint16_t kCodeDefineMovie = 38;
-constexpr uint16_t kCodeDefineSprite = 39;
-constexpr uint16_t kCodeInitClip = 59;
 constexpr int32_t kMaxSpriteFrames = 65535;
 
 // Sprites being read now, the outermost included.
@@ -29,7 +27,7 @@ struct NestingGuard {
 
 void DefineSpriteTag::Init() {
   Tag::Init();
-  Code = kCodeDefineSprite;
+  Code = TagCode::DefineSprite;
   Frames = NewObj<Movie>(this);
 }
 
@@ -90,11 +88,11 @@ void DefineSpriteTag::ExportDependenciesTo(SwfStream& s) {
 void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
   if (!DictRef || !Chr) return;
   if (!InitClipCollector) {
-    DictRef->ExportRelatedTagTo(kCodeInitClip, Chr, s);
+    DictRef->ExportRelatedTagTo(TagCode::DoInitAction, Chr, s);
     return;
   }
   // Inside a frame being written, they come after the frame's other tags.
-  for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(kCodeInitClip, Chr))) {
+  for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(TagCode::DoInitAction, Chr))) {
     if (tag->Exported) continue;
     tag->Exported = 1;
     InitClipCollector->AddItem(tag);
@@ -116,7 +114,7 @@ void DefineSpriteTag::GetBounds(BaseObj* rect) {
     Frame* frame = Frames->FrameAt(f);
     for (int32_t i = 1; i <= frame->Count; ++i) {
       Tag* t = frame->TagAt(i);
-      if (t->Code != 4 && t->Code != 26) continue;
+      if (t->Code != TagCode::PlaceObject && t->Code != TagCode::PlaceObject2) continue;
       t->GetBounds(part.get());
       if (any)
         r->Union(part.get());
@@ -128,13 +126,13 @@ void DefineSpriteTag::GetBounds(BaseObj* rect) {
   if (!any) r->SetOnePixel();
 }
 
-bool DefineSpriteTag::HasInitClip() { return DictRef && Chr && DictRef->FindRelatedTag(kCodeInitClip, Chr); }
+bool DefineSpriteTag::HasInitClip() { return DictRef && Chr && DictRef->FindRelatedTag(TagCode::DoInitAction, Chr); }
 
 // ---- DefineMovieTag ----
 
 void DefineMovieTag::Init() {
   Tag::Init();
-  Code = kCodeDefineMovie;
+  Code = TagCode::DefineVideo;
 }
 
 void DefineMovieTag::Clear() {

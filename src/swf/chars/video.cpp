@@ -4,14 +4,13 @@
 
 #include "runtime/errors.h"
 #include "runtime/options.h"
+#include "swf/core/switches.h"
 #include "swf/movie/dict.h"
 
 namespace quintra {
 
 namespace {
 
-constexpr uint16_t kCodeVideoStream = 60;
-constexpr uint16_t kCodeVideoFrame = 61;
 // Without key frames at 0, the frames before a shown one that a player needs
 // to build it are at most this many.
 constexpr int32_t kFramesBeforeShown = 47;
@@ -30,7 +29,7 @@ void KeepRest(SwfStream& s, SwfStream& body) {
 
 void DefineVideoStreamTag::Init() {
   GenericTag::Init();
-  Code = kCodeVideoStream;
+  Code = TagCode::DefineVideoStream;
   Frames = NewObj<ObjList>(this);
 }
 
@@ -119,7 +118,7 @@ void DefineVideoStreamTag::AttachFrame(VideoDataTag* frame) { Frames->AddObj(fra
 
 void VideoDataTag::Init() {
   GenericTag::Init();
-  Code = kCodeVideoFrame;
+  Code = TagCode::VideoFrame;
 }
 
 void VideoDataTag::Clear() {

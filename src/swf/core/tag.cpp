@@ -3,15 +3,10 @@
 #include <algorithm>
 
 #include "runtime/errors.h"
-#include "swf/chars/sprite.h"
-#include "swf/chars/video.h"
-#include "swf/movie/script_tags.h"
+#include "swf/core/record_header.h"
+#include "swf/core/tag_table.h"
 
 namespace quintra {
-
-bool SkipVideoFrames = false;
-uint8_t RedirectImportAssets = 0;
-uint8_t ImportAssetsWritten = 0;
 
 namespace {
 
@@ -60,19 +55,16 @@ void Tag::ExportOutlineBodyTo(SwfStream& s, uint16_t, int32_t) { ExportBodyTo(s)
 
 void Tag::ImportFrom(SwfStream& s, Dict* dict) {
   Clear();
-  const uint16_t word = s.ReadWord();
-  Code = static_cast<uint16_t>(word >> 6);
-  int64_t length = word & 63;
-  LongHeader = length == 63 ? 1 : 0;
-  if (LongHeader) {
-    try {
-      length = s.ReadLong();
-    } catch (...) {
-      // Half a header: nothing after it can be a record.
-      MoveWithin(s, static_cast<int64_t>(s.ReadEnd()) + 1);
-      throw;
-    }
+  const RecordHeader header = PeekRecordHeader(s);
+  Code = header.Code;
+  LongHeader = header.LongForm ? 1 : 0;
+  if (!header.Whole) {
+    // Half a header: nothing after it can be a record.
+    MoveWithin(s, static_cast<int64_t>(s.ReadEnd()) + 1);
+    s.Need(header.Size);
   }
+  s.SetPosition(s.Position + header.Size);
+  const int64_t length = header.Length;
   const int32_t start = s.Position;
   DictRef = dict;
   const int64_t end = start + length;
@@ -94,7 +86,7 @@ void Tag::ImportFrom(SwfStream& s, Dict* dict) {
       for (int64_t p = s.Position; p < end && !unreadData; ++p) unreadData = s.Data[p - 1] != 0;
       Warning(std::string(unreadData ? "Tag.ImportFrom:Possible parse error, adjusting for tag length"
                                      : "Tag.ImportFrom:Removing unnecessary bytes, adjusting for tag length") +
-              " tagid=" + std::to_string(Code) + " chrid=" + std::to_string(ChrID));
+              " tagid=" + std::to_string(CodeWord(Code)) + " chrid=" + std::to_string(ChrID));
     }
     // Also drops a bit cursor the body left inside its last byte.
     s.SetPosition(static_cast<int32_t>(end));
@@ -105,13 +97,7 @@ void Tag::ImportFrom(SwfStream& s, Dict* dict) {
 }
 
 void Tag::ExportHeaderTo(SwfStream& s, int32_t size) const {
-  const uint16_t code = static_cast<uint16_t>(Code << 6);
-  if (size >= 63 || LongHeader) {
-    s.WriteWord(static_cast<uint16_t>(code | 63));
-    s.WriteLong(static_cast<uint32_t>(size));
-  } else {
-    s.WriteWord(static_cast<uint16_t>(code | size));
-  }
+  WriteRecordHeader(s, Code, static_cast<uint32_t>(size), LongHeader);
 }
 
 void Tag::ExportTo(SwfStream& s) {
@@ -199,7 +185,7 @@ void GenericTag::ExportBodyTo(SwfStream& s) {
 
 void SetBkgColorTag::Init() {
   Tag::Init();
-  Code = 9;
+  Code = TagCode::SetBackgroundColor;
   Color = NewSwfColor(this, false);
 }
 
@@ -219,7 +205,7 @@ void SetBkgColorTag::ExportBodyTo(SwfStream& s) { Color->ExportTo(s); }
 
 void FrameLabelTag::Init() {
   Tag::Init();
-  Code = 43;
+  Code = TagCode::FrameLabel;
 }
 
 void FrameLabelTag::Clear() {
@@ -244,79 +230,20 @@ void FrameLabelTag::ExportBodyTo(SwfStream& s) {
 
 void ProtectTag::Init() {
   GenericTag::Init();
-  Code = 24;
+  Code = TagCode::Protect;
 }
 
 void EnableDebuggerTag::Init() {
   GenericTag::Init();
-  Code = 58;
+  Code = TagCode::EnableDebugger;
 }
 
 // ---- Factory ----
 
-namespace {
-
-bool IsInterimCharacter(uint16_t code) {
-  switch (code) {
-    case 2: case 6: case 7: case 10: case 11: case 14: case 20: case 21: case 22:
-    case 32: case 33: case 34: case 35: case 36: case 37:
-    case 46: case 48:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsInterimRelatedSpecial(uint16_t code) {
-  switch (code) {
-    case 13: case 17: case 23: case 62:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Raw tags that do not learn their code until the record is read.
-bool LeavesCodeUnset(uint16_t code) {
-  switch (code) {
-    case 16: case 27: case 30: case 44: case 53: case 54: case 55:
-      return true;
-    default:
-      return code > 64;
-  }
-}
-
-}  // namespace
-
-Tag* NewTag(uint16_t code, BaseObj* parent) {
-  Tag* tag = nullptr;
-  switch (code) {
-    case 4: return NewObj<PlaceObjectTag>(parent);
-    case 5: return NewObj<RemoveObjectTag>(parent);
-    case 9: return NewObj<SetBkgColorTag>(parent);
-    case 12: return NewObj<DoActionTag>(parent);
-    case 15: return NewObj<StartSoundTag>(parent);
-    case 24: return NewObj<ProtectTag>(parent);
-    case 26: return NewObj<PlaceObject2Tag>(parent);
-    case 28: return NewObj<RemoveObject2Tag>(parent);
-    case 38: return NewObj<DefineMovieTag>(parent);
-    case 39: return NewObj<DefineSpriteTag>(parent);
-    case 43: return NewObj<FrameLabelTag>(parent);
-    case 56: return NewObj<ExportAssetsTag>(parent);
-    case 57: return NewObj<ImportAssetsTag>(parent);
-    case 58: return NewObj<EnableDebuggerTag>(parent);
-    case 59: return NewObj<InitClipTag>(parent);
-    case 60: return NewObj<DefineVideoStreamTag>(parent);
-    case 61: return NewObj<VideoDataTag>(parent);
-    default: break;
-  }
-  if (IsInterimCharacter(code))
-    tag = NewObj<GenericChrTag>(parent);
-  else if (IsInterimRelatedSpecial(code))
-    tag = NewObj<GenericSpeTag>(parent);
-  else
-    tag = NewObj<GenericTag>(parent);
-  if (!LeavesCodeUnset(code)) tag->Code = code;
+Tag* NewTag(TagCode code, BaseObj* parent) {
+  const TagKind& kind = KindOf(code);
+  Tag* tag = kind.Make(parent);
+  if (kind.Named) tag->Code = code;
   return tag;
 }
 

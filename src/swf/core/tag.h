@@ -19,27 +19,19 @@
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
 #include "swf/core/records.h"
+#include "swf/core/switches.h"
+#include "swf/core/tag_codes.h"
 
 namespace quintra {
 
 class Dict;
 class Frame;
 
-// While set, a video stream writes none of its frames (collecting the
-// characters a tag uses must not drag the whole video along).
-extern bool SkipVideoFrames;
-// While set, ImportAssets tags are written naming the substitute movie
-// "qtrdummy.tmp" in the program folder and the asset "qtr_dummy", so that the
-// preview does not look for the real source movie.
-extern uint8_t RedirectImportAssets;
-// Set each time an ImportAssets body is written; the preview reads and resets it.
-extern uint8_t ImportAssetsWritten;
-
 constexpr uint16_t kNoChrID = 0xFFFF;
 
 class Tag : public BaseObj {
  public:
-  uint16_t Code = 0;
+  TagCode Code = TagCode::End;
   uint8_t LongHeader = 0;   // read with the long record form; written back long
   uint16_t ChrID = kNoChrID;
   Tag* Chr = nullptr;        // the tag defining this character
@@ -167,18 +159,18 @@ class RawDisplayTag : public GenericTag {
   void ExportDependenciesTo(SwfStream& s) override;
 
  protected:
-  explicit RawDisplayTag(uint16_t code) : ownCode_(code) {}
+  explicit RawDisplayTag(TagCode code) : ownCode_(code) {}
   // Reads the parsed fields from the raw body.
   virtual void ParseBody(SwfStream& body) = 0;
   void TakeCharacter(uint16_t id);
 
  private:
-  uint16_t ownCode_;
+  TagCode ownCode_;
 };
 
 class PlaceObjectTag : public RawDisplayTag {
  public:
-  PlaceObjectTag() : RawDisplayTag(4) {}
+  PlaceObjectTag() : RawDisplayTag(TagCode::PlaceObject) {}
 
  protected:
   void ParseBody(SwfStream& body) override;
@@ -187,7 +179,7 @@ class PlaceObjectTag : public RawDisplayTag {
 class PlaceObject2Tag : public RawDisplayTag {
  public:
   static constexpr uint8_t kHasCharacter = 0x02;
-  PlaceObject2Tag() : RawDisplayTag(26) {}
+  PlaceObject2Tag() : RawDisplayTag(TagCode::PlaceObject2) {}
 
  protected:
   void ParseBody(SwfStream& body) override;
@@ -195,7 +187,7 @@ class PlaceObject2Tag : public RawDisplayTag {
 
 class RemoveObjectTag : public RawDisplayTag {
  public:
-  RemoveObjectTag() : RawDisplayTag(5) {}
+  RemoveObjectTag() : RawDisplayTag(TagCode::RemoveObject) {}
 
  protected:
   void ParseBody(SwfStream& body) override;
@@ -203,7 +195,7 @@ class RemoveObjectTag : public RawDisplayTag {
 
 class RemoveObject2Tag : public RawDisplayTag {
  public:
-  RemoveObject2Tag() : RawDisplayTag(28) {}
+  RemoveObject2Tag() : RawDisplayTag(TagCode::RemoveObject2) {}
 
  protected:
   void ParseBody(SwfStream& body) override;
@@ -213,7 +205,7 @@ class RemoveObject2Tag : public RawDisplayTag {
 // sound, which must be written before it.
 class StartSoundTag : public RawDisplayTag {
  public:
-  StartSoundTag() : RawDisplayTag(15) {}
+  StartSoundTag() : RawDisplayTag(TagCode::StartSound) {}
 
  protected:
   void ParseBody(SwfStream& body) override;
@@ -247,8 +239,8 @@ class ImportAssetsTag : public Tag {
   void GetBounds(BaseObj* rect) override;
 };
 
-// The only maker of tag objects from a tag code; the object is owned by
-// `parent` (the frame being read).
-Tag* NewTag(uint16_t code, BaseObj* parent);
+// The only maker of tag objects from a tag code: the class of the code's row
+// in the tag table; the object is owned by `parent` (the frame being read).
+Tag* NewTag(TagCode code, BaseObj* parent);
 
 }  // namespace quintra

@@ -3,6 +3,7 @@
 #include "runtime/errors.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 
 namespace quintra {
@@ -28,21 +29,21 @@ void GenericChrTag::ExportDependenciesTo(SwfStream& s) {
   if (!DictRef) return;
   DictRef->ExportPrecedingChrsTo(this, s);
   // A JPEG image without tables of its own decodes with the movie's.
-  if (Code == 6) DictRef->ExportSpecialTagTo(8, s, true);
+  if (Code == TagCode::DefineBits) DictRef->ExportSpecialTagTo(TagCode::JPEGTables, s, true);
 }
 
 void GenericChrTag::ExportFollowersTo(SwfStream& s) {
   if (!DictRef || !Chr) return;
   switch (Code) {
-    case 10:
-    case 48:  // fonts: their font infos, both kinds after the font they describe
-      DictRef->ExportRelatedTagTo(13, Chr, s);
-      DictRef->ExportRelatedTagTo(62, Chr, s);
+    case TagCode::DefineFont:
+    case TagCode::DefineFont2:  // fonts: their font infos, both kinds after the font they describe
+      DictRef->ExportRelatedTagTo(TagCode::DefineFontInfo, Chr, s);
+      DictRef->ExportRelatedTagTo(TagCode::DefineFontInfo2, Chr, s);
       break;
-    case 7:
-    case 34:  // buttons: their colour transforms and sounds
-      DictRef->ExportRelatedTagTo(23, Chr, s);
-      DictRef->ExportRelatedTagTo(17, Chr, s);
+    case TagCode::DefineButton:
+    case TagCode::DefineButton2:  // buttons: their colour transforms and sounds
+      DictRef->ExportRelatedTagTo(TagCode::DefineButtonCxform, Chr, s);
+      DictRef->ExportRelatedTagTo(TagCode::DefineButtonSound, Chr, s);
       break;
     default:
       break;
@@ -61,7 +62,7 @@ void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {
   if (!DictRef) return;
   // Only a button's sounds name other characters; they may be defined after
   // the button, so no character sweep has reached them yet.
-  if (Code == 17) DictRef->ExportChrsUpTo(ChrsBefore, s);
+  if (Code == TagCode::DefineButtonSound) DictRef->ExportChrsUpTo(ChrsBefore, s);
   if (RelatedChr) DictRef->ExportVirtualTagTo(RelatedChr, s);
 }
 
@@ -118,11 +119,7 @@ void StartSoundTag::ParseBody(SwfStream& body) { TakeCharacter(body.ReadWord());
 // ---- Used characters ----
 
 void Tag::CollectUsedChrIDs() {
-  struct RestoreSkip {
-    bool saved = SkipVideoFrames;
-    ~RestoreSkip() { SkipVideoFrames = saved; }
-  } restore;
-  SkipVideoFrames = true;
+  SwitchScope skipping(SkipVideoFrames, true);
   UsedChrIDs->Clear();
   if (!DictRef) return;
 
@@ -134,7 +131,7 @@ void Tag::CollectUsedChrIDs() {
 
   DictRef->ResetExportMarks();
   ExportWithDependenciesTo(*scratch);
-  scratch->WriteWord(0x0040);
+  WriteRecordHeader(*scratch, TagCode::ShowFrame, 0);
   scratch->SetPosition(1);
   frame->ImportFrom(*scratch, dict.get(), false);
 

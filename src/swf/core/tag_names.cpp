@@ -9,91 +9,25 @@
 
 namespace quintra {
 
-const TagInfo TagInfoTable[kTagInfoCount] = {
-    {"End", 0},
-    {"ShowFrame", 0},
-    {"DefineShape", 1},
-    {"FreeCharacter", 0},
-    {"PlaceObject", 0},
-    {"RemoveObject", 0},
-    {"DefineBits", 8},
-    {"DefineButton", 2},
-    {"JpegTables", 0},
-    {"SetBkgColor", 0},
-    {"DefineFont", 7},
-    {"DefineText", 4},
-    {"DoAction", 5},
-    {"DefineFontInfo", 0},
-    {"DefineSound", 6},
-    {"StartSound", 0},
-    {"Unkown16", 0},
-    {"DefineButtonSound", 6},
-    {"SoundStreamHead", 6},
-    {"SoundStreamBlock", 6},
-    {"DefineBitsLossless", 8},
-    {"DefineBitsJpeg2", 8},
-    {"DefineShape2", 1},
-    {"DefineButtonCXForm", 0},
-    {"Protect", 0},
-    {"PathsArePostScript", 0},
-    {"PlaceObject2", 0},
-    {"Unkown27", 0},
-    {"RemoveObject2", 0},
-    {"SyncFrameRealMedia", 0},
-    {"Unkown30", 0},
-    {"FreeAllCharacters", 0},
-    {"DefineShape3", 1},
-    {"DefineText2", 4},
-    {"DefineButton2", 2},
-    {"DefineBitsJpeg3", 8},
-    {"DefineBitsLossless2", 8},
-    {"DefineEditText", 12},
-    {"DefineMovie", 10},
-    {"DefineSprite", 3},
-    {"NameCharacter", 0},
-    {"SerialNumber", 0},
-    {"DefineTextFormat", 0},
-    {"FrameLabel", 0},
-    {"Unknown44", 0},
-    {"SoundStreamHead2", 0},
-    {"DefineMorph", 9},
-    {"FrameTag", 0},
-    {"DefineFont2", 7},
-    {"GenCommand", 0},
-    {"DefineCommandObj", 0},
-    {"CharacterSet", 0},
-    {"FontRef", 0},
-    {"Unknown53", 0},
-    {"Unknown54", 0},
-    {"Unknown55", 0},
-    {"ExportAssets", 0},
-    {"ImportAssets", 11},
-    {"EnableDebugger", 0},
-    {"InitClip", 0},
-    {"Embedded Video", 13},
-    {"Video Data", 0},
-    {"NewFontInfo", 0},
-    {"DebugMX1", 0},
-    {"DebugMX2", 0},
-};
-
 const char* const SymbolTypeNames[kSymbolTypeCount] = {
     "Other", "Graphic", "Button", "MovieClip", "Text",     "Action",        "Sound",
     "Font",  "Bitmap",  "ShapeTweening", "Quicktime", "Imported", "EditableText", "EmbeddedVideo",
 };
 
 namespace {
-std::string UnknownCode(uint32_t code) { return "TagID=" + std::to_string(code); }
+std::string UnknownCode(TagCode code) { return "TagID=" + std::to_string(CodeWord(code)); }
 }  // namespace
 
-std::string GetTagName(uint32_t code) {
-  return code < kTagInfoCount ? TagInfoTable[code].Name : UnknownCode(code);
+std::string GetTagName(TagCode code) {
+  const TagKind& kind = KindOf(code);
+  return kind.Name ? kind.Name : UnknownCode(code);
 }
 
-uint16_t GetTagSymbolType(uint32_t code) { return code < kTagInfoCount ? TagInfoTable[code].SymbolType : 0; }
+uint16_t GetTagSymbolType(TagCode code) { return KindOf(code).Symbol; }
 
-std::string GetTagSymbolTypeName(uint32_t code) {
-  return code < kTagInfoCount ? SymbolTypeNames[TagInfoTable[code].SymbolType] : UnknownCode(code);
+std::string GetTagSymbolTypeName(TagCode code) {
+  const TagKind& kind = KindOf(code);
+  return kind.Name ? SymbolTypeNames[kind.Symbol] : UnknownCode(code);
 }
 
 // ---- Keys, button states and events ----
@@ -205,15 +139,6 @@ std::string ClipEventsToText(uint32_t eventFlags, uint32_t keyCode, std::string&
 
 // ---- Texts shown for a tag ----
 
-namespace {
-
-constexpr uint16_t kCodeSetBkgColor = 9;
-constexpr uint16_t kCodeDefineSprite = 39;
-constexpr uint16_t kCodeExportAssets = 56;
-constexpr uint16_t kCodeImportAssets = 57;
-
-}  // namespace
-
 std::string GetSymbolCaption(Tag* tag) {
   if (!tag) return "?";
   std::string out;
@@ -225,7 +150,7 @@ std::string GetSymbolCaption(Tag* tag) {
     const std::string names = tag->DictRef->GetExportNames(tag);
     if (!names.empty()) out += " [" + names + "]";
   }
-  if (tag->Code == kCodeImportAssets)
+  if (tag->Code == TagCode::ImportAssets)
     if (auto* imported = dynamic_cast<ImportAssetsTag*>(tag)) out += " [" + imported->Name + "]";
   return out;
 }
@@ -233,18 +158,18 @@ std::string GetSymbolCaption(Tag* tag) {
 std::string GetTagSummary(Tag* tag) {
   if (!tag) return "?";
   switch (tag->Code) {
-    case kCodeSetBkgColor:
+    case TagCode::SetBackgroundColor:
       if (auto* bkg = dynamic_cast<SetBkgColorTag*>(tag)) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "%02X%02X%02X", bkg->Color->R, bkg->Color->G, bkg->Color->B);
         return std::string("#") + buf;
       }
       break;
-    case kCodeExportAssets:
+    case TagCode::ExportAssets:
       if (auto* e = dynamic_cast<ExportAssetsTag*>(tag))
         return "Symbol " + std::to_string(e->ExportedID) + " as \"" + e->Name + "\"";
       break;
-    case kCodeImportAssets:
+    case TagCode::ImportAssets:
       if (auto* i = dynamic_cast<ImportAssetsTag*>(tag))
         return "Symbol " + std::to_string(i->ChrID) + " as \"" + i->Name + "\" from \"" + i->URL + "\"";
       break;
@@ -257,11 +182,11 @@ std::string GetTagSummary(Tag* tag) {
 std::string GetTagDetails(Tag* tag) {
   if (!tag) return "?";
   switch (tag->Code) {
-    case kCodeDefineSprite:
+    case TagCode::DefineSprite:
       if (auto* sprite = dynamic_cast<DefineSpriteTag*>(tag))
         return std::to_string(sprite->Frames->Count) + " frames";
       break;
-    case kCodeImportAssets:
+    case TagCode::ImportAssets:
       if (auto* i = dynamic_cast<ImportAssetsTag*>(tag)) return "from \"" + i->URL + "\"";
       break;
     default:

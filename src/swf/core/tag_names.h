@@ -1,32 +1,26 @@
-// Names of tag codes and the library's symbol types, the words in which the
-// views and the decompiler's framing lines speak about button states, button
-// conditions and clip events, and the one-line texts shown for a tag.
+// Names of tag codes and the library's symbol types, as the views show them
+// (both come from the tag table); the words in which the views and the
+// decompiler's framing lines speak about button states, button conditions and
+// clip events; and the one-line texts shown for a tag.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "swf/core/tag_table.h"
+
 namespace quintra {
 
 class Tag;
 
-struct TagInfo {
-  const char* Name;
-  uint16_t SymbolType;  // index into SymbolTypeNames
-};
-
-constexpr int kTagInfoCount = 65;   // codes 0..64
-constexpr int kSymbolTypeCount = 14;
-
-extern const TagInfo TagInfoTable[kTagInfoCount];
 extern const char* const SymbolTypeNames[kSymbolTypeCount];
 
-// "TagID=<code>" above 64.
-std::string GetTagName(uint32_t code);
-// 0 above 64.
-uint16_t GetTagSymbolType(uint32_t code);
-// "TagID=<code>" above 64.
-std::string GetTagSymbolTypeName(uint32_t code);
+// "TagID=<code>" past the table.
+std::string GetTagName(TagCode code);
+// kSymOther past the table.
+uint16_t GetTagSymbolType(TagCode code);
+// "TagID=<code>" past the table.
+std::string GetTagSymbolTypeName(TagCode code);
 
 // The key of a button condition or of a clip event's key press: "<Left>",
 // "<?#9>" for other control codes, the character itself from 33 on.

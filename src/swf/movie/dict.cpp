@@ -63,7 +63,7 @@ const std::vector<Tag*> kNoTags;
 }  // namespace
 
 size_t Dict::RelatedKeyHash::operator()(const RelatedKey& k) const {
-  return std::hash<const void*>()(k.Chr) * 31 + k.Code;
+  return std::hash<const void*>()(k.Chr) * 31 + CodeWord(k.Code);
 }
 
 void Dict::Init() {
@@ -139,7 +139,7 @@ void Dict::SyncSpeIndex() {
     spePosition_.try_emplace(t, speIndexed_ + 1);
     firstByCode_.try_emplace(t->Code, t);
     if (t->RelatedChr) related_[RelatedKey{t->Code, t->RelatedChr}].Tags.push_back(t);
-    if (t->Code == 56) {
+    if (t->Code == TagCode::ExportAssets) {
       if (auto* e = dynamic_cast<ExportAssetsTag*>(t)) {
         exportsById_[e->ExportedID].push_back(t);
         exportKeys_.insert(ExportKey(*e));
@@ -161,7 +161,7 @@ void Dict::AddSpeTag(Tag* tag) {
   if (!tag) CriticalError("Dict.AddSpeTag:invalid pointer");
   if (tag->ObjID != kTag) CriticalError("Dict.AddSpeTag:Unexpected ObjectID");
   tag->DictRef = this;
-  if (tag->Code == 56) {
+  if (tag->Code == TagCode::ExportAssets) {
     if (auto* e = dynamic_cast<ExportAssetsTag*>(tag)) {
       SyncSpeIndex();
       if (exportKeys_.count(ExportKey(*e))) tag->Enabled = 0;
@@ -225,7 +225,7 @@ int32_t Dict::SpeIndexOf(const Tag* tag) {
   return it == spePosition_.end() ? 0 : it->second;
 }
 
-Tag* Dict::FindSpeTag(uint16_t code) {
+Tag* Dict::FindSpeTag(TagCode code) {
   SyncSpeIndex();
   return LookUp(firstByCode_, code, [code](const Tag& t) { return t.Code == code; }, [this] {
     ResetSpeIndex();
@@ -233,7 +233,7 @@ Tag* Dict::FindSpeTag(uint16_t code) {
   });
 }
 
-const std::vector<Tag*>& Dict::RelatedTags(uint16_t code, const Tag* chr) {
+const std::vector<Tag*>& Dict::RelatedTags(TagCode code, const Tag* chr) {
   if (!chr) return kNoTags;
   SyncSpeIndex();
   auto it = related_.find(RelatedKey{code, chr});
@@ -249,7 +249,7 @@ const std::vector<Tag*>& Dict::RelatedTags(uint16_t code, const Tag* chr) {
   return it->second.Tags;
 }
 
-Tag* Dict::FindRelatedTag(uint16_t code, const Tag* chr) {
+Tag* Dict::FindRelatedTag(TagCode code, const Tag* chr) {
   const std::vector<Tag*>& tags = RelatedTags(code, chr);
   return tags.empty() ? nullptr : tags.front();
 }
@@ -258,7 +258,7 @@ void Dict::ResetExportMarks() {
   for (int32_t i = 1; i <= ChrList->Count; ++i) {
     Tag* t = ChrTag(i);
     t->Exported = 0;
-    if (t->Code == 60)
+    if (t->Code == TagCode::DefineVideoStream)
       if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) stream->ResetFrames();
   }
   for (int32_t i = 1; i <= SpeList->Count; ++i) SpeTag(i)->Exported = 0;
@@ -277,13 +277,13 @@ void Dict::ExportVirtualTagTo(Tag* chr, SwfStream& s) {
       t->Exported = 1;
       t->ExportWithDependenciesTo(s);
     }
-    ExportRelatedTagTo(56, chr, s);
+    ExportRelatedTagTo(TagCode::ExportAssets, chr, s);
   } else if (chr) {
     Warning("Dict.ExportVirtualTagTo: tag not in dictionary");
   }
 }
 
-void Dict::ExportSpecialTagTo(uint16_t code, SwfStream& s, bool warn) {
+void Dict::ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn) {
   ExportDepthGuard depth(*this);
   Tag* t = FindSpeTag(code);
   if (!t) {
@@ -295,7 +295,7 @@ void Dict::ExportSpecialTagTo(uint16_t code, SwfStream& s, bool warn) {
   t->ExportWithDependenciesTo(s);
 }
 
-void Dict::ExportSpecialTagsTo(uint16_t code, SwfStream& s) {
+void Dict::ExportSpecialTagsTo(TagCode code, SwfStream& s) {
   ExportDepthGuard depth(*this);
   for (int32_t i = 1; i <= SpeList->Count; ++i) {
     Tag* t = SpeTag(i);
@@ -334,10 +334,10 @@ void Dict::ExportNamedChrTo(Tag* chr, SwfStream& s) {
   ExportVirtualTagTo(chr, s);
 }
 
-void Dict::ExportRelatedTagTo(uint16_t code, Tag* chr, SwfStream& s) {
+void Dict::ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s) {
   ExportDepthGuard depth(*this);
   std::optional<NamesBusyGuard> names;
-  if (code == 56) {
+  if (code == TagCode::ExportAssets) {
     names.emplace(namesBusy_, chr);
     if (!names->Entered) return;
   }
@@ -359,7 +359,7 @@ void Dict::ExportRelatedTagTo(uint16_t code, Tag* chr, SwfStream& s) {
   }
 }
 
-void Dict::ExportRelatedPreTagTo(uint16_t code, Tag* chr, SwfStream& s, bool warn) {
+void Dict::ExportRelatedPreTagTo(TagCode code, Tag* chr, SwfStream& s, bool warn) {
   ExportDepthGuard depth(*this);
   const std::vector<Tag*>& tags = RelatedTags(code, chr);
   if (tags.empty()) {
@@ -382,23 +382,10 @@ void Dict::ResolveRelatedTags() {
   for (int32_t i = 1; i <= SpeList->Count; ++i) {
     Tag* t = SpeTag(i);
     if (t->RelatedChr) continue;
-    uint16_t id;
-    switch (t->Code) {
-      case 13:
-      case 17:
-      case 23:
-      case 59:
-      case 62:
-        id = t->ChrID;
-        break;
-      case 56: {
-        auto* e = dynamic_cast<ExportAssetsTag*>(t);
-        id = e ? e->ExportedID : t->ChrID;
-        break;
-      }
-      default:
-        continue;
-    }
+    if (FilingOf(t->Code) != TagFiling::Related) continue;
+    // An export names its character apart from its own ID.
+    auto* e = dynamic_cast<ExportAssetsTag*>(t);
+    const uint16_t id = e ? e->ExportedID : t->ChrID;
     if (id == kNoChrID) continue;
     if (Tag* chr = GetChr(id))
       t->RelatedChr = chr;
@@ -409,7 +396,7 @@ void Dict::ResolveRelatedTags() {
 }
 
 std::string Dict::GetBkgColorText() {
-  auto* t = dynamic_cast<SetBkgColorTag*>(FindSpeTag(9));
+  auto* t = dynamic_cast<SetBkgColorTag*>(FindSpeTag(TagCode::SetBackgroundColor));
   if (!t || !t->Color) return "FFFFFF";
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02X%02X%02X", t->Color->R, t->Color->G, t->Color->B);

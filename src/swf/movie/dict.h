@@ -12,6 +12,7 @@
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
 #include "swf/core/records.h"
+#include "swf/core/tag_codes.h"
 
 namespace quintra {
 
@@ -58,15 +59,15 @@ class Dict : public BaseObj {
   Tag* FindChrTag(const Tag* chr);
   uint16_t GetChrID(const Tag* chr);
   Tag* GetChr(uint16_t id);
-  Tag* FindSpeTag(uint16_t code);
-  Tag* FindRelatedTag(uint16_t code, const Tag* chr);
+  Tag* FindSpeTag(TagCode code);
+  Tag* FindRelatedTag(TagCode code, const Tag* chr);
 
   void ResetExportMarks();
   void ExportVirtualTagTo(Tag* chr, SwfStream& s);
-  void ExportSpecialTagTo(uint16_t code, SwfStream& s, bool warn);
-  void ExportSpecialTagsTo(uint16_t code, SwfStream& s);
-  void ExportRelatedTagTo(uint16_t code, Tag* chr, SwfStream& s);
-  void ExportRelatedPreTagTo(uint16_t code, Tag* chr, SwfStream& s, bool warn);
+  void ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn);
+  void ExportSpecialTagsTo(TagCode code, SwfStream& s);
+  void ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s);
+  void ExportRelatedPreTagTo(TagCode code, Tag* chr, SwfStream& s, bool warn);
   // What an export name needs before it: its character, without the
   // character's other names, which follow in list order instead of each
   // nesting one level deeper.
@@ -88,7 +89,7 @@ class Dict : public BaseObj {
   // 1-based position of a special tag in SpeList, 0 when it is not there.
   int32_t SpeIndexOf(const Tag* tag);
   // The special tags of `code` whose RelatedChr is `chr`, in list order.
-  const std::vector<Tag*>& RelatedTags(uint16_t code, const Tag* chr);
+  const std::vector<Tag*>& RelatedTags(TagCode code, const Tag* chr);
   // Forgets the lookup indexes; needed only after a character's ChrID or a
   // special tag's RelatedChr was changed once the tag was in the dictionary
   // (changes of the lists themselves are noticed).
@@ -105,14 +106,14 @@ class Dict : public BaseObj {
   // Over SpeList items 1..speIndexed_: first tag per code, tags per (code,
   // RelatedChr), export tags per asset ID.
   struct RelatedKey {
-    uint16_t Code;
+    TagCode Code;
     const Tag* Chr;
     bool operator==(const RelatedKey&) const = default;
   };
   struct RelatedKeyHash {
     size_t operator()(const RelatedKey& k) const;
   };
-  std::unordered_map<uint16_t, Tag*> firstByCode_;
+  std::unordered_map<TagCode, Tag*> firstByCode_;
   struct RelatedEntry {
     std::vector<Tag*> Tags;
     // Leading tags seen marked exported; a mark stays until the next

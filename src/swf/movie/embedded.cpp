@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "runtime/appdir.h"
+#include "runtime/atomic_file.h"
 #include "runtime/hooks.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +82,7 @@ bool ScanForHeaders(std::FILE* f, std::vector<SwfCandidate>& found) {
 }
 
 // Copies the candidate's bytes, as many as its header claims but never past
-// the end of the file. The target is removed again when anything fails.
+// the end of the file. Nothing is left under the target's name when anything fails.
 bool CopyCandidate(const std::string& from, const SwfCandidate& c, const std::string& to) {
   std::error_code ec;
   uintmax_t size = fs::file_size(from, ec);
@@ -90,18 +91,15 @@ bool CopyCandidate(const std::string& from, const SwfCandidate& c, const std::st
 
   FilePtr in(std::fopen(from.c_str(), "rb"));
   if (!in || fseeko(in.get(), static_cast<off_t>(c.Offset), SEEK_SET) != 0) return false;
-  FilePtr out(std::fopen(to.c_str(), "wb"));
-  if (!out) return false;
   std::vector<uint8_t> chunk(kBlockSize);
-  bool ok = true;
-  while (ok && count > 0) {
-    size_t n = static_cast<size_t>(std::min<uintmax_t>(count, kBlockSize));
-    ok = ReadUpTo(in.get(), chunk.data(), n) == n && std::fwrite(chunk.data(), 1, n, out.get()) == n;
-    count -= n;
-  }
-  if (std::fclose(out.release()) != 0) ok = false;
-  if (!ok) fs::remove(to, ec);
-  return ok;
+  return WriteFileReplacing(to, [&](const PieceSink& put) {
+           while (count > 0) {
+             size_t n = static_cast<size_t>(std::min<uintmax_t>(count, kBlockSize));
+             if (ReadUpTo(in.get(), chunk.data(), n) != n || !put(chunk.data(), n)) return false;
+             count -= n;
+           }
+           return true;
+         }) == WriteResult::Ok;
 }
 
 // Puts the cursor back and deletes the temporary files however the search ends.

@@ -8,15 +8,14 @@
 #include "runtime/errors.h"
 #include "swf/chars/video.h"
 #include "swf/movie/dict.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_table.h"
 
 namespace quintra {
 
-PtrList* InitClipCollector = nullptr;
-
 namespace {
 
-constexpr uint16_t kShowFrameWord = 0x0040;
 constexpr int32_t kMaxFrames = 65535;
 
 // Position just after the record that starts at `start`, kept within the
@@ -24,26 +23,10 @@ constexpr int32_t kMaxFrames = 65535;
 // record always moves forward.
 int32_t RecordEndWithin(const SwfStream& s, int32_t start) {
   const int64_t dataEnd = static_cast<int64_t>(s.ReadEnd()) + 1;
-  auto byteAt = [&](int64_t pos) -> uint32_t { return s.Data[pos - 1]; };
-  int64_t end;
-  if (start + 1 >= dataEnd) {
-    end = dataEnd;
-  } else {
-    const uint32_t word = byteAt(start) | (byteAt(start + 1) << 8);
-    int64_t length = word & 63;
-    int64_t header = 2;
-    if (length == 63) {
-      header = 6;
-      if (start + 5 < dataEnd)
-        length = byteAt(start + 2) | (byteAt(start + 3) << 8) | (byteAt(start + 4) << 16) |
-                 (static_cast<int64_t>(byteAt(start + 5)) << 24);
-      else
-        length = 0;
-    }
-    end = start + header + length;
-  }
-  if (end > dataEnd) end = dataEnd;
-  return static_cast<int32_t>(end);
+  const size_t readable = start < dataEnd ? static_cast<size_t>(dataEnd - start) : 0;
+  const RecordHeader h = ReadRecordHeader(s.Data + start - 1, readable);
+  const int64_t end = h.Whole ? start + h.RecordSize() : dataEnd;
+  return static_cast<int32_t>(end > dataEnd ? dataEnd : end);
 }
 
 // One asset of a multi-asset record.
@@ -80,19 +63,10 @@ enum class Split { NotSplit, Split, Mismatch };
 Split ReadAssets(SwfStream& s, bool withUrl, std::string& url, std::vector<Asset>& assets) {
   const int32_t start = s.Position;
   if (s.Remaining() < 2) return Split::NotSplit;
-  const uint16_t word = s.ReadWord();
-  int64_t length = word & 63;
-  if (length == 63) {
-    if (s.Remaining() < 4) {
-      s.SetPosition(start);
-      return Split::NotSplit;
-    }
-    length = s.ReadLong();
-  }
-  if (length > s.Remaining()) {
-    s.SetPosition(start);
-    return Split::NotSplit;
-  }
+  const RecordHeader h = PeekRecordHeader(s);
+  if (!h.BodyWithin) return Split::NotSplit;
+  const int64_t length = h.Length;
+  s.SetPosition(start + h.Size);
   int32_t end;
   Split result = Split::Split;
   {
@@ -154,10 +128,10 @@ Tag* Frame::TagAt(int32_t n) const { return Get<Tag>(n); }
 void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
   for (;;) {
     const int32_t start = s.Position;
-    const uint16_t code = static_cast<uint16_t>(s.ExamineWord() >> 6);
-    if (code == 0 && s.Remaining() == 2) return;
-    if (code == 57 && SeperateImportAssets(s, dict)) continue;
-    if (code == 56 && SeperateExportAssets(s, dict)) continue;
+    const TagCode code = PeekRecordHeader(s).Code;
+    if (code == TagCode::End && s.Remaining() == 2) return;
+    if (code == TagCode::ImportAssets && SeperateImportAssets(s, dict)) continue;
+    if (code == TagCode::ExportAssets && SeperateExportAssets(s, dict)) continue;
 
     Tag* tag = NewTag(code, this);
     tag->FrameRef = this;
@@ -171,36 +145,29 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
       continue;
     }
 
-    switch (tag->Code) {
-      case 0:
+    switch (FilingOf(tag->Code)) {
+      case TagFiling::Control: {
+        const bool frameEnds = tag->Code == TagCode::ShowFrame;
         FreeObj(tag, this);
+        if (frameEnds) return;
         if (endAllowed) {
           s.SetPosition(start);
           return;
         }
         Warning("Frame.ImportFrom:Unexpected EndTag found");
         break;
-      case 1:
-        FreeObj(tag, this);
-        return;
-      case 8:
-      case 9:
-      case 13:
-      case 17:
-      case 23:
-      case 24:
-      case 56:
-      case 58:
-      case 59:
-      case 62:
+      }
+      case TagFiling::Special:
+      case TagFiling::Related:
         FileOrFree(tag, this, [&] { dict->AddSpeTag(tag); });
         break;
-      case 61:
+      case TagFiling::StreamFrame:
         FileOrFree(tag, this, [&] {
           if (!AttachVideoFrame(tag, dict)) dict->AddSpeTag(tag);
         });
         break;
-      default:
+      case TagFiling::Character:
+      case TagFiling::Frame:
         if (tag->ChrID != kNoChrID)
           FileOrFree(tag, this, [&] { dict->AddChrTag(tag); });
         else
@@ -215,7 +182,7 @@ bool Frame::SeperateImportAssets(SwfStream& s, Dict* dict) {
   std::vector<Asset> assets;
   if (!SplitAssets(s, true, "Frame.SeperateImportAssets", url, assets)) return false;
   for (Asset& a : assets) {
-    auto* tag = static_cast<ImportAssetsTag*>(NewTag(57, this));
+    auto* tag = static_cast<ImportAssetsTag*>(NewTag(TagCode::ImportAssets, this));
     tag->FrameRef = this;
     tag->DictRef = dict;
     tag->URL = url;
@@ -235,7 +202,7 @@ bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
   std::vector<Asset> assets;
   if (!SplitAssets(s, false, "Frame.SeperateExportAssets", url, assets)) return false;
   for (Asset& a : assets) {
-    auto* tag = static_cast<ExportAssetsTag*>(NewTag(56, this));
+    auto* tag = static_cast<ExportAssetsTag*>(NewTag(TagCode::ExportAssets, this));
     tag->FrameRef = this;
     tag->DictRef = dict;
     tag->Count = 1;
@@ -248,13 +215,9 @@ bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
 }
 
 void Frame::ExportTo(SwfStream& s, Dict* dict) {
-  PtrList* outer = InitClipCollector;
+  // A sprite's frames written inside this one collect into their own list.
   auto collector = MakeObj<PtrList>(nullptr);
-  InitClipCollector = collector.get();
-  struct Restore {
-    PtrList* outer;
-    ~Restore() { InitClipCollector = outer; }
-  } restore{outer};
+  SwitchScope collecting(InitClipCollector, collector.get());
 
   for (int32_t i = 1; i <= Count; ++i) TagAt(i)->ExportWithDependenciesTo(s);
 
@@ -272,12 +235,12 @@ void Frame::ExportTo(SwfStream& s, Dict* dict) {
     for (size_t i = 0; i < ordered.size(); ++i)
       if (i == 0 || ordered[i].second != ordered[i - 1].second) ordered[i].second->ExportTo(s);
   }
-  s.WriteWord(kShowFrameWord);
+  WriteRecordHeader(s, TagCode::ShowFrame, 0);
 }
 
 void Frame::ExportPlainTo(SwfStream& s) {
   for (int32_t i = 1; i <= Count; ++i) TagAt(i)->ExportTo(s);
-  s.WriteWord(kShowFrameWord);
+  WriteRecordHeader(s, TagCode::ShowFrame, 0);
 }
 
 void Frame::ExportDependenciesTo(SwfStream& s) {
@@ -300,7 +263,7 @@ std::string Frame::GetLabelText() const {
   bool first = true;
   for (int32_t i = 1; i <= Count; ++i) {
     auto* label = dynamic_cast<FrameLabelTag*>(TagAt(i));
-    if (!label || label->Code != 43) continue;
+    if (!label || label->Code != TagCode::FrameLabel) continue;
     if (!first) out += ", ";
     out += label->Name;
     first = false;
@@ -312,9 +275,9 @@ uint8_t Frame::GetScriptFlags() const {
   uint8_t flags = 0;
   for (int32_t i = 1; i <= Count && flags != 3; ++i) {
     Tag* t = TagAt(i);
-    if (t->Code == 12) {
+    if (t->Code == TagCode::DoAction) {
       flags |= 1;
-    } else if (t->Code == 26) {
+    } else if (t->Code == TagCode::PlaceObject2) {
       auto* place = dynamic_cast<PlaceObject2Tag*>(t);
       if (place && place->Flags > 127) flags |= 2;
     }
@@ -326,14 +289,14 @@ uint8_t Frame::GetSoundFlags() const {
   uint8_t flags = 0;
   for (int32_t i = 1; i <= Count && flags != 7; ++i) {
     switch (TagAt(i)->Code) {
-      case 15:
+      case TagCode::StartSound:
         flags |= 1;
         break;
-      case 18:
-      case 45:
+      case TagCode::SoundStreamHead:
+      case TagCode::SoundStreamHead2:
         flags |= 2;
         break;
-      case 19:
+      case TagCode::SoundStreamBlock:
         flags |= 4;
         break;
       default:
@@ -391,8 +354,8 @@ void Movie::ImportFrom(SwfStream& s, Dict* dict, int32_t declaredCount) {
     try {
       if (declaredCount > Capacity) SetCapacity(declaredCount);
       for (;;) {
-        if ((s.ExamineWord() >> 6) == 0) {
-          ObjPtr<Tag> end(NewTag(0, this));
+        if (PeekRecordHeader(s).Code == TagCode::End) {
+          ObjPtr<Tag> end(NewTag(TagCode::End, this));
           end->ImportFrom(s, dict);
           break;
         }
@@ -418,10 +381,10 @@ void Movie::ExportFrames(SwfStream& s, WriteFrame&& writeFrame) {
       SetProgress(static_cast<int>(static_cast<int64_t>(i) * 100 / Count));
     }
   } catch (...) {
-    s.WriteWord(0);
+    WriteRecordHeader(s, TagCode::End, 0);
     throw;
   }
-  s.WriteWord(0);
+  WriteRecordHeader(s, TagCode::End, 0);
 }
 
 void Movie::ExportTo(SwfStream& s, Dict* dict) {
@@ -440,7 +403,9 @@ uint8_t Movie::GetScriptFlags() const {
   uint8_t flags = 0;
   if (Parent && Parent->ObjID == kTag) {
     auto* owner = static_cast<Tag*>(Parent);
-    if (owner->Code == 39 && owner->DictRef && owner->DictRef->FindRelatedTag(59, owner->Chr)) flags |= 1;
+    if (owner->Code == TagCode::DefineSprite && owner->DictRef &&
+        owner->DictRef->FindRelatedTag(TagCode::DoInitAction, owner->Chr))
+      flags |= 1;
   }
   for (int32_t i = 1; i <= Count && flags != 3; ++i) flags |= FrameAt(i)->GetScriptFlags();
   return flags;

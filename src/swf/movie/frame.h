@@ -7,16 +7,12 @@
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
 #include "swf/core/records.h"
+#include "swf/core/switches.h"
 
 namespace quintra {
 
 class Tag;
 class Dict;
-
-// Collected InitClip tags of the frame being written (nil outside
-// Frame::ExportTo). A sprite adds its InitClip tags here instead of writing
-// them itself, so that they come out after the frame's tags in dictionary order.
-extern PtrList* InitClipCollector;
 
 // The tags of one frame that are neither characters nor special tags, in file
 // order. ShowFrame and End are not kept.

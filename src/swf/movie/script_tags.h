@@ -19,17 +19,17 @@ class ScriptTag : public Tag {
   void Done() override;
 
  protected:
-  explicit ScriptTag(uint16_t code) : ownCode_(code) {}
+  explicit ScriptTag(TagCode code) : ownCode_(code) {}
   // The script decodes by the version of the movie that reads it.
   void PassVersion();
 
  private:
-  uint16_t ownCode_;
+  TagCode ownCode_;
 };
 
 class DoActionTag : public ScriptTag {
  public:
-  DoActionTag() : ScriptTag(12) {}
+  DoActionTag() : ScriptTag(TagCode::DoAction) {}
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
 };
@@ -39,7 +39,7 @@ class InitClipTag : public ScriptTag {
   uint16_t SpriteID = kNoChrID;  // as read
   Tag* Sprite = nullptr;         // the sprite's defining tag, not owned
 
-  InitClipTag() : ScriptTag(59) {}
+  InitClipTag() : ScriptTag(TagCode::DoInitAction) {}
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;

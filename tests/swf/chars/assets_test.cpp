@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 #include "swf/movie/dict.h"
 #include "swf/movie_builder.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 
 namespace quintra::test {
@@ -20,19 +21,17 @@ class AssetTagTest : public ModelTest {
   void SetUp() override {
     ModelTest::SetUp();
     dict = MakeObj<Dict>(nullptr);
-    ImportAssetsWritten = 0;
-    RedirectImportAssets = 0;
+    ImportAssetsWritten = false;
   }
   void TearDown() override {
     dict.reset();
-    RedirectImportAssets = 0;
     ModelTest::TearDown();
   }
 
   template <class T>
   ObjPtr<T> Read(const Bytes& record) {
     auto s = StreamOf(record);
-    ObjPtr<Tag> tag(NewTag(static_cast<uint16_t>(s->ExamineWord() >> 6), nullptr));
+    ObjPtr<Tag> tag(NewTag(PeekRecordHeader(*s).Code, nullptr));
     tag->ImportFrom(*s, dict.get());
     EXPECT_EQ(s->Position, s->Size + 1);
     EXPECT_NE(dynamic_cast<T*>(tag.get()), nullptr);
@@ -44,7 +43,7 @@ class AssetTagTest : public ModelTest {
     return BytesOf(*out);
   }
   Tag* AddShape(uint16_t id) {
-    Tag* t = NewTag(2, dict->ChrList);
+    Tag* t = NewTag(TagCode::DefineShape, dict->ChrList);
     auto* g = static_cast<GenericTag*>(t);
     g->Body->WriteWord(id);
     t->ChrID = id;
@@ -59,7 +58,7 @@ class AssetTagTest : public ModelTest {
 TEST_F(AssetTagTest, ExportAssetsWithOneOrNoAssetWritesBackWhatItRead) {
   Tag* shape = AddShape(7);
   for (bool longForm : {false, true}) {
-    const Bytes one = Record(56, Cat({{1, 0}, {7, 0}, Str("clip")}), longForm);
+    const Bytes one = Record(TagCode::ExportAssets, Cat({{1, 0}, {7, 0}, Str("clip")}), longForm);
     auto tag = Read<ExportAssetsTag>(one);
     EXPECT_EQ(tag->Count, 1);
     EXPECT_EQ(tag->ExportedID, 7);
@@ -68,7 +67,7 @@ TEST_F(AssetTagTest, ExportAssetsWithOneOrNoAssetWritesBackWhatItRead) {
     EXPECT_EQ(tag->ChrID, kNoChrID) << "a special tag";
     EXPECT_EQ(Written(*tag), one);
   }
-  const Bytes none = Record(56, {0, 0}, false);
+  const Bytes none = Record(TagCode::ExportAssets, {0, 0}, false);
   auto empty = Read<ExportAssetsTag>(none);
   EXPECT_EQ(empty->Count, 0);
   EXPECT_EQ(Written(*empty), none);
@@ -78,16 +77,16 @@ TEST_F(AssetTagTest, ExportAssetsWithOneOrNoAssetWritesBackWhatItRead) {
 
 TEST_F(AssetTagTest, ExportAssetsReadWithSeveralAssetsKeepsTheFirst) {
   AddShape(7);
-  auto tag = Read<ExportAssetsTag>(Record(56, Cat({{3, 0}, {7, 0}, Str("a"), {8, 0}, Str("b"), {9, 0}, Str("c")}), false));
+  auto tag = Read<ExportAssetsTag>(Record(TagCode::ExportAssets, Cat({{3, 0}, {7, 0}, Str("a"), {8, 0}, Str("b"), {9, 0}, Str("c")}), false));
   EXPECT_EQ(ErrorLog, std::vector<std::string>{"ExportAssetsTag.ImportBodyFrom: AssetCount<>1. [Warning]"});
   EXPECT_EQ(tag->Count, 3);
   EXPECT_EQ(tag->Name, "a");
-  EXPECT_EQ(Written(*tag), Record(56, Cat({{1, 0}, {7, 0}, Str("a")}), false));
+  EXPECT_EQ(Written(*tag), Record(TagCode::ExportAssets, Cat({{1, 0}, {7, 0}, Str("a")}), false));
 }
 
 TEST_F(AssetTagTest, ExportAssetsWritesTheCharacterFirstOrRecoversItsID) {
   Tag* shape = AddShape(7);
-  auto tag = Read<ExportAssetsTag>(Record(56, Cat({{1, 0}, {7, 0}, Str("x")}), false));
+  auto tag = Read<ExportAssetsTag>(Record(TagCode::ExportAssets, Cat({{1, 0}, {7, 0}, Str("x")}), false));
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
   tag->ExportWithDependenciesTo(*out);
@@ -96,27 +95,27 @@ TEST_F(AssetTagTest, ExportAssetsWritesTheCharacterFirstOrRecoversItsID) {
   EXPECT_EQ(b[1] << 2 | b[0] >> 6, 2) << "the shape comes first";
   EXPECT_EQ(shape->Exported, 1);
 
-  auto missing = Read<ExportAssetsTag>(Record(56, Cat({{1, 0}, {9, 0}, Str("y")}), false));
+  auto missing = Read<ExportAssetsTag>(Record(TagCode::ExportAssets, Cat({{1, 0}, {9, 0}, Str("y")}), false));
   EXPECT_EQ(missing->RelatedChr, nullptr);
-  EXPECT_EQ(Written(*missing), Record(56, Cat({{1, 0}, {9, 0}, Str("y")}), false));
+  EXPECT_EQ(Written(*missing), Record(TagCode::ExportAssets, Cat({{1, 0}, {9, 0}, Str("y")}), false));
   EXPECT_EQ(ErrorLog.back(), "ExportAssetsTag.ExportBodyTo: recovering ChrID. [Warning]");
 }
 
 TEST_F(AssetTagTest, ImportAssetsKeepsURLIDAndNameAndSetsTheWrittenFlag) {
-  const Bytes one = Record(57, Cat({Str("lib.swf"), {1, 0}, {12, 0}, Str("btn")}), false);
+  const Bytes one = Record(TagCode::ImportAssets, Cat({Str("lib.swf"), {1, 0}, {12, 0}, Str("btn")}), false);
   auto tag = Read<ImportAssetsTag>(one);
   EXPECT_EQ(tag->URL, "lib.swf");
   EXPECT_EQ(tag->ChrID, 12);
   EXPECT_EQ(tag->Name, "btn");
   EXPECT_EQ(tag->Count, 1);
-  EXPECT_EQ(ImportAssetsWritten, 0);
+  EXPECT_FALSE(ImportAssetsWritten);
   EXPECT_EQ(Written(*tag), one);
-  EXPECT_EQ(ImportAssetsWritten, 1);
+  EXPECT_TRUE(ImportAssetsWritten);
   EXPECT_TRUE(ErrorLog.empty());
 }
 
 TEST_F(AssetTagTest, ImportAssetsWithoutAssetsWritesURLAndZeroCount) {
-  const Bytes none = Record(57, Cat({Str("u"), {0, 0}}), true);
+  const Bytes none = Record(TagCode::ImportAssets, Cat({Str("u"), {0, 0}}), true);
   auto tag = Read<ImportAssetsTag>(none);
   EXPECT_EQ(tag->ChrID, kNoChrID);
   EXPECT_EQ(Written(*tag), none);
@@ -124,43 +123,47 @@ TEST_F(AssetTagTest, ImportAssetsWithoutAssetsWritesURLAndZeroCount) {
 
 TEST_F(AssetTagTest, ImportAssetsReadWithThreeAssetsIsWrittenWithOne) {
   auto tag = Read<ImportAssetsTag>(
-      Record(57, Cat({Str("u"), {3, 0}, {1, 0}, Str("a"), {2, 0}, Str("b"), {3, 0}, Str("c")}), false));
+      Record(TagCode::ImportAssets, Cat({Str("u"), {3, 0}, {1, 0}, Str("a"), {2, 0}, Str("b"), {3, 0}, Str("c")}), false));
   EXPECT_EQ(ErrorLog, std::vector<std::string>{"ImportAssetsTag.ImportBodyFrom: AssetCount<>1. [Warning]"});
   EXPECT_EQ(tag->ChrID, 1);
-  EXPECT_EQ(Written(*tag), Record(57, Cat({Str("u"), {1, 0}, {1, 0}, Str("a")}), false));
+  EXPECT_EQ(Written(*tag), Record(TagCode::ImportAssets, Cat({Str("u"), {1, 0}, {1, 0}, Str("a")}), false));
 }
 
 TEST_F(AssetTagTest, ImportAssetsCountBeyondItsBodyIsAnErrorOfThatTag) {
-  auto tag = Read<ImportAssetsTag>(Record(57, Cat({Str("u"), {2, 0}, {1, 0}, Str("a")}), false));
+  auto tag = Read<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("u"), {2, 0}, {1, 0}, Str("a")}), false));
   EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
   EXPECT_EQ(tag->Name, "a");
 }
 
 TEST_F(AssetTagTest, SurplusAfterTheAssetNamesTheImportedID) {
-  auto tag = Read<ImportAssetsTag>(Record(57, Cat({Str("u"), {1, 0}, {7, 0}, Str("a"), {0, 4}}), false));
+  auto tag = Read<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("u"), {1, 0}, {7, 0}, Str("a"), {0, 4}}), false));
   EXPECT_EQ(ErrorLog.back(), "Tag.ImportFrom: Possible parse error, adjusting for tag length tagid=57 chrid=7. [Warning]");
 }
 
 TEST_F(AssetTagTest, RedirectNamesTheSubstituteMovieButKeepsTheTag) {
   const std::string savedDir = AppDir;
   SetAppDir("/opt/q");
-  auto tag = Read<ImportAssetsTag>(Record(57, Cat({Str("lib.swf"), {1, 0}, {12, 0}, Str("btn")}), false));
-  RedirectImportAssets = 1;
-  const Bytes out = Written(*tag);
+  auto tag = Read<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("lib.swf"), {1, 0}, {12, 0}, Str("btn")}), false));
+  Bytes out;
+  {
+    SwitchScope redirect(RedirectImportAssets, true);
+    out = Written(*tag);
+  }
+  EXPECT_FALSE(RedirectImportAssets);
   SetAppDir(savedDir);
-  EXPECT_EQ(out, Record(57, Cat({Str("/opt/q/qtrdummy.tmp"), {1, 0}, {12, 0}, Str("qtr_dummy")}), false));
+  EXPECT_EQ(out, Record(TagCode::ImportAssets, Cat({Str("/opt/q/qtrdummy.tmp"), {1, 0}, {12, 0}, Str("qtr_dummy")}), false));
   EXPECT_EQ(tag->URL, "lib.swf");
   EXPECT_EQ(tag->Name, "btn");
 }
 
 TEST_F(AssetTagTest, NewAssetTagsUseTheLongHeaderAndImportBoundsAreFixed) {
-  ObjPtr<Tag> exp(NewTag(56, nullptr));
-  ObjPtr<Tag> imp(NewTag(57, nullptr));
+  ObjPtr<Tag> exp(NewTag(TagCode::ExportAssets, nullptr));
+  ObjPtr<Tag> imp(NewTag(TagCode::ImportAssets, nullptr));
   EXPECT_EQ(exp->LongHeader, 1);
   EXPECT_EQ(imp->LongHeader, 1);
   EXPECT_EQ(static_cast<ImportAssetsTag*>(imp.get())->URL, "?");
   EXPECT_EQ(static_cast<ExportAssetsTag*>(exp.get())->Name, "?");
-  EXPECT_EQ(Written(*imp), Record(57, Cat({Str("?"), {0, 0}}), true));
+  EXPECT_EQ(Written(*imp), Record(TagCode::ImportAssets, Cat({Str("?"), {0, 0}}), true));
   auto rect = MakeObj<SwfRect>(nullptr);
   imp->GetBounds(rect.get());
   EXPECT_EQ(rect->Xmin, -1000);

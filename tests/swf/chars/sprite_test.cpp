@@ -20,9 +20,6 @@
 namespace quintra::test {
 namespace {
 
-constexpr uint16_t kDefineMovie = 38;
-constexpr uint16_t kVideoStream = 60;
-constexpr uint16_t kVideoFrame = 61;
 
 // A sprite body: ID, frame count, then the records given.
 Bytes SpriteBody(uint16_t id, uint16_t frames, std::initializer_list<Bytes> records) {
@@ -38,10 +35,10 @@ using SpriteTest = ModelTest;
 
 TEST_F(SpriteTest, FramesOfTheSpriteAreItsOwnAndWrittenBackAsRead) {
   const Bytes sprite = SpriteBody(7, 2,
-                                  {Record(kDoAction, kStopScript), Record(kShowFrame), Record(kFrameLabel, Body().S("b")),
-                                   Record(kDoAction, kStopScript), Record(kShowFrame), Record(kEnd)});
+                                  {Record(TagCode::DoAction, kStopScript), Record(TagCode::ShowFrame), Record(TagCode::FrameLabel, Body().S("b")),
+                                   Record(TagCode::DoAction, kStopScript), Record(TagCode::ShowFrame), Record(TagCode::End)});
   const Bytes movie =
-      MovieBytes(1).Tag(kDefineSprite, sprite).Tag(kPlaceObject, Place(7)).Show().End().Get();
+      MovieBytes(1).Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(7)).Show().End().Get();
   auto flash = LoadBytes(movie);
   auto* tag = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(7));
   ASSERT_NE(tag, nullptr);
@@ -64,13 +61,13 @@ TEST_F(SpriteTest, FramesOfTheSpriteAreItsOwnAndWrittenBackAsRead) {
 }
 
 TEST_F(SpriteTest, CharactersOfTheSpriteComeBeforeItAndItsInitClipAfter) {
-  const Bytes sprite = SpriteBody(7, 1, {Record(kPlaceObject, Place(3)), Record(kShowFrame), Record(kEnd)});
+  const Bytes sprite = SpriteBody(7, 1, {Record(TagCode::PlaceObject, Place(3)), Record(TagCode::ShowFrame), Record(TagCode::End)});
   const Bytes init = Body().W(7).B(0);
   const Bytes movie = MovieBytes(1)
-                          .Tag(kDefineSprite, sprite)
-                          .Tag(kInitClip, init)
-                          .Tag(kDefineShape, Shape(3))
-                          .Tag(kPlaceObject, Place(7))
+                          .Tag(TagCode::DefineSprite, sprite)
+                          .Tag(TagCode::DoInitAction, init)
+                          .Tag(TagCode::DefineShape, Shape(3))
+                          .Tag(TagCode::PlaceObject, Place(7))
                           .Show()
                           .End()
                           .Get();
@@ -82,9 +79,9 @@ TEST_F(SpriteTest, CharactersOfTheSpriteComeBeforeItAndItsInitClipAfter) {
   EXPECT_EQ(LogCount("Related Character"), 0);
   const Bytes saved = SaveBytes(*flash);
   size_t spriteAt = 0, initAt = 0, placeAt = 0;
-  ASSERT_TRUE(Find(saved, Record(kDefineSprite, sprite), spriteAt));
-  ASSERT_TRUE(Find(saved, Record(kInitClip, init), initAt));
-  ASSERT_TRUE(Find(saved, Record(kPlaceObject, Place(7)), placeAt));
+  ASSERT_TRUE(Find(saved, Record(TagCode::DefineSprite, sprite), spriteAt));
+  ASSERT_TRUE(Find(saved, Record(TagCode::DoInitAction, init), initAt));
+  ASSERT_TRUE(Find(saved, Record(TagCode::PlaceObject, Place(7)), placeAt));
   EXPECT_LT(spriteAt, placeAt);
   EXPECT_LT(placeAt, initAt) << "the InitClip follows the frame's other tags";
 }
@@ -92,12 +89,12 @@ TEST_F(SpriteTest, CharactersOfTheSpriteComeBeforeItAndItsInitClipAfter) {
 TEST_F(SpriteTest, SpriteWithoutEndTagEndsAtItsOwnBody) {
   // The sprite's frames run to the end of its body without an End tag; the
   // shape after it must still be read as the next record.
-  const Bytes sprite = SpriteBody(7, 1, {Record(kDoAction, kStopScript), Record(kShowFrame)});
+  const Bytes sprite = SpriteBody(7, 1, {Record(TagCode::DoAction, kStopScript), Record(TagCode::ShowFrame)});
   const Bytes movie = MovieBytes(1)
-                          .Tag(kDefineSprite, sprite)
-                          .Tag(kDefineShape, Shape(3))
-                          .Tag(kPlaceObject, Place(7))
-                          .Tag(kPlaceObject, Place(3, 2))
+                          .Tag(TagCode::DefineSprite, sprite)
+                          .Tag(TagCode::DefineShape, Shape(3))
+                          .Tag(TagCode::PlaceObject, Place(7))
+                          .Tag(TagCode::PlaceObject, Place(3, 2))
                           .Show()
                           .End()
                           .Get();
@@ -117,14 +114,14 @@ TEST_F(SpriteTest, FrameCountMismatchAndShortBodies) {
     int32_t frames;
     const char* log;
   } cases[] = {
-      {"fewer frames than declared", SpriteBody(7, 3, {Record(kShowFrame), Record(kEnd)}), 1,
+      {"fewer frames than declared", SpriteBody(7, 3, {Record(TagCode::ShowFrame), Record(TagCode::End)}), 1,
        "Movie.ImportFrom: Frame count changed"},
       {"no frame count", Body().W(7), 0, "Tag.ImportFrom: Error importing tag body"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearErrorLog();
-    auto flash = LoadBytes(MovieBytes(1).Tag(kDefineSprite, c.body).Show().End().Get());
+    auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineSprite, c.body).Show().End().Get());
     auto* tag = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(7));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->Frames->Count, c.frames);
@@ -134,18 +131,18 @@ TEST_F(SpriteTest, FrameCountMismatchAndShortBodies) {
 
 // A sprite nested `levels` deep inside sprites, each placing the one inside it.
 Bytes Nested(int levels) {
-  Bytes inner = SpriteBody(1, 1, {Record(kDoAction, kStopScript), Record(kShowFrame), Record(kEnd)});
+  Bytes inner = SpriteBody(1, 1, {Record(TagCode::DoAction, kStopScript), Record(TagCode::ShowFrame), Record(TagCode::End)});
   for (int i = 2; i <= levels; ++i)
     inner = SpriteBody(static_cast<uint16_t>(i), 1,
-                       {Record(kDefineSprite, inner), Record(kPlaceObject, Place(static_cast<uint16_t>(i - 1))),
-                        Record(kShowFrame), Record(kEnd)});
+                       {Record(TagCode::DefineSprite, inner), Record(TagCode::PlaceObject, Place(static_cast<uint16_t>(i - 1))),
+                        Record(TagCode::ShowFrame), Record(TagCode::End)});
   return inner;
 }
 
 TEST_F(SpriteTest, NestedSpritesAreReadToAFixedDepthAndKeptRawBeyond) {
   // Within the limit every level is read; each inner sprite lands in the dictionary.
   {
-    auto flash = LoadBytes(MovieBytes(1).Tag(kDefineSprite, Nested(kMaxSpriteNesting)).Show().End().Get());
+    auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineSprite, Nested(kMaxSpriteNesting)).Show().End().Get());
     EXPECT_EQ(flash->DictObj->ChrList->Count, kMaxSpriteNesting);
     EXPECT_EQ(LogCount("nested too deep"), 0);
     int scripts = 0;
@@ -156,7 +153,7 @@ TEST_F(SpriteTest, NestedSpritesAreReadToAFixedDepthAndKeptRawBeyond) {
   ClearErrorLog();
   const int levels = kMaxSpriteNesting + 1;
   const Bytes movie =
-      MovieBytes(1).Tag(kDefineSprite, Nested(levels)).Tag(kPlaceObject, Place(levels)).Show().End().Get();
+      MovieBytes(1).Tag(TagCode::DefineSprite, Nested(levels)).Tag(TagCode::PlaceObject, Place(levels)).Show().End().Get();
   auto flash = LoadBytes(movie);
   EXPECT_EQ(LogCount("DefineSpriteTag.ImportBodyFrom: sprites nested too deep, kept unread"), 1);
   auto* raw = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(1));
@@ -165,7 +162,7 @@ TEST_F(SpriteTest, NestedSpritesAreReadToAFixedDepthAndKeptRawBeyond) {
   EXPECT_EQ(raw->Frames->Count, 0);
   auto s = MakeObj<SwfStream>(nullptr);
   raw->ExportTo(*s);
-  EXPECT_EQ(BytesOf(*s), Record(kDefineSprite, Nested(1)));
+  EXPECT_EQ(BytesOf(*s), Record(TagCode::DefineSprite, Nested(1)));
 
   // The saved movie has every sprite at the top, and reads back without warnings.
   auto again = LoadBytes(SaveBytes(*flash));
@@ -179,16 +176,16 @@ TEST_F(SpriteTest, DeeplyNestedDamageStaysOnTheHeap) {
   Bytes inner;
   for (int i = 0; i < levels; ++i) {
     Body b;
-    b.W(static_cast<uint16_t>(i + 1)).W(1).Raw(Record(kDefineSprite, inner, true));
+    b.W(static_cast<uint16_t>(i + 1)).W(1).Raw(Record(TagCode::DefineSprite, inner, true));
     inner = b;
   }
   hooks.Record = false;
-  auto flash = LoadBytes(MovieBytes(1).Tag(kDefineSprite, inner).Show().End().Get());
+  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineSprite, inner).Show().End().Get());
   EXPECT_EQ(LogCount("nested too deep"), 1);
 }
 
 TEST_F(SpriteTest, MoreThan65535FramesAreAskedAboutAndCut) {
-  auto flash = LoadBytes(MovieBytes(1).Tag(kDefineSprite, SpriteBody(7, 1, {Record(kShowFrame), Record(kEnd)}))
+  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineSprite, SpriteBody(7, 1, {Record(TagCode::ShowFrame), Record(TagCode::End)}))
                              .Show().End().Get());
   auto* tag = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(7));
   ASSERT_NE(tag, nullptr);
@@ -210,7 +207,7 @@ TEST_F(SpriteTest, MoreThan65535FramesAreAskedAboutAndCut) {
 
 TEST_F(SpriteTest, DefineMovieKeepsItsURLAndHasTheDefaultBounds) {
   const Bytes body = Body().W(4).S("other.swf");
-  auto flash = LoadBytes(MovieBytes(1).Tag(kDefineMovie, body).Tag(kPlaceObject, Place(4)).Show().End().Get());
+  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineVideo, body).Tag(TagCode::PlaceObject, Place(4)).Show().End().Get());
   auto* tag = dynamic_cast<DefineMovieTag*>(flash->DictObj->GetChr(4));
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->URL, "other.swf");
@@ -221,7 +218,7 @@ TEST_F(SpriteTest, DefineMovieKeepsItsURLAndHasTheDefaultBounds) {
   EXPECT_EQ(r->Ymax, 400 * 20);
   auto s = MakeObj<SwfStream>(nullptr);
   tag->ExportTo(*s);
-  EXPECT_EQ(BytesOf(*s), Record(kDefineMovie, body));
+  EXPECT_EQ(BytesOf(*s), Record(TagCode::DefineVideo, body));
 }
 
 // ---- Video ----
@@ -231,10 +228,10 @@ Bytes VideoFrame(uint16_t stream, uint16_t n) { return Body().W(stream).W(n).B(0
 
 TEST_F(SpriteTest, VideoFramesBelongToTheirStream) {
   const Bytes movie = MovieBytes(1)
-                          .Tag(kVideoStream, Stream(5, 2))
-                          .Tag(kPlaceObject2, Body().B(0x06).W(1).W(5).B(0))
-                          .Tag(kVideoFrame, VideoFrame(5, 0))
-                          .Tag(kVideoFrame, VideoFrame(5, 1))
+                          .Tag(TagCode::DefineVideoStream, Stream(5, 2))
+                          .Tag(TagCode::PlaceObject2, Body().B(0x06).W(1).W(5).B(0))
+                          .Tag(TagCode::VideoFrame, VideoFrame(5, 0))
+                          .Tag(TagCode::VideoFrame, VideoFrame(5, 1))
                           .Show()
                           .End()
                           .Get();
@@ -254,8 +251,8 @@ TEST_F(SpriteTest, VideoFramesBelongToTheirStream) {
 
   // Every frame is written once, after its stream.
   const Bytes saved = SaveBytes(*flash);
-  EXPECT_EQ(CountOf(saved, Record(kVideoFrame, VideoFrame(5, 0))), 1);
-  EXPECT_EQ(CountOf(saved, Record(kVideoFrame, VideoFrame(5, 1))), 1);
+  EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, VideoFrame(5, 0))), 1);
+  EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, VideoFrame(5, 1))), 1);
   auto again = LoadBytes(saved);
   EXPECT_EQ(static_cast<DefineVideoStreamTag*>(again->DictObj->GetChr(5))->Frames->Count, 2);
   EXPECT_EQ(SaveBytes(*again), saved);
@@ -263,29 +260,29 @@ TEST_F(SpriteTest, VideoFramesBelongToTheirStream) {
 }
 
 TEST_F(SpriteTest, StreamOfNoFramesIsWrittenWithOne) {
-  auto flash = LoadBytes(MovieBytes(1).Tag(kVideoStream, Stream(5, 0)).Show().End().Get());
+  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineVideoStream, Stream(5, 0)).Show().End().Get());
   auto s = MakeObj<SwfStream>(nullptr);
   flash->DictObj->GetChr(5)->ExportTo(*s);
-  EXPECT_EQ(BytesOf(*s), Record(kVideoStream, Stream(5, 1)));
+  EXPECT_EQ(BytesOf(*s), Record(TagCode::DefineVideoStream, Stream(5, 1)));
 }
 
 TEST_F(SpriteTest, FrameOfAnUnknownStreamStaysInTheDictionaryAndKeepsItsID) {
-  auto flash = LoadBytes(MovieBytes(1).Tag(kVideoFrame, VideoFrame(9, 0)).Show().End().Get());
+  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::VideoFrame, VideoFrame(9, 0)).Show().End().Get());
   ASSERT_EQ(flash->DictObj->SpeList->Count, 1);
   Tag* frame = flash->DictObj->SpeTag(1);
   auto s = MakeObj<SwfStream>(nullptr);
   frame->ExportTo(*s);
-  EXPECT_EQ(BytesOf(*s), Record(kVideoFrame, VideoFrame(9, 0)));
+  EXPECT_EQ(BytesOf(*s), Record(TagCode::VideoFrame, VideoFrame(9, 0)));
   EXPECT_EQ(LogCount("VideoDataTag.ExportBodyTo: recovering VideoID"), 1);
 }
 
 TEST_F(SpriteTest, FramesUpToTheShownOneAreWrittenOncePerExport) {
-  auto flash = LoadBytes(MovieBytes(1).Tag(kVideoStream, Stream(5, 120)).Show().End().Get());
+  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineVideoStream, Stream(5, 120)).Show().End().Get());
   Dict& dict = *flash->DictObj;
   auto* stream = static_cast<DefineVideoStreamTag*>(dict.GetChr(5));
   for (uint16_t n = 0; n < 120; ++n) {
     auto* frame = NewObj<VideoDataTag>(nullptr);
-    auto s = StreamOf(Record(kVideoFrame, VideoFrame(5, n)));
+    auto s = StreamOf(Record(TagCode::VideoFrame, VideoFrame(5, n)));
     frame->ImportFrom(*s, &dict);
     stream->AttachFrame(frame);
   }

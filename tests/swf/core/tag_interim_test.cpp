@@ -9,6 +9,7 @@
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
 #include "swf/movie_builder.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 
 namespace quintra::test {
@@ -29,7 +30,7 @@ class InterimTagTest : public ModelTest {
   // Reads one record into a tag owned by `parent`.
   Tag* Read(const Bytes& record, BaseObj* parent) {
     auto s = StreamOf(record);
-    Tag* tag = NewTag(static_cast<uint16_t>(s->ExamineWord() >> 6), parent);
+    Tag* tag = NewTag(PeekRecordHeader(*s).Code, parent);
     try {
       tag->ImportFrom(*s, dict.get());
     } catch (...) {
@@ -39,33 +40,26 @@ class InterimTagTest : public ModelTest {
     EXPECT_EQ(s->Position, s->Size + 1);
     return tag;
   }
-  Tag* AddChr(uint16_t code, const Bytes& body) {
+  Tag* AddChr(TagCode code, const Bytes& body) {
     Tag* tag = Read(Record(code, body), dict->ChrList);
     dict->AddChrTag(tag);
     return tag;
   }
-  Tag* AddSpe(uint16_t code, const Bytes& body) {
+  Tag* AddSpe(TagCode code, const Bytes& body) {
     Tag* tag = Read(Record(code, body), dict->SpeList);
     dict->AddSpeTag(tag);
     return tag;
   }
-  ObjPtr<Tag> FrameTag(uint16_t code, const Bytes& body) { return ObjPtr<Tag>(Read(Record(code, body), nullptr)); }
+  ObjPtr<Tag> FrameTag(TagCode code, const Bytes& body) { return ObjPtr<Tag>(Read(Record(code, body), nullptr)); }
 
   // The codes of the records in `bytes`, in order.
-  static std::vector<int> Codes(const SwfStream& out) {
-    std::vector<int> codes;
+  static std::vector<TagCode> Codes(const SwfStream& out) {
+    std::vector<TagCode> codes;
     const Bytes b = BytesOf(out);
-    size_t i = 0;
-    while (i + 2 <= b.size()) {
-      const uint16_t w = static_cast<uint16_t>(b[i] | b[i + 1] << 8);
-      uint32_t len = w & 63;
-      i += 2;
-      if (len == 63) {
-        len = b[i] | b[i + 1] << 8 | b[i + 2] << 16 | static_cast<uint32_t>(b[i + 3]) << 24;
-        i += 4;
-      }
-      codes.push_back(w >> 6);
-      i += len;
+    for (size_t i = 0; i + 2 <= b.size();) {
+      const RecordHeader h = ReadRecordHeader(b.data() + i, b.size() - i);
+      codes.push_back(h.Code);
+      i += static_cast<size_t>(h.RecordSize());
     }
     return codes;
   }
@@ -84,105 +78,114 @@ class InterimTagTest : public ModelTest {
 
 TEST_F(InterimTagTest, RawCharacterTakesItsIDFromTheBodyAndWritesBackUnchanged) {
   const Bytes body = {0x34, 0x12, 9, 8, 7, 6, 5};
-  Tag* shape = AddChr(2, body);
+  Tag* shape = AddChr(TagCode::DefineShape, body);
   EXPECT_EQ(shape->ChrID, 0x1234);
   EXPECT_EQ(shape->Chr, shape);
   EXPECT_EQ(dict->GetChr(0x1234), shape);
   auto out = MakeObj<SwfStream>(nullptr);
   shape->ExportTo(*out);
-  EXPECT_EQ(BytesOf(*out), Record(2, body));
+  EXPECT_EQ(BytesOf(*out), Record(TagCode::DefineShape, body));
 
-  auto tiny = FrameTag(6, {1});
+  auto tiny = FrameTag(TagCode::DefineBits, {1});
   EXPECT_EQ(tiny->ChrID, kNoChrID) << "too short to hold an ID: stays in its frame";
 }
 
 TEST_F(InterimTagTest, RawCharacterIsPrecededByEveryEarlierCharacterOnce) {
-  AddChr(2, {1, 0, 0xAA});
-  AddChr(6, {2, 0, 0xBB});
-  Tag* text = AddChr(37, {3, 0, 1, 0});
-  Tag* later = AddChr(32, {4, 0});
+  AddChr(TagCode::DefineShape, {1, 0, 0xAA});
+  AddChr(TagCode::DefineBits, {2, 0, 0xBB});
+  Tag* text = AddChr(TagCode::DefineEditText, {3, 0, 1, 0});
+  Tag* later = AddChr(TagCode::DefineShape3, {4, 0});
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
   dict->ExportVirtualTagTo(text->Chr, *out);
   dict->ExportVirtualTagTo(text->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 6, 37}));
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineBits, TagCode::DefineEditText}));
   dict->ExportVirtualTagTo(later->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 6, 37, 32}));
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineBits, TagCode::DefineEditText,
+                                                TagCode::DefineShape3}));
   // A new export starts the sweep again.
   auto again = Export(later);
-  EXPECT_EQ(Codes(*again), (std::vector<int>{2, 6, 37, 32}));
+  EXPECT_EQ(Codes(*again), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineBits, TagCode::DefineEditText,
+                                                  TagCode::DefineShape3}));
 }
 
 TEST_F(InterimTagTest, FollowersOfFontsAndButtons) {
   struct Case {
-    uint16_t chrCode;
-    std::vector<uint16_t> related;
-  } cases[] = {{10, {13, 62}}, {48, {62, 13}}, {7, {17, 23}}, {34, {23}}};
+    TagCode chrCode;
+    std::vector<TagCode> related;
+  } cases[] = {
+      {TagCode::DefineFont, {TagCode::DefineFontInfo, TagCode::DefineFontInfo2}},
+      {TagCode::DefineFont2, {TagCode::DefineFontInfo2, TagCode::DefineFontInfo}},
+      {TagCode::DefineButton, {TagCode::DefineButtonSound, TagCode::DefineButtonCxform}},
+      {TagCode::DefineButton2, {TagCode::DefineButtonCxform}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chrCode);
     dict->Clear();
     Tag* chr = AddChr(c.chrCode, {5, 0, 1});
-    for (uint16_t code : c.related) AddSpe(code, {5, 0, 2});
+    for (TagCode code : c.related) AddSpe(code, {5, 0, 2});
     AddSpe(c.related[0], {6, 0, 3});  // belongs to another character
     dict->ResolveRelatedTags();
     auto out = Export(chr);
-    std::vector<int> expected = {c.chrCode};
+    std::vector<TagCode> expected = {c.chrCode};
     // Followers come by code, each code in list order.
-    for (uint16_t code : {13, 62, 23, 17})
-      for (uint16_t r : c.related)
+    for (TagCode code : {TagCode::DefineFontInfo, TagCode::DefineFontInfo2, TagCode::DefineButtonCxform,
+                         TagCode::DefineButtonSound})
+      for (TagCode r : c.related)
         if (r == code) expected.push_back(r);
     EXPECT_EQ(Codes(*out), expected);
   }
 }
 
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
-  AddChr(2, {1, 0});
-  AddChr(10, {5, 0, 1, 2});
-  Tag* info = AddSpe(13, {5, 0, 'f', 0});
+  AddChr(TagCode::DefineShape, {1, 0});
+  AddChr(TagCode::DefineFont, {5, 0, 1, 2});
+  Tag* info = AddSpe(TagCode::DefineFontInfo, {5, 0, 'f', 0});
   EXPECT_EQ(info->ChrID, 5);
   dict->ResolveRelatedTags();
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
-  dict->ExportSpecialTagTo(13, *out, true);
-  EXPECT_EQ(Codes(*out), (std::vector<int>{2, 10, 13}));
+  dict->ExportSpecialTagTo(TagCode::DefineFontInfo, *out, true);
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineFont, TagCode::DefineFontInfo}));
 }
 
 TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) {
-  Tag* sprite = AddChr(39, {3, 0, 0, 0});
-  Tag* clip = AddSpe(59, {3, 0, 0});
+  Tag* sprite = AddChr(TagCode::DefineSprite, {3, 0, 0, 0, 0, 0});
+  Tag* clip = AddSpe(TagCode::DoInitAction, {3, 0, 0});
   dict->ResolveRelatedTags();
   ASSERT_EQ(clip->RelatedChr, sprite);
 
   auto alone = Export(sprite);
-  EXPECT_EQ(Codes(*alone), (std::vector<int>{39, 59}));
+  EXPECT_EQ(Codes(*alone), (std::vector<TagCode>{TagCode::DefineSprite, TagCode::DoInitAction}));
 
   auto collector = MakeObj<PtrList>(nullptr);
-  InitClipCollector = collector.get();
-  auto out = Export(sprite);
-  InitClipCollector = nullptr;
-  EXPECT_EQ(Codes(*out), (std::vector<int>{39}));
+  ObjPtr<SwfStream> out;
+  {
+    SwitchScope collecting(InitClipCollector, collector.get());
+    out = Export(sprite);
+  }
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineSprite}));
   ASSERT_EQ(collector->Count, 1);
   EXPECT_EQ(collector->GetItem(1), clip);
   EXPECT_EQ(clip->Exported, 1);
 }
 
 TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
-  Tag* shape = AddChr(2, {7, 0, 1, 2, 3});
+  Tag* shape = AddChr(TagCode::DefineShape, {7, 0, 1, 2, 3});
   struct Case {
-    uint16_t code;
+    TagCode code;
     Bytes body;
     uint8_t flags;
     uint16_t placedID;
     uint16_t depth;
     bool needsShape;
   } cases[] = {
-      {4, {7, 0, 3, 0, 0x00}, 0, 7, 3, true},           // PlaceObject: ID, depth, matrix
-      {26, {0x06, 4, 0, 7, 0, 0x00}, 0x06, 7, 4, true},  // PlaceObject2 with a character
-      {26, {0x01, 4, 0, 0x00}, 0x01, kNoChrID, 4, false},  // a move names none
-      {5, {7, 0, 3, 0}, 0, 7, 3, true},                 // RemoveObject
-      {28, {3, 0}, 0, kNoChrID, 3, false},              // RemoveObject2
-      {15, {7, 0, 0x00}, 0, 7, 0, true},                // StartSound: its sound
-      {4, {9, 0, 3, 0, 0x00}, 0, 9, 3, false},          // a character not in the dictionary
+      {TagCode::PlaceObject, {7, 0, 3, 0, 0x00}, 0, 7, 3, true},           // PlaceObject: ID, depth, matrix
+      {TagCode::PlaceObject2, {0x06, 4, 0, 7, 0, 0x00}, 0x06, 7, 4, true},  // PlaceObject2 with a character
+      {TagCode::PlaceObject2, {0x01, 4, 0, 0x00}, 0x01, kNoChrID, 4, false},  // a move names none
+      {TagCode::RemoveObject, {7, 0, 3, 0}, 0, 7, 3, true},                 // RemoveObject
+      {TagCode::RemoveObject2, {3, 0}, 0, kNoChrID, 3, false},              // RemoveObject2
+      {TagCode::StartSound, {7, 0, 0x00}, 0, 7, 0, true},                // StartSound: its sound
+      {TagCode::PlaceObject, {9, 0, 3, 0, 0x00}, 0, 9, 3, false},          // a character not in the dictionary
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code << " " << int(c.flags));
@@ -198,7 +201,7 @@ TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
     const Bytes written = BytesOf(*out);
     const Bytes own = Record(c.code, c.body);
     if (c.needsShape) {
-      EXPECT_EQ(Codes(*out), (std::vector<int>{2, c.code}));
+      EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, c.code}));
     } else {
       EXPECT_EQ(written, own);
     }
@@ -210,33 +213,33 @@ TEST_F(InterimTagTest, JpegImagesBringTheMovieTablesAlong) {
   const Bytes tables = {0xFF, 0xD8, 0xFF, 0xD9};
   const Bytes image = Body().W(1).Raw({0xFF, 0xD8, 0xFF, 0xD9});
   const Bytes place = Body().W(1).W(1).B(0);
-  Bytes movie = MovieBytes(1).Tag(8, tables).Tag(6, image).Tag(kPlaceObject, place).Show().End().Get();
+  Bytes movie = MovieBytes(1).Tag(TagCode::JPEGTables, tables).Tag(TagCode::DefineBits, image).Tag(TagCode::PlaceObject, place).Show().End().Get();
   auto flash = LoadBytes(movie);
   EXPECT_EQ(SaveBytes(*flash), movie);
   EXPECT_EQ(ErrorCount(), 0);
 
   // Without tables the image is written all the same, with a warning.
-  Bytes bare = MovieBytes(1).Tag(6, image).Tag(kPlaceObject, place).Show().End().Get();
+  Bytes bare = MovieBytes(1).Tag(TagCode::DefineBits, image).Tag(TagCode::PlaceObject, place).Show().End().Get();
   auto alone = LoadBytes(bare);
   EXPECT_EQ(SaveBytes(*alone), bare);
   EXPECT_EQ(LogCount("Dict.ExportSpecialTagTo: tag not found in dict"), 1);
 }
 
 TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeptRaw) {
-  auto tag = FrameTag(4, {7});
+  auto tag = FrameTag(TagCode::PlaceObject, {7});
   EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
   auto out = MakeObj<SwfStream>(nullptr);
   tag->ExportTo(*out);
-  EXPECT_EQ(BytesOf(*out), Record(4, {7}));
+  EXPECT_EQ(BytesOf(*out), Record(TagCode::PlaceObject, {7}));
 }
 
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
-  AddChr(2, {1, 0, 0xAA});
-  Tag* bitmap = AddChr(6, {2, 0, 0xBB});
-  Tag* text = AddChr(37, {3, 0, 1, 0});
-  AddChr(60, {4, 0, 1, 0, 16, 0, 16, 0});
-  Tag* button = AddChr(7, {8, 0, 1});
-  AddSpe(23, {8, 0, 0});
+  AddChr(TagCode::DefineShape, {1, 0, 0xAA});
+  Tag* bitmap = AddChr(TagCode::DefineBits, {2, 0, 0xBB});
+  Tag* text = AddChr(TagCode::DefineEditText, {3, 0, 1, 0});
+  AddChr(TagCode::DefineVideoStream, {4, 0, 1, 0, 16, 0, 16, 0});
+  Tag* button = AddChr(TagCode::DefineButton, {8, 0, 1});
+  AddSpe(TagCode::DefineButtonCxform, {8, 0, 0});
   dict->ResolveRelatedTags();
 
   text->CollectUsedChrIDs();
@@ -252,7 +255,7 @@ TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   button->CollectUsedChrIDs();
   EXPECT_EQ(button->UsedChrIDs->Count, 4);
 
-  auto place = FrameTag(26, {0x06, 1, 0, 2, 0, 0x00});
+  auto place = FrameTag(TagCode::PlaceObject2, {0x06, 1, 0, 2, 0, 0x00});
   place->CollectUsedChrIDs();
   ASSERT_EQ(place->UsedChrIDs->Count, 2);
   EXPECT_EQ(place->UsedChrIDs->GetItem(1), 1);
@@ -267,11 +270,11 @@ TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
     Bytes movie;
   } cases[] = {
       {"StartSound names the last character",
-       MovieBytes(1).Tag(2, Shape(1)).Tag(kPlaceObject, Place(1)).Tag(14, Body().W(2).B(0x11).B(0x22))
-           .Tag(kStartSound, Body().W(2).B(0)).Show().End().Get()},
+       MovieBytes(1).Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22))
+           .Tag(TagCode::StartSound, Body().W(2).B(0)).Show().End().Get()},
       {"button sound defined after the button",
-       MovieBytes(1).Tag(7, Body().W(1).B(0)).Tag(14, Body().W(2).B(0x11).B(0x22))
-           .Tag(17, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(kPlaceObject, Place(1)).Show().End().Get()},
+       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22))
+           .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -98,14 +98,14 @@ TEST(EventNames, ClipEvents) {
 using TagTexts = ModelTest;
 
 TEST_F(TagTexts, CaptionsSummariesAndDetails) {
-  const Bytes sprite = Body().W(7).W(2).Raw(Record(kShowFrame)).Raw(Record(kShowFrame)).Raw(Record(kEnd));
+  const Bytes sprite = Body().W(7).W(2).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
   const Bytes movie = MovieBytes(1)
-                          .Tag(kSetBkgColor, Body().B(0xFF).B(0xFF).B(0xFF))
-                          .Tag(kDefineShape, Shape(12))
-                          .Tag(kExportAssets, Body().W(1).W(12).S("box"))
-                          .Tag(kDefineSprite, sprite)
-                          .Tag(kImportAssets, Body().S("lib.swf").W(1).W(20).S("pic"))
-                          .Tag(kProtect)
+                          .Tag(TagCode::SetBackgroundColor, Body().B(0xFF).B(0xFF).B(0xFF))
+                          .Tag(TagCode::DefineShape, Shape(12))
+                          .Tag(TagCode::ExportAssets, Body().W(1).W(12).S("box"))
+                          .Tag(TagCode::DefineSprite, sprite)
+                          .Tag(TagCode::ImportAssets, Body().S("lib.swf").W(1).W(20).S("pic"))
+                          .Tag(TagCode::Protect)
                           .Show()
                           .End()
                           .Get();
@@ -114,9 +114,9 @@ TEST_F(TagTexts, CaptionsSummariesAndDetails) {
   Tag* shape = dict.GetChr(12);
   Tag* clip = dict.GetChr(7);
   Tag* imported = dict.GetChr(20);
-  Tag* bkg = dict.FindSpeTag(kSetBkgColor);
-  Tag* exported = dict.FindSpeTag(kExportAssets);
-  Tag* protect = dict.FindSpeTag(kProtect);
+  Tag* bkg = dict.FindSpeTag(TagCode::SetBackgroundColor);
+  Tag* exported = dict.FindSpeTag(TagCode::ExportAssets);
+  Tag* protect = dict.FindSpeTag(TagCode::Protect);
   ASSERT_TRUE(shape && clip && imported && bkg && exported && protect);
 
   EXPECT_EQ(GetSymbolCaption(nullptr), "?");

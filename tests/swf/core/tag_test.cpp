@@ -12,13 +12,14 @@
 #include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/movie/script_tags.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 
 namespace quintra::test {
 namespace {
 
-uint16_t PeekCode(SwfStream& s) { return static_cast<uint16_t>(s.ExamineWord() >> 6); }
+TagCode PeekCode(SwfStream& s) { return PeekRecordHeader(s).Code; }
 
 // Reads the next record with the tag type its code asks for.
 ObjPtr<Tag> ReadNext(SwfStream& s) {
@@ -38,10 +39,10 @@ std::string LastLog() { return ErrorLog.empty() ? std::string() : ErrorLog.back(
 class TagTest : public ModelTest {};
 
 TEST_F(TagTest, LongHeaderWithSmallLengthIsWrittenBackLong) {
-  const Bytes in = Record(100, Bytes(10, 0x5A), true);
+  const Bytes in = Record(TagCode{100}, Bytes(10, 0x5A), true);
   auto s = StreamOf(in);
   auto tag = ReadNext(*s);
-  EXPECT_EQ(tag->Code, 100);
+  EXPECT_EQ(tag->Code, TagCode{100});
   EXPECT_EQ(tag->LongHeader, 1);
   EXPECT_EQ(tag->GetBodyLength(), 10);
   EXPECT_EQ(tag->GetHeaderSize(), 6);
@@ -51,11 +52,11 @@ TEST_F(TagTest, LongHeaderWithSmallLengthIsWrittenBackLong) {
 }
 
 TEST_F(TagTest, UnknownCodeIsKeptRawAndWrittenBackUnchanged) {
-  const Bytes in = Record(100, {1, 2, 3, 0, 255});
+  const Bytes in = Record(TagCode{100}, {1, 2, 3, 0, 255});
   auto s = StreamOf(in);
   auto tag = ReadNext(*s);
   EXPECT_EQ(typeid(*tag), typeid(GenericTag));
-  EXPECT_EQ(tag->Code, 100);
+  EXPECT_EQ(tag->Code, TagCode{100});
   EXPECT_EQ(tag->LongHeader, 0);
   EXPECT_EQ(tag->ChrID, kNoChrID);
   EXPECT_EQ(Written(*tag), in);
@@ -69,10 +70,10 @@ TEST_F(TagTest, HeaderFormFollowsBodySize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bodySize);
     auto tag = MakeObj<GenericTag>(nullptr);
-    tag->Code = 77;
+    tag->Code = TagCode{77};
     tag->Body->WriteBytes(Bytes(c.bodySize, 7).data(), static_cast<int32_t>(c.bodySize));
     const Bytes out = Written(*tag);
-    EXPECT_EQ(out, Record(77, Bytes(c.bodySize, 7)));
+    EXPECT_EQ(out, Record(TagCode{77}, Bytes(c.bodySize, 7)));
     EXPECT_EQ(static_cast<int32_t>(out.size()), c.headerSize + static_cast<int32_t>(c.bodySize));
     EXPECT_EQ(tag->BodyLength, static_cast<int32_t>(c.bodySize));
     EXPECT_EQ(tag->GetHeaderSize(), c.headerSize);
@@ -81,7 +82,7 @@ TEST_F(TagTest, HeaderFormFollowsBodySize) {
 
 TEST_F(TagTest, SixtyTwoAndSixtyThreeByteBodiesReadAndWriteBack) {
   for (size_t n : {62u, 63u}) {
-    const Bytes in = Record(88, Bytes(n, 1));
+    const Bytes in = Record(TagCode{88}, Bytes(n, 1));
     auto s = StreamOf(in);
     auto tag = ReadNext(*s);
     EXPECT_EQ(tag->LongHeader, n == 63 ? 1 : 0);
@@ -101,7 +102,7 @@ TEST_F(TagTest, FrameLabelKeepsAnchorByteOnlyWhenPresent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body.size());
-    const Bytes in = Record(43, c.body);
+    const Bytes in = Record(TagCode::FrameLabel, c.body);
     auto s = StreamOf(in);
     auto tag = ReadNext(*s);
     auto* label = dynamic_cast<FrameLabelTag*>(tag.get());
@@ -116,7 +117,7 @@ TEST_F(TagTest, FrameLabelKeepsAnchorByteOnlyWhenPresent) {
 }
 
 TEST_F(TagTest, SetBkgColorReadsRgbAndClearsToWhite) {
-  const Bytes in = Record(9, {0x12, 0xAB, 0x00});
+  const Bytes in = Record(TagCode::SetBackgroundColor, {0x12, 0xAB, 0x00});
   auto s = StreamOf(in);
   auto tag = ReadNext(*s);
   auto* bkg = dynamic_cast<SetBkgColorTag*>(tag.get());
@@ -140,22 +141,22 @@ TEST_F(TagTest, BodyReadTooLittleWarnsAndNextTagIsReadFromItsStart) {
   };
   for (const Case& c : cases) {
     ClearErrorLog();
-    const Bytes in = Cat({Record(9, Cat({{1, 2, 3}, c.tail})), Record(43, {'x', 0})});
+    const Bytes in = Cat({Record(TagCode::SetBackgroundColor, Cat({{1, 2, 3}, c.tail})), Record(TagCode::FrameLabel, {'x', 0})});
     auto s = StreamOf(in);
     auto bkg = ReadNext(*s);
     ASSERT_EQ(ErrorLog.size(), 1u);
     EXPECT_EQ(ErrorLog[0], c.message);
     auto label = ReadNext(*s);
-    EXPECT_EQ(label->Code, 43);
+    EXPECT_EQ(label->Code, TagCode::FrameLabel);
     EXPECT_EQ(static_cast<FrameLabelTag*>(label.get())->Name, "x");
     EXPECT_EQ(s->Position, static_cast<int32_t>(in.size()) + 1);
     // The surplus is dropped on writing.
-    EXPECT_EQ(Written(*bkg), Record(9, {1, 2, 3}));
+    EXPECT_EQ(Written(*bkg), Record(TagCode::SetBackgroundColor, {1, 2, 3}));
   }
 }
 
 TEST_F(TagTest, SurplusAfterTheAnchorByteIsSetRight) {
-  const Bytes in = Record(43, {'a', 0, 1, 9, 9});
+  const Bytes in = Record(TagCode::FrameLabel, {'a', 0, 1, 9, 9});
   auto s = StreamOf(in);
   auto tag = ReadNext(*s);
   EXPECT_EQ(LastLog(), "Tag.ImportFrom: Possible parse error, adjusting for tag length tagid=43 chrid=65535. [Warning]");
@@ -166,20 +167,20 @@ TEST_F(TagTest, SurplusAfterTheAnchorByteIsSetRight) {
 // the next record are never taken for it.
 TEST_F(TagTest, ShortBodyIsAnErrorOfThatTagOnly) {
   struct Case {
-    uint16_t code;
+    TagCode code;
     Bytes body;
-  } cases[] = {{9, {1, 2}}, {43, {'A', 'B'}}};
+  } cases[] = {{TagCode::SetBackgroundColor, {1, 2}}, {TagCode::FrameLabel, {'A', 'B'}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     ClearErrorLog();
     hooks.Calls.clear();
-    const Bytes next = Record(43, {'n', 0});
+    const Bytes next = Record(TagCode::FrameLabel, {'n', 0});
     const Bytes in = Cat({Record(c.code, c.body), next});
     auto s = StreamOf(in);
     auto tag = ReadNext(*s);  // Yes: reading goes on
     EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
     EXPECT_EQ(s->Position, static_cast<int32_t>(in.size() - next.size()) + 1);
-    if (c.code == 9) {
+    if (c.code == TagCode::SetBackgroundColor) {
       EXPECT_EQ(static_cast<SetBkgColorTag*>(tag.get())->Color->B, 255);
     }
     auto label = ReadNext(*s);
@@ -189,9 +190,9 @@ TEST_F(TagTest, ShortBodyIsAnErrorOfThatTagOnly) {
 
 TEST_F(TagTest, NoToTheBodyQuestionEndsTheTagAfterItsRecord) {
   hooks.ScriptedAnswers = {Answer::No};
-  const Bytes in = Cat({Record(9, {1}), Record(1)});
+  const Bytes in = Cat({Record(TagCode::SetBackgroundColor, {1}), Record(TagCode::ShowFrame)});
   auto s = StreamOf(in);
-  ObjPtr<Tag> tag(NewTag(9, nullptr));
+  ObjPtr<Tag> tag(NewTag(TagCode::SetBackgroundColor, nullptr));
   EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
   EXPECT_EQ(s->Position, 4);
   EXPECT_EQ(LastLog(), "Tag.ImportFrom: Error importing tag body. Do you want to continue? [No]");
@@ -208,13 +209,14 @@ class RewindingTag : public GenericTag {
 };
 
 TEST_F(TagTest, BodyThatMovesBackIsPutAtItsEnd) {
-  const Bytes in = Cat({Record(3, {0, 0}), Record(200, {0, 0}), Record(1)});
+  const Bytes in =
+      Cat({Record(TagCode::FreeCharacter, {0, 0}), Record(TagCode{200}, {0, 0}), Record(TagCode::ShowFrame)});
   auto s = StreamOf(in);
   auto first = ReadNext(*s);
   auto tag = MakeObj<RewindingTag>(nullptr);
   tag->ImportFrom(*s, nullptr);
   EXPECT_EQ(s->Position, 9);
-  EXPECT_EQ(PeekCode(*s), 1);
+  EXPECT_EQ(PeekCode(*s), TagCode::ShowFrame);
 }
 
 TEST_F(TagTest, LengthBeyondTheDataIsCriticalWithoutAllocatingIt) {
@@ -233,7 +235,7 @@ TEST_F(TagTest, LengthBeyondTheDataIsCriticalWithoutAllocatingIt) {
     for (int i = 0; i < 10; ++i) in.push_back(static_cast<uint8_t>(i));
     auto s = StreamOf(in);
     s->SetPosition(3);
-    ObjPtr<Tag> tag(NewTag(100, nullptr));
+    ObjPtr<Tag> tag(NewTag(TagCode{100}, nullptr));
     EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
     EXPECT_EQ(LastLog(), "BitStream: Invalid position. [Critical Error]");
     EXPECT_EQ(hooks.CountCalls("Ask:"), 0) << "no question, no big allocation";
@@ -245,7 +247,7 @@ TEST_F(TagTest, LengthBeyondTheDataIsCriticalWithoutAllocatingIt) {
 TEST_F(TagTest, ShortFormLengthBeyondTheDataIsCritical) {
   const Bytes in = {static_cast<uint8_t>(9 << 6 | 3), 0, 1, 2};
   auto s = StreamOf(in);
-  ObjPtr<Tag> tag(NewTag(9, nullptr));
+  ObjPtr<Tag> tag(NewTag(TagCode::SetBackgroundColor, nullptr));
   EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
   EXPECT_EQ(LastLog(), "BitStream: Invalid position. [Critical Error]");
   EXPECT_EQ(s->Position, 5);
@@ -258,7 +260,7 @@ TEST_F(TagTest, BodyIsBoundedByAnEnclosingRecord) {
   auto s = StreamOf(in);
   {
     StreamView outer(*s, static_cast<int64_t>(inner.size()));
-    ObjPtr<Tag> tag(NewTag(7, nullptr));
+    ObjPtr<Tag> tag(NewTag(TagCode::DefineButton, nullptr));
     EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
     EXPECT_EQ(s->Position, static_cast<int32_t>(inner.size()) + 1);
   }
@@ -268,7 +270,7 @@ TEST_F(TagTest, BodyIsBoundedByAnEnclosingRecord) {
 TEST_F(TagTest, HalfALongHeaderMovesToTheEndOfTheData) {
   const Bytes in = {static_cast<uint8_t>(63), 0, 5, 0};
   auto s = StreamOf(in);
-  ObjPtr<Tag> tag(NewTag(0, nullptr));
+  ObjPtr<Tag> tag(NewTag(TagCode::End, nullptr));
   EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
   EXPECT_EQ(s->Position, 5);
 }
@@ -340,7 +342,7 @@ class MarkedTag : public GenericTag {
 
 TEST_F(TagTest, DisabledTagWritesOnlyItsDependenciesAndFollowers) {
   auto tag = MakeObj<MarkedTag>(nullptr);
-  tag->Code = 3;
+  tag->Code = TagCode::FreeCharacter;
   tag->Body->WriteByte(0x11);
   auto out = MakeObj<SwfStream>(nullptr);
   tag->ExportWithDependenciesTo(*out);
@@ -358,7 +360,7 @@ TEST_F(TagTest, DisabledTagWritesOnlyItsDependenciesAndFollowers) {
 
 TEST_F(TagTest, OutlineWritesTheBodyWithoutTouchingTheLengthCache) {
   auto tag = MakeObj<GenericTag>(nullptr);
-  tag->Code = 2;
+  tag->Code = TagCode::DefineShape;
   tag->Body->WriteBytes("\x05\x00\x07", 3);
   auto out = MakeObj<SwfStream>(nullptr);
   tag->ExportOutlineTo(*out, 9, 100);
@@ -367,7 +369,7 @@ TEST_F(TagTest, OutlineWritesTheBodyWithoutTouchingTheLengthCache) {
 }
 
 TEST_F(TagTest, HeaderSizeIsSixForLongHeaderWhateverTheLength) {
-  const Bytes in = Record(41, {1}, true);
+  const Bytes in = Record(TagCode::SerialNumber, {1}, true);
   auto s = StreamOf(in);
   auto tag = ReadNext(*s);
   EXPECT_EQ(tag->GetHeaderSize(), 6);
@@ -389,7 +391,7 @@ TEST_F(TagTest, BaseBoundsAreOnePixelAndOnlyForRectangles) {
 }
 
 TEST_F(TagTest, FreshTagDefaults) {
-  ObjPtr<Tag> tag(NewTag(3, nullptr));
+  ObjPtr<Tag> tag(NewTag(TagCode::FreeCharacter, nullptr));
   EXPECT_EQ(tag->ObjID, kTag);
   EXPECT_EQ(tag->ChrID, kNoChrID);
   EXPECT_EQ(tag->Enabled, 1);
@@ -406,7 +408,7 @@ enum class Kind {
   InitClip, Sprite, MovieRef, VideoStream, VideoFrame
 };
 
-Kind KindOf(const Tag& t) {
+Kind KindOfTag(const Tag& t) {
   const std::type_info& ti = typeid(t);
   if (ti == typeid(GenericChrTag)) return Kind::Chr;
   if (ti == typeid(GenericSpeTag)) return Kind::Spe;
@@ -458,9 +460,9 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    ObjPtr<Tag> tag(NewTag(c.code, nullptr));
-    EXPECT_EQ(KindOf(*tag), c.kind);
-    EXPECT_EQ(tag->Code, c.codeAfterMaking);
+    ObjPtr<Tag> tag(NewTag(TagCode{c.code}, nullptr));
+    EXPECT_EQ(KindOfTag(*tag), c.kind);
+    EXPECT_EQ(tag->Code, TagCode{c.codeAfterMaking});
     EXPECT_EQ(tag->ObjID, kTag);
   }
 }
@@ -468,11 +470,41 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
 TEST_F(TagTest, ReadingSetsTheCodeForEveryCode) {
   for (uint16_t code : {16, 27, 44, 55, 65, 1023}) {
     SCOPED_TRACE(code);
-    const Bytes in = Record(code, {});
+    const Bytes in = Record(TagCode{code}, {});
     auto s = StreamOf(in);
     auto tag = ReadNext(*s);
-    EXPECT_EQ(tag->Code, code);
+    EXPECT_EQ(tag->Code, TagCode{code});
     EXPECT_EQ(Written(*tag), in);
+  }
+}
+
+// ---- Record headers ----
+
+TEST(RecordHeaders, BothFormsAndWhatIsCutOff) {
+  struct Case {
+    const char* what;
+    Bytes data;
+    TagCode code;
+    int64_t length;
+    int32_t size;
+    bool longForm, whole, within;
+  } cases[] = {
+      {"short", Record(TagCode::DoAction, {1, 2, 3}), TagCode::DoAction, 3, 2, false, true, true},
+      {"long form of a small body", Record(TagCode::Protect, {1}, true), TagCode::Protect, 1, 6, true, true, true},
+      {"body past the data", {0x05 | 3 << 6, 0, 9}, TagCode::FreeCharacter, 5, 2, false, true, false},
+      {"long length cut off", {0xFF, 0x0A, 1, 0}, TagCode::FrameLabel, 0, 6, true, false, false},
+      {"one byte", {0x40}, TagCode::End, 0, 2, false, false, false},
+      {"code past the table", Record(TagCode{1023}), TagCode{1023}, 0, 2, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RecordHeader h = ReadRecordHeader(c.data.data(), c.data.size());
+    EXPECT_EQ(h.Code, c.code);
+    EXPECT_EQ(h.Length, c.length);
+    EXPECT_EQ(h.Size, c.size);
+    EXPECT_EQ(h.LongForm, c.longForm);
+    EXPECT_EQ(h.Whole, c.whole);
+    EXPECT_EQ(h.BodyWithin, c.within);
   }
 }
 
@@ -480,7 +512,7 @@ TEST_F(TagTest, ReadingSetsTheCodeForEveryCode) {
 
 TEST(TagNames, NamesAndSymbolTypes) {
   struct Case {
-    uint32_t code;
+    uint16_t code;
     const char* name;
     uint16_t symbolType;
     const char* typeName;
@@ -509,22 +541,22 @@ TEST(TagNames, NamesAndSymbolTypes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(GetTagName(c.code), c.name);
-    EXPECT_EQ(GetTagSymbolType(c.code), c.symbolType);
-    EXPECT_EQ(GetTagSymbolTypeName(c.code), c.typeName);
+    EXPECT_EQ(GetTagName(TagCode{c.code}), c.name);
+    EXPECT_EQ(GetTagSymbolType(TagCode{c.code}), c.symbolType);
+    EXPECT_EQ(GetTagSymbolTypeName(TagCode{c.code}), c.typeName);
   }
 }
 
 TEST(TagNames, SymbolTypeOfEveryCodeFollowsTheCharacterKinds) {
-  std::vector<int> expected(kTagInfoCount, 0);
+  std::vector<int> expected(kLastTableCode + 1, 0);
   const std::vector<std::pair<std::vector<int>, int>> groups = {
       {{2, 22, 32}, 1}, {{7, 34}, 2}, {{39}, 3}, {{11, 33}, 4}, {{12}, 5}, {{14, 17, 18, 19}, 6},
       {{10, 48}, 7}, {{6, 20, 21, 35, 36}, 8}, {{46}, 9}, {{38}, 10}, {{57}, 11}, {{37}, 12}, {{60}, 13}};
   for (const auto& [codes, type] : groups)
     for (int code : codes) expected[code] = type;
-  for (int code = 0; code < kTagInfoCount; ++code) {
-    EXPECT_EQ(GetTagSymbolType(code), expected[code]) << code;
-    EXPECT_STRNE(TagInfoTable[code].Name, "");
+  for (uint16_t code = 0; code <= kLastTableCode; ++code) {
+    EXPECT_EQ(GetTagSymbolType(TagCode{code}), expected[code]) << code;
+    EXPECT_STRNE(KindOf(TagCode{code}).Name, "");
   }
 }
 

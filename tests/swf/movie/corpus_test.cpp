@@ -6,7 +6,9 @@
 #include "support/test_support.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
+#include "swf/movie/zlib_block.h"
 #include "swf/movie/frame.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 
 namespace quintra::test {
@@ -14,7 +16,7 @@ namespace {
 
 // A tag as written: its code and body bytes.
 struct Record {
-  uint16_t Code = 0;
+  TagCode Code = TagCode::End;
   std::vector<uint8_t> Body;
   bool operator==(const Record&) const = default;
 };
@@ -29,11 +31,9 @@ Record RecordOf(Tag* tag) {
   Record r;
   r.Code = tag->Code;
   if (s->Size < 2) return r;
-  s->SetPosition(1);
-  uint16_t word = s->ReadWord();
-  r.Code = word >> 6;
-  if ((word & 63) == 63) s->ReadLong();
-  r.Body.assign(s->Data + s->Position - 1, s->Data + s->Size);
+  const RecordHeader h = ReadRecordHeader(s->Data, static_cast<size_t>(s->Size));
+  r.Code = h.Code;
+  r.Body.assign(s->Data + h.Size, s->Data + s->Size);
   return r;
 }
 
@@ -54,10 +54,9 @@ std::vector<Record> RecordsOf(ObjList& list, bool onlyWritten) {
 // (when an ExportAssets needs it) or later than the file had it, so InitClips
 // are compared as a set.
 std::vector<Record> SortedByCode(std::vector<Record> v) {
-  constexpr uint16_t kInitClip = 59;
   std::stable_sort(v.begin(), v.end(), [](const Record& a, const Record& b) {
     if (a.Code != b.Code) return a.Code < b.Code;
-    return a.Code == kInitClip && a.Body < b.Body;
+    return a.Code == TagCode::DoInitAction && a.Body < b.Body;
   });
   return v;
 }

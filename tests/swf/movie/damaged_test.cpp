@@ -18,6 +18,7 @@
 
 #include "support/test_support.h"
 #include "swf/movie/flash.h"
+#include "swf/movie/zlib_block.h"
 
 extern char** environ;
 

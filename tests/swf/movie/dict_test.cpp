@@ -19,9 +19,9 @@ Bytes AfterHeader(const Bytes& out, const MovieBytes& m) {
 }
 
 TEST_F(DictTest, TwoShapesWithOneIDAreBothKeptAndTheFirstIsUsed) {
-  const Bytes first = Record(kDefineShape, Shape(5, 0x11));
-  const Bytes second = Record(kDefineShape, Shape(5, 0x22));
-  const Bytes place = Record(kPlaceObject, Place(5));
+  const Bytes first = Record(TagCode::DefineShape, Shape(5, 0x11));
+  const Bytes second = Record(TagCode::DefineShape, Shape(5, 0x22));
+  const Bytes place = Record(TagCode::PlaceObject, Place(5));
   MovieBytes m(1);
   m.Raw(first).Raw(second).Raw(place).Show().End();
   auto flash = LoadBytes(m.Get());
@@ -30,24 +30,24 @@ TEST_F(DictTest, TwoShapesWithOneIDAreBothKeptAndTheFirstIsUsed) {
   EXPECT_EQ(dict.GetChr(5), dict.ChrTag(1));
   EXPECT_EQ(dict.GetChrID(dict.ChrTag(2)), 5);
   EXPECT_EQ(dict.FindChrTag(dict.ChrTag(2)), dict.ChrTag(2));
-  EXPECT_EQ(AfterHeader(SaveBytes(*flash), m), Cat({first, place, Record(kShowFrame), Record(kEnd)}));
+  EXPECT_EQ(AfterHeader(SaveBytes(*flash), m), Cat({first, place, Record(TagCode::ShowFrame), Record(TagCode::End)}));
 }
 
 TEST_F(DictTest, CharacterIsWrittenOnceBeforeItsFirstUseAndUnusedOnesAreLeftOut) {
-  const Bytes shape = Record(kDefineShape, Shape(1));
-  const Bytes unused = Record(kDefineShape, Shape(2));
-  const Bytes place = Record(kPlaceObject, Place(1));
-  const Bytes show = Record(kShowFrame);
+  const Bytes shape = Record(TagCode::DefineShape, Shape(1));
+  const Bytes unused = Record(TagCode::DefineShape, Shape(2));
+  const Bytes place = Record(TagCode::PlaceObject, Place(1));
+  const Bytes show = Record(TagCode::ShowFrame);
   MovieBytes m(4);
   m.Raw(show).Raw(shape).Raw(unused).Raw(place).Raw(show).Raw(place).Raw(show).Raw(place).Raw(show).End();
   auto flash = LoadBytes(m.Get());
-  EXPECT_EQ(AfterHeader(SaveBytes(*flash), m), Cat({show, shape, place, show, place, show, place, show, Record(kEnd)}));
+  EXPECT_EQ(AfterHeader(SaveBytes(*flash), m), Cat({show, shape, place, show, place, show, place, show, Record(TagCode::End)}));
   EXPECT_TRUE(ErrorLog.empty());
 }
 
 TEST_F(DictTest, LookupsFollowChangesOfTheLists) {
   MovieBytes m(1);
-  m.Tag(kDefineShape, Shape(3)).Tag(kDefineShape, Shape(4)).Tag(kDefineShape, Shape(3)).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(3)).Tag(TagCode::DefineShape, Shape(4)).Tag(TagCode::DefineShape, Shape(3)).Show().End();
   auto flash = LoadBytes(m.Get());
   Dict& dict = *flash->DictObj;
   Tag* firstThree = dict.ChrTag(1);
@@ -67,12 +67,12 @@ TEST_F(DictTest, AddChrTagRefusesWhatIsNoCharacter) {
   auto dict = MakeObj<Dict>(nullptr);
   EXPECT_THROW(dict->AddChrTag(nullptr), MyException);
   EXPECT_EQ(LogCount("Dict.AddChrTag: invalid pointer"), 1);
-  ObjPtr<Tag> noId(NewTag(kDefineShape, nullptr));
+  ObjPtr<Tag> noId(NewTag(TagCode::DefineShape, nullptr));
   EXPECT_THROW(dict->AddChrTag(noId.get()), MyException);
   EXPECT_EQ(LogCount("Dict.AddChrTag: invalid ChrID"), 1);
   EXPECT_EQ(dict->ChrList->Count, 0);
 
-  Tag* foreign = NewTag(kDefineShape, nullptr);
+  Tag* foreign = NewTag(TagCode::DefineShape, nullptr);
   foreign->ChrID = 7;
   dict->AddChrTag(foreign);
   EXPECT_EQ(LogCount("addchrtag: dict<>self"), 1);
@@ -82,9 +82,9 @@ TEST_F(DictTest, AddChrTagRefusesWhatIsNoCharacter) {
 }
 
 TEST_F(DictTest, RepeatedExportIsKeptButNotWritten) {
-  const Bytes shape = Record(kDefineShape, Shape(1));
-  const Bytes exportA = Record(kExportAssets, Body().W(1).W(1).S("a"));
-  const Bytes exportB = Record(kExportAssets, Body().W(1).W(1).S("b"));
+  const Bytes shape = Record(TagCode::DefineShape, Shape(1));
+  const Bytes exportA = Record(TagCode::ExportAssets, Body().W(1).W(1).S("a"));
+  const Bytes exportB = Record(TagCode::ExportAssets, Body().W(1).W(1).S("b"));
   MovieBytes m(1);
   m.Raw(shape).Raw(exportA).Raw(exportA).Raw(exportB).Show().End();
   auto flash = LoadBytes(m.Get());
@@ -97,17 +97,17 @@ TEST_F(DictTest, RepeatedExportIsKeptButNotWritten) {
   // The first export writes the character before itself; the names follow in
   // list order; the repeat is never written.
   const Bytes out = AfterHeader(SaveBytes(*flash), m);
-  EXPECT_EQ(out, Cat({shape, exportA, exportB, Record(kShowFrame), Record(kEnd)}));
+  EXPECT_EQ(out, Cat({shape, exportA, exportB, Record(TagCode::ShowFrame), Record(TagCode::End)}));
   EXPECT_EQ(CountOf(out, exportA), 1);
 }
 
 // However many names a character has, writing them neither nests deeper nor
 // changes their order, whether the names or a placement come first.
 TEST_F(DictTest, ManyExportNamesOfOneCharacterAreWrittenFlatInListOrder) {
-  const Bytes shape = Record(kDefineShape, Shape(1));
-  const Bytes place = Record(kPlaceObject, Place(1));
+  const Bytes shape = Record(TagCode::DefineShape, Shape(1));
+  const Bytes place = Record(TagCode::PlaceObject, Place(1));
   std::vector<Bytes> names;
-  for (int i = 0; i < 600; ++i) names.push_back(Record(kExportAssets, Body().W(1).W(1).S("n" + std::to_string(i))));
+  for (int i = 0; i < 600; ++i) names.push_back(Record(TagCode::ExportAssets, Body().W(1).W(1).S("n" + std::to_string(i))));
   for (bool namesFirst : {true, false}) {
     SCOPED_TRACE(namesFirst);
     ClearErrorLog();
@@ -122,7 +122,7 @@ TEST_F(DictTest, ManyExportNamesOfOneCharacterAreWrittenFlatInListOrder) {
     auto flash = LoadBytes(m.Get());
     Bytes expected = shape;
     for (const Bytes& n : names) expected = Cat({expected, n});
-    expected = Cat({expected, place, Record(kShowFrame), Record(kEnd)});
+    expected = Cat({expected, place, Record(TagCode::ShowFrame), Record(TagCode::End)});
     const Bytes out = AfterHeader(SaveBytes(*flash), m);
     EXPECT_EQ(out, expected);
     EXPECT_EQ(ErrorCount(), 0);
@@ -134,7 +134,7 @@ TEST_F(DictTest, ManyExportNamesOfOneCharacterAreWrittenFlatInListOrder) {
 
 TEST_F(DictTest, InitClipOfAMissingSpriteIsWarnedAndTheMovieLoads) {
   MovieBytes m(1);
-  m.Tag(kInitClip, Body().W(42).B(0)).Tag(kFrameLabel, Body().S("x")).Show().End();
+  m.Tag(TagCode::DoInitAction, Body().W(42).B(0)).Tag(TagCode::FrameLabel, Body().S("x")).Show().End();
   auto flash = LoadBytes(m.Get());
   EXPECT_EQ(LogCount("Related Character 42 not found for InitClip"), 1);
   EXPECT_EQ(flash->MovieObj->Count, 1);
@@ -143,45 +143,45 @@ TEST_F(DictTest, InitClipOfAMissingSpriteIsWarnedAndTheMovieLoads) {
 
 TEST_F(DictTest, RelatedTagsAreResolvedToTheirCharacters) {
   MovieBytes m(1);
-  m.Tag(39, Body().W(7).W(0).W(0)).Tag(kInitClip, Body().W(7).B(0)).Tag(13, Body().W(7).B(0)).Show().End();
+  m.Tag(TagCode::DefineSprite, Body().W(7).W(0).W(0)).Tag(TagCode::DoInitAction, Body().W(7).B(0)).Tag(TagCode::DefineFontInfo, Body().W(7).B(0)).Show().End();
   auto flash = LoadBytes(m.Get());
   Dict& dict = *flash->DictObj;
   Tag* sprite = dict.GetChr(7);
   ASSERT_NE(sprite, nullptr);
-  EXPECT_EQ(dict.FindRelatedTag(kInitClip, sprite), dict.SpeTag(1));
-  EXPECT_EQ(dict.FindRelatedTag(13, sprite), dict.SpeTag(2));
-  EXPECT_EQ(dict.FindRelatedTag(17, sprite), nullptr);
-  EXPECT_EQ(dict.FindSpeTag(13), dict.SpeTag(2));
-  EXPECT_EQ(dict.FindSpeTag(9), nullptr);
+  EXPECT_EQ(dict.FindRelatedTag(TagCode::DoInitAction, sprite), dict.SpeTag(1));
+  EXPECT_EQ(dict.FindRelatedTag(TagCode::DefineFontInfo, sprite), dict.SpeTag(2));
+  EXPECT_EQ(dict.FindRelatedTag(TagCode::DefineButtonSound, sprite), nullptr);
+  EXPECT_EQ(dict.FindSpeTag(TagCode::DefineFontInfo), dict.SpeTag(2));
+  EXPECT_EQ(dict.FindSpeTag(TagCode::SetBackgroundColor), nullptr);
 }
 
 TEST_F(DictTest, FirstSpecialTagOfACodeFollowsChangesOfTheList) {
   auto dict = MakeObj<Dict>(nullptr);
-  auto add = [&](uint16_t code) {
+  auto add = [&](TagCode code) {
     Tag* t = NewTag(code, nullptr);
     dict->AddSpeTag(t);
     return t;
   };
-  EXPECT_EQ(dict->FindSpeTag(kProtect), nullptr);
-  Tag* first = add(kProtect);
-  Tag* bkg = add(kSetBkgColor);
-  Tag* second = add(kProtect);
-  EXPECT_EQ(dict->FindSpeTag(kProtect), first);
-  EXPECT_EQ(dict->FindSpeTag(kSetBkgColor), bkg);
+  EXPECT_EQ(dict->FindSpeTag(TagCode::Protect), nullptr);
+  Tag* first = add(TagCode::Protect);
+  Tag* bkg = add(TagCode::SetBackgroundColor);
+  Tag* second = add(TagCode::Protect);
+  EXPECT_EQ(dict->FindSpeTag(TagCode::Protect), first);
+  EXPECT_EQ(dict->FindSpeTag(TagCode::SetBackgroundColor), bkg);
   dict->SpeList->DeleteObj(1);
-  EXPECT_EQ(dict->FindSpeTag(kProtect), second);
-  Tag* front = NewTag(kProtect, nullptr);
+  EXPECT_EQ(dict->FindSpeTag(TagCode::Protect), second);
+  Tag* front = NewTag(TagCode::Protect, nullptr);
   dict->SpeList->InsertObj(front, 1);
-  EXPECT_EQ(dict->FindSpeTag(kProtect), front);
+  EXPECT_EQ(dict->FindSpeTag(TagCode::Protect), front);
   ObjPtr<BaseObj> taken(dict->SpeList->TakeObj(1));
-  EXPECT_EQ(dict->FindSpeTag(kProtect), second);
-  EXPECT_EQ(dict->FindSpeTag(kEnableDebugger), nullptr);
+  EXPECT_EQ(dict->FindSpeTag(TagCode::Protect), second);
+  EXPECT_EQ(dict->FindSpeTag(TagCode::EnableDebugger), nullptr);
 }
 
 TEST_F(DictTest, BackgroundColourText) {
   auto dict = MakeObj<Dict>(nullptr);
   EXPECT_EQ(dict->GetBkgColorText(), "FFFFFF");
-  auto* bkg = static_cast<SetBkgColorTag*>(NewTag(kSetBkgColor, nullptr));
+  auto* bkg = static_cast<SetBkgColorTag*>(NewTag(TagCode::SetBackgroundColor, nullptr));
   bkg->Color->R = 0x12;
   bkg->Color->G = 0xAB;
   bkg->Color->B = 0x00;
@@ -205,7 +205,7 @@ Tag* BuildChain(Dict& dict, int length) {
   Tag* prev = nullptr;
   for (int i = 1; i <= length; ++i) {
     auto* t = NewObj<ChainTag>(nullptr);
-    t->Code = kDefineShape;
+    t->Code = TagCode::DefineShape;
     t->ChrID = static_cast<uint16_t>(i);
     t->DictRef = &dict;
     t->Next = prev;
@@ -276,7 +276,7 @@ TEST_F(DictTest, RecursionHasAHardCeilingWhateverTheAnswer) {
 
 TEST_F(DictTest, ExportResetsMarksSoASecondSaveWritesTheSame) {
   MovieBytes m(1);
-  m.Tag(kDefineShape, Shape(1)).Tag(kPlaceObject, Place(1)).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Show().End();
   auto flash = LoadBytes(m.Get());
   const Bytes once = SaveBytes(*flash);
   EXPECT_EQ(SaveBytes(*flash), once);
@@ -292,7 +292,7 @@ TEST_F(DictTest, MissingCharacterIsWarnedOnExport) {
   dict->ExportVirtualTagTo(nullptr, *s);
   EXPECT_EQ(LogCount("Dict.ExportVirtualTagTo: tag not in dictionary"), 1);
   EXPECT_EQ(s->Size, 0);
-  dict->ExportSpecialTagTo(kProtect, *s, true);
+  dict->ExportSpecialTagTo(TagCode::Protect, *s, true);
   EXPECT_EQ(LogCount("Dict.ExportSpecialTagTo: tag not found in dict"), 1);
 }
 

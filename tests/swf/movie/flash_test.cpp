@@ -2,6 +2,7 @@
 // and out, damaged compressed data, loading through the embedded-movie search,
 // and saving that never leaves a half-written movie behind.
 #include "swf/movie/flash.h"
+#include "swf/movie/zlib_block.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ void SetLength(Bytes& file, uint32_t length) {
 // A movie of `frames` labelled frames.
 Bytes LabelledMovie(int frames) {
   MovieBytes m(static_cast<uint16_t>(frames));
-  for (int i = 1; i <= frames; ++i) m.Tag(kFrameLabel, Body().S("frame" + std::to_string(i))).Show();
+  for (int i = 1; i <= frames; ++i) m.Tag(TagCode::FrameLabel, Body().S("frame" + std::to_string(i))).Show();
   m.End();
   return m.Get();
 }
@@ -109,7 +110,7 @@ TEST_F(FlashTest, EmptyMovieIsHeaderAndEndTag) {
 
 TEST_F(FlashTest, WithoutBackgroundTagTheBackgroundIsWhiteAndNoneIsWritten) {
   MovieBytes m(1);
-  m.Tag(kFrameLabel, Body().S("a")).Show().End();
+  m.Tag(TagCode::FrameLabel, Body().S("a")).Show().End();
   auto flash = LoadBytes(m.Get());
   EXPECT_EQ(flash->BkgRed, 255);
   EXPECT_EQ(flash->BkgGreen, 255);
@@ -118,13 +119,13 @@ TEST_F(FlashTest, WithoutBackgroundTagTheBackgroundIsWhiteAndNoneIsWritten) {
 }
 
 TEST_F(FlashTest, SpecialTagsComeFirstInTheirOrderAndOnlyTheFirstBackground) {
-  const Bytes label = Record(kFrameLabel, Body().S("a"));
-  const Bytes shape = Record(kDefineShape, Shape(1));
-  const Bytes exported = Record(kExportAssets, Body().W(1).W(1).S("sym"));
-  const Bytes debug = Record(kEnableDebugger, Body().S("pw"));
-  const Bytes protect = Record(kProtect);
-  const Bytes red = Record(kSetBkgColor, Body().B(0x12).B(0xAB).B(0x00));
-  const Bytes blue = Record(kSetBkgColor, Body().B(0).B(0).B(0xFF));
+  const Bytes label = Record(TagCode::FrameLabel, Body().S("a"));
+  const Bytes shape = Record(TagCode::DefineShape, Shape(1));
+  const Bytes exported = Record(TagCode::ExportAssets, Body().W(1).W(1).S("sym"));
+  const Bytes debug = Record(TagCode::EnableDebugger, Body().S("pw"));
+  const Bytes protect = Record(TagCode::Protect);
+  const Bytes red = Record(TagCode::SetBackgroundColor, Body().B(0x12).B(0xAB).B(0x00));
+  const Bytes blue = Record(TagCode::SetBackgroundColor, Body().B(0).B(0).B(0xFF));
   MovieBytes m(1);
   m.Raw(label).Raw(debug).Raw(shape).Raw(exported).Raw(protect).Raw(red).Raw(blue).Show().End();
   auto flash = LoadBytes(m.Get());
@@ -134,14 +135,14 @@ TEST_F(FlashTest, SpecialTagsComeFirstInTheirOrderAndOnlyTheFirstBackground) {
   EXPECT_EQ(flash->DictObj->GetBkgColorText(), "12AB00");
   const Bytes out = SaveBytes(*flash);
   EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(m.HeaderSize()), out.end()),
-            Cat({red, protect, debug, shape, exported, label, Record(kShowFrame), Record(kEnd)}));
+            Cat({red, protect, debug, shape, exported, label, Record(TagCode::ShowFrame), Record(TagCode::End)}));
 }
 
 TEST_F(FlashTest, FramesBeyond65535AreFreedAndForgotten) {
   MovieBytes m(65535);
-  m.Tag(kDefineShape, Shape(1)).Show();
+  m.Tag(TagCode::DefineShape, Shape(1)).Show();
   for (int i = 2; i <= 65535; ++i) m.Show();
-  m.Tag(kDefineShape, Shape(2)).Show().Show().End();
+  m.Tag(TagCode::DefineShape, Shape(2)).Show().Show().End();
   auto flash = LoadBytes(m.Get());
   EXPECT_EQ(LogCount("Flash.ImportFrom: Frame count>65535"), 1);
   EXPECT_EQ(flash->MovieObj->Count, 65535);
@@ -162,7 +163,7 @@ TEST_F(FlashTest, FramesBeyond65535AreFreedAndForgotten) {
 // count that of the frames read, and the first failure is the one raised.
 TEST_F(FlashTest, FrameCountIsSetAlsoWhenLinkingIsAnsweredNo) {
   MovieBytes m(3);
-  m.Tag(kInitClip, Body().W(42).B(0)).Tag(kFrameLabel, Body().S("x")).Show().End();
+  m.Tag(TagCode::DoInitAction, Body().W(42).B(0)).Tag(TagCode::FrameLabel, Body().S("x")).Show().End();
   MaxError = 0;  // every warning asks
   hooks.ScriptedAnswers = {Answer::NoToAll};
   auto flash = MakeObj<Flash>(nullptr);

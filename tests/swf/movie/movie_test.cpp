@@ -19,7 +19,7 @@ std::string LabelOf(Frame* frame) { return frame->GetLabelText(); }
 
 TEST_F(MovieTest, FrameCountFromTheDataReplacesTheDeclaredOne) {
   MovieBytes m(3);
-  m.Tag(kFrameLabel, Label("a")).Show().Tag(kFrameLabel, Label("b")).Show().End();
+  m.Tag(TagCode::FrameLabel, Label("a")).Show().Tag(TagCode::FrameLabel, Label("b")).Show().End();
   auto flash = LoadBytes(m.Get());
   ASSERT_EQ(flash->MovieObj->Count, 2);
   EXPECT_EQ(LogCount("Movie.ImportFrom: Frame count changed"), 1);
@@ -41,9 +41,9 @@ TEST_F(MovieTest, FrameCountWarningComesAfterTheBusySessionCloses) {
     }
   };
   MovieBytes whole(3);
-  whole.Tag(kFrameLabel, Label("a")).Show().End();
+  whole.Tag(TagCode::FrameLabel, Label("a")).Show().End();
   MovieBytes cut(3);
-  cut.Tag(kFrameLabel, Label("a")).Show();
+  cut.Tag(TagCode::FrameLabel, Label("a")).Show();
   for (const Bytes& bytes : {whole.Get(), cut.Get()}) {
     ClearErrorLog();
     MaxError = 0;  // the warning asks, which shows when it comes
@@ -67,9 +67,9 @@ TEST_F(MovieTest, FrameCountWarningComesAfterTheBusySessionCloses) {
 
 TEST_F(MovieTest, DeclaredZeroFramesReadsFramesThenEnd) {
   MovieBytes m(0);
-  m.Tag(kFrameLabel, Label("a")).Show().Tag(kFrameLabel, Label("b")).End();
+  m.Tag(TagCode::FrameLabel, Label("a")).Show().Tag(TagCode::FrameLabel, Label("b")).End();
   // Bytes after the first End are not part of the movie.
-  m.Tag(kFrameLabel, Label("c")).Show().End();
+  m.Tag(TagCode::FrameLabel, Label("c")).Show().End();
   const Bytes bytes = m.Get();
   auto flash = MakeObj<Flash>(nullptr);
   auto s = StreamOf(bytes);
@@ -83,7 +83,7 @@ TEST_F(MovieTest, DeclaredZeroFramesReadsFramesThenEnd) {
 
 TEST_F(MovieTest, TagsAfterTheLastShowFrameFormAFrame) {
   MovieBytes m(2);
-  m.Tag(kFrameLabel, Label("a")).Show().Tag(kFrameLabel, Label("b")).End();
+  m.Tag(TagCode::FrameLabel, Label("a")).Show().Tag(TagCode::FrameLabel, Label("b")).End();
   auto flash = LoadBytes(m.Get());
   ASSERT_EQ(flash->MovieObj->Count, 2);
   EXPECT_EQ(LabelOf(flash->MovieObj->FrameAt(2)), "b");
@@ -95,7 +95,7 @@ TEST_F(MovieTest, TagsAfterTheLastShowFrameFormAFrame) {
 
 TEST_F(MovieTest, EndTagInsideADeclaredMovieIsWarnedAndReadingGoesOn) {
   MovieBytes m(1);
-  m.Tag(kFrameLabel, Label("a")).End().Tag(kFrameLabel, Label("b")).Show().End();
+  m.Tag(TagCode::FrameLabel, Label("a")).End().Tag(TagCode::FrameLabel, Label("b")).Show().End();
   auto flash = LoadBytes(m.Get());
   ASSERT_EQ(flash->MovieObj->Count, 1);
   EXPECT_EQ(LabelOf(flash->MovieObj->FrameAt(1)), "a, b");
@@ -104,7 +104,7 @@ TEST_F(MovieTest, EndTagInsideADeclaredMovieIsWarnedAndReadingGoesOn) {
 
 TEST_F(MovieTest, DataWithoutEndTagKeepTheFramesRead) {
   MovieBytes m(2);
-  m.Tag(kFrameLabel, Label("a")).Show().Tag(kFrameLabel, Label("b"));
+  m.Tag(TagCode::FrameLabel, Label("a")).Show().Tag(TagCode::FrameLabel, Label("b"));
   auto flash = MakeObj<Flash>(nullptr);
   auto s = StreamOf(m.Get());
   EXPECT_THROW(flash->ImportFrom(*s, false, 0), MyException);
@@ -126,19 +126,19 @@ struct AssetCase {
 
 TEST_F(MovieTest, AssetRecordsAreSplitOnlyWhenTheyHoldWhatTheySay) {
   const std::vector<AssetCase> cases = {
-      {"three exports", Record(kExportAssets, Body().W(3).W(1).S("one").W(2).S("two").W(1).S("uno")), 3, 0, false},
-      {"one export", Record(kExportAssets, Body().W(1).W(2).S("two")), 1, 0, false},
-      {"count above what the body holds", Record(kExportAssets, Body().W(3).W(1).S("one").W(2).S("two")), 1, 0, true},
-      {"bytes left after the assets", Record(kExportAssets, Body().W(2).W(1).S("one").W(2).S("two").B(7)), 1, 0, true},
-      {"two imports", Record(kImportAssets, Body().S("lib.swf").W(2).W(10).S("ten").W(11).S("eleven")), 0, 2, false},
-      {"one import", Record(kImportAssets, Body().S("lib.swf").W(1).W(10).S("ten")), 0, 1, false},
+      {"three exports", Record(TagCode::ExportAssets, Body().W(3).W(1).S("one").W(2).S("two").W(1).S("uno")), 3, 0, false},
+      {"one export", Record(TagCode::ExportAssets, Body().W(1).W(2).S("two")), 1, 0, false},
+      {"count above what the body holds", Record(TagCode::ExportAssets, Body().W(3).W(1).S("one").W(2).S("two")), 1, 0, true},
+      {"bytes left after the assets", Record(TagCode::ExportAssets, Body().W(2).W(1).S("one").W(2).S("two").B(7)), 1, 0, true},
+      {"two imports", Record(TagCode::ImportAssets, Body().S("lib.swf").W(2).W(10).S("ten").W(11).S("eleven")), 0, 2, false},
+      {"one import", Record(TagCode::ImportAssets, Body().S("lib.swf").W(1).W(10).S("ten")), 0, 1, false},
   };
   for (const AssetCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ClearErrorLog();
     MovieBytes m(1);
-    m.Tag(kDefineShape, Shape(1)).Tag(kDefineShape, Shape(2)).Raw(c.Record);
-    m.Tag(kFrameLabel, Label("after")).Show().End();
+    m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2)).Raw(c.Record);
+    m.Tag(TagCode::FrameLabel, Label("after")).Show().End();
     auto flash = LoadBytes(m.Get());
     Dict& dict = *flash->DictObj;
     EXPECT_EQ(dict.SpeList->Count, c.SpecialTags);
@@ -151,8 +151,8 @@ TEST_F(MovieTest, AssetRecordsAreSplitOnlyWhenTheyHoldWhatTheySay) {
 
 TEST_F(MovieTest, SplitExportsKeepOrderNamesAndCharacters) {
   MovieBytes m(1);
-  m.Tag(kDefineShape, Shape(1)).Tag(kDefineShape, Shape(2));
-  m.Tag(kExportAssets, Body().W(3).W(2).S("two").W(1).S("one").W(9).S("none")).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::ExportAssets, Body().W(3).W(2).S("two").W(1).S("one").W(9).S("none")).Show().End();
   auto flash = LoadBytes(m.Get());
   Dict& dict = *flash->DictObj;
   ASSERT_EQ(dict.SpeList->Count, 3);
@@ -170,9 +170,9 @@ TEST_F(MovieTest, SplitExportsKeepOrderNamesAndCharacters) {
 }
 
 TEST_F(MovieTest, SingleExportIsWrittenBackAsRead) {
-  const Bytes record = Record(kExportAssets, Body().W(1).W(1).S("one"));
+  const Bytes record = Record(TagCode::ExportAssets, Body().W(1).W(1).S("one"));
   MovieBytes m(1);
-  m.Tag(kDefineShape, Shape(1)).Raw(record).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(1)).Raw(record).Show().End();
   const Bytes in = m.Get();
   auto flash = LoadBytes(in);
   EXPECT_EQ(SaveBytes(*flash), in);
@@ -180,8 +180,8 @@ TEST_F(MovieTest, SingleExportIsWrittenBackAsRead) {
 
 TEST_F(MovieTest, SplitImportsCarryTheURLAndBecomeCharacters) {
   MovieBytes m(1);
-  m.Tag(kImportAssets, Body().S("lib.swf").W(2).W(10).S("ten").W(11).S("eleven"));
-  m.Tag(kPlaceObject, Place(11)).Show().End();
+  m.Tag(TagCode::ImportAssets, Body().S("lib.swf").W(2).W(10).S("ten").W(11).S("eleven"));
+  m.Tag(TagCode::PlaceObject, Place(11)).Show().End();
   auto flash = LoadBytes(m.Get());
   Dict& dict = *flash->DictObj;
   ASSERT_EQ(dict.ChrList->Count, 2);
@@ -196,9 +196,9 @@ TEST_F(MovieTest, SplitImportsCarryTheURLAndBecomeCharacters) {
 
 TEST_F(MovieTest, ReadingGoesOnAfterADamagedTagAnsweredYes) {
   MovieBytes m(1);
-  m.Tag(kFrameLabel, Label("a"));
-  m.Tag(kPlaceObject2, Body().B(0x02));  // says it names a character; holds only the flags
-  m.Tag(kFrameLabel, Label("b")).Show().End();
+  m.Tag(TagCode::FrameLabel, Label("a"));
+  m.Tag(TagCode::PlaceObject2, Body().B(0x02));  // says it names a character; holds only the flags
+  m.Tag(TagCode::FrameLabel, Label("b")).Show().End();
   hooks.ScriptedAnswers = {Answer::No, Answer::Yes};  // body question, then the frame's
   auto flash = LoadBytes(m.Get());
   ASSERT_EQ(flash->MovieObj->Count, 1);
@@ -208,7 +208,7 @@ TEST_F(MovieTest, ReadingGoesOnAfterADamagedTagAnsweredYes) {
 
 TEST_F(MovieTest, RecordRunningPastTheDataEndsTheImport) {
   MovieBytes m(1);
-  m.Tag(kFrameLabel, Label("a")).Raw(Bytes{static_cast<uint8_t>(kFrameLabel << 6 | 50), 0, 'x', 'y'});
+  m.Tag(TagCode::FrameLabel, Label("a")).Raw(Bytes{static_cast<uint8_t>(CodeWord(TagCode::FrameLabel) << 6 | 50), 0, 'x', 'y'});
   hooks.DefaultAnswer = Answer::Yes;
   auto flash = MakeObj<Flash>(nullptr);
   auto s = StreamOf(m.Get());
@@ -221,10 +221,10 @@ TEST_F(MovieTest, RecordRunningPastTheDataEndsTheImport) {
 
 TEST_F(MovieTest, FrameQueries) {
   MovieBytes m(3);
-  m.Tag(kFrameLabel, Label("one")).Tag(kPlaceObject2, Body().B(0x82).W(1).W(5).Raw({0, 0, 0, 0}));
-  m.Tag(kDoAction, Body().B(0)).Tag(kFrameLabel, Label("two"));
-  m.Tag(kStartSound, Body().W(3).B(0)).Tag(kSoundStreamBlock, Body().B(1)).Show();
-  m.Tag(kSoundStreamHead, Body().B(0).B(0).W(0)).Tag(kPlaceObject2, Body().B(0x02).W(1).W(5)).Show();
+  m.Tag(TagCode::FrameLabel, Label("one")).Tag(TagCode::PlaceObject2, Body().B(0x82).W(1).W(5).Raw({0, 0, 0, 0}));
+  m.Tag(TagCode::DoAction, Body().B(0)).Tag(TagCode::FrameLabel, Label("two"));
+  m.Tag(TagCode::StartSound, Body().W(3).B(0)).Tag(TagCode::SoundStreamBlock, Body().B(1)).Show();
+  m.Tag(TagCode::SoundStreamHead, Body().B(0).B(0).W(0)).Tag(TagCode::PlaceObject2, Body().B(0x02).W(1).W(5)).Show();
   m.Show().End();
   auto flash = LoadBytes(m.Get());
   Movie& movie = *flash->MovieObj;
@@ -246,29 +246,29 @@ TEST_F(MovieTest, FrameQueries) {
 // ---- Writing ----
 
 TEST_F(MovieTest, InitClipsFollowTheFrameInDictionaryOrder) {
-  const Bytes sprite7 = Record(kDefineSprite, Body().W(7).W(1).W(0x0040).W(0));
-  const Bytes sprite8 = Record(kDefineSprite, Body().W(8).W(1).W(0x0040).W(0));
-  const Bytes init8 = Record(kInitClip, Body().W(8).B(0));
-  const Bytes init7 = Record(kInitClip, Body().W(7).B(0));
-  const Bytes place7 = Record(kPlaceObject, Place(7, 1));
-  const Bytes place8 = Record(kPlaceObject, Place(8, 2));
+  const Bytes sprite7 = Record(TagCode::DefineSprite, Body().W(7).W(1).W(0x0040).W(0));
+  const Bytes sprite8 = Record(TagCode::DefineSprite, Body().W(8).W(1).W(0x0040).W(0));
+  const Bytes init8 = Record(TagCode::DoInitAction, Body().W(8).B(0));
+  const Bytes init7 = Record(TagCode::DoInitAction, Body().W(7).B(0));
+  const Bytes place7 = Record(TagCode::PlaceObject, Place(7, 1));
+  const Bytes place8 = Record(TagCode::PlaceObject, Place(8, 2));
   MovieBytes m(1);
   m.Raw(sprite7).Raw(sprite8).Raw(init8).Raw(init7).Raw(place7).Raw(place8).Show().End();
   auto flash = LoadBytes(m.Get());
   const Bytes out = SaveBytes(*flash);
-  const Bytes expected = Cat({sprite7, place7, sprite8, place8, init8, init7, Record(kShowFrame), Record(kEnd)});
+  const Bytes expected = Cat({sprite7, place7, sprite8, place8, init8, init7, Record(TagCode::ShowFrame), Record(TagCode::End)});
   EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(m.HeaderSize()), out.end()), expected);
   EXPECT_EQ(InitClipCollector, nullptr);
 }
 
 TEST_F(MovieTest, PlainExportWritesTagsWithoutDependencies) {
   MovieBytes m(2);
-  m.Tag(kDefineShape, Shape(1)).Tag(kPlaceObject, Place(1)).Show().Tag(kFrameLabel, Label("x")).Show().End();
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Show().Tag(TagCode::FrameLabel, Label("x")).Show().End();
   auto flash = LoadBytes(m.Get());
   auto s = MakeObj<SwfStream>(nullptr);
   flash->MovieObj->ExportPlainTo(*s);
-  EXPECT_EQ(BytesOf(*s), Cat({Record(kPlaceObject, Place(1)), Record(kShowFrame), Record(kFrameLabel, Label("x")),
-                              Record(kShowFrame), Record(kEnd)}));
+  EXPECT_EQ(BytesOf(*s), Cat({Record(TagCode::PlaceObject, Place(1)), Record(TagCode::ShowFrame), Record(TagCode::FrameLabel, Label("x")),
+                              Record(TagCode::ShowFrame), Record(TagCode::End)}));
 }
 
 class UnwritableTag : public GenericTag {
@@ -278,7 +278,7 @@ class UnwritableTag : public GenericTag {
 
 TEST_F(MovieTest, EndTagIsWrittenEvenWhenAFrameFails) {
   MovieBytes m(1);
-  m.Tag(kFrameLabel, Label("a")).Show().End();
+  m.Tag(TagCode::FrameLabel, Label("a")).Show().End();
   auto flash = LoadBytes(m.Get());
   flash->MovieObj->FrameAt(1)->AddObj(NewObj<UnwritableTag>(nullptr));
   auto s = MakeObj<SwfStream>(nullptr);

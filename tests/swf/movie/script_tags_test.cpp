@@ -10,19 +10,19 @@ namespace {
 
 using ScriptTags = ModelTest;
 
-const Bytes kSprite7 = Body().W(7).W(1).Raw(Record(kShowFrame)).Raw(Record(kEnd));
+const Bytes kSprite7 = Body().W(7).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
 // Exports sprite 7, so that the save reaches it (and through it its InitClip).
 const Bytes kExport7 = Body().W(1).W(7).S("clip");
 
 TEST_F(ScriptTags, EmptyDoActionBecomesOneEndAction) {
-  Bytes movie = MovieBytes(1).Tag(kDoAction).Show().End().Get();
+  Bytes movie = MovieBytes(1).Tag(TagCode::DoAction).Show().End().Get();
   auto flash = LoadBytes(movie);
   Frame* frame = flash->MovieObj->FrameAt(1);
   ASSERT_EQ(frame->Count, 1);
   auto* tag = dynamic_cast<DoActionTag*>(frame->TagAt(1));
   ASSERT_NE(tag, nullptr);
   Bytes saved = SaveBytes(*flash);
-  Bytes expect = MovieBytes(1).Tag(kDoAction, {0}).Show().End().Get();
+  Bytes expect = MovieBytes(1).Tag(TagCode::DoAction, {0}).Show().End().Get();
   EXPECT_EQ(saved, expect);
   EXPECT_EQ(tag->Script->ActCount(), 1);
 }
@@ -30,7 +30,7 @@ TEST_F(ScriptTags, EmptyDoActionBecomesOneEndAction) {
 TEST_F(ScriptTags, InitClipFollowsItsSpriteAndKeepsItsScript) {
   // Stop (0x07) and End in the InitClip; the sprite comes first.
   Bytes init = Body().W(7).B(0x07).B(0);
-  Bytes movie = MovieBytes(1).Tag(39, kSprite7).Tag(59, init).Tag(56, kExport7).Show().End().Get();
+  Bytes movie = MovieBytes(1).Tag(TagCode::DefineSprite, kSprite7).Tag(TagCode::DoInitAction, init).Tag(TagCode::ExportAssets, kExport7).Show().End().Get();
   auto flash = LoadBytes(movie);
   ASSERT_EQ(flash->DictObj->SpeList->Count, 2);
   auto* tag = dynamic_cast<InitClipTag*>(flash->DictObj->SpeTag(1));
@@ -45,14 +45,14 @@ TEST_F(ScriptTags, InitClipFollowsItsSpriteAndKeepsItsScript) {
 
 TEST_F(ScriptTags, InitClipBeforeItsSpriteIsLinkedAfterLoading) {
   Bytes init = Body().W(7).B(0);
-  Bytes movie = MovieBytes(1).Tag(59, init).Tag(39, kSprite7).Tag(56, kExport7).Show().End().Get();
+  Bytes movie = MovieBytes(1).Tag(TagCode::DoInitAction, init).Tag(TagCode::DefineSprite, kSprite7).Tag(TagCode::ExportAssets, kExport7).Show().End().Get();
   auto flash = LoadBytes(movie);
   auto* tag = static_cast<InitClipTag*>(flash->DictObj->SpeTag(1));
   EXPECT_EQ(tag->Sprite, nullptr);
   EXPECT_EQ(tag->RelatedChr, flash->DictObj->ChrTag(1));
   // Written after its sprite, with the sprite's ID and no recovering warning.
   Bytes saved = SaveBytes(*flash);
-  EXPECT_EQ(saved, MovieBytes(1).Tag(39, kSprite7).Tag(59, init).Tag(56, kExport7).Show().End().Get());
+  EXPECT_EQ(saved, MovieBytes(1).Tag(TagCode::DefineSprite, kSprite7).Tag(TagCode::DoInitAction, init).Tag(TagCode::ExportAssets, kExport7).Show().End().Get());
   EXPECT_EQ(ErrorCount(), 0);
 }
 
@@ -60,7 +60,7 @@ TEST_F(ScriptTags, InitClipOfAnUnknownSpriteKeepsItsID) {
   Bytes init = Body().W(9).B(0);
   auto dict = MakeObj<Dict>(nullptr);
   auto tag = MakeObj<InitClipTag>(nullptr);
-  auto s = StreamOf(Record(59, init));
+  auto s = StreamOf(Record(TagCode::DoInitAction, init));
   tag->ImportFrom(*s, dict.get());
   tag->DictRef = dict.get();
   EXPECT_EQ(tag->SpriteID, 9);
@@ -75,7 +75,7 @@ TEST_F(ScriptTags, InitClipShorterThanItsSpriteIDIsDamaged) {
   hooks.ScriptedAnswers = {Answer::Yes};
   auto dict = MakeObj<Dict>(nullptr);
   auto tag = MakeObj<InitClipTag>(nullptr);
-  auto s = StreamOf(Cat({Record(59, {7}), Record(kEnd)}));
+  auto s = StreamOf(Cat({Record(TagCode::DoInitAction, {7}), Record(TagCode::End)}));
   tag->ImportFrom(*s, dict.get());
   EXPECT_EQ(LogCount("Tag.ImportFrom: Error importing tag body"), 1);
   EXPECT_EQ(s->Position, 4);  // the next record is read from its own start
@@ -85,17 +85,17 @@ TEST_F(ScriptTags, WalkVisitsFramesSpritesAndInitClips) {
   Bytes sprite = Body()
                      .W(3)
                      .W(2)
-                     .Raw(Record(kDoAction, {0x07, 0}))
-                     .Raw(Record(kShowFrame))
-                     .Raw(Record(kDoAction, {0x06, 0}))
-                     .Raw(Record(kDoAction, {0}))
-                     .Raw(Record(kShowFrame))
-                     .Raw(Record(kEnd));
+                     .Raw(Record(TagCode::DoAction, {0x07, 0}))
+                     .Raw(Record(TagCode::ShowFrame))
+                     .Raw(Record(TagCode::DoAction, {0x06, 0}))
+                     .Raw(Record(TagCode::DoAction, {0}))
+                     .Raw(Record(TagCode::ShowFrame))
+                     .Raw(Record(TagCode::End));
   Bytes movie = MovieBytes(2)
-                    .Tag(39, sprite)
-                    .Tag(59, Body().W(3).B(0))
+                    .Tag(TagCode::DefineSprite, sprite)
+                    .Tag(TagCode::DoInitAction, Body().W(3).B(0))
                     .Show()
-                    .Tag(kDoAction, {0x06, 0})
+                    .Tag(TagCode::DoAction, {0x06, 0})
                     .Show()
                     .End()
                     .Get();
@@ -114,8 +114,8 @@ TEST_F(ScriptTags, WalkVisitsFramesSpritesAndInitClips) {
 
 TEST_F(ScriptTags, WalkStopsOnADamagedSpriteBody) {
   // A record length past the end of the sprite body ends its walk.
-  Bytes sprite = Body().W(3).W(1).Raw(Record(kDoAction, {0})).W(12 << 6 | 40).B(0);
-  Bytes movie = MovieBytes(1).Tag(39, sprite).Show().End().Get();
+  Bytes sprite = Body().W(3).W(1).Raw(Record(TagCode::DoAction, {0})).W(12 << 6 | 40).B(0);
+  Bytes movie = MovieBytes(1).Tag(TagCode::DefineSprite, sprite).Show().End().Get();
   auto flash = LoadBytes(movie);
   int visits = 0;
   ForEachScript(*flash, [&](const std::string&, ActScript&) { ++visits; });

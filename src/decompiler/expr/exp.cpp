@@ -1,0 +1,137 @@
+#include "decompiler/expr/exp.h"
+
+#include <utility>
+#include <vector>
+
+#include "decompiler/expr/exp_queries.h"
+#include "runtime/errors.h"
+
+namespace quintra {
+
+namespace {
+
+const ListTraits kExpTraits{"Exp", kExp, 16, 16, 0x1FFFFFFF, true, 4};
+
+}  // namespace
+
+Exp::Exp() : ObjList(kExpTraits) {}
+
+void Exp::Init() {
+  ObjList::Init();
+  ObjID = kExp;
+  Act = nullptr;
+  Kind = kExpNoKind;
+  Aux = -1;
+  Delta = 16;
+  Mark = kMarkNone;
+}
+
+void Exp::Clear() {
+  // Sub-trees are taken apart level by level; each node is freed once it has
+  // no sub-nodes left, so freeing never recurses.
+  std::vector<Exp*> pending;
+  while (Count > 0) pending.push_back(static_cast<Exp*>(TakeObj(Count)));
+  while (!pending.empty()) {
+    Exp* node = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    while (node->Count > 0) pending.push_back(static_cast<Exp*>(node->TakeObj(node->Count)));
+    FreeObj(node, nullptr);
+  }
+  ObjList::Clear();
+}
+
+Exp* Exp::New(quintra::Act* act, int32_t kind) {
+  Exp* node = NewObj<Exp>(nullptr);
+  node->Act = act;
+  node->Kind = kind;
+  return node;
+}
+
+void Exp::Push(Exp* node) {
+  if (!node) {
+    Warning("Exp.Push:creating dummy expression");
+    node = New();
+  }
+  AddObj(node);
+}
+
+Exp* Exp::Pop() {
+  if (Count == 0) Push(nullptr);
+  return static_cast<Exp*>(TakeObj(Count));
+}
+
+void Exp::FillTo(int32_t i, const char* op) {
+  if (i > Count && i > 255) AskContinue(std::string("Exp.") + op + ":invalid no, >255");
+  while (Count < i) Push(nullptr);
+}
+
+void Exp::MakeSub(int32_t i, Exp* node) {
+  ExpPtr owned(node);
+  FillTo(i, "MakeSub");
+  SetObj(i, owned.release());
+}
+
+Exp* Exp::TakeSub(int32_t i) {
+  FillTo(i, "TakeSub");
+  return Sub(i);
+}
+
+Exp* Exp::Clone(const Exp* node) {
+  if (!node) return nullptr;
+  // Breadth of work is the size of the tree; the copy is built with an explicit
+  // list of pending (source, copy) pairs instead of recursion.
+  auto shallow = [](const Exp* from) {
+    Exp* to = New(from->Act, from->Kind);
+    to->Aux = from->Aux;
+    to->Mark = from->Mark;
+    return to;
+  };
+  Exp* root = shallow(node);
+  std::vector<std::pair<const Exp*, Exp*>> pending{{node, root}};
+  while (!pending.empty()) {
+    auto [from, to] = pending.back();
+    pending.pop_back();
+    for (int32_t k = 1; k <= from->Count; ++k) {
+      Exp* copy = shallow(from->Sub(k));
+      to->AddObj(copy);
+      pending.emplace_back(from->Sub(k), copy);
+    }
+  }
+  return root;
+}
+
+bool Exp::Equals(const Exp* a, const Exp* b) {
+  std::vector<std::pair<const Exp*, const Exp*>> pending{{a, b}};
+  while (!pending.empty()) {
+    auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x == y) continue;
+    if (!x || !y) return false;
+    if (x->Act != y->Act || x->Kind != y->Kind || x->Aux != y->Aux || x->Count != y->Count) return false;
+    for (int32_t k = x->Count; k >= 1; --k) pending.emplace_back(x->Sub(k), y->Sub(k));
+  }
+  return true;
+}
+
+bool Exp::SameValue(const Exp* a, const Exp* b) {
+  std::vector<std::pair<const Exp*, const Exp*>> pending{{a, b}};
+  while (!pending.empty()) {
+    auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x == y) continue;
+    if (!x || !y) return false;
+    const std::string text = GetExpStr(x);
+    if (text != "?") {
+      if (GetExpStr(y) != text) return false;
+    } else {
+      const bool sameAction = (x->Act && y->Act) ? x->Act->ActionID == y->Act->ActionID : x->Act == y->Act;
+      if (!sameAction || x->Kind != y->Kind || x->Aux != y->Aux) return false;
+    }
+    if (x->Count != y->Count) return false;
+    for (int32_t k = x->Count; k >= 1; --k) pending.emplace_back(x->Sub(k), y->Sub(k));
+  }
+  return true;
+}
+
+}  // namespace quintra

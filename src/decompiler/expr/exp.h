@@ -1,0 +1,102 @@
+// The decompiler's one tree node. A node points at the action it stands for and
+// owns its sub-nodes (the popped operands, the former top of the stack first,
+// or the statements of a block). The decoder also uses nodes as its working
+// containers: the symbolic value stack, the register file and temporary
+// statement lists are nodes whose sub-nodes are what they hold.
+#pragma once
+
+#include <cstdint>
+
+#include "actions/actions.h"
+#include "runtime/lists.h"
+
+namespace quintra {
+
+// What `Exp::Kind` means, read together with the action code of `Exp::Act`.
+enum ExpKind : int32_t {
+  kExpNoKind = -1,
+  kExpGotoAndPlay = 100,     // GotoFrame or GoToLabel followed by a consumed Play
+  kExpTellBegin = 200,       // SetTarget, SetTarget2: opens a tellTarget block
+  kExpTellEnd = 300,         // SetTarget, SetTarget2: closes it (empty target)
+  kExpAssignValue = 400,     // SetVariable used as a value (x = y = v)
+  kExpAssignOld = 450,       // SetVariable whose old value was still on the stack
+  kExpMemberValue = 500,     // SetMember used as a value
+  kExpMemberOld = 550,       // SetMember whose old value was still on the stack
+  kExpForInVariable = 600,   // SetVariable, DefineLocal: the for-in loop variable
+  kExpDoHead = 700,          // If: head of a do-while loop
+  kExpDoEnd = 710,           // If: end of a do-while loop
+  kExpIf = 720,              // If: if without else
+  kExpIfElse = 730,          // If: if with else
+  kExpWhile = 740,           // If: while loop
+  kExpFor = 745,             // If: for loop (Aux increment statements)
+  kExpForIn = 750,           // If: for-in over an existing variable
+  kExpForInLocal = 755,      // If: for-in declaring its variable
+  kExpConditional = 760,     // If: a ? b : c
+  kExpStrictForm = 761,      // Aux of 760: (typeof a == typeof b) ? (a == b) : false
+  kExpAnd = 770,             // If: a && b
+  kExpOr = 780,              // If: a || b
+  kExpSwitch = 785,          // If: switch
+  kExpCase = 786,            // If: a further case test of a switch
+  kExpBreak = 801,           // Jump
+  kExpContinue = 802,        // Jump
+  kExpJumpToSelf = 811,      // Jump to itself (endless loop)
+  kExpJumpToNext = 812,      // Jump to the action right after it
+};
+
+enum ExpMark : uint16_t {
+  kMarkDuplicate = 910,         // copy recording where a value was computed; not printed
+  kMarkVisibleDuplicate = 920,  // such a copy whose value was never consumed
+  kMarkNone = 0xFFFF,
+};
+
+class Exp : public ObjList {
+ public:
+  Exp();
+
+  quintra::Act* Act = nullptr;  // not owned; nil for blocks and dummies
+  int32_t Kind = kExpNoKind;
+  uint16_t Mark = kMarkNone;
+  int32_t Aux = -1;
+
+  void Init() override;
+  // Frees the sub-tree without recursion, so that a deep expression chain
+  // cannot exhaust the stack.
+  void Clear() override;
+
+  int32_t SubCount() const { return Count; }
+  // Sub-node i (1-based); outside 1..Count is the list's critical error.
+  Exp* Sub(int32_t i) const { return Get<Exp>(i); }
+  // Appends `node`; nil becomes a new dummy after a warning.
+  void Push(Exp* node);
+  // Removes and returns the last sub-node, unowned; an empty node gives a
+  // dummy (with the warning of Push).
+  Exp* Pop();
+  // The last sub-node or nil.
+  Exp* Top() const { return Count > 0 ? Sub(Count) : nullptr; }
+  // Puts `node` at i, filling a gap with dummies and freeing what stood at i.
+  // Growing past 255 asks first.
+  void MakeSub(int32_t i, Exp* node);
+  // The sub-node at i, which stays in place; fills a gap like MakeSub.
+  Exp* TakeSub(int32_t i);
+
+  bool IsBlock() const { return Act == nullptr; }
+  uint16_t Code() const { return Act ? Act->ActionID : 0xFFFF; }
+
+  // A new unowned node.
+  static Exp* New(quintra::Act* act = nullptr, int32_t kind = kExpNoKind);
+  // Deep copy, unowned; nil gives nil.
+  static Exp* Clone(const Exp* node);
+  // Same action objects, kinds, aux values and shapes; the mark is ignored.
+  static bool Equals(const Exp* a, const Exp* b);
+  // The looser equality that recognises one variable or member written in two
+  // places: push items by their source text, actions by their codes.
+  static bool SameValue(const Exp* a, const Exp* b);
+
+ private:
+  void FillTo(int32_t i, const char* op);
+};
+
+// Owning handle for a node that no list has taken yet.
+using ExpPtr = ObjPtr<Exp>;
+
+}  // namespace quintra

@@ -1,0 +1,127 @@
+// Shapes: the shape records (style change, straight edge, curved edge), the
+// style-less SHAPE of glyphs and morph edges (ShapeX) and the SHAPEWITHSTYLE
+// of the shape tags, and the DefineShape tags themselves.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/baseobj.h"
+#include "runtime/bitstream.h"
+#include "runtime/lists.h"
+#include "swf/chars/styles.h"
+#include "swf/core/records.h"
+#include "swf/core/tag.h"
+
+namespace quintra {
+
+class Dict;
+
+// Edge deltas are written in at most this many bits each; larger deltas are
+// written as several edges.
+constexpr int kMostEdgeBits = 17;
+
+class ShapeRec : public BaseObj {
+ public:
+  // `fillBits` and `lineBits` are the index widths in force; a record with new
+  // styles changes them for the records after it.
+  virtual void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) = 0;
+  virtual void ExportTo(SwfStream& s, int& fillBits, int& lineBits) = 0;
+  virtual void ExportDependenciesTo(SwfStream&) {}
+  // Raises the widths so that the record's style indices fit.
+  virtual void CalcStyleBits(int&, int&) {}
+};
+
+class StyleChangeRec : public ShapeRec {
+ public:
+  enum : uint8_t { kMoveTo = 1, kFillStyle0 = 2, kFillStyle1 = 4, kLineStyle = 8, kNewStyles = 16 };
+
+  uint8_t HasAlpha = 0;
+  uint8_t Flags = 0;
+  int32_t MoveDeltaX = 0, MoveDeltaY = 0;  // twips
+  uint32_t FillStyle0 = 0, FillStyle1 = 0, LineStyle = 0;  // 1-based, 0 none
+  FillStyleXList* FillStyles = nullptr;
+  LineStyleXList* LineStyles = nullptr;
+  // Index widths for the styles this record brings, raised so that the
+  // indices of the records using them fit; set by the shape before writing.
+  int NewFillBits = 0, NewLineBits = 0;
+
+  explicit StyleChangeRec(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) override;
+  void ExportTo(SwfStream& s, int& fillBits, int& lineBits) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+  void CalcStyleBits(int& fillBits, int& lineBits) override;
+};
+
+class StraightEdgeRec : public ShapeRec {
+ public:
+  uint8_t GeneralLine = 1;
+  uint8_t VertLine = 0;
+  int32_t DeltaX = 0, DeltaY = 0;
+
+  void Init() override;
+  void Clear() override;
+  void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) override;
+  void ExportTo(SwfStream& s, int& fillBits, int& lineBits) override;
+};
+
+class CurvedEdgeRec : public ShapeRec {
+ public:
+  int32_t ControlDeltaX = 0, ControlDeltaY = 0, AnchorDeltaX = 0, AnchorDeltaY = 0;
+
+  void Init() override;
+  void Clear() override;
+  void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) override;
+  void ExportTo(SwfStream& s, int& fillBits, int& lineBits) override;
+};
+
+// The record type the first six bits of a record announce.
+ShapeRec* NewShapeRec(uint8_t sixBits, BaseObj* owner, bool hasAlpha);
+
+// Style counts a shape's indices are checked against while reading; -1 when
+// the shape has no styles of its own to check against (glyphs).
+struct StyleCounts {
+  int32_t Fills = -1;
+  int32_t Lines = -1;
+};
+
+// The records of a SHAPE, without style lists of its own.
+class ShapeX : public ObjList {
+ public:
+  uint8_t HasAlpha = 0;
+
+  explicit ShapeX(bool hasAlpha);
+  // `counts`: the styles the indices refer to (a morph shape's lists).
+  void ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts = {});
+  // The widths are raised so that every index fits.
+  void ExportTo(SwfStream& s, int fillBits, int lineBits);
+  void ExportDependenciesTo(SwfStream& s);
+  ShapeRec* GetItem(int32_t no) const { return Get<ShapeRec>(no); }
+};
+
+// The records of a SHAPEWITHSTYLE and its style lists.
+class ShapeWithStyle : public ObjList {
+ public:
+  uint8_t HasAlpha = 0;
+  FillStyleXList* FillStyles = nullptr;
+  LineStyleXList* LineStyles = nullptr;
+
+  explicit ShapeWithStyle(bool hasAlpha);
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportFrom(SwfStream& s, Dict* dict);
+  void ExportTo(SwfStream& s);
+  // Every edge as a black hairline without fill, and only the first
+  // `recordLimit` records.
+  void ExportOutlineTo(SwfStream& s, int32_t recordLimit);
+  void ExportDependenciesTo(SwfStream& s);
+  ShapeRec* GetItem(int32_t no) const { return Get<ShapeRec>(no); }
+};
+
+ShapeX* NewShapeX(BaseObj* owner, bool hasAlpha);
+ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha);
+
+}  // namespace quintra

@@ -1,0 +1,163 @@
+// Line and fill styles of shapes: the style lists, the three kinds of fill
+// and the gradient records. Each object carries the alpha flag of the shape
+// tag that owns it (RGBA colours in DefineShape3, RGB otherwise).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "runtime/baseobj.h"
+#include "runtime/bitstream.h"
+#include "runtime/lists.h"
+#include "swf/core/records.h"
+
+namespace quintra {
+
+class Dict;
+class SwfMatrix;
+class Tag;
+
+// Reads the count of a style list: a byte, or 255 followed by a word.
+uint16_t ReadStyleCount(SwfStream& s);
+// Writes a style count in the same form.
+void WriteStyleCount(SwfStream& s, int32_t count);
+// Asks before a list of more than `most` items is written and then cuts it.
+void LimitListForExport(ObjList& list, int32_t most, const char* question);
+
+class LineStyleX : public BaseObj {
+ public:
+  uint8_t HasAlpha = 0;
+  uint16_t Width = 1;  // twips
+  SwfColor* Color = nullptr;
+
+  explicit LineStyleX(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportFrom(SwfStream& s);
+  void ExportTo(SwfStream& s) const;
+};
+
+class LineStyleXList : public ObjList {
+ public:
+  uint8_t HasAlpha = 0;
+
+  explicit LineStyleXList(bool hasAlpha);
+  void ImportFrom(SwfStream& s);
+  void ExportTo(SwfStream& s);
+  LineStyleX* GetItem(int32_t no) const { return Get<LineStyleX>(no); }
+};
+
+LineStyleX* NewLineStyle(BaseObj* owner, bool hasAlpha);
+LineStyleXList* NewLineStyleList(BaseObj* owner, bool hasAlpha);
+
+class GradRecX : public BaseObj {
+ public:
+  uint8_t HasAlpha = 0;
+  uint8_t Ratio = 0;
+  SwfColor* Color = nullptr;
+
+  explicit GradRecX(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportFrom(SwfStream& s);
+  void ExportTo(SwfStream& s) const;
+};
+
+class GradRecXList : public ObjList {
+ public:
+  uint8_t HasAlpha = 0;
+
+  explicit GradRecXList(bool hasAlpha);
+  void ImportFrom(SwfStream& s);
+  void ExportTo(SwfStream& s);
+  GradRecX* GetItem(int32_t no) const { return Get<GradRecX>(no); }
+};
+
+GradRecX* NewGradRec(BaseObj* owner, bool hasAlpha);
+GradRecXList* NewGradRecList(BaseObj* owner, bool hasAlpha);
+
+// One fill; FillType keeps the type byte as read, also an unusual one that
+// was read as its nearest kind.
+class FillStyle : public BaseObj {
+ public:
+  uint8_t HasAlpha = 0;
+  uint8_t FillType = 0;
+
+  void Init() override;
+  void ImportFrom(SwfStream& s, Dict* dict);
+  void ExportTo(SwfStream& s);
+  virtual void ImportBodyFrom(SwfStream& s, Dict* dict) = 0;
+  virtual void ExportBodyTo(SwfStream& s) = 0;
+  virtual void ExportDependenciesTo(SwfStream&) {}
+
+ protected:
+  explicit FillStyle(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+};
+
+class FSSolid : public FillStyle {
+ public:
+  SwfColor* Color = nullptr;
+
+  explicit FSSolid(bool hasAlpha) : FillStyle(hasAlpha) {}
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, Dict* dict) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class FSGradient : public FillStyle {
+ public:
+  SwfMatrix* Matrix = nullptr;  // maps the gradient square into the shape
+  GradRecXList* Gradient = nullptr;
+
+  explicit FSGradient(bool hasAlpha) : FillStyle(hasAlpha) {}
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, Dict* dict) override;
+  void ExportBodyTo(SwfStream& s) override;
+};
+
+class FSBitmap : public FillStyle {
+ public:
+  uint16_t BitmapID = 0xFFFF;  // as read
+  Tag* Bitmap = nullptr;       // its defining tag in `DictRef`
+  Dict* DictRef = nullptr;
+  SwfMatrix* Matrix = nullptr;
+
+  explicit FSBitmap(bool hasAlpha) : FillStyle(hasAlpha) {}
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, Dict* dict) override;
+  void ExportBodyTo(SwfStream& s) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+};
+
+// The fill for a type byte, or none for a type no fill has.
+FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha);
+
+class FillStyleXList : public ObjList {
+ public:
+  uint8_t HasAlpha = 0;
+
+  explicit FillStyleXList(bool hasAlpha);
+  void ImportFrom(SwfStream& s, Dict* dict);
+  void ExportTo(SwfStream& s);
+  void ExportDependenciesTo(SwfStream& s);
+  FillStyle* GetItem(int32_t no) const { return Get<FillStyle>(no); }
+};
+
+FillStyleXList* NewFillStyleList(BaseObj* owner, bool hasAlpha);
+
+// Reads `count` list items one by one, each in a guarded block: `make`
+// makes the item (its questions come outside the block), `read` reads it. An
+// item that cannot be read is freed and `question` asked; Yes drops it and
+// goes on from where reading stopped, unless nothing is left to read.
+void ReadListItems(SwfStream& s, ObjList& list, int32_t count, const std::function<BaseObj*()>& make,
+                   const std::function<void(BaseObj*)>& read, const char* question);
+
+}  // namespace quintra

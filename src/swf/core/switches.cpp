@@ -1,0 +1,11 @@
+#include "swf/core/switches.h"
+
+namespace quintra {
+
+bool SkipVideoFrames = false;
+bool ShapeOutlineMode = false;
+bool RedirectImportAssets = false;
+bool ImportAssetsWritten = false;
+PtrList* InitClipCollector = nullptr;
+
+}  // namespace quintra

@@ -1,0 +1,91 @@
+#include "swf/movie/zlib_block.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "runtime/baseobj.h"
+
+namespace quintra {
+
+namespace {
+
+// A stream's size is a signed 32-bit count; the 8 header bytes come on top.
+constexpr size_t kMaxInflated = 0x7FFFFFFFu - 16;
+// Deflate cannot pack more than about 1032 bytes into one, so no estimate
+// beyond that is believed for the first allocation.
+constexpr size_t kMaxDeflateRatio = 1032;
+
+}  // namespace
+
+MallocBlock::~MallocBlock() { std::free(Data); }
+
+uint8_t* MallocBlock::Release() {
+  uint8_t* d = Data;
+  Data = nullptr;
+  Length = 0;
+  return d;
+}
+
+bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock& out) {
+  std::free(out.Data);
+  out.Data = nullptr;
+  out.Length = 0;
+
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  struct End {
+    z_stream& z;
+    ~End() { inflateEnd(&z); }
+  } end{z};
+
+  size_t capacity = estimate;
+  const size_t believable =
+      size > (kMaxInflated - 1024) / kMaxDeflateRatio ? kMaxInflated : size * kMaxDeflateRatio + 1024;
+  if (capacity > believable) capacity = believable;
+  if (capacity < 256) capacity = 256;
+
+  void* block = nullptr;
+  SafeReallocMem(block, capacity, static_cast<int64_t>(capacity));
+  out.Data = static_cast<uint8_t*>(block);
+
+  z.next_in = const_cast<Bytef*>(data);
+  size_t inLeft = size;
+  for (;;) {
+    if (out.Length == capacity) {
+      if (capacity >= kMaxInflated) return false;
+      size_t grown = capacity < kMaxInflated / 2 ? capacity * 2 : kMaxInflated;
+      block = out.Data;
+      SafeReallocMem(block, grown, static_cast<int64_t>(grown));
+      out.Data = static_cast<uint8_t*>(block);
+      capacity = grown;
+    }
+    // zlib counts in 32 bits; feed it in slices.
+    const uInt inSlice = static_cast<uInt>(inLeft < 0x40000000u ? inLeft : 0x40000000u);
+    const size_t room = capacity - out.Length;
+    const uInt outSlice = static_cast<uInt>(room < 0x40000000u ? room : 0x40000000u);
+    z.avail_in = inSlice;
+    z.next_out = out.Data + out.Length;
+    z.avail_out = outSlice;
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    inLeft -= inSlice - z.avail_in;
+    out.Length += outSlice - z.avail_out;
+    if (rc == Z_STREAM_END) return true;
+    if (rc == Z_OK) continue;
+    if (rc == Z_BUF_ERROR && z.avail_out == 0) continue;  // needs more room
+    return false;                                         // damaged, or the input ended before the stream did
+  }
+}
+
+std::vector<uint8_t> DeflateBlock(const uint8_t* data, size_t size, bool maxLevel) {
+  uLongf length = compressBound(static_cast<uLong>(size));
+  std::vector<uint8_t> out(length);
+  const int rc = compress2(out.data(), &length, data, static_cast<uLong>(size),
+                           maxLevel ? Z_BEST_COMPRESSION : Z_DEFAULT_COMPRESSION);
+  if (rc != Z_OK) throw std::runtime_error("Compression error!");
+  out.resize(length);
+  return out;
+}
+
+}  // namespace quintra

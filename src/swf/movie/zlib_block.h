@@ -1,0 +1,29 @@
+// Whole-buffer zlib: inflating a compressed movie's body and deflating it again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quintra {
+
+// A block from malloc (what BitStream::AdoptBuffer takes over).
+struct MallocBlock {
+  uint8_t* Data = nullptr;
+  size_t Length = 0;
+  MallocBlock() = default;
+  ~MallocBlock();
+  MallocBlock(const MallocBlock&) = delete;
+  MallocBlock& operator=(const MallocBlock&) = delete;
+  uint8_t* Release();
+};
+
+// Inflates the zlib stream in `data`. `estimate` is the expected inflated size:
+// a hint for the first allocation, not a limit; the block grows as the stream
+// needs and stops at its end (bytes after it are ignored). False when the
+// stream is damaged or cut short; `out` then holds what was inflated before.
+bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock& out);
+// Raises std::runtime_error("Compression error!") on failure.
+std::vector<uint8_t> DeflateBlock(const uint8_t* data, size_t size, bool maxLevel);
+
+}  // namespace quintra

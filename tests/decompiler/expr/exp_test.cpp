@@ -1,0 +1,199 @@
+// The tree node: stack-like use, filling with dummies, the 255 question, deep
+// copies and the two equalities, and deep chains that must not recurse.
+#include "decompiler/expr/exp.h"
+
+#include "actions/action_test_util.h"
+#include "decompiler/exp_dump.h"
+
+namespace quintra::test {
+namespace {
+
+class ExpTest : public ActionTest {
+ protected:
+  // Push "x"; GetVariable; Push "x"; GetVariable; Push 5 (int); Push "5"; End.
+  void SetUp() override {
+    ActionTest::SetUp();
+    Code c;
+    c.Push(PStr("x")).Op(kActGetVariable).Push(PStr("x")).Op(kActGetVariable);
+    c.Push(PInt(5)).Push(PStr("5")).End();
+    script = Read(c.b, false);
+  }
+  void TearDown() override {
+    script.reset();
+    ActionTest::TearDown();
+  }
+  Act* A(int32_t i) { return script->GetAct(i); }
+  // Log lines carry the tidied message.
+  int Logged(const std::string& message) const { return CountLog(TidyMessage(message)); }
+  ObjPtr<ActScript> script;
+};
+
+TEST_F(ExpTest, NewNodeHasTheUnsetValues) {
+  ExpPtr e(Exp::New());
+  EXPECT_EQ(e->ObjID, kExp);
+  EXPECT_EQ(e->Act, nullptr);
+  EXPECT_EQ(e->Kind, -1);
+  EXPECT_EQ(e->Aux, -1);
+  EXPECT_EQ(e->Mark, 0xFFFF);
+  EXPECT_EQ(e->Delta, 16);
+}
+
+TEST_F(ExpTest, PopFromEmptyGivesOneDummyAndOneWarning) {
+  ExpPtr stack(Exp::New());
+  ExpPtr d(stack->Pop());
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Act, nullptr);
+  EXPECT_EQ(d->SubCount(), 0);
+  EXPECT_EQ(d->Parent, nullptr);
+  EXPECT_EQ(stack->SubCount(), 0);
+  EXPECT_EQ(Logged("Exp.Push:creating dummy expression"), 1);
+  EXPECT_EQ(stack->Top(), nullptr);
+}
+
+TEST_F(ExpTest, PushAndPopKeepOwnership) {
+  ExpPtr stack(Exp::New());
+  Exp* a = Exp::New(A(1));
+  stack->Push(a);
+  EXPECT_EQ(a->Parent, stack.get());
+  EXPECT_EQ(stack->Top(), a);
+  ExpPtr back(stack->Pop());
+  EXPECT_EQ(back.get(), a);
+  EXPECT_EQ(a->Parent, nullptr);
+  stack->Push(nullptr);
+  EXPECT_EQ(Logged("Exp.Push:creating dummy expression"), 1);
+  EXPECT_EQ(stack->SubCount(), 1);
+}
+
+TEST_F(ExpTest, MakeSubFillsTheGapAndReplacesTheNodeThere) {
+  ExpPtr e(Exp::New());
+  for (int k = 0; k < 4; ++k) e->Push(Exp::New(A(1)));
+  Exp* x = Exp::New(A(2));
+  e->MakeSub(6, x);
+  EXPECT_EQ(Logged("Exp.Push:creating dummy expression"), 2);
+  ASSERT_EQ(e->SubCount(), 6);
+  EXPECT_EQ(e->Sub(6), x);
+  EXPECT_EQ(e->Sub(5)->Act, nullptr);
+  EXPECT_EQ(x->Parent, e.get());
+  Exp* y = Exp::New(A(3));
+  e->MakeSub(1, y);
+  EXPECT_EQ(e->Sub(1), y);
+  EXPECT_EQ(e->SubCount(), 6);
+}
+
+TEST_F(ExpTest, TakeSubFillsAndLeavesTheNodeInPlace) {
+  ExpPtr regs(Exp::New());
+  Exp* r = regs->TakeSub(3);
+  EXPECT_EQ(Logged("Exp.Push:creating dummy expression"), 3);
+  EXPECT_EQ(regs->SubCount(), 3);
+  EXPECT_EQ(regs->Sub(3), r);
+  EXPECT_EQ(r->Parent, regs.get());
+}
+
+TEST_F(ExpTest, GrowingPast255AsksBeforeAnythingChanges) {
+  for (const char* op : {"MakeSub", "TakeSub"}) {
+    SCOPED_TRACE(op);
+    ClearErrorLog();
+    ExpPtr e(Exp::New());
+    e->Push(Exp::New());
+    hooks.ScriptedAnswers = {Answer::No};
+    if (std::string(op) == "MakeSub")
+      EXPECT_THROW(e->MakeSub(256, Exp::New()), MyException);
+    else
+      EXPECT_THROW(e->TakeSub(256), MyException);
+    EXPECT_EQ(e->SubCount(), 1);
+    EXPECT_EQ(Logged(std::string("Exp.") + op + ":invalid no, >255"), 1);
+    hooks.ScriptedAnswers = {Answer::Yes};
+    if (std::string(op) == "MakeSub")
+      e->MakeSub(256, Exp::New());
+    else
+      e->TakeSub(256);
+    EXPECT_EQ(e->SubCount(), 256);
+  }
+}
+
+TEST_F(ExpTest, OutsideSubIsTheListError) {
+  ExpPtr e(Exp::New());
+  EXPECT_THROW(e->Sub(1), MyException);
+}
+
+TEST_F(ExpTest, CloneIsDeepAndEqualIgnoringTheMark) {
+  ExpPtr add(Exp::New(A(2), 7));
+  add->Aux = 3;
+  add->Push(Exp::New(A(5), 1));
+  add->Push(Exp::New(A(6), 1));
+  add->Sub(2)->Push(Exp::New());
+  ExpPtr copy(Exp::Clone(add.get()));
+  copy->Mark = kMarkDuplicate;
+  EXPECT_EQ(DumpExp(copy.get()), "GetVariable k7 aux3 m910\n  Push 5\n  Push \"5\"\n    dummy\n");
+  EXPECT_TRUE(Exp::Equals(copy.get(), add.get()));
+  EXPECT_NE(copy->Sub(1), add->Sub(1));
+  EXPECT_EQ(copy->Sub(1)->Parent, copy.get());
+  EXPECT_EQ(copy->Parent, nullptr);
+  EXPECT_EQ(Exp::Clone(nullptr), nullptr);
+  copy->Sub(2)->Sub(1)->Aux = 1;
+  EXPECT_FALSE(Exp::Equals(copy.get(), add.get()));
+}
+
+struct EqualityCase {
+  const char* Name;
+  int A1, A2;  // actions of the two roots (1-based)
+  int Sub1, Sub2;  // action of their single sub-node, 0 for none
+  bool Equal, Same;
+};
+
+class ExpEquality : public ExpTest, public ::testing::WithParamInterface<EqualityCase> {};
+
+TEST_P(ExpEquality, EqualsAndSameValue) {
+  const EqualityCase& c = GetParam();
+  ExpPtr a(Exp::New(A(c.A1)));
+  ExpPtr b(Exp::New(A(c.A2)));
+  if (c.A1 == 5 || c.A1 == 6) a->Kind = 1;
+  if (c.A2 == 5 || c.A2 == 6) b->Kind = 1;
+  if (c.Sub1) a->Push(Exp::New(A(c.Sub1), 1));
+  if (c.Sub2) b->Push(Exp::New(A(c.Sub2), 1));
+  EXPECT_EQ(Exp::Equals(a.get(), b.get()), c.Equal);
+  EXPECT_EQ(Exp::SameValue(a.get(), b.get()), c.Same);
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExpEquality,
+    ::testing::Values(
+        // Two reads of x from different actions: equal only by value.
+        EqualityCase{"GetVariablesOfOneName", 2, 4, 1, 3, false, true},
+        EqualityCase{"SameNodes", 2, 2, 1, 1, true, true},
+        // The integer 5 and the string "5" read the same.
+        EqualityCase{"NumberAndStringOfOneText", 5, 6, 0, 0, false, true},
+        EqualityCase{"DifferentNames", 2, 4, 1, 5, false, false},
+        EqualityCase{"DifferentShapes", 2, 4, 1, 0, false, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ExpTest, SameValueOfBlocksAndDummies) {
+  ExpPtr a(Exp::New());
+  ExpPtr b(Exp::New());
+  EXPECT_TRUE(Exp::SameValue(a.get(), b.get()));
+  b->Kind = 3;
+  EXPECT_FALSE(Exp::SameValue(a.get(), b.get()));
+  EXPECT_FALSE(Exp::SameValue(a.get(), nullptr));
+  EXPECT_TRUE(Exp::Equals(nullptr, nullptr));
+}
+
+// A flat script can build an expression chain as long as itself; copying,
+// comparing and freeing it must not recurse per level.
+TEST_F(ExpTest, DeepChainsAreCopiedComparedAndFreedWithoutRecursion) {
+  ExpPtr root(Exp::New(A(2)));
+  Exp* at = root.get();
+  for (int k = 0; k < 300000; ++k) {
+    Exp* next = Exp::New(A(2));
+    at->Push(next);
+    at = next;
+  }
+  ExpPtr copy(Exp::Clone(root.get()));
+  EXPECT_TRUE(Exp::Equals(root.get(), copy.get()));
+  EXPECT_TRUE(Exp::SameValue(root.get(), copy.get()));
+  at->Push(Exp::New());
+  EXPECT_FALSE(Exp::Equals(root.get(), copy.get()));
+}
+
+}  // namespace
+}  // namespace quintra::test
