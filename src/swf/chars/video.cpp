@@ -137,12 +137,7 @@ void VideoDataTag::ImportBodyFrom(SwfStream& s, int32_t) {
 }
 
 void VideoDataTag::ExportBodyTo(SwfStream& s) {
-  uint16_t id = DictRef && RelatedChr ? DictRef->GetChrID(RelatedChr) : kNoChrID;
-  if (id == kNoChrID) {
-    Warning("VideoDataTag.ExportBodyTo:recovering VideoID");
-    id = StreamID;
-  }
-  s.WriteWord(id);
+  s.WriteWord(ChrRefID(DictRef, RelatedChr, StreamID, "VideoDataTag.ExportBodyTo:recovering VideoID"));
   s.WriteWord(static_cast<uint16_t>(FrameNum));
   GenericTag::ExportBodyTo(s);
 }

@@ -40,11 +40,6 @@ void GenericChrTag::ExportFollowersTo(SwfStream& s) {
       DictRef->ExportRelatedTagTo(TagCode::DefineFontInfo, Chr, s);
       DictRef->ExportRelatedTagTo(TagCode::DefineFontInfo2, Chr, s);
       break;
-    case TagCode::DefineButton:
-    case TagCode::DefineButton2:  // buttons: their colour transforms and sounds
-      DictRef->ExportRelatedTagTo(TagCode::DefineButtonCxform, Chr, s);
-      DictRef->ExportRelatedTagTo(TagCode::DefineButtonSound, Chr, s);
-      break;
     default:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "swf/chars/button.h"
 #include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/core/tag.h"
@@ -31,7 +32,7 @@ constexpr TagKind kRows[] = {
     {TagCode::PlaceObject, "PlaceObject", kSymOther, F::Frame, Make<PlaceObjectTag>, true},
     {TagCode::RemoveObject, "RemoveObject", kSymOther, F::Frame, Make<RemoveObjectTag>, true},
     {TagCode::DefineBits, "DefineBits", kSymBitmap, F::Character, RawChr, true},
-    {TagCode::DefineButton, "DefineButton", kSymButton, F::Character, RawChr, true},
+    {TagCode::DefineButton, "DefineButton", kSymButton, F::Character, Make<DefineButtonTag>, true},
     {TagCode::JPEGTables, "JpegTables", kSymOther, F::Special, Raw, true},
     {TagCode::SetBackgroundColor, "SetBkgColor", kSymOther, F::Special, Make<SetBkgColorTag>, true},
     {TagCode::DefineFont, "DefineFont", kSymFont, F::Character, RawChr, true},
@@ -47,7 +48,7 @@ constexpr TagKind kRows[] = {
     {TagCode::DefineBitsLossless, "DefineBitsLossless", kSymBitmap, F::Character, RawChr, true},
     {TagCode::DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap, F::Character, RawChr, true},
     {TagCode::DefineShape2, "DefineShape2", kSymGraphic, F::Character, RawChr, true},
-    {TagCode::DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, RawSpe, true},
+    {TagCode::DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, Make<DefineButtonCXFormTag>, true},
     {TagCode::Protect, "Protect", kSymOther, F::Special, Make<ProtectTag>, true},
     {TagCode::PathsArePostScript, "PathsArePostScript", kSymOther, F::Frame, Raw, true},
     {TagCode::PlaceObject2, "PlaceObject2", kSymOther, F::Frame, Make<PlaceObject2Tag>, true},
@@ -58,7 +59,7 @@ constexpr TagKind kRows[] = {
     {TagCode::FreeAll, "FreeAllCharacters", kSymOther, F::Frame, Raw, true},
     {TagCode::DefineShape3, "DefineShape3", kSymGraphic, F::Character, RawChr, true},
     {TagCode::DefineText2, "DefineText2", kSymText, F::Character, RawChr, true},
-    {TagCode::DefineButton2, "DefineButton2", kSymButton, F::Character, RawChr, true},
+    {TagCode::DefineButton2, "DefineButton2", kSymButton, F::Character, Make<DefineButton2Tag>, true},
     {TagCode::DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap, F::Character, RawChr, true},
     {TagCode::DefineBitsLossless2, "DefineBitsLossless2", kSymBitmap, F::Character, RawChr, true},
     {TagCode::DefineEditText, "DefineEditText", kSymEditableText, F::Character, RawChr, true},

@@ -1,6 +1,8 @@
 #include "swf/movie/script_walk.h"
 
+#include "swf/chars/button.h"
 #include "swf/chars/sprite.h"
+#include "swf/core/tag_names.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
@@ -32,8 +34,17 @@ void ForEachScript(Flash& flash, const ScriptVisitor& visit) {
   Dict& dict = *flash.DictObj;
   for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
     Tag* chr = dict.ChrTag(i);
-    if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr))
-      WalkTimeline(*sprite->Frames, "sprite " + std::to_string(sprite->ChrID) + " ", visit);
+    const std::string id = std::to_string(chr->ChrID);
+    if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr)) {
+      WalkTimeline(*sprite->Frames, "sprite " + id + " ", visit);
+    } else if (auto* button = dynamic_cast<DefineButtonTag*>(chr)) {
+      visit("button " + id + " on (release)", *button->Script);
+    } else if (auto* button2 = dynamic_cast<DefineButton2Tag*>(chr)) {
+      for (int32_t c = 1; c <= button2->Conditions->Count; ++c) {
+        ASWC* cond = button2->Conditions->GetItem(c);
+        visit("button " + id + " on (" + ButtonCondToEvents(cond->Condition, true) + ")", *cond->Script);
+      }
+    }
   }
   for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {
     if (auto* init = dynamic_cast<InitClipTag*>(dict.SpeTag(i)))

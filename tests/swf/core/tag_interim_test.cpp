@@ -238,7 +238,8 @@ TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   Tag* bitmap = AddChr(TagCode::DefineBits, {2, 0, 0xBB});
   Tag* text = AddChr(TagCode::DefineEditText, {3, 0, 1, 0});
   AddChr(TagCode::DefineVideoStream, {4, 0, 1, 0, 16, 0, 16, 0});
-  Tag* button = AddChr(TagCode::DefineButton, {8, 0, 1});
+  // One record (Up, shape 1, depth 1, empty matrix), the end byte, End.
+  Tag* button = AddChr(TagCode::DefineButton, {8, 0, 1, 1, 0, 1, 0, 0, 0, 0});
   AddSpe(TagCode::DefineButtonCxform, {8, 0, 0});
   dict->ResolveRelatedTags();
 
@@ -253,7 +254,8 @@ TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
 
   // A related special tag carries the button's own ID and is not counted.
   button->CollectUsedChrIDs();
-  EXPECT_EQ(button->UsedChrIDs->Count, 4);
+  ASSERT_EQ(button->UsedChrIDs->Count, 1);
+  EXPECT_EQ(button->UsedChrIDs->GetItem(1), 1);
 
   auto place = FrameTag(TagCode::PlaceObject2, {0x06, 1, 0, 2, 0, 0x00});
   place->CollectUsedChrIDs();
@@ -268,19 +270,23 @@ TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
   struct Case {
     const char* what;
     Bytes movie;
+    Bytes saved;
   } cases[] = {
       {"StartSound names the last character",
        MovieBytes(1).Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22))
-           .Tag(TagCode::StartSound, Body().W(2).B(0)).Show().End().Get()},
+           .Tag(TagCode::StartSound, Body().W(2).B(0)).Show().End().Get(), {}},
+      // The button's sounds come before the button, its sound tag after it.
       {"button sound defined after the button",
-       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22))
+       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22))
+           .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get(),
+       MovieBytes(1).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22)).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
            .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearErrorLog();
     auto flash = LoadBytes(c.movie);
-    EXPECT_EQ(SaveBytes(*flash), c.movie);
+    EXPECT_EQ(SaveBytes(*flash), c.saved.empty() ? c.movie : c.saved);
     EXPECT_EQ(ErrorCount(), 0);
   }
 }
