@@ -5,7 +5,6 @@
 #include <string>
 
 #include "runtime/errors.h"
-#include "runtime/switch_scope.h"
 #include "swf/core/switches.h"
 
 namespace quintra {
@@ -206,7 +205,7 @@ void StyleChangeRec::ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& li
 }
 
 void StyleChangeRec::ExportTo(SwfStream& s, int& fillBits, int& lineBits) {
-  const bool outline = ShapeOutlineMode != 0;
+  const bool outline = ShapeOutlineMode;
   const uint8_t flags = static_cast<uint8_t>(outline ? Flags | kLineStyle : Flags);
   s.WriteBit(false);
   s.WriteNBits(flags, 5);

@@ -9,6 +9,7 @@
 
 #include "swf/chars/shape.h"
 #include "swf/chars/shape_test_util.h"
+#include "swf/core/switches.h"
 #include "swf/movie_builder.h"
 
 namespace quintra::test {
@@ -333,7 +334,7 @@ TEST_F(ShapeTest, OutlineWritesTheFirstRecordsWithAHairline) {
                                               .U(0, 6).Align()
                                               .Get()});
     EXPECT_EQ(BytesOf(*out), expected);
-    EXPECT_EQ(ShapeOutlineMode, 0);
+    EXPECT_FALSE(ShapeOutlineMode);
     EXPECT_EQ(change->Flags & StyleChangeRec::kLineStyle, 0) << "the record itself is unchanged";
     auto back = ReadStyled(BytesOf(*out), alpha);
     EXPECT_EQ(back->Count, 3);
