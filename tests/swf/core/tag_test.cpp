@@ -9,6 +9,7 @@
 
 #include "support/test_support.h"
 #include "swf/movie_builder.h"
+#include "swf/chars/button.h"
 #include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/movie/script_tags.h"
@@ -405,7 +406,7 @@ TEST_F(TagTest, FreshTagDefaults) {
 
 enum class Kind {
   Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
-  InitClip, Sprite, MovieRef, VideoStream, VideoFrame
+  InitClip, Sprite, MovieRef, VideoStream, VideoFrame, Button, Button2, ButtonCXForm
 };
 
 Kind KindOfTag(const Tag& t) {
@@ -429,6 +430,9 @@ Kind KindOfTag(const Tag& t) {
   if (ti == typeid(DefineMovieTag)) return Kind::MovieRef;
   if (ti == typeid(DefineVideoStreamTag)) return Kind::VideoStream;
   if (ti == typeid(VideoDataTag)) return Kind::VideoFrame;
+  if (ti == typeid(DefineButtonTag)) return Kind::Button;
+  if (ti == typeid(DefineButton2Tag)) return Kind::Button2;
+  if (ti == typeid(DefineButtonCXFormTag)) return Kind::ButtonCXForm;
   EXPECT_EQ(ti, typeid(GenericTag));
   return Kind::Generic;
 }
@@ -441,14 +445,14 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
   };
   std::vector<Case> cases = {
       {0, Kind::Generic, 0},     {1, Kind::Generic, 1},    {2, Kind::Chr, 2},        {3, Kind::Generic, 3},
-      {4, Kind::Place, 4},       {5, Kind::Remove, 5},     {6, Kind::Chr, 6},        {7, Kind::Chr, 7},
+      {4, Kind::Place, 4},       {5, Kind::Remove, 5},     {6, Kind::Chr, 6},        {7, Kind::Button, 7},
       {8, Kind::Generic, 8},     {9, Kind::Bkg, 9},        {10, Kind::Chr, 10},      {11, Kind::Chr, 11},
       {12, Kind::DoAction, 12},   {13, Kind::Spe, 13},      {14, Kind::Chr, 14},      {15, Kind::StartSound, 15},
       {16, Kind::Generic, 0},    {17, Kind::Spe, 17},      {18, Kind::Generic, 18},  {19, Kind::Generic, 19},
-      {20, Kind::Chr, 20},       {21, Kind::Chr, 21},      {22, Kind::Chr, 22},      {23, Kind::Spe, 23},
+      {20, Kind::Chr, 20},       {21, Kind::Chr, 21},      {22, Kind::Chr, 22},      {23, Kind::ButtonCXForm, 23},
       {24, Kind::Protect, 24},   {25, Kind::Generic, 25},  {26, Kind::Place2, 26},   {27, Kind::Generic, 0},
       {28, Kind::Remove2, 28},   {29, Kind::Generic, 29},  {30, Kind::Generic, 0},   {31, Kind::Generic, 31},
-      {32, Kind::Chr, 32},       {33, Kind::Chr, 33},      {34, Kind::Chr, 34},      {35, Kind::Chr, 35},
+      {32, Kind::Chr, 32},       {33, Kind::Chr, 33},      {34, Kind::Button2, 34},      {35, Kind::Chr, 35},
       {36, Kind::Chr, 36},       {37, Kind::Chr, 37},      {38, Kind::MovieRef, 38}, {39, Kind::Sprite, 39},
       {40, Kind::Generic, 40},   {41, Kind::Generic, 41},  {42, Kind::Generic, 42},  {43, Kind::Label, 43},
       {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Chr, 46},      {47, Kind::Generic, 47},
