@@ -175,8 +175,8 @@ void ActScript::ImportFrom(SwfStream& s, int32_t length) {
     ImportLinear(*block);
 }
 
-void ActScript::AppendRead(Act* act, ConstantPoolAct*& pool) {
-  AddObj(act);
+void ActScript::AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool) {
+  Act* act = AddObj(std::move(read));
   if (act->ActionID == kActConstantPool) {
     pool = static_cast<ConstantPoolAct*>(act);
   } else if (act->ActionID == kActPush) {
@@ -197,16 +197,16 @@ void ActScript::ImportLinear(SwfStream& block) {
   try {
     while (block.Position <= size) {
       const uint8_t code = block.ExamineByte();
-      Act* a = NewAct(code, this);
+      ObjPtr<Act> a(NewAct(code, this));
       a->Pos = block.Position;
       try {
         a->ImportFrom(block);
       } catch (const MyException&) {
-        FreeObj(a, this);
+        a.reset();
         ActAsk("Script.ImportFrom:Error importing action");
         continue;
       }
-      AppendRead(a, pool);
+      AppendRead(std::move(a), pool);
       if (code == kActEnd && block.Position <= size && !ActAskYes("tActScript.ImportFrom:unexpected end action"))
         break;
     }
@@ -266,21 +266,21 @@ void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visi
         }
         continue;
       }
-      Act* a = NewAct(block.ExamineByte(), this);
+      ObjPtr<Act> a(NewAct(block.ExamineByte(), this));
       if (skip > 0) --skip;
       a->Pos = pos;
       try {
         a->ImportFrom(block);
       } catch (const MyException&) {
-        FreeObj(a, this);
+        a.reset();
         skip = 0;
         ActAsk("Script.ImportFrom:Error importing action");
         continue;
       }
-      AppendRead(a, pool);
       // The skipped actions belong to the frame-loaded path: read them
       // whether a path reached them or not.
-      if (IsWaitForFrame(a->ActionID)) skip = SkipCountOf(a);
+      if (IsWaitForFrame(a->ActionID)) skip = SkipCountOf(a.get());
+      AppendRead(std::move(a), pool);
     }
   } catch (const MyException&) {
   }
@@ -322,9 +322,9 @@ void ActScript::FixLinksAfterImport() {
 }
 
 void ActScript::UpdateIsJumpedFlags() {
-  for (int32_t i = 1; i <= Count; ++i) GetAct(i)->IsJumped = 0;
+  for (int32_t i = 1; i <= Count; ++i) GetAct(i)->IsJumped = false;
   for (int32_t i = 1; i <= Count; ++i)
-    if (Act* t = TargetOf(i, "ActScript.UpdateIsJumpedFlags")) t->IsJumped = 1;
+    if (Act* t = TargetOf(i, "ActScript.UpdateIsJumpedFlags")) t->IsJumped = true;
 }
 
 namespace {
@@ -446,10 +446,10 @@ void ActScript::EnsureEndAct() {
   Act* last = LastAct();
   if (last && last->ActionID == kActEnd) return;
   ActWarning("ActScript:adding EndAct");
-  Act* end = NewAct(kActEnd, this);
+  ObjPtr<Act> end(NewAct(kActEnd, this));
   // Where it would stand, so that positions stay in byte order.
   end->Pos = last ? last->Pos + last->StoredSize() : 1;
-  AddObj(end);
+  AddObj(std::move(end));
 }
 
 void ActScript::CalcPositions() {

@@ -70,6 +70,7 @@ class ActScript : public ObjList {
   void InvalidateIndexes() { posIndexValid_ = false; }
 
   void DeleteObj(int32_t no) override;
+  using ObjList::AddObj;
   void AddObj(BaseObj* obj) override;
   void InsertObj(BaseObj* obj, int32_t no) override;
   BaseObj* TakeObj(int32_t no) override;
@@ -84,7 +85,7 @@ class ActScript : public ObjList {
   void RenumberActs();
   void BuildPosIndex();
   void ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited);
-  void AppendRead(Act* act, ConstantPoolAct*& pool);
+  void AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool);
 
   // Actions sorted by (Pos, index), with the least index from each entry on,
   // so that "first in list order" lookups by position take a binary search.

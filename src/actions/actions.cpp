@@ -45,7 +45,7 @@ void Act::Init() {
   ObjID = kAct;
   ActionID = code_;
   Index = -1;
-  IsJumped = 0;
+  IsJumped = false;
 }
 
 void Act::ImportFrom(SwfStream& s) {
@@ -192,17 +192,17 @@ void PushAct::Done() {
 void PushAct::ImportBodyFrom(SwfStream& s, int32_t length) {
   const int32_t start = s.Position;
   while (s.Position - start < length) {
-    PushData* v = NewPushData(s.ExamineByte(), this);
+    ObjPtr<PushData> v(NewPushData(s.ExamineByte(), this));
     try {
       v->ImportFrom(s, length - (s.Position - start));
     } catch (const MyException&) {
-      FreeObj(v, this);
+      v.reset();
       ActAsk("PushAct.ImportBodyFrom:error importing push data");
       // Where a value broke off, the next type byte cannot be found; the rest
       // of the body is skipped by the action's resynchronisation.
       break;
     }
-    Values->AddObj(v);
+    Values->AddObj(std::move(v));
   }
 }
 

@@ -129,7 +129,7 @@ class Act : public BaseObj {
   // ActScript::IndexOfAct rather than reading it.
   int32_t Index = -1;
   // Set by ActScript::UpdateIsJumpedFlags on every branch target.
-  uint8_t IsJumped = 0;
+  bool IsJumped = false;
 
   void Init() override;
 

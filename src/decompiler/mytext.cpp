@@ -63,7 +63,7 @@ void MyText::Clear() {
   Line.clear();
   LastColor = 0;
   Indent = 0;
-  AtLineStart = 1;
+  AtLineStart = true;
 }
 
 void MyText::Done() {
@@ -76,7 +76,7 @@ void MyText::SetIndent(int32_t level) { Indent = level < 0 ? 0 : level; }
 void MyText::Add(const std::string& text, int32_t color) {
   if (AtLineStart) {
     Line = IndentStr(Indent);
-    AtLineStart = 0;
+    AtLineStart = false;
   }
   if (RecordsColors() && color != LastColor) {
     // Where the text will stand once the pending line has reached the output.
@@ -90,7 +90,7 @@ void MyText::Add(const std::string& text, int32_t color) {
 void MyText::FlushLine() {
   if (Output) Output->AddLine(Line);
   Line.clear();
-  AtLineStart = 1;
+  AtLineStart = true;
 }
 
 void MyText::Flush() {

@@ -78,8 +78,8 @@ class MyText : public BaseObj {
   std::string Line;          // pending line, indentation included
   int32_t LastColor = 0;     // colour of the last recorded run
   int32_t Indent = 0;        // never negative
-  uint8_t AtLineStart = 1;   // nothing added to the pending line yet
-  uint8_t Colorize = 0;      // record colour runs
+  bool AtLineStart = true;   // nothing added to the pending line yet
+  bool Colorize = false;      // record colour runs
   TextOutput* Output = nullptr;  // not owned
 
   MyText(TextOutput* output, bool colorize) : Colorize(colorize ? 1 : 0), Output(output) {}

@@ -147,6 +147,16 @@ class ObjList : public ListBase<BaseObj*> {
   virtual void InsertObj(BaseObj* obj, int32_t no);
   virtual BaseObj* TakeObj(int32_t no);
   virtual void SetObj(int32_t no, BaseObj* obj);
+  // Takes `obj` once there is room for it: when growing the list fails (a No to
+  // the allocation question), the handle still owns the object and frees it.
+  template <class T>
+  T* AddObj(ObjPtr<T> obj) {
+    Grow();
+    T* p = obj.get();
+    AddObj(static_cast<BaseObj*>(p));
+    obj.release();
+    return p;
+  }
 
   BaseObj* GetObj(int32_t no) const;
   template <class T>

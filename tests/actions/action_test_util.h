@@ -8,6 +8,7 @@
 
 #include "actions/act_script.h"
 #include "actions/action_names.h"
+#include "decompiler/pcode.h"
 #include "support/test_support.h"
 
 namespace quintra::test {

@@ -1,6 +1,7 @@
 // Every script of the corpus: read linearly it writes back byte for byte; read
 // by control flow every branch links to an action of the script; its p-code
 // listing has one line per action and one label per branch operand.
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -111,6 +112,10 @@ TEST_F(CorpusScripts, EveryScriptReadsWritesAndLists) {
         size_t tab = line.find('\t');
         ASSERT_NE(tab, std::string::npos) << line;
         if (tab > 1) ++labels[line.substr(1, tab - 1)];
+        // Control bytes of string operands are written as escapes.
+        EXPECT_TRUE(std::none_of(line.begin() + static_cast<std::ptrdiff_t>(tab) + 1, line.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            << line;
       }
       for (int32_t i = 1; i <= flow->ActCount(); ++i) {
         if (!dynamic_cast<LinkingAct*>(flow->GetAct(i))) continue;

@@ -431,3 +431,33 @@ TEST_F(ScriptTest, DamagedBlocksNeverBreakTheReaders) {
 
 }  // namespace
 }  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+// A No to the big-allocation question while a very long script is read ends
+// the read; every action made by then is freed (the test's object count and
+// the leak checker both see it), whichever way the script is read.
+TEST_F(ScriptTest, ANoToTheBigAllocationQuestionOnAVeryLongScriptLeaksNothing) {
+  constexpr size_t kActions = 1400000;  // the action list passes 5 MB
+  std::vector<uint8_t> bytes(kActions, 0x07);  // Stop
+  bytes.push_back(0x00);
+  for (bool flow : {false, true}) {
+    SCOPED_TRACE(flow ? "flow" : "linear");
+    ClearErrorLog();
+    hooks.Calls.clear();
+    hooks.DefaultAnswer = Answer::No;
+    SafeASImport = flow;
+    auto s = StreamOf(bytes);
+    auto script = MakeObj<ActScript>(nullptr);
+    try {
+      script->ImportFrom(*s, static_cast<int32_t>(bytes.size()));
+    } catch (const MyException&) {
+    }
+    EXPECT_GE(hooks.CountCalls("Ask: More than 5 MB memory will be allocated"), 1);
+    EXPECT_LT(script->ActCount(), static_cast<int32_t>(kActions));
+  }
+}
+
+}  // namespace
+}  // namespace quintra::test

@@ -64,5 +64,15 @@ TEST_F(PcodeListing, DebugModeLabelsEveryLineInGrey) {
   EXPECT_EQ(keyword, 1);
 }
 
+// A push of strings holding a line feed and a carriage return is one line of
+// the listing, like every other action.
+TEST_F(PcodeListing, APushOfStringsWithLineBreaksIsOneLine) {
+  // Push 'a\nb', 'c\rd'; Stop; End.
+  const std::vector<uint8_t> code = {0x96, 10, 0, 0, 'a', '\n', 'b', 0, 0, 'c', '\r', 'd', 0, 0x07, 0x00};
+  auto script = ScriptOf(code);
+  StringListOutput out(true);
+  EXPECT_EQ(List(*script, out), (std::vector<std::string>{" \tpush 'a\\nb', 'c\\rd'", " \tstop", " \tend"}));
+}
+
 }  // namespace
 }  // namespace quintra::test

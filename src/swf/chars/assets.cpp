@@ -97,13 +97,11 @@ void ImportAssetsTag::ExportBodyTo(SwfStream& s) {
   ImportAssetsWritten = true;
 }
 
-void ImportAssetsTag::GetBounds(BaseObj* rect) {
-  if (!rect || rect->ObjID != kSwfRect) return;
-  auto* r = static_cast<SwfRect*>(rect);
-  r->Xmin = -1000;
-  r->Xmax = 1000;
-  r->Ymin = -1000;
-  r->Ymax = 1000;
+void ImportAssetsTag::GetBounds(SwfRect& rect) {
+  rect.Xmin = -1000;
+  rect.Xmax = 1000;
+  rect.Ymin = -1000;
+  rect.Ymax = 1000;
 }
 
 }  // namespace quintra

@@ -27,15 +27,13 @@ void PatchWord(SwfStream& s, int32_t at, int64_t value, const char* tooLarge) {
   s.SetPosition(end);
 }
 
-void BoundsOfRecords(ButRecList& records, uint8_t& busy, BaseObj* rect) {
-  if (!rect || rect->ObjID != kSwfRect) return;
-  auto* r = static_cast<SwfRect*>(rect);
+void BoundsOfRecords(ButRecList& records, uint8_t& busy, SwfRect& rect) {
   BoundsGuard guard(busy);
   if (!guard.Entered) {
-    r->SetOnePixel();
+    rect.SetOnePixel();
     return;
   }
-  records.GetBounds(*r);
+  records.GetBounds(rect);
 }
 
 }  // namespace
@@ -105,7 +103,7 @@ void ButRec::GetBounds(SwfRect& rect) {
     rect.SetOnePixel();
     return;
   }
-  t->GetBounds(&rect);
+  t->GetBounds(rect);
   Matrix->FindMinTransformedRect(rect);
 }
 
@@ -179,7 +177,7 @@ void ButRecList::ImportFrom(SwfStream& s, Dict* dict) {
       if (s.Position == before) s.SetPosition(before + 1);
       continue;
     }
-    AddObj(record.release());
+    AddObj(std::move(record));
   }
 }
 
@@ -201,7 +199,7 @@ void ButRecList::GetBounds(SwfRect& rect) {
   auto part = MakeObj<SwfRect>(nullptr);
   for (int32_t i = 2; i <= Count; ++i) {
     GetItem(i)->GetBounds(*part);
-    rect.Union(part.get());
+    rect.Union(*part);
   }
 }
 
@@ -278,7 +276,7 @@ void ASWCList::ImportFrom(SwfStream& s, int32_t remaining) {
       if (last) return;
       continue;
     }
-    AddObj(record.release());
+    AddObj(std::move(record));
     if (last) return;
   }
 }
@@ -349,7 +347,7 @@ void DefineButtonTag::ExportDependenciesTo(SwfStream& s) { ButtonDependencies(*t
 
 void DefineButtonTag::ExportFollowersTo(SwfStream& s) { ButtonFollowers(*this, s); }
 
-void DefineButtonTag::GetBounds(BaseObj* rect) { BoundsOfRecords(*Records, boundsBusy_, rect); }
+void DefineButtonTag::GetBounds(SwfRect& rect) { BoundsOfRecords(*Records, boundsBusy_, rect); }
 
 bool DefineButtonTag::HasActions() const { return !Script->IsEmpty(); }
 
@@ -403,7 +401,7 @@ void DefineButton2Tag::ExportDependenciesTo(SwfStream& s) { ButtonDependencies(*
 
 void DefineButton2Tag::ExportFollowersTo(SwfStream& s) { ButtonFollowers(*this, s); }
 
-void DefineButton2Tag::GetBounds(BaseObj* rect) { BoundsOfRecords(*Records, boundsBusy_, rect); }
+void DefineButton2Tag::GetBounds(SwfRect& rect) { BoundsOfRecords(*Records, boundsBusy_, rect); }
 
 bool DefineButton2Tag::HasActions() const { return Conditions->Count > 0; }
 

@@ -131,7 +131,7 @@ class DefineButtonTag : public Tag {
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ExportFollowersTo(SwfStream& s) override;
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
   bool HasActions() const;
 
  private:
@@ -153,7 +153,7 @@ class DefineButton2Tag : public Tag {
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ExportFollowersTo(SwfStream& s) override;
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
   bool HasActions() const;
 
  private:

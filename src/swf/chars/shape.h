@@ -35,7 +35,7 @@ class StyleChangeRec : public ShapeRec {
  public:
   enum : uint8_t { kMoveTo = 1, kFillStyle0 = 2, kFillStyle1 = 4, kLineStyle = 8, kNewStyles = 16 };
 
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
   uint8_t Flags = 0;
   int32_t MoveDeltaX = 0, MoveDeltaY = 0;  // twips
   uint32_t FillStyle0 = 0, FillStyle1 = 0, LineStyle = 0;  // 1-based, 0 none
@@ -57,8 +57,8 @@ class StyleChangeRec : public ShapeRec {
 
 class StraightEdgeRec : public ShapeRec {
  public:
-  uint8_t GeneralLine = 1;
-  uint8_t VertLine = 0;
+  bool GeneralLine = true;
+  bool VertLine = false;
   int32_t DeltaX = 0, DeltaY = 0;
 
   void Init() override;
@@ -90,7 +90,7 @@ struct StyleCounts {
 // The records of a SHAPE, without style lists of its own.
 class ShapeX : public ObjList {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
 
   explicit ShapeX(bool hasAlpha);
   // `counts`: the styles the indices refer to (a morph shape's lists).
@@ -104,7 +104,7 @@ class ShapeX : public ObjList {
 // The records of a SHAPEWITHSTYLE and its style lists.
 class ShapeWithStyle : public ObjList {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
   FillStyleXList* FillStyles = nullptr;
   LineStyleXList* LineStyles = nullptr;
 

@@ -99,9 +99,8 @@ void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
   }
 }
 
-void DefineSpriteTag::GetBounds(BaseObj* rect) {
-  if (!rect || rect->ObjID != kSwfRect) return;
-  auto* r = static_cast<SwfRect*>(rect);
+void DefineSpriteTag::GetBounds(SwfRect& rect) {
+  SwfRect* r = &rect;
   BoundsGuard guard(boundsBusy_);
   if (!guard.Entered || RawBody || Frames->Count == 0) {
     r->SetOnePixel();
@@ -115,11 +114,11 @@ void DefineSpriteTag::GetBounds(BaseObj* rect) {
     for (int32_t i = 1; i <= frame->Count; ++i) {
       Tag* t = frame->TagAt(i);
       if (t->Code != TagCode::PlaceObject && t->Code != TagCode::PlaceObject2) continue;
-      t->GetBounds(part.get());
+      t->GetBounds(*part);
       if (any)
-        r->Union(part.get());
+        r->Union(*part);
       else
-        r->Assign(part.get());
+        r->Assign(*part);
       any = true;
     }
   }
@@ -150,8 +149,6 @@ void DefineMovieTag::ExportBodyTo(SwfStream& s) {
   s.WriteString(URL);
 }
 
-void DefineMovieTag::GetBounds(BaseObj* rect) {
-  if (rect && rect->ObjID == kSwfRect) static_cast<SwfRect*>(rect)->Clear();
-}
+void DefineMovieTag::GetBounds(SwfRect& rect) { rect.Clear(); }
 
 }  // namespace quintra

@@ -29,7 +29,7 @@ class DefineSpriteTag : public Tag {
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ExportFollowersTo(SwfStream& s) override;
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
 
   // The dictionary holds an InitClip for this sprite.
   bool HasInitClip();
@@ -46,7 +46,7 @@ class DefineMovieTag : public Tag {
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
 };
 
 // Marks a character's bounds as being computed for the guard's lifetime;

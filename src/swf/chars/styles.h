@@ -26,7 +26,7 @@ void LimitListForExport(ObjList& list, int32_t most, const char* question);
 
 class LineStyleX : public BaseObj {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
   uint16_t Width = 1;  // twips
   SwfColor* Color = nullptr;
 
@@ -40,7 +40,7 @@ class LineStyleX : public BaseObj {
 
 class LineStyleXList : public ObjList {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
 
   explicit LineStyleXList(bool hasAlpha);
   void ImportFrom(SwfStream& s);
@@ -53,7 +53,7 @@ LineStyleXList* NewLineStyleList(BaseObj* owner, bool hasAlpha);
 
 class GradRecX : public BaseObj {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
   uint8_t Ratio = 0;
   SwfColor* Color = nullptr;
 
@@ -67,7 +67,7 @@ class GradRecX : public BaseObj {
 
 class GradRecXList : public ObjList {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
 
   explicit GradRecXList(bool hasAlpha);
   void ImportFrom(SwfStream& s);
@@ -82,7 +82,7 @@ GradRecXList* NewGradRecList(BaseObj* owner, bool hasAlpha);
 // was read as its nearest kind.
 class FillStyle : public BaseObj {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
   uint8_t FillType = 0;
 
   void Init() override;
@@ -142,7 +142,7 @@ FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha);
 
 class FillStyleXList : public ObjList {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
 
   explicit FillStyleXList(bool hasAlpha);
   void ImportFrom(SwfStream& s, Dict* dict);

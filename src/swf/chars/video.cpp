@@ -75,13 +75,11 @@ void DefineVideoStreamTag::ExportFollowersTo(SwfStream& s) {
   }
 }
 
-void DefineVideoStreamTag::GetBounds(BaseObj* rect) {
-  if (!rect || rect->ObjID != kSwfRect) return;
-  auto* r = static_cast<SwfRect*>(rect);
-  r->Xmin = 0;
-  r->Ymin = 0;
-  r->Xmax = Width * 20;
-  r->Ymax = Height * 20;
+void DefineVideoStreamTag::GetBounds(SwfRect& rect) {
+  rect.Xmin = 0;
+  rect.Ymin = 0;
+  rect.Xmax = Width * 20;
+  rect.Ymax = Height * 20;
 }
 
 VideoDataTag* DefineVideoStreamTag::FrameAt(int32_t n) const { return Frames->Get<VideoDataTag>(n); }
@@ -112,7 +110,7 @@ void DefineVideoStreamTag::ExportFramesTo(SwfStream& s) {
   }
 }
 
-void DefineVideoStreamTag::AttachFrame(VideoDataTag* frame) { Frames->AddObj(frame); }
+void DefineVideoStreamTag::AttachFrame(ObjPtr<VideoDataTag> frame) { Frames->AddObj(std::move(frame)); }
 
 // ---- VideoDataTag ----
 

@@ -25,7 +25,7 @@ class DefineVideoStreamTag : public GenericTag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportFollowersTo(SwfStream& s) override;
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
 
   VideoDataTag* FrameAt(int32_t n) const;
   void SetCurrentFrame(int32_t n);
@@ -36,7 +36,7 @@ class DefineVideoStreamTag : public GenericTag {
   // Writes the frames up to the current one not yet written in this run.
   void ExportFramesTo(SwfStream& s);
   // Takes over a frame read for this stream.
-  void AttachFrame(VideoDataTag* frame);
+  void AttachFrame(ObjPtr<VideoDataTag> frame);
 };
 
 class VideoDataTag : public GenericTag {

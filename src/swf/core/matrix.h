@@ -14,12 +14,12 @@ namespace quintra {
 
 class SwfMatrix : public BaseObj {
  public:
-  uint8_t HasScale = 0;
-  uint8_t HasRotate = 0;
+  bool HasScale = false;
+  bool HasRotate = false;
   int32_t ScaleX = 65536, ScaleY = 65536;        // 16.16 fixed point
   int32_t RotateSkew0 = 0, RotateSkew1 = 0;      // 16.16 fixed point
   int32_t TranslateX = 0, TranslateY = 0;        // twips
-  uint8_t ZeroTranslateBits = 0;  // the translation was read with a width of 0
+  bool ZeroTranslateBits = false;  // the translation was read with a width of 0
 
   void Init() override;
   void Clear() override;
@@ -55,9 +55,9 @@ class SwfMatrix : public BaseObj {
 
 class CXForm : public BaseObj {
  public:
-  uint8_t HasAlpha = 0;  // a CXFORMWITHALPHA; fixed when made
-  uint8_t HasAdd = 0;
-  uint8_t HasMult = 0;
+  bool HasAlpha = false;  // a CXFORMWITHALPHA; fixed when made
+  bool HasAdd = false;
+  bool HasMult = false;
   int32_t RedAdd = 0, GreenAdd = 0, BlueAdd = 0;
   int32_t RedMult = 256, GreenMult = 256, BlueMult = 256;  // 8.8 fixed point
   int32_t AlphaAdd = 0, AlphaMult = 256;  // used only with HasAlpha

@@ -50,22 +50,18 @@ void SwfRect::ExportTo(SwfStream& s) {
   s.AlignByte();
 }
 
-void SwfRect::Assign(const BaseObj* other) {
-  if (!other || other->ObjID != kSwfRect) return;
-  const auto* r = static_cast<const SwfRect*>(other);
-  Xmin = r->Xmin;
-  Xmax = r->Xmax;
-  Ymin = r->Ymin;
-  Ymax = r->Ymax;
+void SwfRect::Assign(const SwfRect& other) {
+  Xmin = other.Xmin;
+  Xmax = other.Xmax;
+  Ymin = other.Ymin;
+  Ymax = other.Ymax;
 }
 
-void SwfRect::Union(const BaseObj* other) {
-  if (!other || other->ObjID != kSwfRect) return;
-  const auto* r = static_cast<const SwfRect*>(other);
-  Xmin = std::min(Xmin, r->Xmin);
-  Xmax = std::max(Xmax, r->Xmax);
-  Ymin = std::min(Ymin, r->Ymin);
-  Ymax = std::max(Ymax, r->Ymax);
+void SwfRect::Union(const SwfRect& other) {
+  Xmin = std::min(Xmin, other.Xmin);
+  Xmax = std::max(Xmax, other.Xmax);
+  Ymin = std::min(Ymin, other.Ymin);
+  Ymax = std::max(Ymax, other.Ymax);
 }
 
 void SwfRect::SetOnePixel() {
@@ -98,13 +94,11 @@ void SwfColor::ExportTo(SwfStream& s) const {
   if (HasAlpha) s.WriteByte(A);
 }
 
-void SwfColor::Assign(const BaseObj* other) {
-  if (!other || other->ObjID != kSwfColor) return;
-  const auto* c = static_cast<const SwfColor*>(other);
-  R = c->R;
-  G = c->G;
-  B = c->B;
-  if (HasAlpha && c->HasAlpha) A = c->A;
+void SwfColor::Assign(const SwfColor& other) {
+  R = other.R;
+  G = other.G;
+  B = other.B;
+  if (HasAlpha && other.HasAlpha) A = other.A;
 }
 
 SwfColor* NewSwfColor(BaseObj* parent, bool hasAlpha) { return NewObj<SwfColor>(parent, hasAlpha); }

@@ -16,22 +16,22 @@ class SwfRect : public BaseObj {
   void Clear() override;
   void ImportFrom(SwfStream& s);
   void ExportTo(SwfStream& s);
-  void Assign(const BaseObj* other);
-  void Union(const BaseObj* other);
+  void Assign(const SwfRect& other);
+  void Union(const SwfRect& other);
   void SetOnePixel();
 };
 
 class SwfColor : public BaseObj {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
   uint8_t R = 255, G = 255, B = 255, A = 255;
 
-  explicit SwfColor(bool hasAlpha = false) : HasAlpha(hasAlpha ? 1 : 0) {}
+  explicit SwfColor(bool hasAlpha = false) : HasAlpha(hasAlpha) {}
   void Init() override;
   void Clear() override;
   void ImportFrom(SwfStream& s);
   void ExportTo(SwfStream& s) const;
-  void Assign(const BaseObj* other);
+  void Assign(const SwfColor& other);
 };
 
 SwfColor* NewSwfColor(BaseObj* parent, bool hasAlpha);

@@ -47,9 +47,7 @@ void Tag::ExportDependenciesTo(SwfStream&) {}
 
 void Tag::ExportFollowersTo(SwfStream&) {}
 
-void Tag::GetBounds(BaseObj* rect) {
-  if (rect && rect->ObjID == kSwfRect) static_cast<SwfRect*>(rect)->SetOnePixel();
-}
+void Tag::GetBounds(SwfRect& rect) { rect.SetOnePixel(); }
 
 void Tag::ExportOutlineBodyTo(SwfStream& s, uint16_t, int32_t) { ExportBodyTo(s); }
 
@@ -57,7 +55,7 @@ void Tag::ImportFrom(SwfStream& s, Dict* dict) {
   Clear();
   const RecordHeader header = PeekRecordHeader(s);
   Code = header.Code;
-  LongHeader = header.LongForm ? 1 : 0;
+  LongHeader = header.LongForm;
   if (!header.Whole) {
     // Half a header: nothing after it can be a record.
     MoveWithin(s, static_cast<int64_t>(s.ReadEnd()) + 1);
@@ -211,7 +209,7 @@ void FrameLabelTag::Init() {
 void FrameLabelTag::Clear() {
   Tag::Clear();
   Name.clear();
-  HasAnchorByte = 0;
+  HasAnchorByte = false;
   AnchorByte = 0;
 }
 
@@ -219,7 +217,7 @@ void FrameLabelTag::ImportBodyFrom(SwfStream& s, int32_t) {
   Name = s.ReadString();
   if (s.Remaining() > 0) {
     AnchorByte = s.ReadByte();
-    HasAnchorByte = 1;
+    HasAnchorByte = true;
   }
 }
 

@@ -32,16 +32,16 @@ constexpr uint16_t kNoChrID = 0xFFFF;
 class Tag : public BaseObj {
  public:
   TagCode Code = TagCode::End;
-  uint8_t LongHeader = 0;   // read with the long record form; written back long
+  bool LongHeader = false;   // read with the long record form; written back long
   uint16_t ChrID = kNoChrID;
   Tag* Chr = nullptr;        // the tag defining this character
-  uint8_t Exported = 0;      // export mark of the running whole export
+  bool Exported = false;      // export mark of the running whole export
   Dict* DictRef = nullptr;   // dictionary of the movie the tag was read into
   Tag* RelatedChr = nullptr;  // character a special tag belongs to
   WordList* UsedChrIDs = nullptr;
-  uint8_t Enabled = 1;       // 0: writes nothing of itself
+  bool Enabled = true;       // 0: writes nothing of itself
   Frame* FrameRef = nullptr;  // frame in which the tag was read
-  uint8_t OnTimeline = 0;    // library row builder's mark
+  bool OnTimeline = false;    // library row builder's mark
   int32_t BodyLength = -1;   // cache, -1 unknown
 
   void Init() override;
@@ -54,8 +54,7 @@ class Tag : public BaseObj {
   virtual void ExportBodyTo(SwfStream& s);
   virtual void ExportDependenciesTo(SwfStream& s);
   virtual void ExportFollowersTo(SwfStream& s);
-  // `rect` must be a SwfRect; anything else is left alone.
-  virtual void GetBounds(BaseObj* rect);
+  virtual void GetBounds(SwfRect& rect);
   virtual void ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit);
 
   // Reads one whole record. Afterwards, also when it raises, the stream stands
@@ -100,7 +99,7 @@ class SetBkgColorTag : public Tag {
 class FrameLabelTag : public Tag {
  public:
   std::string Name;
-  uint8_t HasAnchorByte = 0;
+  bool HasAnchorByte = false;
   uint8_t AnchorByte = 0;
 
   void Init() override;
@@ -236,7 +235,7 @@ class ImportAssetsTag : public Tag {
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
-  void GetBounds(BaseObj* rect) override;
+  void GetBounds(SwfRect& rect) override;
 };
 
 // The only maker of tag objects from a tag code: the class of the code's row

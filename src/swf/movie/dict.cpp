@@ -148,26 +148,44 @@ void Dict::SyncSpeIndex() {
   }
 }
 
-void Dict::AddChrTag(Tag* tag) {
+void Dict::PrepareChrTag(Tag* tag) {
   if (!tag) CriticalError("Dict.AddChrTag:invalid pointer");
   if (tag->ObjID != kTag) CriticalError("Dict.AddChrTag:Unexpected ObjectID");
   if (tag->ChrID > 65534) CriticalError("Dict.AddChrTag:invalid ChrID");
   if (tag->DictRef != this) Warning("addchrtag:dict<>self");
   tag->Chr = tag;
-  ChrList->AddObj(tag);
 }
 
-void Dict::AddSpeTag(Tag* tag) {
+void Dict::PrepareSpeTag(Tag* tag) {
   if (!tag) CriticalError("Dict.AddSpeTag:invalid pointer");
   if (tag->ObjID != kTag) CriticalError("Dict.AddSpeTag:Unexpected ObjectID");
   tag->DictRef = this;
   if (tag->Code == TagCode::ExportAssets) {
     if (auto* e = dynamic_cast<ExportAssetsTag*>(tag)) {
       SyncSpeIndex();
-      if (exportKeys_.count(ExportKey(*e))) tag->Enabled = 0;
+      if (exportKeys_.count(ExportKey(*e))) tag->Enabled = false;
     }
   }
+}
+
+void Dict::AddChrTag(Tag* tag) {
+  PrepareChrTag(tag);
+  ChrList->AddObj(tag);
+}
+
+Tag* Dict::AddChrTag(ObjPtr<Tag> tag) {
+  PrepareChrTag(tag.get());
+  return ChrList->AddObj(std::move(tag));
+}
+
+void Dict::AddSpeTag(Tag* tag) {
+  PrepareSpeTag(tag);
   SpeList->AddObj(tag);
+}
+
+Tag* Dict::AddSpeTag(ObjPtr<Tag> tag) {
+  PrepareSpeTag(tag.get());
+  return SpeList->AddObj(std::move(tag));
 }
 
 namespace {
@@ -257,11 +275,11 @@ Tag* Dict::FindRelatedTag(TagCode code, const Tag* chr) {
 void Dict::ResetExportMarks() {
   for (int32_t i = 1; i <= ChrList->Count; ++i) {
     Tag* t = ChrTag(i);
-    t->Exported = 0;
+    t->Exported = false;
     if (t->Code == TagCode::DefineVideoStream)
       if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) stream->ResetFrames();
   }
-  for (int32_t i = 1; i <= SpeList->Count; ++i) SpeTag(i)->Exported = 0;
+  for (int32_t i = 1; i <= SpeList->Count; ++i) SpeTag(i)->Exported = false;
   Depth = 0;
   MaxRecursion = 50;
   SweepMark = 1;
@@ -274,7 +292,7 @@ void Dict::ExportVirtualTagTo(Tag* chr, SwfStream& s) {
   Tag* t = FindChrTag(chr);
   if (t) {
     if (!t->Exported) {
-      t->Exported = 1;
+      t->Exported = true;
       t->ExportWithDependenciesTo(s);
     }
     ExportRelatedTagTo(TagCode::ExportAssets, chr, s);
@@ -291,7 +309,7 @@ void Dict::ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn) {
     return;
   }
   if (t->Exported) return;
-  t->Exported = 1;
+  t->Exported = true;
   t->ExportWithDependenciesTo(s);
 }
 
@@ -300,7 +318,7 @@ void Dict::ExportSpecialTagsTo(TagCode code, SwfStream& s) {
   for (int32_t i = 1; i <= SpeList->Count; ++i) {
     Tag* t = SpeTag(i);
     if (t->Code != code || t->Exported) continue;
-    t->Exported = 1;
+    t->Exported = true;
     t->ExportWithDependenciesTo(s);
   }
 }
@@ -354,7 +372,7 @@ void Dict::ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s) {
   const std::vector<Tag*> tags = RelatedTags(code, chr);
   for (Tag* t : tags) {
     if (t->Exported) continue;
-    t->Exported = 1;
+    t->Exported = true;
     if (t->Enabled) t->ExportWithDependenciesTo(s);
   }
 }

@@ -52,9 +52,13 @@ class Dict : public BaseObj {
   Tag* ChrTag(int32_t n) const;
   Tag* SpeTag(int32_t n) const;
 
-  // Takes ownership. Critical errors for nil, a non-tag and ChrID 0xFFFF.
+  // Take ownership. Critical errors for nil, a non-tag and ChrID 0xFFFF. The
+  // handle forms keep the tag until the list has taken it, so that a failure
+  // on the way frees it.
   void AddChrTag(Tag* tag);
   void AddSpeTag(Tag* tag);
+  Tag* AddChrTag(ObjPtr<Tag> tag);
+  Tag* AddSpeTag(ObjPtr<Tag> tag);
 
   Tag* FindChrTag(const Tag* chr);
   uint16_t GetChrID(const Tag* chr);
@@ -130,6 +134,8 @@ class Dict : public BaseObj {
   // Identity of every ExportAssets added, for spotting repeats.
   std::unordered_set<std::string> exportKeys_;
 
+  void PrepareChrTag(Tag* tag);
+  void PrepareSpeTag(Tag* tag);
   void ResetChrIndex();
   void ResetSpeIndex();
   void SyncChrIndex();

@@ -62,7 +62,7 @@ void Flash::Init() {
   Ymax = 8000;
   FrameRate = 0x0C00;
   BkgRed = BkgGreen = BkgBlue = 255;
-  WasCompressed = 0;
+  WasCompressed = false;
   CompressedSize = 0;
   UncompressedSize = 0;
   ZlibFlags = 0;
@@ -135,7 +135,7 @@ void Flash::LoadFromFile(std::string& name, bool& failed) {
       }
       if (use) {
         unpacked = true;
-        WasCompressed = 1;
+        WasCompressed = true;
         CompressedSize = s->Size;
         UncompressedSize = static_cast<int32_t>(inflated.Length + 8);
         ZlibFlags = flags;
@@ -222,7 +222,7 @@ void Flash::SaveToFile(const std::string& name, bool noQuestion) {
   ExportTo(*s);
   if (!noQuestion && FileExists(name)) AskContinue("Overwrite existing file " + name);
 
-  if (SaveCompressed && WasCompressed == 1) {
+  if (SaveCompressed && WasCompressed) {
     const size_t bodySize = s->Size > 8 ? static_cast<size_t>(s->Size - 8) : 0;
     std::vector<uint8_t> packed = DeflateBlock(s->Data + 8, bodySize, MaxCompress);
     s->Data[0] = 'C';

@@ -25,7 +25,7 @@ class Flash : public BaseObj {
   int32_t Xmin = 0, Xmax = 11000, Ymin = 0, Ymax = 8000;
   uint16_t FrameRate = 0x0C00;
   uint8_t BkgRed = 255, BkgGreen = 255, BkgBlue = 255;
-  uint8_t WasCompressed = 0;
+  bool WasCompressed = false;
   int32_t CompressedSize = 0;
   int32_t UncompressedSize = 0;
   int32_t ZlibFlags = 0;  // second byte of the zlib stream; top two bits: level

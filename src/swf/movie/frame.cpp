@@ -102,17 +102,6 @@ bool SplitAssets(SwfStream& s, bool withUrl, const char* who, std::string& url, 
   return split == Split::Split;
 }
 
-// Frees `tag` (owned by `owner`) when filing it fails.
-template <class F>
-void FileOrFree(Tag* tag, BaseObj* owner, F&& file) {
-  try {
-    file();
-  } catch (...) {
-    if (tag->Parent == owner) FreeObj(tag, owner);
-    throw;
-  }
-}
-
 }  // namespace
 
 // ---- Frame ----
@@ -133,12 +122,12 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
     if (code == TagCode::ImportAssets && SeperateImportAssets(s, dict)) continue;
     if (code == TagCode::ExportAssets && SeperateExportAssets(s, dict)) continue;
 
-    Tag* tag = NewTag(code, this);
+    ObjPtr<Tag> tag(NewTag(code, this));
     tag->FrameRef = this;
     try {
       tag->ImportFrom(s, dict);
     } catch (const std::exception&) {
-      FreeObj(tag, this);
+      tag.reset();
       AskContinue("Frame.ImportFrom:Error importing tag");
       const int32_t next = RecordEndWithin(s, start);
       if (s.Position < next) s.SetPosition(next);
@@ -148,7 +137,7 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
     switch (FilingOf(tag->Code)) {
       case TagFiling::Control: {
         const bool frameEnds = tag->Code == TagCode::ShowFrame;
-        FreeObj(tag, this);
+        tag.reset();
         if (frameEnds) return;
         if (endAllowed) {
           s.SetPosition(start);
@@ -159,19 +148,14 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
       }
       case TagFiling::Special:
       case TagFiling::Related:
-        FileOrFree(tag, this, [&] { dict->AddSpeTag(tag); });
+        dict->AddSpeTag(std::move(tag));
         break;
       case TagFiling::StreamFrame:
-        FileOrFree(tag, this, [&] {
-          if (!AttachVideoFrame(tag, dict)) dict->AddSpeTag(tag);
-        });
+        if (!AttachVideoFrame(tag, dict)) dict->AddSpeTag(std::move(tag));
         break;
       case TagFiling::Character:
       case TagFiling::Frame:
-        if (tag->ChrID != kNoChrID)
-          FileOrFree(tag, this, [&] { dict->AddChrTag(tag); });
-        else
-          AddObj(tag);
+        FileChrOrFrameTag(std::move(tag), dict);
         break;
     }
   }
@@ -182,17 +166,14 @@ bool Frame::SeperateImportAssets(SwfStream& s, Dict* dict) {
   std::vector<Asset> assets;
   if (!SplitAssets(s, true, "Frame.SeperateImportAssets", url, assets)) return false;
   for (Asset& a : assets) {
-    auto* tag = static_cast<ImportAssetsTag*>(NewTag(TagCode::ImportAssets, this));
+    ObjPtr<ImportAssetsTag> tag(static_cast<ImportAssetsTag*>(NewTag(TagCode::ImportAssets, this)));
     tag->FrameRef = this;
     tag->DictRef = dict;
     tag->URL = url;
     tag->Count = 1;
     tag->ChrID = a.ID;
     tag->Name = std::move(a.Name);
-    if (tag->ChrID != kNoChrID)
-      FileOrFree(tag, this, [&] { dict->AddChrTag(tag); });
-    else
-      AddObj(tag);
+    FileChrOrFrameTag(std::move(tag), dict);
   }
   return true;
 }
@@ -202,14 +183,14 @@ bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
   std::vector<Asset> assets;
   if (!SplitAssets(s, false, "Frame.SeperateExportAssets", url, assets)) return false;
   for (Asset& a : assets) {
-    auto* tag = static_cast<ExportAssetsTag*>(NewTag(TagCode::ExportAssets, this));
+    ObjPtr<ExportAssetsTag> tag(static_cast<ExportAssetsTag*>(NewTag(TagCode::ExportAssets, this)));
     tag->FrameRef = this;
     tag->DictRef = dict;
     tag->Count = 1;
     tag->ExportedID = a.ID;
     tag->RelatedChr = dict->GetChr(a.ID);
     tag->Name = std::move(a.Name);
-    FileOrFree(tag, this, [&] { dict->AddSpeTag(tag); });
+    dict->AddSpeTag(std::move(tag));
   }
   return true;
 }
@@ -306,13 +287,21 @@ uint8_t Frame::GetSoundFlags() const {
   return flags;
 }
 
-bool Frame::AttachVideoFrame(Tag* tag, Dict* dict) {
-  auto* frame = dynamic_cast<VideoDataTag*>(tag);
+bool Frame::AttachVideoFrame(ObjPtr<Tag>& tag, Dict* dict) {
+  auto* frame = dynamic_cast<VideoDataTag*>(tag.get());
   if (!frame || !dict || !frame->RelatedChr) return false;
   auto* stream = dynamic_cast<DefineVideoStreamTag*>(dict->FindChrTag(frame->RelatedChr));
   if (!stream) return false;
-  stream->AttachFrame(frame);
+  tag.release();
+  stream->AttachFrame(ObjPtr<VideoDataTag>(frame));
   return true;
+}
+
+void Frame::FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict) {
+  if (tag->ChrID != kNoChrID)
+    dict->AddChrTag(std::move(tag));
+  else
+    AddObj(std::move(tag));
 }
 
 // ---- Movie ----
@@ -328,7 +317,7 @@ void Movie::Clear() {
   ObjList::Clear();
   ShownFrame = 0;
   if (Bounds) Bounds->Clear();
-  BoundsValid = 0;
+  BoundsValid = false;
 }
 
 void Movie::Done() {
@@ -339,8 +328,7 @@ void Movie::Done() {
 Frame* Movie::FrameAt(int32_t n) const { return Get<Frame>(n); }
 
 Frame* Movie::AddFrame() {
-  auto* frame = NewObj<Frame>(this);
-  AddObj(frame);
+  Frame* frame = AddObj(MakeObj<Frame>(this));
   frame->FrameNoHint = Count;
   return frame;
 }

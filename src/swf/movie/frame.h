@@ -37,13 +37,18 @@ class Frame : public ObjList {
   uint8_t GetScriptFlags() const;
   // 1: StartSound; 2: SoundStreamHead(2); 4: SoundStreamBlock.
   uint8_t GetSoundFlags() const;
-  // Hands a VideoFrame to its video stream, which then owns it; false when
-  // the dictionary has no such stream.
-  bool AttachVideoFrame(Tag* tag, Dict* dict);
+  // Hands a VideoFrame to its video stream, which then owns it; false (and
+  // `tag` still held) when the dictionary has no such stream.
+  bool AttachVideoFrame(ObjPtr<Tag>& tag, Dict* dict);
   // Split a record of several assets into one tag per asset; true when the
   // record was consumed.
   bool SeperateImportAssets(SwfStream& s, Dict* dict);
   bool SeperateExportAssets(SwfStream& s, Dict* dict);
+
+ private:
+  // A tag whose body gave it a character ID goes to the dictionary, any other
+  // to this frame.
+  void FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict);
 };
 
 // A timeline: its frames. (The display list of the shown frame is added with
@@ -51,7 +56,7 @@ class Frame : public ObjList {
 class Movie : public ObjList {
  public:
   int32_t ShownFrame = 0;
-  uint8_t BoundsValid = 0;
+  bool BoundsValid = false;
   SwfRect* Bounds = nullptr;
 
   void Init() override;

@@ -165,7 +165,7 @@ TEST_F(AssetTagTest, NewAssetTagsUseTheLongHeaderAndImportBoundsAreFixed) {
   EXPECT_EQ(static_cast<ExportAssetsTag*>(exp.get())->Name, "?");
   EXPECT_EQ(Written(*imp), Record(TagCode::ImportAssets, Cat({Str("?"), {0, 0}}), true));
   auto rect = MakeObj<SwfRect>(nullptr);
-  imp->GetBounds(rect.get());
+  imp->GetBounds(*rect);
   EXPECT_EQ(rect->Xmin, -1000);
   EXPECT_EQ(rect->Xmax, 1000);
   EXPECT_EQ(rect->Ymin, -1000);

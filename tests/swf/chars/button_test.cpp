@@ -226,7 +226,7 @@ TEST_F(ButtonTest, BoundsUniteTheRecordsAndStopAtACycle) {
                              .Get());
   auto* tag = static_cast<DefineButtonTag*>(flash->DictObj->GetChr(3));
   auto r = MakeObj<SwfRect>(nullptr);
-  tag->GetBounds(r.get());
+  tag->GetBounds(*r);
   // The unknown character 9 counts as one pixel square at the origin.
   EXPECT_EQ(r->Xmin, 0);
   EXPECT_EQ(r->Ymin, 0);
@@ -235,13 +235,13 @@ TEST_F(ButtonTest, BoundsUniteTheRecordsAndStopAtACycle) {
 
   // A state that is the button itself counts as one pixel square there.
   tag->Records->GetItem(1)->Chr = tag;
-  tag->GetBounds(r.get());
+  tag->GetBounds(*r);
   EXPECT_EQ(r->Xmin, 0);
   EXPECT_EQ(r->Xmax, 120);
   EXPECT_EQ(r->Ymax, 220);
 
   auto empty = LoadBytes(MovieBytes(1).Tag(TagCode::DefineButton2, Button2(5, {}, {})).Show().End().Get());
-  empty->DictObj->GetChr(5)->GetBounds(r.get());
+  empty->DictObj->GetChr(5)->GetBounds(*r);
   EXPECT_EQ(r->Xmax, 20);
   EXPECT_EQ(r->Ymax, 20);
 }

@@ -213,7 +213,7 @@ TEST_F(SpriteTest, DefineMovieKeepsItsURLAndHasTheDefaultBounds) {
   EXPECT_EQ(tag->URL, "other.swf");
   auto r = MakeObj<SwfRect>(nullptr);
   r->SetOnePixel();
-  tag->GetBounds(r.get());
+  tag->GetBounds(*r);
   EXPECT_EQ(r->Xmax, 550 * 20);
   EXPECT_EQ(r->Ymax, 400 * 20);
   auto s = MakeObj<SwfStream>(nullptr);
@@ -245,7 +245,7 @@ TEST_F(SpriteTest, VideoFramesBelongToTheirStream) {
   EXPECT_EQ(flash->DictObj->SpeList->Count, 0);
   EXPECT_EQ(flash->MovieObj->FrameAt(1)->Count, 1);
   auto r = MakeObj<SwfRect>(nullptr);
-  stream->GetBounds(r.get());
+  stream->GetBounds(*r);
   EXPECT_EQ(r->Xmax, 640);
   EXPECT_EQ(r->Ymax, 480);
 
@@ -281,10 +281,10 @@ TEST_F(SpriteTest, FramesUpToTheShownOneAreWrittenOncePerExport) {
   Dict& dict = *flash->DictObj;
   auto* stream = static_cast<DefineVideoStreamTag*>(dict.GetChr(5));
   for (uint16_t n = 0; n < 120; ++n) {
-    auto* frame = NewObj<VideoDataTag>(nullptr);
+    auto frame = MakeObj<VideoDataTag>(nullptr);
     auto s = StreamOf(Record(TagCode::VideoFrame, VideoFrame(5, n)));
     frame->ImportFrom(*s, &dict);
-    stream->AttachFrame(frame);
+    stream->AttachFrame(std::move(frame));
   }
   auto framesWritten = [](const SwfStream& out) { return static_cast<int>(out.Size / 7); };
 

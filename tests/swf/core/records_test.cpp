@@ -64,23 +64,20 @@ TEST_F(Records, RectOutsideTheFieldIsClampedNotCut) {
   EXPECT_EQ(back->Xmin, r->Xmin);  // what was written is what the object holds
 }
 
-TEST_F(Records, RectAssignAndUnionTakeOnlyRects) {
+TEST_F(Records, RectAssignAndUnion) {
   auto a = MakeObj<SwfRect>(nullptr);
   auto b = MakeObj<SwfRect>(nullptr);
-  auto c = MakeObj<SwfColor>(nullptr);
   b->Xmin = -5;
   b->Xmax = 20;
   b->Ymin = 3;
   b->Ymax = 9000;
-  a->Union(b.get());
+  a->Union(*b);
   EXPECT_EQ(a->Xmin, -5);
   EXPECT_EQ(a->Xmax, 11000);
   EXPECT_EQ(a->Ymin, 0);
   EXPECT_EQ(a->Ymax, 9000);
-  a->Assign(c.get());
-  a->Assign(nullptr);
   EXPECT_EQ(a->Xmin, -5);
-  a->Assign(b.get());
+  a->Assign(*b);
   EXPECT_EQ(a->Xmax, 20);
   a->SetOnePixel();
   EXPECT_EQ(a->Xmax, 20);
@@ -97,10 +94,10 @@ TEST_F(Records, ColoursWithAndWithoutAlpha) {
   EXPECT_EQ(rgba->A, 7);
   ObjPtr<SwfColor> target(NewSwfColor(nullptr, true));
   target->A = 9;
-  target->Assign(rgb.get());  // from RGB: alpha kept
+  target->Assign(*rgb);  // from RGB: alpha kept
   EXPECT_EQ(target->R, 1);
   EXPECT_EQ(target->A, 9);
-  rgb->Assign(rgba.get());  // into RGB: R, G, B only
+  rgb->Assign(*rgba);  // into RGB: R, G, B only
   EXPECT_EQ(rgb->B, 6);
   EXPECT_EQ(rgb->A, 255);
   auto out = MakeObj<SwfStream>(nullptr);

@@ -378,17 +378,14 @@ TEST_F(TagTest, HeaderSizeIsSixForLongHeaderWhateverTheLength) {
   EXPECT_EQ(tag->GetHeaderSize(), 2);
 }
 
-TEST_F(TagTest, BaseBoundsAreOnePixelAndOnlyForRectangles) {
+TEST_F(TagTest, BaseBoundsAreOnePixel) {
   auto tag = MakeObj<GenericTag>(nullptr);
   auto rect = MakeObj<SwfRect>(nullptr);
-  tag->GetBounds(rect.get());
+  tag->GetBounds(*rect);
   EXPECT_EQ(rect->Xmin, 0);
   EXPECT_EQ(rect->Xmax, 20);
   EXPECT_EQ(rect->Ymin, 0);
   EXPECT_EQ(rect->Ymax, 20);
-  auto color = MakeObj<SwfColor>(nullptr);
-  tag->GetBounds(color.get());  // not a rectangle: left alone
-  EXPECT_EQ(color->R, 255);
 }
 
 TEST_F(TagTest, FreshTagDefaults) {

@@ -292,3 +292,25 @@ TEST_F(MovieTest, EndTagIsWrittenEvenWhenAFrameFails) {
 
 }  // namespace
 }  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+// A No to the big-allocation question while a frame of very many tags is read
+// ends the load; the tag being filed is freed with the rest.
+TEST_F(MovieTest, ANoToTheBigAllocationQuestionOnAMovieOfVeryManyTagsLeaksNothing) {
+  constexpr int kTags = 1400000;  // the frame's tag list passes 5 MB
+  MovieBytes m(1);
+  for (int i = 0; i < kTags; ++i) m.Tag(TagCode::FreeCharacter);
+  m.Show().End();
+  hooks.DefaultAnswer = Answer::No;
+  auto flash = MakeObj<Flash>(nullptr);
+  auto s = StreamOf(m.Get());
+  EXPECT_THROW(flash->ImportFrom(*s, false, 0), MyException);
+  EXPECT_EQ(hooks.CountCalls("Ask: More than 5 MB memory will be allocated"), 1);
+  ASSERT_EQ(flash->MovieObj->Count, 1);
+  EXPECT_LT(flash->MovieObj->FrameAt(1)->Count, kTags);
+}
+
+}  // namespace
+}  // namespace quintra::test

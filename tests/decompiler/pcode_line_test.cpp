@@ -1,7 +1,7 @@
 // Action names, mnemonics and p-code lines.
 #include <limits>
 
-#include "action_test_util.h"
+#include "actions/action_test_util.h"
 
 namespace quintra::test {
 namespace {
@@ -82,6 +82,31 @@ TEST_F(PcodeTest, LinesOfEachKind) {
     EXPECT_EQ(PcodeLine(script->GetAct(c.act)), c.line) << c.name;
     DEBUGACT2 = true;
     EXPECT_EQ(PcodeLine(script->GetAct(c.act)), c.debugLine) << c.name;
+  }
+}
+
+// Strings in real movies hold line feeds and other control bytes: every string
+// operand writes them as escapes, so each action stays one line. Quotes,
+// backslashes and bytes from 0x20 up stay as they are.
+TEST_F(PcodeTest, ControlBytesInStringOperandsAreEscaped) {
+  struct LineCase {
+    const char* name;
+    Code code;
+    std::string line;
+  };
+  std::vector<LineCase> cases;
+  cases.push_back({"push", Code().Push(Items({PStr("a\nb"), PStr("c\rd")})), "push 'a\\nb', 'c\\rd'"});
+  cases.push_back({"tab and others", Code().Push(PStr("\t\x01\x1F\x7F")), "push '\\t\\x01\\x1F\x7F'"});
+  cases.push_back({"quotes and backslashes", Code().Push(PStr("it's a\\b")), "push 'it's a\\b'"});
+  cases.push_back({"constant pool", Code().Pool({"x\ny", "z"}), "constants 'x\\ny', 'z'"});
+  cases.push_back({"URL and target", Code().Act(0x83, Items({Code::Str("u\r\n"), Code::Str("_\tt")})),
+                   "getUrl 'u\\r\\n', '_\\tt'"});
+  cases.push_back({"target", Code().Act(0x8B, Code::Str("/a\nb")), "setTarget '/a\\nb'"});
+  cases.push_back({"label", Code().Act(0x8C, Code::Str("l\x02")), "gotoLabel 'l\\x02'"});
+  cases.push_back({"function name", Code().DefineFunction("f\n", 1).Op(0x06), "function 'f\\n' @3"});
+  for (LineCase& c : cases) {
+    auto script = Read(c.code.End().b, false);
+    EXPECT_EQ(PcodeLine(script->GetAct(1)), c.line) << c.name;
   }
 }
 
