@@ -2,8 +2,12 @@
 # its own folders and those of the layers it depends on (transitively):
 #
 #   runtime <- actions <- swf <- builders
-#                            ^
-#                            +---- decompiler
+#      ^                     ^
+#      |                     +---- decompiler
+#      +---- platform
+#
+# and the desktop program on top: ui uses platform, builders and decompiler.
+# Qt is allowed in platform and ui only (they are the only layers linked to it).
 #
 # Used by src/CMakeLists.txt to make the libraries, and in script mode
 # (cmake -DQUINTRA_SRC=dir -P QuintraLayers.cmake) by a test that shows a
@@ -12,19 +16,22 @@ if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.22)
 endif()
 
-set(QUINTRA_LAYERS runtime actions swf builders decompiler)
+set(QUINTRA_LAYERS runtime actions swf builders decompiler platform ui)
 set(QUINTRA_LAYER_DIRS_runtime runtime)
 set(QUINTRA_LAYER_DIRS_actions actions)
 set(QUINTRA_LAYER_DIRS_swf swf)
 set(QUINTRA_LAYER_DIRS_builders builders)
 set(QUINTRA_LAYER_DIRS_decompiler decompiler)
+set(QUINTRA_LAYER_DIRS_platform platform)
+set(QUINTRA_LAYER_DIRS_ui ui)
 set(QUINTRA_LAYER_DEPS_runtime "")
 set(QUINTRA_LAYER_DEPS_actions runtime)
 set(QUINTRA_LAYER_DEPS_swf actions)
 set(QUINTRA_LAYER_DEPS_builders swf)
 set(QUINTRA_LAYER_DEPS_decompiler swf)
-# Folders of src/ that an include may name; the ones that are no layer of the
-# model (the desktop program) are out of bounds for every layer.
+set(QUINTRA_LAYER_DEPS_platform runtime)
+set(QUINTRA_LAYER_DEPS_ui platform builders decompiler)
+# Folders of src/ that an include may name.
 set(QUINTRA_PROJECT_FOLDERS runtime actions swf builders decompiler platform ui)
 
 # Folders a layer may include: its own and its dependencies', transitively.

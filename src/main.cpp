@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "ui/app/startup.h"
 
-int main(int, char**) {
-  std::puts("Quintra 3.0: the desktop user interface is not built yet.");
-  return 0;
-}
+int main(int argc, char** argv) { return quintra::RunQuintra(argc, argv); }

@@ -1,6 +1,7 @@
 // libFuzzer target for the movie loader: every input is loaded as a file
 // (inflating, embedded-movie search and import) and what was read is written
-// back into memory, and every script is listed as p-code. Questions are answered Yes so that reading goes as far as
+// back into memory, every script is listed as p-code, and the display list is
+// replayed through every frame. Questions are answered Yes so that reading goes as far as
 // it can.
 //
 // Build and run (clang only):
@@ -25,7 +26,11 @@
 #include "runtime/options.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
+#include "swf/core/tag.h"
+#include "swf/display/layers.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
 
 using namespace quintra;
@@ -76,6 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       flash->ExportTo(*out);
     } catch (const MyException&) {
     }
+    // Each character also in the outline form the symbol builder draws with.
+    Dict& dict = *flash->DictObj;
+    for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
+      ObjPtr<SwfStream> outline = MakeObj<SwfStream>(nullptr);
+      try {
+        dict.ChrTag(i)->ExportOutlineTo(*outline, 1, 5);
+      } catch (const MyException&) {
+      }
+    }
     StringListOutput text;
     ObjPtr<MyText> sink(MyText::Create(nullptr, &text, false));
     ForEachScript(*flash, [&](const std::string&, ActScript& script) {
@@ -84,6 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } catch (const MyException&) {
       }
     });
+    Movie& movie = *flash->MovieObj;
+    ObjPtr<SwfRect> bounds = MakeObj<SwfRect>(nullptr);
+    ObjPtr<SwfStream> layers = MakeObj<SwfStream>(nullptr);
+    try {
+      for (int32_t f = 1; f <= movie.Count; ++f) {
+        movie.GotoFrame(f, flash->DictObj);
+        movie.Layers->GetBounds(*bounds, flash->DictObj);
+      }
+      flash->DictObj->ResetExportMarks();
+      movie.Layers->ExportTo(*layers, false, true, flash->DictObj);
+    } catch (const MyException&) {
+    }
   }
   std::error_code ec;
   std::filesystem::remove(setup.dir + "/extracted.swf", ec);

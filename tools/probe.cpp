@@ -4,6 +4,7 @@
 //   quintra-probe [--answer yes|no] load FILE
 //   quintra-probe [--answer yes|no] save IN OUT
 //   quintra-probe [--answer yes|no] pcode FILE
+//   quintra-probe [--answer yes|no] layers FILE FRAME
 //
 // Output, one "key: value" per line:
 //   version, file-length, frame-size (Xmin Xmax Ymin Ymax in twips),
@@ -14,10 +15,23 @@
 // pcode prints, for every script of the movie, its sprites and buttons, a line "== "
 // naming where the script stands, then its p-code listing; nothing else goes
 // to standard output (the log and messages go to standard error).
+// layers prints the display list after FRAME (1-based; beyond the last frame
+// counts as the last) of the main timeline, one line per layer in depth order
+// (placement order within one depth), and nothing else on standard output:
+//   depth chrid a b c d tx ty cx ratio clipdepth name
+// a b c d: the matrix's scale x, rotate-skew 0, rotate-skew 1 and scale y as
+// numbers (1 0 0 1 without rotation or scale); tx ty: the translation in
+// twips; cx: "-" without a colour transform, else its red, green, blue, alpha
+// multipliers and red, green, blue, alpha additions joined by commas (256 and
+// 0 where the record leaves a term out); ratio and clipdepth: 0 when unset;
+// name: "-" when there is none.
 // Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error,
 // 2 the file could not be opened, 3 an unexpected failure, 64 bad usage.
 //
 // Extracted and temporary files go to $QUINTRA_APPDIR, else the temp folder.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +45,7 @@
 #include "runtime/hooks.h"
 #include "runtime/numtext.h"
 #include "runtime/options.h"
+#include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "decompiler/mytext.h"
@@ -166,6 +181,47 @@ int CmdPcode(const std::vector<std::string>& args) {
   return code;
 }
 
+std::string LayerLine(const Layer& l) {
+  const SwfMatrix& m = *l.Matrix;
+  auto fixed = [](int32_t v) { return FloatToDotStr(v / 65536.0); };
+  std::string line = std::to_string(l.Depth) + " " + std::to_string(l.ChrID) + " " + fixed(m.EffScaleX()) + " " +
+                     fixed(m.EffSkew0()) + " " + fixed(m.EffSkew1()) + " " + fixed(m.EffScaleY()) + " " +
+                     std::to_string(m.TranslateX) + " " + std::to_string(m.TranslateY) + " ";
+  if (l.Has(kPlaceHasCXForm)) {
+    int32_t terms[8];
+    l.CXFormObj->EffectiveTerms(terms);
+    for (int i = 0; i < 8; ++i) line += (i ? "," : "") + std::to_string(terms[i]);
+  } else {
+    line += "-";
+  }
+  line += " " + std::to_string(l.Has(kPlaceHasRatio) ? l.Ratio : 0);
+  line += " " + std::to_string(l.Has(kPlaceHasClipDepth) ? l.ClipDepth : 0);
+  line += " " + (l.Has(kPlaceHasName) && !l.Name.empty() ? l.Name : std::string("-"));
+  return line + "\n";
+}
+
+// Loads quietly and prints the display list after one frame.
+int CmdLayers(const std::vector<std::string>& args) {
+  reportOut = stderr;
+  char* end = nullptr;
+  const long frame = std::strtol(args[1].c_str(), &end, 10);
+  if (args[1].empty() || *end != '\0' || frame < 1) return kExitUsage;
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  int code = Open(*flash, args[0]);
+  if (code != kExitNotOpened) {
+    Movie& movie = *flash->MovieObj;
+    movie.GotoFrame(static_cast<int32_t>(std::min<long>(frame, INT32_MAX)), flash->DictObj);
+    std::vector<const Layer*> layers;
+    for (int32_t i = 1; i <= movie.Layers->Count; ++i) layers.push_back(movie.Layers->LayerAt(i));
+    std::stable_sort(layers.begin(), layers.end(), [](const Layer* a, const Layer* b) { return a->Depth < b->Depth; });
+    std::string out;
+    for (const Layer* l : layers) out += LayerLine(*l);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
+  PrintReports();
+  return code;
+}
+
 struct Command {
   const char* Name;
   size_t ArgCount;
@@ -177,6 +233,7 @@ const Command kCommands[] = {
     {"load", 1, "load FILE", CmdLoad},
     {"save", 2, "save IN OUT", CmdSave},
     {"pcode", 1, "pcode FILE", CmdPcode},
+    {"layers", 2, "layers FILE FRAME", CmdLayers},
 };
 
 int Usage() {

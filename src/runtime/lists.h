@@ -212,7 +212,8 @@ struct Long4 {
   int32_t End = 0;
   int32_t ContinueTarget = -1;
   int32_t BreakTarget = -1;
-  BaseObj* LoopNode = nullptr;  // not owned
+  BaseObj* LoopNode = nullptr;  // not owned; never followed, see LoopKind
+  int32_t LoopKind = -1;        // the loop node's kind when the record was made
   PtrList* Jumps = nullptr;     // owned by the record; the nodes are not
 };
 

@@ -98,6 +98,42 @@ inline std::vector<uint8_t> Items(std::initializer_list<std::vector<uint8_t>> pa
   return v;
 }
 
+// Damaged action blocks, the same sequence on every run: real action headers
+// with random lengths and bodies, now and then a stray byte between them.
+class RandomBlocks {
+ public:
+  explicit RandomBlocks(uint32_t seed = 12345) : seed_(seed) {}
+  uint32_t Draw() {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return (seed_ >> 16) & 0x7FFF;
+  }
+  // A block of up to `maxActions` actions drawn from `codes`.
+  std::vector<uint8_t> Next(int maxActions, const std::vector<uint8_t>& codes = DefaultCodes()) {
+    std::vector<uint8_t> block;
+    const int actions = static_cast<int>(Draw() % static_cast<uint32_t>(maxActions));
+    for (int k = 0; k < actions; ++k) {
+      uint8_t code = codes[Draw() % codes.size()];
+      block.push_back(code);
+      if (code >= 0x80) {
+        int length = static_cast<int>(Draw() % 12);
+        block.push_back(static_cast<uint8_t>(length));
+        block.push_back(0);
+        for (int j = 0; j < length; ++j) block.push_back(static_cast<uint8_t>(Draw()));
+      }
+      if (Draw() % 8 == 0) block.push_back(static_cast<uint8_t>(Draw()));
+    }
+    return block;
+  }
+  static const std::vector<uint8_t>& DefaultCodes() {
+    static const std::vector<uint8_t> codes{0x00, 0x06, 0x07, 0x81, 0x88, 0x8A, 0x8D,
+                                            0x94, 0x96, 0x99, 0x9B, 0x9D, 0x9F, 0x8E};
+    return codes;
+  }
+
+ private:
+  uint32_t seed_;
+};
+
 class ActionTest : public ModelTest {
  protected:
   ObjPtr<ActScript> Read(const std::vector<uint8_t>& bytes, bool flow) {

@@ -394,26 +394,9 @@ namespace {
 // the first byte: neither reader may crash, hang, leak or read outside the
 // block, and whatever they keep must write back and read again.
 TEST_F(ScriptTest, DamagedBlocksNeverBreakTheReaders) {
-  uint32_t seed = 12345;
-  auto next = [&] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7FFF;
-  };
-  const uint8_t codes[] = {0x00, 0x06, 0x07, 0x81, 0x88, 0x8A, 0x8D, 0x94, 0x96, 0x99, 0x9B, 0x9D, 0x9F, 0x8E};
+  RandomBlocks random;
   for (int round = 0; round < 400; ++round) {
-    std::vector<uint8_t> block;
-    const int actions = static_cast<int>(next() % 40);
-    for (int k = 0; k < actions; ++k) {
-      uint8_t code = codes[next() % sizeof codes];
-      block.push_back(code);
-      if (code >= 0x80) {
-        int length = static_cast<int>(next() % 12);
-        block.push_back(static_cast<uint8_t>(length));
-        block.push_back(0);
-        for (int j = 0; j < length; ++j) block.push_back(static_cast<uint8_t>(next()));
-      }
-      if (next() % 8 == 0) block.push_back(static_cast<uint8_t>(next()));
-    }
+    std::vector<uint8_t> block = random.Next(40);
     for (bool flow : {false, true}) {
       ClearErrorLog();
       auto script = Read(block, flow);

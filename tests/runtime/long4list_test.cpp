@@ -28,7 +28,7 @@ TEST_F(Long4Lists, CloneSharesTheNodesInListsOfItsOwn) {
   void* j1 = &n1;
   void* j2 = &n2;
   for (int k = 0; k < 2; ++k) {
-    Long4 r{k, 10 + k, -1, 20 + k, nullptr, list->NewJumpList()};
+    Long4 r{k, 10 + k, -1, 20 + k, nullptr, -1, list->NewJumpList()};
     list->AddItem(r);
   }
   list->GetItem(2).Jumps->AddItem(j1);

@@ -95,9 +95,21 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-// A DefineShape kept raw: ID, then a few body bytes that tell shapes apart.
-inline Bytes Shape(uint16_t id, uint8_t mark = 0xAA) { return Body().W(id).B(mark).B(mark); }
-inline Bytes Place(uint16_t id, uint16_t depth = 1) { return Body().W(id).W(depth); }
+// A DefineShape body: ID, bounds whose size tells shapes apart, and a shape
+// without styles or records; written back as it stands.
+inline Bytes Shape(uint16_t id, uint8_t mark = 0xAA) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  s->WriteWord(id);
+  auto bounds = MakeObj<SwfRect>(nullptr);
+  bounds->Xmin = bounds->Ymin = 0;
+  bounds->Xmax = bounds->Ymax = mark;
+  bounds->ExportTo(*s);
+  for (int i = 0; i < 4; ++i) s->WriteByte(0);
+  return BytesOf(*s);
+}
+// A PlaceObject body: ID, depth and an identity matrix whose translation has
+// width 0 (one byte).
+inline Bytes Place(uint16_t id, uint16_t depth = 1) { return Body().W(id).W(depth).B(0); }
 
 // True when `needle` occurs in `hay`; its 0-based offset in `at`.
 inline bool Find(const Bytes& hay, const Bytes& needle, size_t& at, size_t from = 0) {

@@ -41,6 +41,11 @@ void Exp::Clear() {
   ObjList::Clear();
 }
 
+void Exp::Done() {
+  if (FreeObserver) FreeObserver->Freed(this);
+  ObjList::Done();
+}
+
 Exp* Exp::New(quintra::Act* act, int32_t kind) {
   Exp* node = NewObj<Exp>(nullptr);
   node->Act = act;
@@ -99,6 +104,26 @@ Exp* Exp::Clone(const Exp* node) {
     }
   }
   return root;
+}
+
+int64_t Exp::CountNodes(const Exp* node, int64_t stopAt) {
+  if (!node) return 0;
+  int64_t n = 0;
+  std::vector<const Exp*> pending{node};
+  while (!pending.empty() && n < stopAt) {
+    const Exp* e = pending.back();
+    pending.pop_back();
+    ++n;
+    for (int32_t k = 1; k <= e->Count; ++k) pending.push_back(e->Sub(k));
+  }
+  return n;
+}
+
+Exp* Exp::Clone(const Exp* node, int64_t& budget) {
+  const int64_t size = CountNodes(node, budget + 1);
+  if (size > budget) return nullptr;
+  budget -= size;
+  return Clone(node);
 }
 
 bool Exp::Equals(const Exp* a, const Exp* b) {

@@ -49,9 +49,22 @@ enum ExpMark : uint16_t {
   kMarkNone = 0xFFFF,
 };
 
+class Exp;
+
+// Told about every node just before it is freed, while installed; the decoder
+// uses it so that lists which point at nodes they do not own never follow a
+// freed one.
+class ExpFreeObserver {
+ public:
+  virtual ~ExpFreeObserver() = default;
+  virtual void Freed(const Exp* node) = 0;
+};
+
 class Exp : public ObjList {
  public:
   Exp();
+
+  static inline ExpFreeObserver* FreeObserver = nullptr;
 
   quintra::Act* Act = nullptr;  // not owned; nil for blocks and dummies
   int32_t Kind = kExpNoKind;
@@ -62,6 +75,7 @@ class Exp : public ObjList {
   // Frees the sub-tree without recursion, so that a deep expression chain
   // cannot exhaust the stack.
   void Clear() override;
+  void Done() override;
 
   int32_t SubCount() const { return Count; }
   // Sub-node i (1-based); outside 1..Count is the list's critical error.
@@ -86,6 +100,11 @@ class Exp : public ObjList {
   static Exp* New(quintra::Act* act = nullptr, int32_t kind = kExpNoKind);
   // Deep copy, unowned; nil gives nil.
   static Exp* Clone(const Exp* node);
+  // As Clone, but only when the tree has at most `budget` nodes, which are then
+  // taken from the budget; nil otherwise (the budget unchanged).
+  static Exp* Clone(const Exp* node, int64_t& budget);
+  // Nodes in the tree, counted up to `stopAt` at most.
+  static int64_t CountNodes(const Exp* node, int64_t stopAt);
   // Same action objects, kinds, aux values and shapes; the mark is ignored.
   static bool Equals(const Exp* a, const Exp* b);
   // The looser equality that recognises one variable or member written in two

@@ -1,7 +1,7 @@
 #include "swf/chars/button.h"
 
 #include "runtime/errors.h"
-#include "swf/chars/sprite.h"
+#include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
 #include "swf/core/swf_version.h"
 #include "swf/movie/dict.h"
@@ -27,9 +27,10 @@ void PatchWord(SwfStream& s, int32_t at, int64_t value, const char* tooLarge) {
   s.SetPosition(end);
 }
 
-void BoundsOfRecords(ButRecList& records, uint8_t& busy, SwfRect& rect) {
-  BoundsGuard guard(busy);
-  if (!guard.Entered) {
+// A button whose state is the button itself counts as one pixel square there.
+void BoundsOfRecords(const Tag& button, ButRecList& records, SwfRect& rect) {
+  BoundsGuard guard(&button);
+  if (!guard.Entered()) {
     rect.SetOnePixel();
     return;
   }
@@ -347,7 +348,7 @@ void DefineButtonTag::ExportDependenciesTo(SwfStream& s) { ButtonDependencies(*t
 
 void DefineButtonTag::ExportFollowersTo(SwfStream& s) { ButtonFollowers(*this, s); }
 
-void DefineButtonTag::GetBounds(SwfRect& rect) { BoundsOfRecords(*Records, boundsBusy_, rect); }
+void DefineButtonTag::GetBounds(SwfRect& rect) { BoundsOfRecords(*this, *Records, rect); }
 
 bool DefineButtonTag::HasActions() const { return !Script->IsEmpty(); }
 
@@ -401,7 +402,7 @@ void DefineButton2Tag::ExportDependenciesTo(SwfStream& s) { ButtonDependencies(*
 
 void DefineButton2Tag::ExportFollowersTo(SwfStream& s) { ButtonFollowers(*this, s); }
 
-void DefineButton2Tag::GetBounds(SwfRect& rect) { BoundsOfRecords(*Records, boundsBusy_, rect); }
+void DefineButton2Tag::GetBounds(SwfRect& rect) { BoundsOfRecords(*this, *Records, rect); }
 
 bool DefineButton2Tag::HasActions() const { return Conditions->Count > 0; }
 

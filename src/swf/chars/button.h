@@ -133,9 +133,6 @@ class DefineButtonTag : public Tag {
   void ExportFollowersTo(SwfStream& s) override;
   void GetBounds(SwfRect& rect) override;
   bool HasActions() const;
-
- private:
-  uint8_t boundsBusy_ = 0;
 };
 
 class DefineButton2Tag : public Tag {
@@ -155,9 +152,6 @@ class DefineButton2Tag : public Tag {
   void ExportFollowersTo(SwfStream& s) override;
   void GetBounds(SwfRect& rect) override;
   bool HasActions() const;
-
- private:
-  uint8_t boundsBusy_ = 0;
 };
 
 class DefineButtonCXFormTag : public Tag {

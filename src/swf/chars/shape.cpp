@@ -54,7 +54,8 @@ void WriteCurve(SwfStream& s, int32_t cx, int32_t cy, int32_t ax, int32_t ay) {
 // fits; the pieces end exactly where the whole curve ends. Each halving about
 // halves every delta, so 64-bit deltas need fewer than 40 levels.
 void WriteCurvePieces(SwfStream& s, int64_t cx, int64_t cy, int64_t ax, int64_t ay, int depth) {
-  if ((FitsEdge(cx) && FitsEdge(cy) && FitsEdge(ax) && FitsEdge(ay)) || depth > 40) {
+  if (depth > 40) CriticalError("CurvedEdgeRec.ExportTo:curve too wide");
+  if (FitsEdge(cx) && FitsEdge(cy) && FitsEdge(ax) && FitsEdge(ay)) {
     WriteCurve(s, static_cast<int32_t>(cx), static_cast<int32_t>(cy), static_cast<int32_t>(ax),
                static_cast<int32_t>(ay));
     return;
@@ -402,5 +403,55 @@ void ShapeWithStyle::ExportDependenciesTo(SwfStream& s) {
 }
 
 ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha) { return NewObj<ShapeWithStyle>(owner, hasAlpha); }
+
+// ---- DefineShape tags ----
+
+void DefineShapeTag::Init() {
+  Tag::Init();
+  Code = ownCode_;
+  // A shape made by a builder is written with the long record header; one read
+  // from a file takes the form it was read with.
+  LongHeader = 1;
+  Bounds = NewObj<SwfRect>(this);
+  Shape = NewShapeWithStyle(this, HasAlpha);
+}
+
+void DefineShapeTag::Clear() {
+  Tag::Clear();
+  Bounds->Clear();
+  Shape->Clear();
+}
+
+void DefineShapeTag::Done() {
+  FreeObj(Bounds, this);
+  FreeObj(Shape, this);
+  Tag::Done();
+}
+
+void DefineShapeTag::ImportBodyFrom(SwfStream& s, int32_t) {
+  ChrID = s.ReadWord();
+  Bounds->ImportFrom(s);
+  Shape->ImportFrom(s, DictRef);
+}
+
+void DefineShapeTag::ExportBodyTo(SwfStream& s) {
+  s.WriteWord(ChrID);
+  Bounds->ExportTo(s);
+  Shape->ExportTo(s);
+}
+
+void DefineShapeTag::ExportDependenciesTo(SwfStream& s) { Shape->ExportDependenciesTo(s); }
+
+void DefineShapeTag::GetBounds(SwfRect& rect) { rect.Assign(*Bounds); }
+
+void DefineShapeTag::ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit) {
+  s.WriteWord(newId);
+  Bounds->ExportTo(s);
+  Shape->ExportOutlineTo(s, recordLimit);
+}
+
+DefineShapeTag* NewShapeTag(TagCode code, BaseObj* owner) {
+  return NewObj<DefineShapeTag>(owner, code, code == TagCode::DefineShape3);
+}
 
 }  // namespace quintra

@@ -10,7 +10,9 @@
 #include "runtime/lists.h"
 #include "swf/chars/styles.h"
 #include "swf/core/records.h"
+#include "swf/core/switches.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_codes.h"
 
 namespace quintra {
 
@@ -123,5 +125,29 @@ class ShapeWithStyle : public ObjList {
 
 ShapeX* NewShapeX(BaseObj* owner, bool hasAlpha);
 ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha);
+
+// DefineShape, DefineShape2 and DefineShape3 (RGBA colours).
+class DefineShapeTag : public Tag {
+ public:
+  uint8_t HasAlpha = 0;
+  SwfRect* Bounds = nullptr;
+  ShapeWithStyle* Shape = nullptr;
+
+  DefineShapeTag(TagCode code, bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0), ownCode_(code) {}
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+  void GetBounds(SwfRect& rect) override;
+  void ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit) override;
+
+ private:
+  TagCode ownCode_;
+};
+
+// A shape tag for one of the three shape codes; the alpha flag follows the code.
+DefineShapeTag* NewShapeTag(TagCode code, BaseObj* owner);
 
 }  // namespace quintra

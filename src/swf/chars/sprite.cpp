@@ -100,29 +100,12 @@ void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
 }
 
 void DefineSpriteTag::GetBounds(SwfRect& rect) {
-  SwfRect* r = &rect;
-  BoundsGuard guard(boundsBusy_);
-  if (!guard.Entered || RawBody || Frames->Count == 0) {
-    r->SetOnePixel();
-    return;
-  }
-  // The union of what the frames place.
-  auto part = MakeObj<SwfRect>(nullptr);
-  bool any = false;
-  for (int32_t f = 1; f <= Frames->Count; ++f) {
-    Frame* frame = Frames->FrameAt(f);
-    for (int32_t i = 1; i <= frame->Count; ++i) {
-      Tag* t = frame->TagAt(i);
-      if (t->Code != TagCode::PlaceObject && t->Code != TagCode::PlaceObject2) continue;
-      t->GetBounds(*part);
-      if (any)
-        r->Union(*part);
-      else
-        r->Assign(*part);
-      any = true;
-    }
-  }
-  if (!any) r->SetOnePixel();
+  // The union of the display list over every frame; a sprite that reaches
+  // itself counts as one pixel square there.
+  if (RawBody)
+    rect.SetOnePixel();
+  else
+    Frames->GetBounds(rect, DictRef);
 }
 
 bool DefineSpriteTag::HasInitClip() { return DictRef && Chr && DictRef->FindRelatedTag(TagCode::DoInitAction, Chr); }

@@ -33,9 +33,6 @@ class DefineSpriteTag : public Tag {
 
   // The dictionary holds an InitClip for this sprite.
   bool HasInitClip();
-
- private:
-  uint8_t boundsBusy_ = 0;  // GetBounds is running: the sprite reaches itself
 };
 
 class DefineMovieTag : public Tag {
@@ -47,24 +44,6 @@ class DefineMovieTag : public Tag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void GetBounds(SwfRect& rect) override;
-};
-
-// Marks a character's bounds as being computed for the guard's lifetime;
-// `Entered` is false when they already were (the character reaches itself).
-class BoundsGuard {
- public:
-  explicit BoundsGuard(uint8_t& busy) : busy_(busy), Entered(busy == 0) { busy_ = 1; }
-  ~BoundsGuard() {
-    if (Entered) busy_ = 0;
-  }
-  BoundsGuard(const BoundsGuard&) = delete;
-  BoundsGuard& operator=(const BoundsGuard&) = delete;
-
- private:
-  uint8_t& busy_;
-
- public:
-  const bool Entered;
 };
 
 }  // namespace quintra

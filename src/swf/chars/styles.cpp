@@ -3,6 +3,9 @@
 #include <string>
 
 #include "runtime/errors.h"
+#include "swf/core/matrix.h"
+#include "swf/core/tag.h"
+#include "swf/movie/dict.h"
 
 namespace quintra {
 
@@ -190,10 +193,86 @@ void FSSolid::ImportBodyFrom(SwfStream& s, Dict*) { Color->ImportFrom(s); }
 
 void FSSolid::ExportBodyTo(SwfStream& s) { Color->ExportTo(s); }
 
+void FSGradient::Init() {
+  FillStyle::Init();
+  FillType = 0x10;
+  Matrix = NewObj<SwfMatrix>(this);
+  Gradient = NewGradRecList(this, HasAlpha);
+}
+
+void FSGradient::Clear() {
+  Matrix->Clear();
+  Gradient->Clear();
+}
+
+void FSGradient::Done() {
+  FreeObj(Matrix, this);
+  FreeObj(Gradient, this);
+  FillStyle::Done();
+}
+
+void FSGradient::ImportBodyFrom(SwfStream& s, Dict*) {
+  Matrix->ImportFrom(s);
+  Gradient->ImportFrom(s);
+}
+
+void FSGradient::ExportBodyTo(SwfStream& s) {
+  Matrix->ExportTo(s);
+  Gradient->ExportTo(s);
+}
+
+void FSBitmap::Init() {
+  FillStyle::Init();
+  FillType = 0x40;
+  Matrix = NewObj<SwfMatrix>(this);
+}
+
+void FSBitmap::Clear() {
+  BitmapID = kNoChrID;
+  Bitmap = nullptr;
+  DictRef = nullptr;
+  Matrix->Clear();
+}
+
+void FSBitmap::Done() {
+  FreeObj(Matrix, this);
+  FillStyle::Done();
+}
+
+void FSBitmap::ImportBodyFrom(SwfStream& s, Dict* dict) {
+  BitmapID = s.ReadWord();
+  DictRef = dict;
+  Bitmap = dict ? dict->GetChr(BitmapID) : nullptr;
+  Matrix->ImportFrom(s);
+}
+
+void FSBitmap::ExportBodyTo(SwfStream& s) {
+  s.WriteWord(ExportedChrID(DictRef, Bitmap, BitmapID, "FSBitmap.ExportBodyTo:recovering BmpID"));
+  Matrix->ExportTo(s);
+}
+
+void FSBitmap::ExportDependenciesTo(SwfStream& s) {
+  if (DictRef && Bitmap) DictRef->ExportVirtualTagTo(Bitmap, s);
+}
+
+uint16_t ExportedChrID(Dict* dict, Tag* chr, uint16_t keptID, const char* warning) {
+  const uint16_t id = dict && chr ? dict->GetChrID(chr) : kNoChrID;
+  if (id != kNoChrID || keptID == kNoChrID) return id;
+  Warning(warning);
+  return keptID;
+}
+
 FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {
   switch (type) {
     case 0x00:
       return NewObj<FSSolid>(owner, hasAlpha);
+    case 0x10:
+    case 0x12:
+      return NewObj<FSGradient>(owner, hasAlpha);
+    case 0x40:
+    case 0x41:
+    case 0x42:
+      return NewObj<FSBitmap>(owner, hasAlpha);
     default:
       return nullptr;
   }
@@ -207,14 +286,8 @@ void FillStyleXList::ImportFrom(SwfStream& s, Dict* dict) {
   ReadListItems(
       s, *this, count,
       [this, &s]() -> BaseObj* {
-        const uint8_t type = s.ExamineByte();
-        FillStyle* fill = NewFillStyle(type, this, HasAlpha);
-        if (!fill) {
-          AskContinue("FillStyleXList.ImportFrom:unknown type");
-          fill = NewFillStyle(static_cast<uint8_t>(type & 0xF0), this, HasAlpha);
-          if (!fill) CriticalError("FillStyleXList.ImportFrom:totally unknown type");
-        }
-        return fill;
+        return MakeFillForType<FillStyle>(s, "FillStyleXList",
+                                          [this](uint8_t type) { return NewFillStyle(type, this, HasAlpha); });
       },
       [&s, dict](BaseObj* item) { static_cast<FillStyle*>(item)->ImportFrom(s, dict); },
       "FillStyleXList.ImportFrom:error importing style");

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "runtime/baseobj.h"
 #include "runtime/bitstream.h"
+#include "runtime/errors.h"
 #include "runtime/lists.h"
 #include "swf/core/records.h"
 
@@ -137,6 +139,11 @@ class FSBitmap : public FillStyle {
   void ExportDependenciesTo(SwfStream& s) override;
 };
 
+// The identifier to write for a character kept as its defining tag `chr`
+// (looked up in `dict`) and read as `keptID`: the tag's identifier in the
+// dictionary; when it has none there, `keptID` with the `warning`.
+uint16_t ExportedChrID(Dict* dict, Tag* chr, uint16_t keptID, const char* warning);
+
 // The fill for a type byte, or none for a type no fill has.
 FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha);
 
@@ -157,6 +164,20 @@ FillStyleXList* NewFillStyleList(BaseObj* owner, bool hasAlpha);
 // makes the item (its questions come outside the block), `read` reads it. An
 // item that cannot be read is freed and `question` asked; Yes drops it and
 // goes on from where reading stopped, unless nothing is left to read.
+// The fill for the type byte ahead, made by `make` (none for a type no fill
+// has): an unknown type asks `list`'s question and is tried again with its
+// low four bits cleared; what is still unknown then is a critical error.
+template <class Fill, class Make>
+Fill* MakeFillForType(SwfStream& s, const char* list, Make&& make) {
+  const uint8_t type = s.ExamineByte();
+  Fill* fill = make(type);
+  if (fill) return fill;
+  AskContinue(std::string(list) + ".ImportFrom:unknown type");
+  fill = make(static_cast<uint8_t>(type & 0xF0));
+  if (!fill) CriticalError(std::string(list) + ".ImportFrom:totally unknown type");
+  return fill;
+}
+
 void ReadListItems(SwfStream& s, ObjList& list, int32_t count, const std::function<BaseObj*()>& make,
                    const std::function<void(BaseObj*)>& read, const char* question);
 

@@ -162,16 +162,22 @@ double SwfMatrix::ArcTan2(double y, double x) {
 
 double SwfMatrix::RadToDeg(double r) { return r * 180.0 / std::numbers::pi; }
 
+std::string SwfMatrix::TwipsToPixelText(int32_t twips) {
+  return FloatToDotStr(static_cast<double>(RoundEven(twips / 2.0)) / 10.0);
+}
+
 std::string SwfMatrix::TranslationToText() const {
-  auto pixels = [](int32_t twips) { return FloatToDotStr(static_cast<double>(RoundEven(twips / 2.0)) / 10.0); };
-  return "X:" + pixels(TranslateX) + " Y:" + pixels(TranslateY) + " ";
+  return "X:" + TwipsToPixelText(TranslateX) + " Y:" + TwipsToPixelText(TranslateY) + " ";
+}
+
+SwfMatrix::Summary SwfMatrix::Summarize() const {
+  return {RoundEven(Hypot(ScaleX, RotateSkew0) / 655.36), RoundEven(Hypot(ScaleY, RotateSkew1) / 655.36),
+          RoundEven(RadToDeg(ArcTan2(-static_cast<double>(RotateSkew1), ScaleY))),
+          RoundEven(RadToDeg(ArcTan2(RotateSkew0, ScaleX)))};
 }
 
 std::string SwfMatrix::ToText() const {
-  const int64_t xs = RoundEven(Hypot(ScaleX, RotateSkew0) / 655.36);
-  const int64_t ys = RoundEven(Hypot(ScaleY, RotateSkew1) / 655.36);
-  const int64_t sh = RoundEven(RadToDeg(ArcTan2(-static_cast<double>(RotateSkew1), ScaleY)));
-  const int64_t sv = RoundEven(RadToDeg(ArcTan2(RotateSkew0, ScaleX)));
+  const auto [xs, ys, sh, sv] = Summarize();
   std::string out;
   if (xs == ys) {
     if (xs != 100) out += "S% " + IntText(xs) + " ";

@@ -35,6 +35,15 @@ class SwfMatrix : public BaseObj {
   // Replaces `rect` by the bounding box of its transformed corners.
   void FindMinTransformedRect(SwfRect& rect) const;
 
+  // The scale factors in percent and the two axis angles in whole degrees,
+  // from the fields whatever the flags say.
+  struct Summary {
+    int64_t XS, YS, SH, SV;
+  };
+  Summary Summarize() const;
+  // Twips as pixels to one decimal, in the shortest form ("12.5", "-0.5").
+  static std::string TwipsToPixelText(int32_t twips);
+
   // Texts of the property views.
   std::string TranslationToText() const;
   std::string ToText() const;

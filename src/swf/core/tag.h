@@ -142,9 +142,9 @@ class GenericSpeTag : public GenericTag {
   void ExportDependenciesTo(SwfStream& s) override;
 };
 
-// Display-list tags kept raw, with the character they name resolved so that
-// the character is written before them. Their own `ChrID` stays 0xFFFF, so
-// they stay in their frame.
+// A tag kept raw that names a character (StartSound its sound), resolved so
+// that the character is written before it. Its own `ChrID` stays 0xFFFF, so
+// it stays in its frame.
 class RawDisplayTag : public GenericTag {
  public:
   uint8_t Flags = 0;             // PlaceObject2's flag byte, 0 for the others
@@ -165,39 +165,6 @@ class RawDisplayTag : public GenericTag {
 
  private:
   TagCode ownCode_;
-};
-
-class PlaceObjectTag : public RawDisplayTag {
- public:
-  PlaceObjectTag() : RawDisplayTag(TagCode::PlaceObject) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
-};
-
-class PlaceObject2Tag : public RawDisplayTag {
- public:
-  static constexpr uint8_t kHasCharacter = 0x02;
-  PlaceObject2Tag() : RawDisplayTag(TagCode::PlaceObject2) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
-};
-
-class RemoveObjectTag : public RawDisplayTag {
- public:
-  RemoveObjectTag() : RawDisplayTag(TagCode::RemoveObject) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
-};
-
-class RemoveObject2Tag : public RawDisplayTag {
- public:
-  RemoveObject2Tag() : RawDisplayTag(TagCode::RemoveObject2) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
 };
 
 // Starts a sound: kept raw like the placement tags, `PlacedChr` being the

@@ -61,7 +61,7 @@ void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {
   if (RelatedChr) DictRef->ExportVirtualTagTo(RelatedChr, s);
 }
 
-// ---- Display-list tags ----
+// ---- Raw tags naming a character ----
 
 void RawDisplayTag::Init() {
   GenericTag::Init();
@@ -90,24 +90,6 @@ void RawDisplayTag::TakeCharacter(uint16_t id) {
   PlacedID = id;
   PlacedChr = DictRef ? DictRef->GetChr(id) : nullptr;
 }
-
-void PlaceObjectTag::ParseBody(SwfStream& body) {
-  TakeCharacter(body.ReadWord());
-  Depth = body.ReadWord();
-}
-
-void PlaceObject2Tag::ParseBody(SwfStream& body) {
-  Flags = body.ReadByte();
-  Depth = body.ReadWord();
-  if (Flags & kHasCharacter) TakeCharacter(body.ReadWord());
-}
-
-void RemoveObjectTag::ParseBody(SwfStream& body) {
-  TakeCharacter(body.ReadWord());
-  Depth = body.ReadWord();
-}
-
-void RemoveObject2Tag::ParseBody(SwfStream& body) { Depth = body.ReadWord(); }
 
 void StartSoundTag::ParseBody(SwfStream& body) { TakeCharacter(body.ReadWord()); }
 

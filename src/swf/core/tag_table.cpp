@@ -3,9 +3,12 @@
 #include <ostream>
 
 #include "swf/chars/button.h"
+#include "swf/chars/morph.h"
+#include "swf/chars/shape.h"
 #include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 #include "swf/movie/script_tags.h"
 
 namespace quintra {
@@ -18,6 +21,11 @@ Tag* Make(BaseObj* parent) {
 }
 
 using F = TagFiling;
+template <TagCode code>
+Tag* MakeShape(BaseObj* parent) {
+  return NewShapeTag(code, parent);
+}
+
 constexpr TagMaker Raw = Make<GenericTag>;
 // Until their classes come: a character or a special tag of a character kept
 // as its raw body.
@@ -27,7 +35,7 @@ constexpr TagMaker RawSpe = Make<GenericSpeTag>;
 constexpr TagKind kRows[] = {
     {TagCode::End, "End", kSymOther, F::Control, Raw, true},
     {TagCode::ShowFrame, "ShowFrame", kSymOther, F::Control, Raw, true},
-    {TagCode::DefineShape, "DefineShape", kSymGraphic, F::Character, RawChr, true},
+    {TagCode::DefineShape, "DefineShape", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape>, true},
     {TagCode::FreeCharacter, "FreeCharacter", kSymOther, F::Frame, Raw, true},
     {TagCode::PlaceObject, "PlaceObject", kSymOther, F::Frame, Make<PlaceObjectTag>, true},
     {TagCode::RemoveObject, "RemoveObject", kSymOther, F::Frame, Make<RemoveObjectTag>, true},
@@ -47,7 +55,7 @@ constexpr TagKind kRows[] = {
     {TagCode::SoundStreamBlock, "SoundStreamBlock", kSymSound, F::Frame, Raw, true},
     {TagCode::DefineBitsLossless, "DefineBitsLossless", kSymBitmap, F::Character, RawChr, true},
     {TagCode::DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap, F::Character, RawChr, true},
-    {TagCode::DefineShape2, "DefineShape2", kSymGraphic, F::Character, RawChr, true},
+    {TagCode::DefineShape2, "DefineShape2", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape2>, true},
     {TagCode::DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, Make<DefineButtonCXFormTag>, true},
     {TagCode::Protect, "Protect", kSymOther, F::Special, Make<ProtectTag>, true},
     {TagCode::PathsArePostScript, "PathsArePostScript", kSymOther, F::Frame, Raw, true},
@@ -57,7 +65,7 @@ constexpr TagKind kRows[] = {
     {TagCode::SyncFrame, "SyncFrameRealMedia", kSymOther, F::Frame, Raw, true},
     {TagCode{30}, "Unkown30", kSymOther, F::Frame, Raw, false},
     {TagCode::FreeAll, "FreeAllCharacters", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineShape3, "DefineShape3", kSymGraphic, F::Character, RawChr, true},
+    {TagCode::DefineShape3, "DefineShape3", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape3>, true},
     {TagCode::DefineText2, "DefineText2", kSymText, F::Character, RawChr, true},
     {TagCode::DefineButton2, "DefineButton2", kSymButton, F::Character, Make<DefineButton2Tag>, true},
     {TagCode::DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap, F::Character, RawChr, true},
@@ -71,7 +79,7 @@ constexpr TagKind kRows[] = {
     {TagCode::FrameLabel, "FrameLabel", kSymOther, F::Frame, Make<FrameLabelTag>, true},
     {TagCode{44}, "Unknown44", kSymOther, F::Frame, Raw, false},
     {TagCode::SoundStreamHead2, "SoundStreamHead2", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineMorphShape, "DefineMorph", kSymShapeTweening, F::Character, RawChr, true},
+    {TagCode::DefineMorphShape, "DefineMorph", kSymShapeTweening, F::Character, Make<DefineMorphShapeTag>, true},
     {TagCode::GenerateFrame, "FrameTag", kSymOther, F::Frame, Raw, true},
     {TagCode::DefineFont2, "DefineFont2", kSymFont, F::Character, RawChr, true},
     {TagCode::GeneratorCommand, "GenCommand", kSymOther, F::Frame, Raw, true},

@@ -182,6 +182,8 @@ bool PreviewEmbeddedSwf(int index) {
   return true;
 }
 
+std::string ChoosingFileName() { return choosing ? choosing->FileName : std::string(); }
+
 int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name) {
   SearchScope scope(search);
   FreeSwfCandidates(search);

@@ -53,6 +53,8 @@ void FreeSwfCandidates(EmbeddedSearch& search);
 // written and opens it with the system's program for movies. False when no
 // search is choosing, the index is out of range or the file cannot be written.
 bool PreviewEmbeddedSwf(int index);
+// While the chooser is up: the name of the file being searched; else empty.
+std::string ChoosingFileName();
 
 // A file in the program folder (AppDir).
 std::string AppDirFile(const std::string& fileName);

@@ -11,6 +11,10 @@
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_table.h"
+#include "swf/core/bounds_guard.h"
+#include "swf/display/layers.h"
+#include "swf/display/placements.h"
+#include "swf/movie/flash.h"
 
 namespace quintra {
 
@@ -311,9 +315,13 @@ void Movie::Init() {
   ObjID = kMovie;
   SetDelta(256);
   Bounds = NewObj<SwfRect>(this);
+  Layers = NewObj<LayerList>(this);
+  Layers->SetDelta(128);
 }
 
 void Movie::Clear() {
+  // The display list refers to tags of the frames: it goes first.
+  if (Layers) Layers->Clear();
   ObjList::Clear();
   ShownFrame = 0;
   if (Bounds) Bounds->Clear();
@@ -322,6 +330,7 @@ void Movie::Clear() {
 
 void Movie::Done() {
   FreeObj(Bounds, this);
+  FreeObj(Layers, this);
   ObjList::Done();
 }
 
@@ -412,8 +421,68 @@ void Movie::TruncateFrames(int32_t count, Dict* dict) {
       }
     }
   }
+  // The display list may refer to tags of the frames about to go.
+  ResetDisplayList();
   while (Count > count) DeleteObj(Count);
-  if (ShownFrame > count) ShownFrame = 0;
+}
+
+void Movie::ResetDisplayList() {
+  Layers->Clear();
+  ShownFrame = 0;
+}
+
+void Movie::GotoFrame(int32_t n, Dict* dict) {
+  if (Count == 0) {
+    ResetDisplayList();
+    return;
+  }
+  n = std::clamp(n, 1, Count);
+  int32_t first = ShownFrame + 1;
+  if (n < ShownFrame || ShownFrame < 0 || ShownFrame > Count) {
+    Layers->Clear();
+    first = 1;
+  }
+  for (int32_t f = first; f <= n; ++f) {
+    Frame* frame = FrameAt(f);
+    Layers->ClearFrameLists();
+    Layers->ResetChangeMarks();
+    for (int32_t i = 1; i <= frame->Count; ++i) Layers->ApplyTag(frame->TagAt(i), dict);
+  }
+  ShownFrame = n;
+  UpdateVideoLayers(dict);
+}
+
+void Movie::UpdateVideoLayers(Dict*) {}
+
+void Movie::GetBounds(SwfRect& rect, Dict* dict) {
+  SwfRect* r = &rect;
+  if (BoundsValid) {
+    r->Assign(*Bounds);
+    return;
+  }
+  if (Parent && Parent->ObjID == kFlash) {
+    const auto* flash = static_cast<const Flash*>(Parent);
+    if (flash->DictObj && flash->DictObj->Header) r->Assign(*flash->DictObj->Header->FrameSize);
+    return;
+  }
+  BoundsGuard guard(this);
+  if (!guard.Entered()) {
+    r->SetOnePixel();
+    return;
+  }
+  ResetDisplayList();
+  if (Count == 0) {
+    r->SetOnePixel();
+  } else {
+    auto frameBounds = MakeObj<SwfRect>(nullptr);
+    for (int32_t f = 1; f <= Count; ++f) {
+      GotoFrame(f, dict);
+      Layers->GetBounds(f == 1 ? *r : *frameBounds, dict);
+      if (f > 1) r->Union(*frameBounds);
+    }
+  }
+  Bounds->Assign(*r);
+  BoundsValid = true;
 }
 
 }  // namespace quintra

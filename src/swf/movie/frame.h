@@ -13,6 +13,7 @@ namespace quintra {
 
 class Tag;
 class Dict;
+class LayerList;
 
 // The tags of one frame that are neither characters nor special tags, in file
 // order. ShowFrame and End are not kept.
@@ -51,11 +52,11 @@ class Frame : public ObjList {
   void FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict);
 };
 
-// A timeline: its frames. (The display list of the shown frame is added with
-// the display-list tags.)
+// A timeline: its frames and the display list of the frame shown.
 class Movie : public ObjList {
  public:
-  int32_t ShownFrame = 0;
+  LayerList* Layers = nullptr;  // owned: the display list after ShownFrame
+  int32_t ShownFrame = 0;       // 0: the display list shows nothing
   bool BoundsValid = false;
   SwfRect* Bounds = nullptr;
 
@@ -74,6 +75,17 @@ class Movie : public ObjList {
   // Frees the frames beyond `count`; tags of the dictionary that were read in
   // them forget their frame.
   void TruncateFrames(int32_t count, Dict* dict);
+
+  // Brings the display list to frame `n` (clamped to the frames there are),
+  // replaying from the shown frame onwards, or from frame 1 when going back.
+  void GotoFrame(int32_t n, Dict* dict);
+  void ResetDisplayList();
+  // Video streams placed with a ratio show the frame it names.
+  void UpdateVideoLayers(Dict* dict);
+  // The main timeline's frame rectangle; for a sprite the union of its
+  // display list over all frames, computed once. A sprite whose bounds lead
+  // back to itself counts as one pixel square there.
+  void GetBounds(SwfRect& rect, Dict* dict);
 
  private:
   // Writes every frame with `writeFrame`, then the End tag (also when a frame

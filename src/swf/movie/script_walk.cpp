@@ -3,6 +3,7 @@
 #include "swf/chars/button.h"
 #include "swf/chars/sprite.h"
 #include "swf/core/tag_names.h"
+#include "swf/display/placements.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
@@ -13,16 +14,32 @@ namespace quintra {
 
 namespace {
 
-// The frame scripts of a timeline; `prefix` names the timeline ("" for the
-// main one, "sprite 12 " for a sprite).
+// The clip-event scripts of one placement, each under its events.
+void WalkClipActions(PlaceObject2Tag& place, const std::string& where, const ScriptVisitor& visit) {
+  if (!(place.Flags & kPlaceHasClipActions)) return;
+  ClipActionList& list = *place.ClipActions;
+  for (int32_t r = 1; r <= list.Count; ++r) {
+    ClipActionRecord* record = list.GetRecord(r);
+    std::string keyword;
+    const std::string events =
+        ClipEventsToText(record->EventFlags, record->HasKeyCode() ? record->GetKeyCode() : 0, keyword);
+    visit(where + " " + keyword + " (" + events + ")", *record->Script);
+  }
+}
+
+// The frame and clip-event scripts of a timeline; `prefix` names the timeline
+// ("" for the main one, "sprite 12 " for a sprite).
 void WalkTimeline(Movie& movie, const std::string& prefix, const ScriptVisitor& visit) {
   for (int32_t f = 1; f <= movie.Count; ++f) {
     Frame* frame = movie.FrameAt(f);
+    const std::string frameNo = std::to_string(f);
     int32_t n = 0;
     for (int32_t i = 1; i <= frame->Count; ++i) {
-      auto* action = dynamic_cast<DoActionTag*>(frame->TagAt(i));
-      if (action)
-        visit(prefix + "frame " + std::to_string(f) + ", DoAction " + std::to_string(++n), *action->Script);
+      Tag* tag = frame->TagAt(i);
+      if (auto* action = dynamic_cast<DoActionTag*>(tag))
+        visit(prefix + "frame " + frameNo + ", DoAction " + std::to_string(++n), *action->Script);
+      else if (auto* place = dynamic_cast<PlaceObject2Tag*>(tag))
+        WalkClipActions(*place, prefix + "clip depth " + std::to_string(place->Depth) + " frame " + frameNo, visit);
     }
   }
 }

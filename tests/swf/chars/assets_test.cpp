@@ -44,8 +44,6 @@ class AssetTagTest : public ModelTest {
   }
   Tag* AddShape(uint16_t id) {
     Tag* t = NewTag(TagCode::DefineShape, dict->ChrList);
-    auto* g = static_cast<GenericTag*>(t);
-    g->Body->WriteWord(id);
     t->ChrID = id;
     t->DictRef = dict.get();
     dict->AddChrTag(t);

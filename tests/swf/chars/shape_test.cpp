@@ -124,7 +124,10 @@ TEST_F(ShapeTest, NewStylesChangeTheWidthsOfTheRecordsAfterThem) {
                                .U(0, 6).Align()
                                .Get()});
   auto shape = ReadStyled(bytes);
-  EXPECT_EQ(DumpRecords(*shape), "style flags=18 fill0=1 new=3/2\nstyle flags=12 fill1=3 line=2\n");
+  EXPECT_EQ(DumpRecords(*shape),
+            "style flags=18 fill0=1 new=3/2\n"
+            "fill 0 solid 1.1.1\nfill 0 solid 2.2.2\nfill 0 solid 3.3.3\nlinestyle 20 4.4.4\nlinestyle 40 5.5.5\n"
+            "style flags=12 fill1=3 line=2\n");
   auto* change = static_cast<StyleChangeRec*>(shape->GetItem(1));
   EXPECT_EQ(change->LineStyles->GetItem(2)->Width, 40);
   EXPECT_EQ(change->FillStyles->Count, 3);

@@ -10,6 +10,7 @@
 #include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -219,6 +220,85 @@ TEST_F(SpriteTest, DefineMovieKeepsItsURLAndHasTheDefaultBounds) {
   auto s = MakeObj<SwfStream>(nullptr);
   tag->ExportTo(*s);
   EXPECT_EQ(BytesOf(*s), Record(TagCode::DefineVideo, body));
+}
+
+Bytes Translation(int32_t tx, int32_t ty) {
+  auto m = MakeObj<SwfMatrix>(nullptr);
+  m->TranslateX = tx;
+  m->TranslateY = ty;
+  auto s = MakeObj<SwfStream>(nullptr);
+  m->ExportTo(*s);
+  return BytesOf(*s);
+}
+
+TEST_F(SpriteTest, BoundsAreTheDisplayListOverAllFramesAndStopAtACycle) {
+  // A DefineMovie stands for 0..11000 x 0..8000 twips; the sprite shows it in
+  // frame 1 and moves it by 100 twips in frame 2.
+  const Bytes sprite = SpriteBody(2, 2,
+                                  {Record(TagCode::PlaceObject, Place(4)), Record(TagCode::ShowFrame),
+                                   Record(TagCode::PlaceObject2, Body().B(0x05).W(1).Raw(Translation(100, 0))),
+                                   Record(TagCode::ShowFrame), Record(TagCode::End)});
+  auto flash = LoadBytes(MovieBytes(1)
+                             .Tag(TagCode::DefineVideo, Body().W(4).S("x.swf"))
+                             .Tag(TagCode::DefineSprite, sprite)
+                             .Show()
+                             .End()
+                             .Get());
+  auto* tag = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(2));
+  ASSERT_NE(tag, nullptr);
+  auto r = MakeObj<SwfRect>(nullptr);
+  tag->GetBounds(*r);
+  EXPECT_EQ(r->Xmin, 0);
+  EXPECT_EQ(r->Ymin, 0);
+  EXPECT_EQ(r->Xmax, 11100);
+  EXPECT_EQ(r->Ymax, 8000);
+
+  // A sprite that places itself counts as one pixel square in its own bounds.
+  auto looped = LoadBytes(MovieBytes(1)
+                              .Tag(TagCode::DefineSprite, SpriteBody(3, 1, {Record(TagCode::PlaceObject, Place(3)),
+                                                                             Record(TagCode::ShowFrame), Record(TagCode::End)}))
+                              .Show()
+                              .End()
+                              .Get());
+  auto* self = dynamic_cast<DefineSpriteTag*>(looped->DictObj->GetChr(3));
+  ASSERT_NE(self, nullptr);
+  auto* place = dynamic_cast<DisplayTag*>(self->Frames->FrameAt(1)->TagAt(1));
+  ASSERT_NE(place, nullptr);
+  place->PlacedChr = self;
+  self->GetBounds(*r);
+  EXPECT_EQ(r->Xmax, 20);
+  EXPECT_EQ(r->Ymax, 20);
+}
+
+TEST_F(SpriteTest, ClipEventScriptsAreListedUnderTheirPlacement) {
+  // PlaceObject2 of sprite 2 at depth 4 with clip actions: load runs Stop,
+  // key press A runs Play (SWF 6 flags, 32 bits).
+  const Bytes actions = Body()
+                            .W(0).W(0x0001).W(0x0002)
+                            .W(0x0001).W(0).W(2).W(0).Raw(kStopScript)
+                            .W(0x0000).W(0x0002).W(3).W(0).B(65).B(0x06).B(0)
+                            .W(0).W(0);
+  const Bytes place = Body().B(0x82).W(4).W(2).Raw(actions);
+  const Bytes inner = SpriteBody(5, 1, {Record(TagCode::PlaceObject2, place), Record(TagCode::ShowFrame), Record(TagCode::End)});
+  auto flash = LoadBytes(MovieBytes(1)
+                             .Tag(TagCode::DefineSprite, SpriteBody(2, 1, {Record(TagCode::ShowFrame), Record(TagCode::End)}))
+                             .Tag(TagCode::PlaceObject2, place)
+                             .Tag(TagCode::DefineSprite, inner)
+                             .Show()
+                             .End()
+                             .Get());
+  EXPECT_EQ(ErrorCount(), 0);
+  std::vector<std::string> places;
+  std::vector<int32_t> counts;
+  ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
+    places.push_back(where);
+    counts.push_back(script.ActCount());
+  });
+  EXPECT_EQ(places, (std::vector<std::string>{"clip depth 4 frame 1 onClipEvent (load)",
+                                              "clip depth 4 frame 1 on (keyPress \"A\")",
+                                              "sprite 5 clip depth 4 frame 1 onClipEvent (load)",
+                                              "sprite 5 clip depth 4 frame 1 on (keyPress \"A\")"}));
+  EXPECT_EQ(counts, (std::vector<int32_t>{2, 2, 2, 2}));
 }
 
 // ---- Video ----

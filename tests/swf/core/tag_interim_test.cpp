@@ -11,6 +11,7 @@
 #include "swf/movie_builder.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 
 namespace quintra::test {
 namespace {
@@ -78,35 +79,35 @@ class InterimTagTest : public ModelTest {
 
 TEST_F(InterimTagTest, RawCharacterTakesItsIDFromTheBodyAndWritesBackUnchanged) {
   const Bytes body = {0x34, 0x12, 9, 8, 7, 6, 5};
-  Tag* shape = AddChr(TagCode::DefineShape, body);
-  EXPECT_EQ(shape->ChrID, 0x1234);
-  EXPECT_EQ(shape->Chr, shape);
-  EXPECT_EQ(dict->GetChr(0x1234), shape);
+  Tag* bitmap = AddChr(TagCode::DefineBitsLossless, body);
+  EXPECT_EQ(bitmap->ChrID, 0x1234);
+  EXPECT_EQ(bitmap->Chr, bitmap);
+  EXPECT_EQ(dict->GetChr(0x1234), bitmap);
   auto out = MakeObj<SwfStream>(nullptr);
-  shape->ExportTo(*out);
-  EXPECT_EQ(BytesOf(*out), Record(TagCode::DefineShape, body));
+  bitmap->ExportTo(*out);
+  EXPECT_EQ(BytesOf(*out), Record(TagCode::DefineBitsLossless, body));
 
   auto tiny = FrameTag(TagCode::DefineBits, {1});
   EXPECT_EQ(tiny->ChrID, kNoChrID) << "too short to hold an ID: stays in its frame";
 }
 
 TEST_F(InterimTagTest, RawCharacterIsPrecededByEveryEarlierCharacterOnce) {
-  AddChr(TagCode::DefineShape, {1, 0, 0xAA});
+  AddChr(TagCode::DefineBitsLossless, {1, 0, 0xAA});
   AddChr(TagCode::DefineBits, {2, 0, 0xBB});
   Tag* text = AddChr(TagCode::DefineEditText, {3, 0, 1, 0});
-  Tag* later = AddChr(TagCode::DefineShape3, {4, 0});
+  Tag* later = AddChr(TagCode::DefineBitsJPEG2, {4, 0});
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
   dict->ExportVirtualTagTo(text->Chr, *out);
   dict->ExportVirtualTagTo(text->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineBits, TagCode::DefineEditText}));
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineBitsLossless, TagCode::DefineBits, TagCode::DefineEditText}));
   dict->ExportVirtualTagTo(later->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineBits, TagCode::DefineEditText,
-                                                TagCode::DefineShape3}));
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineBitsLossless, TagCode::DefineBits, TagCode::DefineEditText,
+                                                TagCode::DefineBitsJPEG2}));
   // A new export starts the sweep again.
   auto again = Export(later);
-  EXPECT_EQ(Codes(*again), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineBits, TagCode::DefineEditText,
-                                                  TagCode::DefineShape3}));
+  EXPECT_EQ(Codes(*again), (std::vector<TagCode>{TagCode::DefineBitsLossless, TagCode::DefineBits, TagCode::DefineEditText,
+                                                  TagCode::DefineBitsJPEG2}));
 }
 
 TEST_F(InterimTagTest, FollowersOfFontsAndButtons) {
@@ -137,7 +138,7 @@ TEST_F(InterimTagTest, FollowersOfFontsAndButtons) {
 }
 
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
-  AddChr(TagCode::DefineShape, {1, 0});
+  AddChr(TagCode::DefineShape, Shape(1));
   AddChr(TagCode::DefineFont, {5, 0, 1, 2});
   Tag* info = AddSpe(TagCode::DefineFontInfo, {5, 0, 'f', 0});
   EXPECT_EQ(info->ChrID, 5);
@@ -170,33 +171,40 @@ TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) 
 }
 
 TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
-  Tag* shape = AddChr(TagCode::DefineShape, {7, 0, 1, 2, 3});
+  Tag* shape = AddChr(TagCode::DefineShape, Shape(7));
   struct Case {
     TagCode code;
     Bytes body;
-    uint8_t flags;
     uint16_t placedID;
     uint16_t depth;
     bool needsShape;
   } cases[] = {
-      {TagCode::PlaceObject, {7, 0, 3, 0, 0x00}, 0, 7, 3, true},           // PlaceObject: ID, depth, matrix
-      {TagCode::PlaceObject2, {0x06, 4, 0, 7, 0, 0x00}, 0x06, 7, 4, true},  // PlaceObject2 with a character
-      {TagCode::PlaceObject2, {0x01, 4, 0, 0x00}, 0x01, kNoChrID, 4, false},  // a move names none
-      {TagCode::RemoveObject, {7, 0, 3, 0}, 0, 7, 3, true},                 // RemoveObject
-      {TagCode::RemoveObject2, {3, 0}, 0, kNoChrID, 3, false},              // RemoveObject2
-      {TagCode::StartSound, {7, 0, 0x00}, 0, 7, 0, true},                // StartSound: its sound
-      {TagCode::PlaceObject, {9, 0, 3, 0, 0x00}, 0, 9, 3, false},          // a character not in the dictionary
+      {TagCode::PlaceObject, {7, 0, 3, 0, 0x00}, 7, 3, true},         // PlaceObject: ID, depth, matrix
+      {TagCode::PlaceObject2, {0x06, 4, 0, 7, 0, 0x00}, 7, 4, true},  // PlaceObject2 with a character
+      {TagCode::PlaceObject2, {0x01, 4, 0}, kNoChrID, 4, false},      // a move names none
+      {TagCode::RemoveObject, {7, 0, 3, 0}, 7, 3, true},              // RemoveObject
+      {TagCode::RemoveObject2, {3, 0}, kNoChrID, 3, false},           // RemoveObject2
+      {TagCode::StartSound, {7, 0, 0x00}, 7, 0, true},                // StartSound: its sound
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.code << " " << int(c.flags));
+    SCOPED_TRACE(testing::Message() << c.code);
     auto tag = FrameTag(c.code, c.body);
-    auto* d = dynamic_cast<RawDisplayTag*>(tag.get());
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->ChrID, kNoChrID) << "stays in its frame";
-    EXPECT_EQ(d->Flags, c.flags);
-    EXPECT_EQ(d->PlacedID, c.placedID);
-    EXPECT_EQ(d->Depth, c.depth);
-    EXPECT_EQ(d->PlacedChr, c.needsShape ? shape : nullptr);
+    EXPECT_EQ(tag->ChrID, kNoChrID) << "stays in its frame";
+    uint16_t placedID = kNoChrID, depth = 0;
+    const Tag* placedChr = nullptr;
+    if (auto* d = dynamic_cast<DisplayTag*>(tag.get())) {
+      placedID = d->PlacedID;
+      placedChr = d->PlacedChr;
+      depth = d->Depth;
+    } else if (auto* r = dynamic_cast<RawDisplayTag*>(tag.get())) {
+      placedID = r->PlacedID;
+      placedChr = r->PlacedChr;
+    } else {
+      FAIL() << "not a tag naming a character";
+    }
+    EXPECT_EQ(placedID, c.placedID);
+    EXPECT_EQ(depth, c.depth);
+    EXPECT_EQ(placedChr, c.needsShape ? shape : nullptr);
     auto out = Export(tag.get());
     const Bytes written = BytesOf(*out);
     const Bytes own = Record(c.code, c.body);
@@ -206,7 +214,15 @@ TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
       EXPECT_EQ(written, own);
     }
     EXPECT_TRUE(std::equal(own.rbegin(), own.rend(), written.rbegin())) << "written back byte for byte";
+    EXPECT_EQ(ErrorCount(), 0);
   }
+}
+
+TEST_F(InterimTagTest, PlacementOfACharacterNotInTheDictionaryKeepsItsID) {
+  auto tag = FrameTag(TagCode::PlaceObject, {9, 0, 3, 0, 0x00});
+  auto out = Export(tag.get());
+  EXPECT_EQ(BytesOf(*out), Record(TagCode::PlaceObject, {9, 0, 3, 0, 0x00}));
+  EXPECT_EQ(LogCount("PlaceObjectTag.ExportBodyTo: recovering ChrID"), 1);
 }
 
 TEST_F(InterimTagTest, JpegImagesBringTheMovieTablesAlong) {
@@ -225,16 +241,17 @@ TEST_F(InterimTagTest, JpegImagesBringTheMovieTablesAlong) {
   EXPECT_EQ(LogCount("Dict.ExportSpecialTagTo: tag not found in dict"), 1);
 }
 
-TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeptRaw) {
+TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeepsWhatWasRead) {
   auto tag = FrameTag(TagCode::PlaceObject, {7});
   EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
   auto out = MakeObj<SwfStream>(nullptr);
   tag->ExportTo(*out);
-  EXPECT_EQ(BytesOf(*out), Record(TagCode::PlaceObject, {7}));
+  // Nothing of the cut field was taken: no ID, depth 0, the identity matrix.
+  EXPECT_EQ(BytesOf(*out), Record(TagCode::PlaceObject, {0xFF, 0xFF, 0, 0, 0x02, 0}));
 }
 
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
-  AddChr(TagCode::DefineShape, {1, 0, 0xAA});
+  AddChr(TagCode::DefineShape, Shape(1));
   Tag* bitmap = AddChr(TagCode::DefineBits, {2, 0, 0xBB});
   Tag* text = AddChr(TagCode::DefineEditText, {3, 0, 1, 0});
   AddChr(TagCode::DefineVideoStream, {4, 0, 1, 0, 16, 0, 16, 0});

@@ -129,7 +129,7 @@ TEST_F(TagTexts, CaptionsSummariesAndDetails) {
   EXPECT_EQ(GetTagSummary(bkg), "#FFFFFF");
   EXPECT_EQ(GetTagSummary(exported), "Symbol 12 as \"box\"");
   EXPECT_EQ(GetTagSummary(imported), "Symbol 20 as \"pic\" from \"lib.swf\"");
-  EXPECT_EQ(GetTagSummary(shape), "4 bytes \"__\xAA\xAA\"");
+  EXPECT_EQ(GetTagSummary(shape), shape->Describe());
 
   EXPECT_EQ(GetTagDetails(nullptr), "?");
   EXPECT_EQ(GetTagDetails(clip), "2 frames");

@@ -13,8 +13,11 @@
 #include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/movie/script_tags.h"
+#include "swf/chars/morph.h"
+#include "swf/chars/shape.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
+#include "swf/display/placements.h"
 #include "swf/core/tag_names.h"
 
 namespace quintra::test {
@@ -403,7 +406,7 @@ TEST_F(TagTest, FreshTagDefaults) {
 
 enum class Kind {
   Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
-  InitClip, Sprite, MovieRef, VideoStream, VideoFrame, Button, Button2, ButtonCXForm
+  InitClip, Shape, Morph, Sprite, MovieRef, VideoStream, VideoFrame, Button, Button2, ButtonCXForm
 };
 
 Kind KindOfTag(const Tag& t) {
@@ -430,6 +433,8 @@ Kind KindOfTag(const Tag& t) {
   if (ti == typeid(DefineButtonTag)) return Kind::Button;
   if (ti == typeid(DefineButton2Tag)) return Kind::Button2;
   if (ti == typeid(DefineButtonCXFormTag)) return Kind::ButtonCXForm;
+  if (ti == typeid(DefineShapeTag)) return Kind::Shape;
+  if (ti == typeid(DefineMorphShapeTag)) return Kind::Morph;
   EXPECT_EQ(ti, typeid(GenericTag));
   return Kind::Generic;
 }
@@ -441,18 +446,18 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
     uint16_t codeAfterMaking;
   };
   std::vector<Case> cases = {
-      {0, Kind::Generic, 0},     {1, Kind::Generic, 1},    {2, Kind::Chr, 2},        {3, Kind::Generic, 3},
+      {0, Kind::Generic, 0},     {1, Kind::Generic, 1},    {2, Kind::Shape, 2},        {3, Kind::Generic, 3},
       {4, Kind::Place, 4},       {5, Kind::Remove, 5},     {6, Kind::Chr, 6},        {7, Kind::Button, 7},
       {8, Kind::Generic, 8},     {9, Kind::Bkg, 9},        {10, Kind::Chr, 10},      {11, Kind::Chr, 11},
       {12, Kind::DoAction, 12},   {13, Kind::Spe, 13},      {14, Kind::Chr, 14},      {15, Kind::StartSound, 15},
       {16, Kind::Generic, 0},    {17, Kind::Spe, 17},      {18, Kind::Generic, 18},  {19, Kind::Generic, 19},
-      {20, Kind::Chr, 20},       {21, Kind::Chr, 21},      {22, Kind::Chr, 22},      {23, Kind::ButtonCXForm, 23},
+      {20, Kind::Chr, 20},       {21, Kind::Chr, 21},      {22, Kind::Shape, 22},      {23, Kind::ButtonCXForm, 23},
       {24, Kind::Protect, 24},   {25, Kind::Generic, 25},  {26, Kind::Place2, 26},   {27, Kind::Generic, 0},
       {28, Kind::Remove2, 28},   {29, Kind::Generic, 29},  {30, Kind::Generic, 0},   {31, Kind::Generic, 31},
-      {32, Kind::Chr, 32},       {33, Kind::Chr, 33},      {34, Kind::Button2, 34},      {35, Kind::Chr, 35},
+      {32, Kind::Shape, 32},       {33, Kind::Chr, 33},      {34, Kind::Button2, 34},      {35, Kind::Chr, 35},
       {36, Kind::Chr, 36},       {37, Kind::Chr, 37},      {38, Kind::MovieRef, 38}, {39, Kind::Sprite, 39},
       {40, Kind::Generic, 40},   {41, Kind::Generic, 41},  {42, Kind::Generic, 42},  {43, Kind::Label, 43},
-      {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Chr, 46},      {47, Kind::Generic, 47},
+      {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Morph, 46},      {47, Kind::Generic, 47},
       {48, Kind::Chr, 48},       {49, Kind::Generic, 49},  {50, Kind::Generic, 50},  {51, Kind::Generic, 51},
       {52, Kind::Generic, 52},   {53, Kind::Generic, 0},   {54, Kind::Generic, 0},   {55, Kind::Generic, 0},
       {56, Kind::Export, 56},    {57, Kind::Import, 57},   {58, Kind::Debugger, 58}, {59, Kind::InitClip, 59},

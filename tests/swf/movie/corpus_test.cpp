@@ -10,6 +10,8 @@
 #include "swf/movie/frame.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
+#include "swf/display/layers.h"
+#include "swf/display/placements.h"
 
 namespace quintra::test {
 namespace {
@@ -162,7 +164,7 @@ TEST_P(CorpusTest, LoadsAndSavesBackTheSameMovie) {
     if (t->RelatedChr) {
       EXPECT_TRUE(Written(t->RelatedChr)) << "related character of " << t->Code;
     }
-    if (auto* d = dynamic_cast<RawDisplayTag*>(t); d && d->PlacedChr) {
+    if (auto* d = dynamic_cast<DisplayTag*>(t); d && d->PlacedChr) {
       EXPECT_TRUE(Written(d->PlacedChr)) << "placed character " << d->PlacedID;
     }
   };
@@ -177,6 +179,63 @@ TEST_P(CorpusTest, LoadsAndSavesBackTheSameMovie) {
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(CorpusFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusTest);
+
+}  // namespace
+}  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+std::vector<std::string> LayerDescriptions(const LayerList& list) {
+  std::vector<std::string> out;
+  for (int32_t i = 1; i <= list.Count; ++i) out.push_back(list.LayerAt(i)->DescribeValues());
+  return out;
+}
+
+TEST_P(CorpusTest, DisplayListAfterEveryFrame) {
+  auto flash = MakeObj<Flash>(nullptr);
+  ASSERT_TRUE(Load(*flash, GetParam()));
+  ClearErrorLog();
+  Movie& movie = *flash->MovieObj;
+  Dict* dict = flash->DictObj;
+  for (int32_t f = 1; f <= movie.Count; ++f) {
+    movie.GotoFrame(f, dict);
+    ASSERT_EQ(movie.ShownFrame, f);
+  }
+  if (movie.Count == 0) return;
+  auto bounds = MakeObj<SwfRect>(nullptr);
+  movie.Layers->GetBounds(*bounds, dict);
+  EXPECT_LE(bounds->Xmin, bounds->Xmax);
+  EXPECT_LE(bounds->Ymin, bounds->Ymax);
+  // Frame by frame or in one go, the last frame shows the same.
+  const auto stepwise = LayerDescriptions(*movie.Layers);
+  movie.ResetDisplayList();
+  movie.GotoFrame(movie.Count, dict);
+  EXPECT_EQ(LayerDescriptions(*movie.Layers), stepwise);
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+}
+
+TEST_P(CorpusTest, PlacementsWriteBackTheSameValues) {
+  auto original = MakeObj<Flash>(nullptr);
+  ASSERT_TRUE(Load(*original, GetParam()));
+  Save(*original, dir.File("plain.swf"), false);
+  auto reloaded = MakeObj<Flash>(nullptr);
+  ASSERT_TRUE(Load(*reloaded, dir.File("plain.swf")));
+  Movie& ma = *original->MovieObj;
+  Movie& mb = *reloaded->MovieObj;
+  ASSERT_EQ(ma.Count, mb.Count);
+  int32_t compared = 0;
+  for (int32_t f = 1; f <= ma.Count; ++f) {
+    std::vector<std::string> a, b;
+    for (int32_t i = 1; i <= ma.FrameAt(f)->Count; ++i)
+      if (auto* d = dynamic_cast<DisplayTag*>(ma.FrameAt(f)->TagAt(i))) a.push_back(d->DescribeValues());
+    for (int32_t i = 1; i <= mb.FrameAt(f)->Count; ++i)
+      if (auto* d = dynamic_cast<DisplayTag*>(mb.FrameAt(f)->TagAt(i))) b.push_back(d->DescribeValues());
+    EXPECT_EQ(a, b) << "frame " << f;
+    compared += static_cast<int32_t>(a.size());
+  }
+  RecordProperty("placements", compared);
+}
 
 }  // namespace
 }  // namespace quintra::test

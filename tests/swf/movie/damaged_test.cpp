@@ -223,6 +223,16 @@ TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
       // The movies with bytes changed all over are listed as p-code instead,
       // which also reads the scripts inside sprites.
       if (v + 1 == variants.size()) r.Args = {"pcode", r.Folder + "/in.swf"};
+      // The first movie with a byte inverted also replays its display list to
+      // the last frame.
+      if (variants[v].first.rfind("byte", 0) == 0 && (v == 0 || variants[v - 1].first.rfind("byte", 0) != 0)) {
+        ProbeRun layers = r;
+        layers.Label += ", layers";
+        layers.Folder += "l";
+        std::filesystem::create_directories(layers.Folder);
+        layers.Args = {"layers", r.Folder + "/in.swf", "65535"};
+        runs.push_back(std::move(layers));
+      }
       // Some also with every question answered No, which ends the load early.
       if (v % 3 == 1) {
         ProbeRun no = r;

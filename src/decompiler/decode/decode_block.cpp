@@ -1,0 +1,635 @@
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <unordered_map>
+
+#include "actions/action_names.h"
+#include "decompiler/decode/decoder.h"
+#include "decompiler/expr/exp_queries.h"
+#include "decompiler/pcode.h"
+#include "runtime/errors.h"
+
+namespace quintra {
+
+namespace decode {
+
+// ---- Clone allowance -------------------------------------------------------
+
+namespace {
+
+// No single copy is larger: an expression of this size is no source text
+// anyone reads, and measuring larger ones again and again would cost more
+// than the decode.
+constexpr int64_t kMaxCopyNodes = 4096;
+
+}  // namespace
+
+void CloneBudget::Exhausted() {
+  if (warned_) return;
+  warned_ = true;
+  Warning("DecodeActSrc:expressions too large, further copies left out");
+}
+
+Exp* CloneBudget::TryCopy(const Exp* node) {
+  if (!node) return nullptr;
+  int64_t allowed = std::min(left_, kMaxCopyNodes);
+  const int64_t before = allowed;
+  Exp* copy = Exp::Clone(node, allowed);
+  if (!copy) {
+    Exhausted();
+    return nullptr;
+  }
+  left_ -= before - allowed;
+  return copy;
+}
+
+Exp* CloneBudget::Copy(const Exp* node) {
+  Exp* copy = TryCopy(node);
+  return copy ? copy : Exp::New();
+}
+
+// ---- Value stack -----------------------------------------------------------
+
+ValueStack::ValueStack(CloneBudget& budget, ValueStack* below)
+    : budget_(budget), below_(below), belowCount_(below ? below->Depth() : 0), own_(Exp::New()) {
+  own_->SetDelta(64);
+}
+
+ValueStack::~ValueStack() = default;
+
+const Exp* ValueStack::At(int32_t k) const {
+  const ValueStack* s = this;
+  while (s) {
+    if (k > s->belowCount_) return s->own_->Sub(k - s->belowCount_);
+    s = s->below_;
+  }
+  return nullptr;
+}
+
+Exp* ValueStack::Pop() {
+  if (own_->SubCount() > 0 || belowCount_ == 0) return own_->Pop();
+  return budget_.Copy(below_->At(belowCount_--));
+}
+
+void ValueStack::ReplaceTop(Exp* node) {
+  ExpPtr owned(node);
+  if (own_->SubCount() > 0) {
+    own_->MakeSub(own_->SubCount(), owned.release());
+    return;
+  }
+  if (belowCount_ > 0) --belowCount_;
+  own_->Push(owned.release());
+}
+
+bool ValueStack::SameAsBelow() const {
+  if (!below_) return true;
+  if (Depth() != below_->Depth()) return false;
+  for (int32_t k = belowCount_ + 1; k <= Depth(); ++k)
+    if (!Exp::Equals(own_->Sub(k - belowCount_), below_->At(k))) return false;
+  return true;
+}
+
+// ---- Registers -------------------------------------------------------------
+
+Registers::Registers(Registers* parent)
+    : parent_(parent), inherited_(parent ? parent->slots_->SubCount() : 0), slots_(Exp::New()) {
+  // The file starts with registers 0 to 3 so that they never need filling; a
+  // file over another one starts as large as that one.
+  const int32_t start = parent ? inherited_ : 4;
+  for (int32_t k = 0; k < start; ++k) slots_->AddObj(Exp::New());
+  own_.assign(static_cast<size_t>(start), parent == nullptr);
+}
+
+const Exp* Registers::Read(int32_t r) {
+  const bool inherited = parent_ && r < inherited_ && !own_[static_cast<size_t>(r)];
+  if (inherited) return parent_->Read(r);
+  return slots_->TakeSub(r + 1);
+}
+
+void Registers::Write(int32_t r, Exp* value) {
+  slots_->MakeSub(r + 1, value);
+  if (static_cast<size_t>(r) >= own_.size()) own_.resize(static_cast<size_t>(r) + 1, false);
+  own_[static_cast<size_t>(r)] = true;
+}
+
+// ---- Decoder ---------------------------------------------------------------
+
+namespace {
+
+// Copies left for duplicates and register reads, beyond what the actions
+// themselves make.
+constexpr int64_t kCloneAllowanceBase = 500000;
+constexpr int64_t kCloneAllowancePerAction = 16;
+// Actions decoded inside trials, per action of the script.
+constexpr int64_t kTrialWorkPerAction = 100;
+constexpr int64_t kTrialWorkBase = 100000;
+// Operand counts this far beyond the stack are no real counts.
+constexpr int32_t kCountSlack = 64;
+
+}  // namespace
+
+Decoder::Decoder(ActScript& script)
+    : script_(script),
+      n_(script.ActCount()),
+      budget_(kCloneAllowanceBase + kCloneAllowancePerAction * script.ActCount()),
+      loops_(MakeObj<Long2List>(nullptr)),
+      trialBudget_(kTrialWorkBase + kTrialWorkPerAction * script.ActCount()),
+      savedObserver_(Exp::FreeObserver) {
+  loops_->SetDelta(64);
+  Exp::FreeObserver = this;
+}
+
+Decoder::~Decoder() { Exp::FreeObserver = savedObserver_; }
+
+void Decoder::Freed(const Exp* node) {
+  if (!tracked_.empty()) tracked_.erase(node);
+}
+
+void Decoder::Run(Exp* result) {
+  ValueStack stack(budget_, nullptr);
+  Registers regs(nullptr);
+  ObjPtr<PtrList> targets = MakeObj<PtrList>(nullptr);
+  targets->SetDelta(64);
+  ObjPtr<Long4List> nests = MakeObj<Long4List>(nullptr);
+  nests->SetDelta(32);
+  try {
+    for (int32_t k = 1; k <= n_; ++k) script_.GetAct(k)->Mark = -1;
+    loops_->Clear();
+    loopsByTarget_.assign(static_cast<size_t>(n_) + 1, {});
+    for (int32_t k = 1; k <= n_; ++k) {
+      Act* a = script_.GetAct(k);
+      if (a->ActionID != kActIf) continue;
+      const int32_t t = TargetIndex(a);
+      if (t < k) {
+        loops_->AddItem(Long2{t, k});
+        loopsByTarget_[static_cast<size_t>(t)].push_back(k);
+      }
+    }
+    DecodeBlock(1, n_, result, Containers{&stack, &regs, targets.get(), nests.get()});
+  } catch (...) {
+    FinishDecode(result, stack, *targets);
+    throw;
+  }
+  FinishDecode(result, stack, *targets);
+}
+
+void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
+  // A tellTarget close without an open block stands for an open one.
+  int32_t open = 0;
+  for (int32_t k = 1; k <= targets.Count; ++k) {
+    if (!Alive(targets.GetItem(k))) continue;
+    auto* node = static_cast<Exp*>(targets.GetItem(k));
+    if (node->Kind == kExpTellBegin) {
+      ++open;
+    } else if (node->Kind == kExpTellEnd) {
+      if (open > 0) {
+        --open;
+      } else {
+        node->Kind = kExpTellBegin;
+        ++open;
+      }
+    }
+  }
+  // Jumps that no loop claimed: to themselves, or to the next action. The
+  // walk lists the nodes after their sub-nodes, as the duplicates want them.
+  std::vector<Exp*> postOrder;
+  std::vector<std::pair<Exp*, int32_t>> pending{{result, 0}};
+  while (!pending.empty()) {
+    auto& [node, next] = pending.back();
+    if (next == 0 && node->Act && node->Act->ActionID == kActJump && node->Kind == kExpNoKind) {
+      const int32_t d = TargetIndex(node->Act);
+      const int32_t s = IndexOf(node->Act);
+      if (d != 0 && d == s) node->Kind = kExpJumpToSelf;
+      if (d != 0 && d == s + 1) node->Kind = kExpJumpToNext;
+    }
+    if (next < node->SubCount()) {
+      Exp* sub = node->Sub(++next);
+      pending.emplace_back(sub, 0);
+    } else {
+      postOrder.push_back(node);
+      pending.pop_back();
+    }
+  }
+  // Values computed and never consumed show where they were computed: the
+  // duplicate made there becomes visible and the value leaves the stack.
+  Exp* values = stack.Own();
+  if (values->SubCount() == 0) return;
+  std::unordered_map<const Act*, std::vector<int32_t>> byAct;
+  for (int32_t k = 1; k <= values->SubCount(); ++k) byAct[values->Sub(k)->Act].push_back(k);
+  std::vector<bool> taken(static_cast<size_t>(values->SubCount()) + 1, false);
+  for (Exp* node : postOrder) {
+    if (node->Mark != kMarkDuplicate) continue;
+    auto found = byAct.find(node->Act);
+    if (found == byAct.end()) continue;
+    for (int32_t k : found->second) {
+      if (taken[static_cast<size_t>(k)] || !Exp::Equals(node, values->Sub(k))) continue;
+      node->Mark = kMarkVisibleDuplicate;
+      taken[static_cast<size_t>(k)] = true;
+      break;
+    }
+  }
+  for (int32_t k = values->SubCount(); k >= 1; --k)
+    if (taken[static_cast<size_t>(k)]) values->DeleteObj(k);
+}
+
+bool Decoder::CanNest() {
+  if (depth_ < kMaxDepth) return true;
+  if (!flatWarned_) {
+    flatWarned_ = true;
+    Warning("DecodeBlock:nesting too deep, inner blocks decoded flat");
+  }
+  return false;
+}
+
+void Decoder::DecodeSub(const Cursor& cur, int32_t first, int32_t last, Exp* statements, const Containers& c) {
+  DecodeBlock(first, std::min(last, cur.Last), statements, c);
+}
+
+void Decoder::DecodeBlock(int32_t first, int32_t last, Exp* statements, const Containers& c) {
+  ++depth_;
+  deep_ = depth_ > kDeepDepth;
+  struct DepthGuard {
+    Decoder& d;
+    ~DepthGuard() {
+      --d.depth_;
+      d.deep_ = d.depth_ > kDeepDepth;
+    }
+  } guard{*this};
+  if (first < 1) first = 1;
+  if (last > n_) last = n_;
+  Cursor cur{first, last, first, nullptr, statements, c};
+  for (int32_t i = first; i <= last; ++i) {
+    cur.I = i;
+    cur.A = script_.GetAct(i);
+    if (trialDepth_ > 0) ++trialWork_;
+    try {
+      if (!CheckLoopStart(cur)) Dispatch(cur);
+    } catch (const std::exception&) {
+      Warning("DecodeBlock:an error occured " + PcodeLine(cur.A));
+    }
+    // Handlers may consume actions after theirs, never give any back.
+    i = std::max(i, cur.I);
+  }
+}
+
+void Decoder::EmitStatement(Cursor& cur, Exp* node) { cur.Statements->AddObj(node); }
+
+Exp* Decoder::DuplicateOf(const Exp* node) {
+  Exp* copy = budget_.TryCopy(node);
+  if (copy) copy->Mark = kMarkDuplicate;
+  return copy;
+}
+
+void Decoder::EmitValue(Cursor& cur, Exp* node) {
+  cur.C.Stack->Push(node);
+  if (deep_ || cur.Statements == cur.C.Stack->Own()) return;
+  if (Exp* copy = DuplicateOf(node)) cur.Statements->AddObj(copy);
+}
+
+void Decoder::Dispatch(Cursor& cur) {
+  switch (cur.A->ActionID) {
+    case kActEnd:
+    case kActConstantPool: return;
+    case kActNextFrame:
+    case kActPrevFrame:
+    case kActPlay:
+    case kActStop:
+    case kActToggleQuality:
+    case kActStopSounds:
+    case kActEndDrag:
+    case kActGetURL: return DecodeSimpleAct(cur, false);
+    case kActGetTime: return DecodeSimpleAct(cur, true);
+    case kActPop:
+    case kActRemoveSprite:
+    case kActTrace:
+    case kActReturn:
+    case kActDefineLocal2:
+    case kActCall:
+    case kActGotoFrame2: return DecodeOperator(cur, 1, false);
+    case kActDefineLocal:
+    case kActGetUrl2: return DecodeOperator(cur, 2, false);
+    case kActSetProperty:
+    case kActCloneSprite: return DecodeOperator(cur, 3, false);
+    case kActNot:
+    case kActStringLength:
+    case kActToInteger:
+    case kActGetVariable:
+    case kActRandomNumber:
+    case kActMBStringLength:
+    case kActCharToAscii:
+    case kActAsciiToChar:
+    case kActMBCharToAscii:
+    case kActMBAsciiToChar:
+    case kActDelete2:
+    case kActTypeOf:
+    case kActTargetPath:
+    case kActEnumerate:
+    case kActToNumber:
+    case kActToString:
+    case kActIncrement:
+    case kActDecrement:
+    case kActEnumerate2: return DecodeOperator(cur, 1, true);
+    case kActAdd:
+    case kActSubtract:
+    case kActMultiply:
+    case kActDivide:
+    case kActEquals:
+    case kActLess:
+    case kActAnd:
+    case kActOr:
+    case kActStringEquals:
+    case kActStringAdd:
+    case kActGetProperty:
+    case kActStringLess:
+    case kActDelete:
+    case kActModulo:
+    case kActAdd2:
+    case kActLess2:
+    case kActEquals2:
+    case kActGetMember:
+    case kActInstanceOf:
+    case kActBitAnd:
+    case kActBitOr:
+    case kActBitXor:
+    case kActBitLShift:
+    case kActBitRShift:
+    case kActBitURShift:
+    case kActStrictEquals:
+    case kActGreater:
+    case kActStringGreater: return DecodeOperator(cur, 2, true);
+    case kActStringExtract:
+    case kActMBStringExtract: return DecodeOperator(cur, 3, true);
+    case kActPushDuplicate: return DecodePushDuplicate(cur);
+    case kActStackSwap: return DecodeStackSwap(cur);
+    case kActPush: return DecodePushItems(cur, static_cast<const PushAct*>(cur.A), 1);
+    case kActStoreRegister: return DecodeStoreRegister(cur);
+    case kActSetVariable: return DecodeAssignment(cur, 2, kActGetVariable, kExpAssignOld);
+    case kActSetMember: return DecodeAssignment(cur, 3, kActGetMember, kExpMemberOld);
+    case kActStartDrag: return DecodeStartDrag(cur);
+    case kActCallMethod:
+    case kActNewMethod: return DecodeCallMethod(cur);
+    case kActCallFunction:
+    case kActNewObject: return DecodeCallFunction(cur);
+    case kActInitArray: return DecodeInitArray(cur);
+    case kActInitObject: return DecodeInitObject(cur);
+    case kActGotoFrame:
+    case kActGotoLabel: return DecodeGotoFrame(cur);
+    case kActSetTarget: return DecodeSetTarget(cur);
+    case kActSetTarget2: return DecodeSetTarget2(cur);
+    case kActDefineFunction: return DecodeBlockAct(cur, "DefineFunction block:Stack changed", false);
+    case kActWith: return DecodeBlockAct(cur, "With block:Stack changed", true);
+    case kActWaitForFrame: return DecodeBlockAct(cur, "WaitForFrame block:Stack changed", false);
+    case kActWaitForFrame2: return DecodeBlockAct(cur, "WaitForFrame2 block:Stack changed", true);
+    case kActJump: return DecodeJump(cur);
+    case kActIf: return DecodeIf(cur);
+    default:
+      DecodeSimpleAct(cur, false);
+      Warning("DecodeBlock:unhandled action " + PcodeLine(cur.A));
+      return;
+  }
+}
+
+void Decoder::DecodeSimpleAct(Cursor& cur, bool value) {
+  Exp* node = Exp::New(cur.A);
+  if (value)
+    EmitValue(cur, node);
+  else
+    EmitStatement(cur, node);
+}
+
+void Decoder::DecodeOperator(Cursor& cur, int32_t n, bool value) {
+  ExpPtr node(Exp::New(cur.A));
+  for (int32_t k = 0; k < n; ++k) node->AddObj(cur.C.Stack->Pop());
+  if (value)
+    EmitValue(cur, node.release());
+  else
+    EmitStatement(cur, node.release());
+}
+
+void Decoder::DecodePushItems(Cursor& cur, const PushAct* push, int32_t from) {
+  for (int32_t k = from; k <= push->ValueCount(); ++k) {
+    const PushData* d = push->GetValue(k);
+    if (d->ValueType == kPushRegister) {
+      const int32_t r = static_cast<const PushDataRegister*>(d)->Register;
+      cur.C.Stack->Push(budget_.Copy(cur.C.Regs->Read(r)));
+    } else {
+      cur.C.Stack->Push(Exp::New(const_cast<PushAct*>(push), k));
+    }
+  }
+}
+
+void Decoder::DecodePushDuplicate(Cursor& cur) {
+  const Exp* top = cur.C.Stack->Top();
+  cur.C.Stack->Push(top ? budget_.Copy(top) : nullptr);
+}
+
+void Decoder::DecodeStackSwap(Cursor& cur) {
+  ValueStack& s = *cur.C.Stack;
+  if (s.Depth() < 2) return;
+  ExpPtr a(s.Pop());
+  ExpPtr b(s.Pop());
+  s.Push(a.release());
+  s.Push(b.release());
+}
+
+void Decoder::DecodeStoreRegister(Cursor& cur) {
+  const int32_t r = static_cast<const StoreRegisterAct*>(cur.A)->Register;
+  const Exp* top = cur.C.Stack->Top();
+  if (!top) {
+    // The register is left with nothing known in it.
+    cur.C.Regs->Write(r, Exp::New());
+    throw MyException("DecodeStoreRegister:empty stack");
+  }
+  cur.C.Regs->Write(r, budget_.Copy(top));
+  const int32_t i = cur.I;
+  if (i + 2 > cur.Last) return;
+  const bool setVariable = Is(i + 1, kActSetVariable);
+  if (!setVariable && !Is(i + 1, kActSetMember)) return;
+  const int32_t n = ISRestoreRegNo(ActAt(i + 2), r);
+  if (n < 1) return;
+  // An assignment used as a value: decode it onto the stack.
+  Exp* own = cur.C.Stack->Own();
+  DecodeBlock(i + 1, i + 1, own, cur.C);
+  cur.I = i + 2;
+  if (Exp* assigned = own->Top()) {
+    assigned->Kind = setVariable ? kExpAssignValue : kExpMemberValue;
+    if (!deep_)
+      if (Exp* copy = DuplicateOf(assigned)) cur.Statements->AddObj(copy);
+  }
+  if (n > 1) DecodePushItems(cur, static_cast<const PushAct*>(ActAt(i + 2)), 2);
+}
+
+// SetVariable and SetMember: when the value read of the same variable (or
+// member) is still on top of the stack, the assignment is used as a value and
+// takes that read's place, keeping a copy of it.
+void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind) {
+  ValueStack& s = *cur.C.Stack;
+  ExpPtr node(Exp::New(cur.A));
+  for (int32_t k = 0; k < operands; ++k) node->AddObj(s.Pop());
+  const Exp* top = s.Top();
+  if (top && top->Act && top->Act->ActionID == readCode && top->SubCount() >= 1 &&
+      Exp::SameValue(top->Sub(1), node->Sub(2))) {
+    node->Kind = valueKind;
+    if (!deep_)
+      if (Exp* old = DuplicateOf(top)) node->AddObj(old);
+    Exp* placed = node.release();
+    s.ReplaceTop(placed);
+    if (!deep_ && cur.Statements != s.Own())
+      if (Exp* copy = DuplicateOf(placed)) cur.Statements->AddObj(copy);
+    return;
+  }
+  EmitStatement(cur, node.release());
+}
+
+int32_t Decoder::PopCount(Cursor& cur) {
+  ExpPtr count(cur.C.Stack->Pop());
+  return GetExpValI(count.get());
+}
+
+int32_t Decoder::BoundedCount(Cursor& cur, int32_t count, int32_t perItem) {
+  if (count <= 0) return 0;
+  const int64_t held = cur.C.Stack->Depth() / perItem;
+  if (count > held + kCountSlack) {
+    Warning("DecodeBlock:operand count beyond the stack " + PcodeLine(cur.A));
+    return static_cast<int32_t>(held);
+  }
+  return count;
+}
+
+void Decoder::DecodeStartDrag(Cursor& cur) {
+  ExpPtr node(Exp::New(cur.A));
+  node->AddObj(cur.C.Stack->Pop());
+  node->AddObj(cur.C.Stack->Pop());
+  node->Kind = PopCount(cur);
+  if (node->Kind == 1)
+    for (int k = 0; k < 4; ++k) node->AddObj(cur.C.Stack->Pop());
+  EmitStatement(cur, node.release());
+}
+
+void Decoder::DecodeCallMethod(Cursor& cur) {
+  ExpPtr node(Exp::New(cur.A));
+  node->AddObj(cur.C.Stack->Pop());
+  node->AddObj(cur.C.Stack->Pop());
+  node->Kind = BoundedCount(cur, PopCount(cur), 1);
+  for (int32_t k = 0; k < node->Kind; ++k) node->AddObj(cur.C.Stack->Pop());
+  EmitValue(cur, node.release());
+}
+
+void Decoder::DecodeCallFunction(Cursor& cur) {
+  ValueStack& s = *cur.C.Stack;
+  ExpPtr node(Exp::New(cur.A));
+  node->AddObj(s.Pop());
+  const Exp* name = node->Sub(1);
+  const Exp* top = s.Top();
+  bool isNumber = false;
+  const double value = GetExpValD(name, &isNumber);
+  int32_t count;
+  if (isNumber && top && ExpPushType(top) == -1 && value <= s.Depth()) {
+    // A name that is a small number over a computed value: the count was
+    // never pushed.
+    count = GetExpValI(name);
+  } else {
+    count = PopCount(cur);
+  }
+  node->Kind = BoundedCount(cur, count, 1);
+  for (int32_t k = 0; k < node->Kind; ++k) node->AddObj(s.Pop());
+  EmitValue(cur, node.release());
+}
+
+void Decoder::DecodeInitArray(Cursor& cur) {
+  ExpPtr node(Exp::New(cur.A));
+  node->Kind = BoundedCount(cur, PopCount(cur), 1);
+  for (int32_t k = 0; k < node->Kind; ++k) node->AddObj(cur.C.Stack->Pop());
+  EmitValue(cur, node.release());
+}
+
+void Decoder::DecodeInitObject(Cursor& cur) {
+  ExpPtr node(Exp::New(cur.A));
+  node->Kind = BoundedCount(cur, PopCount(cur), 2);
+  for (int32_t k = 0; k < node->Kind; ++k) {
+    node->AddObj(cur.C.Stack->Pop());
+    node->AddObj(cur.C.Stack->Pop());
+  }
+  EmitValue(cur, node.release());
+}
+
+void Decoder::DecodeGotoFrame(Cursor& cur) {
+  Exp* node = Exp::New(cur.A);
+  EmitStatement(cur, node);
+  if (cur.I < cur.Last && Is(cur.I + 1, kActPlay)) {
+    node->Kind = kExpGotoAndPlay;
+    ++cur.I;
+  }
+}
+
+void Decoder::DecodeSetTarget(Cursor& cur) {
+  Exp* node = Exp::New(cur.A);
+  node->Kind = static_cast<const SetTargetAct*>(cur.A)->Target.empty() ? kExpTellEnd : kExpTellBegin;
+  EmitStatement(cur, node);
+  cur.C.Targets->AddItem(node);
+  Track(node);
+}
+
+void Decoder::DecodeSetTarget2(Cursor& cur) {
+  ExpPtr node(Exp::New(cur.A));
+  node->AddObj(cur.C.Stack->Pop());
+  const Exp* target = node->Sub(1);
+  if (!target->Act) throw MyException("DecodeSetTarget2:no target");
+  bool closes = GetExpStr(target).empty();
+  if (!closes && target->Act->ActionID == kActGetProperty && target->SubCount() >= 2)
+    closes = GetExpStr(target->Sub(2)).empty() && GetExpValI(target->Sub(1)) == 11;
+  node->Kind = closes ? kExpTellEnd : kExpTellBegin;
+  Exp* placed = node.release();
+  EmitStatement(cur, placed);
+  cur.C.Targets->AddItem(placed);
+  Track(placed);
+}
+
+void Decoder::DecodeBlockAct(Cursor& cur, const char* warning, bool popsOperand) {
+  ExpPtr node(Exp::New(cur.A));
+  if (popsOperand) node->AddObj(cur.C.Stack->Pop());
+  Exp* body = Exp::New();
+  node->AddObj(body);
+  const bool value =
+      cur.A->ActionID == kActDefineFunction && static_cast<const DefineFunctionAct*>(cur.A)->Name.empty();
+  if (CanNest()) {
+    const int32_t i = cur.I;
+    int32_t e = TargetIndex(cur.A);
+    if (e < i + 1) e = i + 1;
+    std::unique_ptr<ValueStack> own;
+    ValueStack* stack = cur.C.Stack;
+    if (!deep_) {
+      own = std::make_unique<ValueStack>(budget_, cur.C.Stack);
+      stack = own.get();
+    }
+    const bool wasDeep = deep_;
+    DecodeSub(cur, i + 1, e - 1, body, Containers{stack, cur.C.Regs, cur.C.Targets, cur.C.Nests});
+    cur.I = std::min(e - 1, cur.Last);
+    if (!wasDeep && !own->SameAsBelow()) Warning(warning);
+  }
+  if (value)
+    EmitValue(cur, node.release());
+  else
+    EmitStatement(cur, node.release());
+}
+
+void Decoder::DecodeJump(Cursor& cur) {
+  Exp* node = Exp::New(cur.A);
+  EmitStatement(cur, node);
+  Track(node);
+  Long4List& nests = *cur.C.Nests;
+  if (nests.Count > 0) nests.Items[nests.Count - 1].Jumps->AddItem(node);
+}
+
+}  // namespace decode
+
+void DecodeActSrc(ActScript* script, Exp* result) {
+  if (!script || !result) {
+    Warning("DecodeActSrc:invalid parameters");
+    return;
+  }
+  decode::Decoder decoder(*script);
+  decoder.Run(result);
+}
+
+}  // namespace quintra

@@ -1,0 +1,217 @@
+// Symbolic execution of one action script into a statement tree, with the
+// recognition of control structures from the layout of its jumps. One Decoder
+// serves one DecodeActSrc call; its parts live in decode_block.cpp (the block
+// walk and the handlers), decode_if.cpp (the If handler) and nests.cpp (open
+// loops and switches, jump classification).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "actions/act_script.h"
+#include "decompiler/expr/exp.h"
+#include "runtime/lists.h"
+
+namespace quintra {
+
+namespace decode {
+
+// Beyond this nesting of blocks no duplicate copies are made and bodies work
+// on the stack they were entered with.
+constexpr int32_t kDeepDepth = 10;
+// Beyond this nesting, blocks, structures and trial decodes are decoded flat:
+// far below what exhausts the stack, and above any nesting real scripts show.
+constexpr int32_t kMaxDepth = 100;
+
+// Copies of trees share one allowance per decode, and no single copy passes a
+// fixed size, so that duplicating a value again and again cannot make the tree
+// grow without bound.
+class CloneBudget {
+ public:
+  explicit CloneBudget(int64_t nodes) : left_(nodes) {}
+  // A copy, or a dummy once the allowance is used up.
+  Exp* Copy(const Exp* node);
+  // A copy, or nil once the allowance is used up.
+  Exp* TryCopy(const Exp* node);
+
+ private:
+  void Exhausted();
+  int64_t left_;
+  bool warned_ = false;
+};
+
+// The symbolic value stack. A stack made over another one sees that one's
+// values without copying them: a value below is copied only when the new
+// stack pops it, so entering a block or a trial costs nothing up front.
+class ValueStack {
+ public:
+  ValueStack(CloneBudget& budget, ValueStack* below);
+  ~ValueStack();
+  ValueStack(const ValueStack&) = delete;
+  ValueStack& operator=(const ValueStack&) = delete;
+
+  // The values this stack holds itself; as a statement list it takes
+  // statements on top of the stack.
+  Exp* Own() const { return own_.get(); }
+  int32_t Depth() const { return own_->SubCount() + belowCount_; }
+  // Unowned; an empty stack gives a dummy (with the warning of Exp::Pop).
+  Exp* Pop();
+  void Push(Exp* node) { own_->Push(node); }
+  // The top value, not to be changed or kept; nil when empty.
+  const Exp* Top() const { return Depth() > 0 ? At(Depth()) : nullptr; }
+  // Value k, 1 the bottom.
+  const Exp* At(int32_t k) const;
+  // Replaces the top value, freeing it (or hiding it when it lies below).
+  void ReplaceTop(Exp* node);
+  // Whether this stack holds what the one below holds (always for a stack
+  // with nothing below).
+  bool SameAsBelow() const;
+
+ private:
+  CloneBudget& budget_;
+  ValueStack* below_;
+  int32_t belowCount_;
+  ExpPtr own_;
+};
+
+// Registers 0..255: the expression last stored into each. A file made over
+// another one reads through to it until a register is written.
+class Registers {
+ public:
+  explicit Registers(Registers* parent);
+  // The expression of register r, not to be changed or kept; an unwritten
+  // register gives a dummy.
+  const Exp* Read(int32_t r);
+  // Takes `value`.
+  void Write(int32_t r, Exp* value);
+
+ private:
+  Registers* parent_;
+  int32_t inherited_;
+  ExpPtr slots_;
+  std::vector<bool> own_;
+};
+
+struct Containers {
+  ValueStack* Stack;
+  Registers* Regs;
+  PtrList* Targets;
+  Long4List* Nests;
+};
+
+// Nest operations on the list in use (the records own their jump lists).
+void BeginNest(Long4List& nests, int32_t start, int32_t end, int32_t continueTarget, int32_t breakTarget,
+               Exp* loopNode);
+void EndNest(Long4List& nests);
+
+class Decoder : public ExpFreeObserver {
+ public:
+  explicit Decoder(ActScript& script);
+  ~Decoder() override;
+
+  void Run(Exp* result);
+
+  // Decodes actions first..last into `statements`.
+  void DecodeBlock(int32_t first, int32_t last, Exp* statements, const Containers& c);
+
+  void Freed(const Exp* node) override;
+
+ private:
+  struct Cursor {
+    int32_t First;
+    int32_t Last;
+    int32_t I;
+    Act* A;
+    Exp* Statements;
+    Containers C;
+  };
+
+  // Script access.
+  Act* ActAt(int32_t k) const { return k >= 1 && k <= n_ ? script_.GetAct(k) : nullptr; }
+  bool Is(int32_t k, uint16_t code) const {
+    Act* a = ActAt(k);
+    return a && a->ActionID == code;
+  }
+  int32_t IndexOf(const Act* a) const { return script_.IndexOfAct(a); }
+  // Index of the action `a` links to; 0 when none.
+  int32_t TargetIndex(const Act* a) const { return a ? script_.IndexOfAct(a->GetLink()) : 0; }
+  int32_t MinActIndex(const Exp* node) const;
+  void ActIndexRange(const Exp* node, int32_t& lo, int32_t& hi) const;
+  // The last statement of `list` (searching backwards) whose smallest action
+  // index is `index`; 0 when none. A statement lying wholly before `index`
+  // ends the search: it was decoded before that action, and so was all before it.
+  int32_t FindStatementStartingAt(const Exp* list, int32_t index) const;
+
+  void Dispatch(Cursor& cur);
+  void EmitStatement(Cursor& cur, Exp* node);
+  void EmitValue(Cursor& cur, Exp* node);
+  Exp* DuplicateOf(const Exp* node);
+  // A sub-range of the current one; its end never passes the current end.
+  void DecodeSub(const Cursor& cur, int32_t first, int32_t last, Exp* statements, const Containers& c);
+  bool CanNest();
+  // Operand count taken from the stack, bounded by what the stack holds.
+  int32_t BoundedCount(Cursor& cur, int32_t count, int32_t perItem);
+  int32_t PopCount(Cursor& cur);
+
+  // Handlers.
+  void DecodeSimpleAct(Cursor& cur, bool value);
+  void DecodeOperator(Cursor& cur, int32_t n, bool value);
+  void DecodePushItems(Cursor& cur, const PushAct* push, int32_t from);
+  void DecodePushDuplicate(Cursor& cur);
+  void DecodeStackSwap(Cursor& cur);
+  void DecodeStoreRegister(Cursor& cur);
+  void DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind);
+  void DecodeStartDrag(Cursor& cur);
+  void DecodeCallMethod(Cursor& cur);
+  void DecodeCallFunction(Cursor& cur);
+  void DecodeInitArray(Cursor& cur);
+  void DecodeInitObject(Cursor& cur);
+  void DecodeGotoFrame(Cursor& cur);
+  void DecodeSetTarget(Cursor& cur);
+  void DecodeSetTarget2(Cursor& cur);
+  void DecodeBlockAct(Cursor& cur, const char* warning, bool popsOperand);
+  void DecodeJump(Cursor& cur);
+  void DecodeIf(Cursor& cur);
+
+  // Loop nests (nests.cpp).
+  bool CheckLoopStart(Cursor& cur);
+  bool IsForInTest(const Cursor& cur) const;
+  void ClassifyNestJumps(Long4List& nests);
+  // Kind for a Jump node from its target and the given targets; -1 for none.
+  int32_t JumpKind(const Exp* jump, int32_t continueTarget, int32_t breakTarget) const;
+  bool Alive(const void* node) const { return tracked_.count(static_cast<const Exp*>(node)) != 0; }
+  void Track(Exp* node) { tracked_.insert(node); }
+
+  // Trial decodes (decode_if.cpp).
+  struct Trial;
+  bool TrialAllowed();
+  void TrialDecode(const Cursor& cur, int32_t first, int32_t last, Exp* statements, ValueStack& stack,
+                   PtrList* targets);
+  void FinishDecode(Exp* result, ValueStack& stack, PtrList& targets);
+
+  ActScript& script_;
+  int32_t n_;
+  int32_t depth_ = 0;
+  bool deep_ = false;
+  CloneBudget budget_;
+  ObjPtr<Long2List> loops_;
+  // If indices of the backward Ifs by their target index.
+  std::vector<std::vector<int32_t>> loopsByTarget_;
+  // Jump and SetTarget nodes that lists point at and that are still alive.
+  std::unordered_set<const Exp*> tracked_;
+  int64_t trialWork_ = 0;
+  int64_t trialBudget_;
+  int32_t trialDepth_ = 0;
+  bool flatWarned_ = false;
+  bool trialWarned_ = false;
+  ExpFreeObserver* savedObserver_;
+};
+
+}  // namespace decode
+
+// Decodes `script` into the block node `result`.
+void DecodeActSrc(ActScript* script, Exp* result);
+
+}  // namespace quintra

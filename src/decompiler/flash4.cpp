@@ -1,0 +1,511 @@
+#include "decompiler/flash4.h"
+
+#include <cstdio>
+
+#include "actions/action_names.h"
+#include "decompiler/decimal_text.h"
+#include "runtime/errors.h"
+#include "runtime/numtext.h"
+#include "runtime/text.h"
+
+namespace quintra {
+
+namespace {
+
+constexpr int32_t kPlainColor = 0;
+constexpr int32_t kNoteColor = 0x000080;   // labels, plain If jumps, tell target left open
+constexpr int32_t kAlarmColor = 0x0000FF;  // unknown actions, leftover operands
+
+// Block kinds on the kind stack.
+constexpr int32_t kKindIf = 4;
+constexpr int32_t kKindLoop = 16;
+constexpr int32_t kKindFrameLoaded = 128;
+
+const char* const kDQ = "\"";
+const char* const kEmptyQuoted = "\"\"";
+
+struct PropEntry {
+  const char* Name;
+  const char* Title;
+};
+
+constexpr PropEntry kProps4[] = {
+    {"_x", "X Position"},
+    {"_y", "Y Position"},
+    {"_xscale", "X Scale"},
+    {"_yscale", "Y Scale"},
+    {"_currentframe", "Current Frame"},
+    {"_totalframes", "Total Frames"},
+    {"_alpha", "Alpha"},
+    {"_visible", "Visibility"},
+    {"_width", "Width"},
+    {"_height", "Height"},
+    {"_rotation", "Rotation"},
+    {"_target", "Target Path"},
+    {"_framesloaded", "Frames Loaded"},
+    {"_name", "Name"},
+    {"_droptarget", "Drag action's droplocation"},
+    {"_url", "URL"},
+    {"_highquality", "High quality"},
+    {"_focusrect", "Show focus rectangle"},
+    {"_soundbuftime", "Sound buffer time"},
+};
+constexpr int kProps4Count = static_cast<int>(sizeof(kProps4) / sizeof(kProps4[0]));
+constexpr int kFirstGlobalProp = 16;
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string HexByte(uint16_t code) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(code & 0xFF));
+  return buf;
+}
+
+// One run of the wording over one script.
+class Flash4Writer {
+ public:
+  Flash4Writer(ActScript& script, MyText& text) : script_(script), text_(text), n_(script.ActCount()) {}
+
+  void Run() {
+    for (int32_t i = 1; i <= n_; ++i) {
+      script_.GetAct(i)->Mark = 0;
+      script_.GetAct(i)->BlockEnds = 0;
+    }
+    if (n_ == 0) text_.AddLine("*** WARNING: no actions exist ****", kNoteColor);
+    MarkBlocks();
+    for (int32_t i = 1; i <= n_; ++i) Word(i);
+    if (inTell_) {
+      --level_;
+      Line("End Tell Target ", kNoteColor);
+    }
+    if (strs_.Count > 0) {
+      text_.AddLine("", kAlarmColor);
+      text_.AddLine("*** WARNING:stack not empty ***", kAlarmColor);
+      while (strs_.Count > 0) text_.AddLine(strs_.Pop(), kAlarmColor);
+    }
+  }
+
+ private:
+  int32_t Target(int32_t i) { return script_.IndexOfAct(script_.GetAct(i)->GetLink()); }
+
+  void MarkAct(int32_t i, int32_t flag) {
+    if (i < 1 || i > n_) return;
+    Act* a = script_.GetAct(i);
+    a->Mark |= flag;
+    if (flag == kF4BlockEnds) ++a->BlockEnds;
+  }
+
+  void MarkBlocks() {
+    for (int32_t i = 1; i <= n_; ++i) {
+      Act* a = script_.GetAct(i);
+      const int32_t t = Target(i);
+      switch (a->ActionID) {
+        case kActGotoFrame:
+        case kActGotoLabel:
+          if (i < n_ && script_.GetAct(i + 1)->ActionID == 0x06) {
+            MarkAct(i, kF4GotoAndPlay);
+            MarkAct(i + 1, kF4PlayTaken);
+          }
+          break;
+        case kActWaitForFrame:
+        case kActWaitForFrame2:
+          MarkAct(i, kF4OpensBlock);
+          if (t >= 2) MarkAct(t - 1, kF4BlockEnds);
+          break;
+        case kActJump:
+          if ((a->Mark & (kF4BlockEnds | kF4Else)) == 0) MarkAct(t, kF4JumpTarget);
+          break;
+        case kActIf: {
+          if (i >= t) break;
+          const int32_t j = script_.GetAct(t - 1)->ActionID == kActJump ? Target(t - 1) : 0;
+          if (j == 0) {
+            MarkAct(i, kF4OpensBlock);
+            MarkAct(t - 1, kF4BlockEnds);
+          } else if (j > t) {
+            MarkAct(i, kF4OpensBlock);
+            MarkAct(t - 1, kF4Else);
+            MarkAct(j - 1, kF4BlockEnds);
+          } else if (j <= i) {
+            MarkAct(i, kF4LoopWhile);
+            MarkAct(t - 1, kF4BlockEnds);
+          } else {
+            MarkAct(i, kF4OpensBlock);
+            MarkAct(t - 1, kF4BlockEnds);
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  void Line(const std::string& s, int32_t color = kPlainColor) { text_.AddLine(IndentStr(level_) + s, color); }
+  std::string Pop() { return strs_.Pop(); }
+  std::string PopStripped() { return StripParens(strs_.Pop()); }
+
+  void Infix(const char* op) {
+    std::string b = Pop();
+    std::string a = Pop();
+    strs_.Push("(" + a + op + b + ")");
+  }
+  void Function1(const char* name) { strs_.Push(std::string(name) + PopStripped() + ")"); }
+
+  void BeginTell(const std::string& target) {
+    Line("Begin Tell Target (" + target + ")");
+    ++level_;
+    inTell_ = true;
+  }
+  void SetTarget(const std::string& target, bool opens) {
+    if (inTell_) {
+      --level_;
+      Line("End Tell Target");
+      inTell_ = false;
+    } else {
+      opens = true;
+    }
+    if (opens) BeginTell(target);
+  }
+
+  static std::string MethodWord(uint8_t flags) {
+    switch (flags & 3) {
+      case 1: return "GET";
+      case 2: return "POST";
+      default: return "";
+    }
+  }
+
+  void GetURL(const GetURLAct& a) {
+    if (StartsWith(a.URL, "FSCommand:")) {
+      Line("FS Command (" + std::string(kDQ) + a.URL.substr(10) + kDQ + ", " + kDQ + a.Target + kDQ + ")");
+    } else if (StartsWith(a.Target, "_level")) {
+      if (a.URL.empty())
+        Line("Unload Movie(" + a.Target + ")");
+      else
+        Line("Load Movie(" + std::string(kDQ) + a.URL + kDQ + ", " + a.Target + ")");
+    } else {
+      std::string s = "Get URL (" + std::string(kDQ) + a.URL + kDQ;
+      if (!a.Target.empty()) s += ", window=" + std::string(kDQ) + a.Target + kDQ;
+      Line(s + ")");
+    }
+  }
+
+  void GetUrl2(const GetUrl2Act& a) {
+    const std::string method = MethodWord(a.Flags);
+    const std::string target = PopStripped();
+    const std::string url = PopStripped();
+    const std::string fsPrefix = std::string(kDQ) + "FSCommand:" + kDQ + " & ";
+    const std::string levelPrefix = std::string(kDQ) + "_level" + kDQ + " & ";
+    std::string s;
+    if (StartsWith(url, fsPrefix)) {
+      Line("FS Command (" + url.substr(fsPrefix.size()) + ", " + target + ")");
+      return;
+    }
+    if (a.Flags & 0x80) {
+      s = "Load Variables(" + url;
+      if (target != kEmptyQuoted) s += ", " + target;
+    } else if (!StartsWith(target, levelPrefix) && (a.Flags & 0x40) == 0) {
+      s = "Get URL (" + url;
+      if (target != kEmptyQuoted) s += ", window=" + target;
+    } else if (url == kEmptyQuoted) {
+      Line("Unload Movie(" + target + ")");
+      return;
+    } else {
+      s = "Load Movie(" + url;
+      if (target != kEmptyQuoted) s += ", " + target;
+    }
+    if (!method.empty()) s += ", vars=" + method;
+    Line(s + ")");
+  }
+
+  void StartDrag() {
+    const std::string target = PopStripped();
+    const std::string lock = PopStripped();
+    const std::string constrain = PopStripped();
+    std::string s = "Start Drag (" + target;
+    if (constrain != "0") {
+      s += ", ";
+      if (constrain != "1") s += "[if " + constrain + "] ";
+      std::string left = "POP?", top = "POP?", right = "POP?", bottom = "POP?";
+      if (strs_.Count >= 4) {
+        bottom = Pop();
+        right = Pop();
+        top = Pop();
+        left = Pop();
+      }
+      s += "L=" + left + ",T=" + top + ",R=" + right + ",B=" + bottom;
+    }
+    if (lock != "0") {
+      s += ", ";
+      if (lock != "1") s += "[if " + lock + "]";
+      s += "lockcenter";
+    }
+    Line(s + ")");
+  }
+
+  void Push(const PushAct& a) {
+    for (int32_t k = 1; k <= a.ValueCount(); ++k) {
+      const PushData* v = a.GetValue(k);
+      if (v->ValueType == kPushString)
+        strs_.Push(QuoteIfNeeded(v->ToSourceText()));
+      else if (v->ValueType == kPushFloat)
+        strs_.Push(FloatToDotStr(static_cast<float>(v->AsDouble())));
+      else
+        strs_.Push("!UNKNOWN DATA TYPE!");
+    }
+  }
+
+  void If(int32_t i, const Act* a) {
+    const std::string c = Pop();
+    if (a->Mark & kF4OpensBlock) {
+      Line("If " + MakeNot(c));
+      kinds_.Push(kKindIf);
+    } else if (a->Mark & kF4LoopWhile) {
+      Line("Loop While " + MakeNot(c));
+      kinds_.Push(kKindLoop);
+    } else {
+      const int32_t t = Target(i);
+      Line("If " + c + " jump to @" + (t == 0 ? std::string(" ?") : IntText(t)), kNoteColor);
+    }
+  }
+
+  void Effect(int32_t i, Act* a) {
+    switch (a->ActionID) {
+      case 0x96: Push(static_cast<const PushAct&>(*a)); break;
+      case 0x1C: strs_.Push(MakeEval(Pop())); break;
+      case 0x0A: Infix(" + "); break;
+      case 0x0B: {
+        std::string b = Pop();
+        std::string lhs = Pop();
+        strs_.Push("(" + (lhs == "0" ? std::string() : lhs) + " - " + b + ")");
+        break;
+      }
+      case 0x0C: Infix(" * "); break;
+      case 0x0D: Infix(" / "); break;
+      case 0x0E: Infix(" = "); break;
+      case 0x0F: Infix(" < "); break;
+      case 0x10: Infix(" and "); break;
+      case 0x11: Infix(" or "); break;
+      case 0x13: Infix(" eq "); break;
+      case 0x29: Infix(" lt "); break;
+      case 0x21: Infix(" & "); break;
+      case 0x12: Function1("not ("); break;
+      case 0x14: Function1("Length ("); break;
+      case 0x18: Function1("Int ("); break;
+      case 0x30: Function1("Random ("); break;
+      case 0x31: Function1("MBLength ("); break;
+      case 0x32: Function1("Ord ("); break;
+      case 0x33: Function1("Chr ("); break;
+      case 0x36: Function1("MBOrd ("); break;
+      case 0x37: Function1("MBChr ("); break;
+      case 0x15:
+      case 0x35: {
+        std::string count = PopStripped();
+        std::string index = PopStripped();
+        std::string s = PopStripped();
+        strs_.Push(std::string(a->ActionID == 0x15 ? "Substring (" : "MBSubstring (") + s + ", " + index + ", " +
+                   count + ")");
+        break;
+      }
+      case 0x34: strs_.Push("GetTimer"); break;
+      case 0x22: {
+        std::string property = PopStripped();
+        std::string target = PopStripped();
+        strs_.Push("GetProperty ( " + target + "," + GetPropName4(property) + " )");
+        break;
+      }
+      case 0x00: break;
+      case 0x04: Line("Go to Next Frame"); break;
+      case 0x05: Line("Go to Previous Frame"); break;
+      case 0x07: Line("Stop"); break;
+      case 0x08: Line("Toggle High Quality"); break;
+      case 0x09: Line("Stop All Sounds"); break;
+      case 0x28: Line("Stop Drag"); break;
+      case 0x06:
+        if ((a->Mark & kF4PlayTaken) == 0) Line("Play");
+        break;
+      case kActGotoFrame:
+        Line(std::string(a->Mark & kF4GotoAndPlay ? "Go to and Play (" : "Go to and Stop (") +
+             IntText(static_cast<GotoFrameAct*>(a)->FrameIndex + 1) + ")");
+        break;
+      case kActGotoLabel:
+        Line(std::string(a->Mark & kF4GotoAndPlay ? "Go to and Play (" : "Go to and Stop (") + kDQ +
+             static_cast<GotoLabelAct*>(a)->Label + kDQ + ")");
+        break;
+      case kActGotoFrame2: {
+        std::string frame = PopStripped();
+        Line(std::string(static_cast<GotoFrame2Act*>(a)->Flags != 0 ? "Go to and Play (" : "Go to and Stop (") +
+             frame + ")");
+        break;
+      }
+      case 0x17: Pop(); break;
+      case 0x1D: {
+        std::string value = PopStripped();
+        std::string name = PopStripped();
+        Line("Set Variable: " + name + " = " + value);
+        break;
+      }
+      case 0x23: {
+        std::string value = PopStripped();
+        std::string property = PopStripped();
+        std::string target = PopStripped();
+        bool global = false;
+        std::string title = GetPropTitle4(property, global);
+        std::string prefix = global && target == kEmptyQuoted ? std::string() : target + ", ";
+        Line("Set Property (" + prefix + title + ") = " + value);
+        break;
+      }
+      case 0x24: {
+        std::string depth = PopStripped();
+        std::string target = PopStripped();
+        std::string source = PopStripped();
+        Line(StripDepthOffset("Duplicate Movie Clip (" + source + ", " + target + ", " + depth + ")"));
+        break;
+      }
+      case 0x25: Line("Remove Movie Clip (" + PopStripped() + ")"); break;
+      case 0x26: Line("Trace(" + PopStripped() + ")"); break;
+      case kActCall: Line("Call (" + PopStripped() + ")"); break;
+      case 0x27: StartDrag(); break;
+      case kActGetURL: GetURL(static_cast<const GetURLAct&>(*a)); break;
+      case kActGetUrl2: GetUrl2(static_cast<const GetUrl2Act&>(*a)); break;
+      case kActSetTarget: {
+        const std::string& target = static_cast<SetTargetAct*>(a)->Target;
+        SetTarget(std::string(kDQ) + target + kDQ, !target.empty());
+        break;
+      }
+      case 0x20: {
+        std::string target = PopStripped();
+        SetTarget(target, target != kEmptyQuoted);
+        break;
+      }
+      case kActWaitForFrame:
+        Line("If Frame Is Loaded (" + IntText(static_cast<WaitForFrameAct*>(a)->FrameIndex + 1) + ")");
+        kinds_.Push(kKindFrameLoaded);
+        break;
+      case kActWaitForFrame2:
+        Line("If Frame Is Loaded (" + PopStripped() + ")");
+        kinds_.Push(kKindFrameLoaded);
+        break;
+      case kActJump:
+        if ((a->Mark & (kF4Else | kF4BlockEnds)) == 0) Line("Jump to @" + IntText(Target(i)));
+        break;
+      case kActIf: If(i, a); break;
+      default: Line("* UNKNOWN * Code = " + HexByte(a->ActionID), kAlarmColor); break;
+    }
+  }
+
+  void Word(int32_t i) {
+    Act* a = script_.GetAct(i);
+    if (a->Mark & kF4JumpTarget) text_.AddLine("@" + IntText(i) + ":", kNoteColor);
+    Effect(i, a);
+    if (a->Mark & kF4Else) text_.AddLine(IndentStr(level_ - 1) + "Else", kPlainColor);
+    if (a->Mark & kF4OpensBlock) ++level_;
+    if (a->Mark & kF4LoopWhile) ++level_;
+    if (a->Mark & kF4BlockEnds) {
+      for (int32_t k = 0; k < a->BlockEnds; ++k) {
+        --level_;
+        switch (kinds_.Pop()) {
+          case kKindIf: Line("End If"); break;
+          case kKindLoop: Line("End Loop"); break;
+          case kKindFrameLoaded: Line("End Frame Loaded"); break;
+          default: Line("End"); break;
+        }
+      }
+    }
+  }
+
+  ActScript& script_;
+  MyText& text_;
+  const int32_t n_;
+  StrStack strs_;
+  LongStack kinds_;
+  int32_t level_ = 1;
+  bool inTell_ = false;
+};
+
+}  // namespace
+
+void StrStack::Push(const std::string& s) {
+  if (Count >= kSlots) CriticalError("StrStack.Push: Stack Full");
+  ++Count;
+  if (Count > 0) {
+    if (static_cast<int32_t>(slots_.size()) < Count) slots_.resize(Count);
+    slots_[Count - 1] = s;
+  }
+}
+
+std::string StrStack::Pop() {
+  std::string s;
+  if (Count < 1) {
+    s = "?POP?";
+    Warning("StrStack.Pop:Stack empty");
+  } else {
+    s = std::move(slots_[Count - 1]);
+  }
+  --Count;
+  return s;
+}
+
+void LongStack::Push(int32_t n) {
+  if (Count >= kSlots) CriticalError("LongStack.Push: Stack Full");
+  ++Count;
+  if (Count > 0) {
+    if (static_cast<int32_t>(slots_.size()) < Count) slots_.resize(Count);
+    slots_[Count - 1] = n;
+  }
+}
+
+int32_t LongStack::Pop() {
+  int32_t n = 0;
+  if (Count < 1)
+    Warning("LongStack.Pop:Stack empty");
+  else
+    n = slots_[Count - 1];
+  --Count;
+  return n;
+}
+
+std::string GetPropName4(const std::string& text) {
+  int index;
+  if (!ReadDecimalInt(text, index)) return text;
+  if (index >= 0 && index < kProps4Count) return kProps4[index].Name;
+  return "_unknown propery " + text;
+}
+
+std::string GetPropTitle4(const std::string& text, bool& global) {
+  global = false;
+  int index;
+  if (!ReadDecimalInt(text, index)) return text;
+  global = index >= kFirstGlobalProp && index < kProps4Count;
+  if (index >= 0 && index < kProps4Count) return kProps4[index].Title;
+  return "Unknown Propery " + text;
+}
+
+std::string QuoteIfNeeded(const std::string& s) { return IsDecimalNumber(s) ? s : kDQ + s + kDQ; }
+
+std::string StripParens(const std::string& s) {
+  if (s.size() > 2 && s.front() == '(' && s.back() == ')') return s.substr(1, s.size() - 2);
+  return s;
+}
+
+std::string MakeEval(const std::string& s) {
+  if (s.size() > 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return "Eval(" + StripParens(s) + ")";
+}
+
+std::string MakeNot(const std::string& s) {
+  if (StartsWith(s, "not ")) return s.substr(4);
+  return "not(" + StripParens(s) + ")";
+}
+
+std::string StripDepthOffset(const std::string& s) {
+  if (s.size() >= 8 && EndsWith(s, "+ 16384)")) return s.substr(0, s.size() - 8) + ")";
+  return s;
+}
+
+void Decompile4(ActScript& script, MyText& text) { Flash4Writer(script, text).Run(); }
+
+}  // namespace quintra

@@ -1,0 +1,557 @@
+// Expressions, calls, names and literals in print.
+#include <cctype>
+#include <cstdio>
+#include <exception>
+
+#include "actions/action_names.h"
+#include "decompiler/decimal_text.h"
+#include "decompiler/expr/exp_queries.h"
+#include "decompiler/expr/names.h"
+#include "decompiler/print/printer_impl.h"
+#include "decompiler/print/syntax_colors.h"
+#include "runtime/numtext.h"
+#include "runtime/options.h"
+
+namespace quintra {
+
+namespace {
+
+bool IsIdentChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// An identifier or a slash/colon target path ("/clip:v", "../x"): printed as it
+// is, where anything else needs the eval form.
+bool IsPlainName(const std::string& t) {
+  const size_t n = t.size();
+  if (n == 0) return false;
+  size_t i = 0;
+  while (i < n) {
+    const char c = t[i];
+    if (IsIdentChar(c)) {
+      ++i;
+    } else if (c == '/') {
+      if (i + 1 < n && (IsIdentChar(t[i + 1]) || t[i + 1] == '.'))
+        ++i;
+      else if (i + 2 < n && t[i + 1] == ':' && IsIdentChar(t[i + 2]))
+        i += 2;
+      else
+        return false;
+    } else if (c == ':') {
+      if (i + 1 < n && IsIdentChar(t[i + 1]))
+        ++i;
+      else
+        return false;
+    } else if (c == '.') {
+      if (i + 2 < n && t[i + 1] == '.' && (t[i + 2] == '/' || t[i + 2] == ':'))
+        i += 2;
+      else
+        return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A name that can follow a point: what can't (a number, a path, a blank)
+// is written as a string in brackets.
+bool IsDotName(const std::string& t) {
+  if (t.empty() || (t[0] >= '0' && t[0] <= '9')) return false;
+  for (char c : t)
+    if (!IsIdentChar(c)) return false;
+  return true;
+}
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case 0x08: out += "\\b"; break;
+      case 0x09: out += "\\t"; break;
+      case 0x0A: out += "\\n"; break;
+      case 0x0C: out += "\\f"; break;
+      case 0x0D: out += "\\r"; break;
+      case '"': out += "\\\""; break;
+      case '\'': out += "\\'"; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%02X", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+        break;
+    }
+  }
+  return out;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+bool AsPrinter::LiteralIsNumber(const Exp* node) const {
+  const int32_t type = ExpPushType(node);
+  switch (type) {
+    case kPushFloat:
+    case kPushInteger: return true;
+    case kPushDouble: return FindConstantName(GetExpValD(node)).empty();
+    case kPushString:
+    case kPushConstant8:
+    case kPushConstant16: {
+      const std::string text = GetExpStr(node);
+      double v;
+      return raised_ && !text.empty() && text != "\n" && ReadDecimalNumber(Escape(text), v);
+    }
+    default: return false;
+  }
+}
+
+bool AsPrinter::LiteralPrintsNegative(const Exp* node) const {
+  const int32_t type = ExpPushType(node);
+  const std::string text = GetExpStr(node);
+  switch (type) {
+    case kPushFloat:
+    case kPushInteger:
+    case kPushDouble:
+      return !text.empty() && text[0] == '-' && (type != kPushDouble || FindConstantName(GetExpValD(node)).empty());
+    case kPushString:
+    case kPushConstant8:
+    case kPushConstant16: {
+      double v;
+      return raised_ && text != "\n" && ReadDecimalNumber(Escape(text), v) && FloatToDotStr(v)[0] == '-';
+    }
+    default:
+      return false;
+  }
+}
+
+void AsPrinter::WritePushValue(const Exp* node) {
+  const int32_t type = ExpPushType(node);
+  switch (type) {
+    case kPushString:
+    case kPushConstant8:
+    case kPushConstant16: WriteVarName(GetExpStr(node), false); break;
+    case kPushFloat:
+    case kPushInteger: Add(GetExpStr(node), TextColor); break;
+    case kPushNull: Add("null", KeywordColor); break;
+    case kPushUndefined: {
+      const BaseObj* owner = node->Parent;
+      const bool amongStatements = owner && owner->ObjID == kExp && static_cast<const Exp*>(owner)->IsBlock() &&
+                                   static_cast<const Exp*>(owner)->SubCount() > 1;
+      if (!amongStatements) Add("undefined", KeywordColor);
+      break;
+    }
+    case kPushRegister: WriteErrorComment(2000, false); break;
+    case kPushBoolean: Add(GetExpStr(node), KeywordColor); break;
+    case kPushDouble: {
+      const std::string name = FindConstantName(GetExpValD(node));
+      if (!name.empty())
+        Add(name, KeywordColor);
+      else
+        Add(GetExpStr(node), TextColor);
+      break;
+    }
+    default: Add(GetExpStr(node), ErrorColor); break;
+  }
+}
+
+void AsPrinter::WriteUnaryOp(const Exp* node, const char* op) {
+  if (!node || node->SubCount() == 0) {
+    WriteErrorComment(1001, false);
+    return;
+  }
+  Add(op, TextColor);
+  const Exp* operand = node->Sub(1);
+  // "-" before a negative number would read as a decrement.
+  if (op[0] == '-' && IsLiteral(operand) && LiteralPrintsNegative(operand)) {
+    Add("(", ParenColor);
+    WriteExp(operand);
+    Add(")", ParenColor);
+  } else {
+    WriteSubExp(operand, kPrecUnary);
+  }
+}
+
+void AsPrinter::WriteBinary(const Exp* node, const char* op, int32_t color, bool swapped, int errorCode) {
+  if (!node || node->SubCount() < 2) {
+    WriteErrorComment(errorCode, false);
+    return;
+  }
+  WriteSubExp(node->Sub(swapped ? 1 : 2));
+  Add(op, color);
+  WriteSubExp(node->Sub(swapped ? 2 : 1));
+}
+
+void AsPrinter::WriteBinaryOp(const Exp* node, const char* op) { WriteBinary(node, op, TextColor, false, 1002); }
+void AsPrinter::WriteBinaryKeywordOp(const Exp* node, const char* op) {
+  WriteBinary(node, op, KeywordColor, false, 1003);
+}
+void AsPrinter::WriteBinaryValueOp(const Exp* node, const char* op) { WriteBinary(node, op, ValueColor, false, 1931); }
+void AsPrinter::WriteBinaryOpSwapped(const Exp* node, const char* op) {
+  WriteBinary(node, op, TextColor, true, 1004);
+}
+void AsPrinter::WriteBinaryValueOpSwapped(const Exp* node, const char* op) {
+  WriteBinary(node, op, ValueColor, true, 1941);
+}
+
+// Less keeps a constant on the right: 5 < x reads x > 5.
+void AsPrinter::WriteLess(const Exp* node, bool flash4) {
+  const bool swap = node->SubCount() >= 2 && IsLiteral(node->Sub(2)) && !IsLiteral(node->Sub(1));
+  if (flash4) {
+    if (swap)
+      WriteBinaryValueOpSwapped(node, " > ");
+    else
+      WriteBinaryValueOp(node, " < ");
+  } else {
+    if (swap)
+      WriteBinaryOpSwapped(node, " > ");
+    else
+      WriteBinaryOp(node, " < ");
+  }
+}
+
+void AsPrinter::WriteCall1(const Exp* node, const char* name) {
+  if (!node || node->SubCount() == 0) {
+    WriteErrorComment(1005, false);
+    return;
+  }
+  Add(name, KeywordColor);
+  if (!IsUndefinedPush(node->Sub(1))) {
+    Add(" (", TextColor);
+    WriteExp(node->Sub(1));
+    Add(")", TextColor);
+  }
+}
+
+void AsPrinter::WriteCall3(const Exp* node, const char* name) {
+  if (!node || node->SubCount() < 3) {
+    WriteErrorComment(1007, false);
+    return;
+  }
+  Add(name, KeywordColor);
+  Add(" (", TextColor);
+  WriteExp(node->Sub(3));
+  Add(", ", TextColor);
+  WriteExp(node->Sub(2));
+  Add(", ", TextColor);
+  WriteExp(node->Sub(1));
+  Add(")", TextColor);
+}
+
+void AsPrinter::WritePropertyName(const Exp* node) {
+  if (!node) {
+    WriteErrorComment(1008, false);
+    return;
+  }
+  Add(GetPropertyName(GetExpValI(node)), PropertyColor);
+}
+
+void AsPrinter::WriteGetProperty(const Exp* node) {
+  if (GetExpStr(node->Sub(2)).empty()) {
+    WritePropertyName(node->Sub(1));
+    return;
+  }
+  Add("getProperty", KeywordColor);
+  Add("(", TextColor);
+  WriteExp(node->Sub(2));
+  Add(", ", TextColor);
+  WritePropertyName(node->Sub(1));
+  Add(")", TextColor);
+}
+
+void AsPrinter::WriteRelation(const Exp* left, const char* op, int32_t color, const Exp* right) {
+  WriteSubExp(left);
+  Add(op, color);
+  WriteSubExp(right);
+}
+
+void AsPrinter::WriteCondition(const Exp* node) {
+  if (!node) {
+    WriteErrorComment(1009, false);
+    return;
+  }
+  if (!node->Act) {
+    WriteErrorComment(1010, false);
+    return;
+  }
+  switch (CodeOf(node)) {
+    case 0x12: WriteExp(node->Sub(1)); return;
+    case 0x0E: WriteRelation(node->Sub(2), " <> ", TextColor, node->Sub(1)); return;
+    case 0x49: WriteRelation(node->Sub(2), " != ", TextColor, node->Sub(1)); return;
+    case 0x13: WriteRelation(node->Sub(2), " ne ", KeywordColor, node->Sub(1)); return;
+    case 0x29: WriteRelation(node->Sub(2), " ge ", KeywordColor, node->Sub(1)); return;
+    case 0x68: WriteRelation(node->Sub(2), " le ", KeywordColor, node->Sub(1)); return;
+    case 0x0F:
+    case 0x48: {
+      const int32_t color = CodeOf(node) == 0x0F ? ValueColor : TextColor;
+      if (IsLiteral(node->Sub(2)) && !IsLiteral(node->Sub(1)))
+        WriteRelation(node->Sub(1), " <= ", color, node->Sub(2));
+      else
+        WriteRelation(node->Sub(2), " >= ", color, node->Sub(1));
+      return;
+    }
+    case 0x67:
+      if (IsLiteral(node->Sub(2)) && !IsLiteral(node->Sub(1)))
+        WriteRelation(node->Sub(1), " >= ", TextColor, node->Sub(2));
+      else
+        WriteRelation(node->Sub(2), " <= ", TextColor, node->Sub(1));
+      return;
+    case kActPush:
+      if (ExpPushType(node) == kPushBoolean) {
+        Add(GetExpValD(node) != 0.0 ? "false" : "true", KeywordColor);
+        return;
+      }
+      break;
+    default: break;
+  }
+  if (raised_)
+    Add("not ", KeywordColor);
+  else
+    Add("!", TextColor);
+  WriteSubExp(node, kPrecUnary);
+}
+
+void AsPrinter::WriteVarName(const std::string& text, bool asName) {
+  if (!asName) {
+    if (text.empty()) {
+      Add("\"\"", StringColor);
+      return;
+    }
+    if (text == "\n") {
+      Add("newline", KeywordColor);
+      return;
+    }
+  }
+  int32_t color = TextColor;
+  if (text_.Colorize) {
+    if (!asName)
+      color = StringColor;
+    else if (IsKnownIdentifier(text))
+      color = KeywordColor;
+    else if (IsPropertyName(text))
+      color = PropertyColor;
+  }
+  const std::string esc = Escape(text);
+  if (!asName) {
+    double v;
+    if (raised_ && ReadDecimalNumber(esc, v))
+      Add(FloatToDotStr(v), ValueColor);
+    else
+      Add("\"" + esc + "\"", color);
+    return;
+  }
+  if (IsPlainName(text)) {
+    Add(esc, color);
+  } else {
+    Add("eval (\"", ValueColor);
+    Add(esc, color);
+    Add("\")", ValueColor);
+  }
+}
+
+void AsPrinter::WriteEvalExp(const Exp* node) {
+  if (!HasAct(node)) {
+    WriteErrorComment(1011, false);
+    return;
+  }
+  if (IsStringPush(node)) {
+    WriteVarName(GetExpStr(node), true);
+    return;
+  }
+  Add("eval ", KeywordColor);
+  Add("(", TextColor);
+  WriteExp(node);
+  Add(")", TextColor);
+}
+
+void AsPrinter::WriteMemberExp(const Exp* node) {
+  if (!node) {
+    WriteErrorComment(1012, false);
+    return;
+  }
+  if (IsStringPush(node)) {
+    const std::string name = GetExpStr(node);
+    if (IsDotName(name)) {
+      Add(".", TextColor);
+      WriteEvalExp(node);
+    } else {
+      Add("[", TextColor);
+      WriteVarName(name, false);
+      Add("]", TextColor);
+    }
+    return;
+  }
+  Add("[", TextColor);
+  WriteExp(node);
+  Add("]", TextColor);
+}
+
+void AsPrinter::WriteGetVariable(const Exp* node) {
+  const Exp* name = node->Sub(1);
+  if (ExpPushType(name) == kPushString && GetExpStr(name) == "/:$version") {
+    Add("getVersion", KeywordColor);
+    Add("()", TextColor);
+    return;
+  }
+  WriteEvalExp(name);
+}
+
+void AsPrinter::WriteDelete(const Exp* node) {
+  Add("delete ", KeywordColor);
+  if (!IsUndefinedPush(node->Sub(2))) {
+    WriteSubExp(node->Sub(2), kPrecMember);
+    WriteMemberExp(node->Sub(1));
+  } else if (IsStringPush(node->Sub(1))) {
+    WriteEvalExp(node->Sub(1));
+  } else {
+    Add("[", ValueColor);
+    WriteExp(node->Sub(1));
+    Add("]", ValueColor);
+  }
+}
+
+void AsPrinter::WriteDelete2(const Exp* node) {
+  Add("delete ", KeywordColor);
+  if (!node->Sub(1)->Act)
+    Add("null", ValueColor);
+  else
+    WriteEvalExp(node->Sub(1));
+}
+
+void AsPrinter::WriteArguments(const Exp* node, int32_t first, int32_t last) {
+  for (int32_t i = first; i <= last; ++i) {
+    if (i > first) Add(", ", TextColor);
+    WriteExp(node->Sub(i));
+  }
+}
+
+void AsPrinter::WriteCallFunction(const Exp* node) {
+  const Exp* fn = node->Sub(1);
+  const int32_t type = ExpPushType(fn);
+  if (type == kPushFloat || type == kPushDouble || type == kPushInteger)
+    Add(GetExpStr(fn), ValueColor);
+  else
+    WriteEvalExp(fn);
+  Add("(", TextColor);
+  WriteArguments(node, 2, node->Kind + 1);
+  Add(")", TextColor);
+  WriteASnative(node);
+}
+
+void AsPrinter::WriteCallMethod(const Exp* node) {
+  WriteSubExp(node->Sub(2), kPrecMember);
+  const Exp* method = node->Sub(1);
+  if (IsUndefinedPush(method)) {
+    // the object itself is called
+  } else if (IsStringPush(method)) {
+    WriteMemberExp(method);
+  } else {
+    Add("[", KeywordColor);
+    WriteExp(method);
+    Add("]", KeywordColor);
+  }
+  Add("(", TextColor);
+  WriteArguments(node, 3, node->Kind + 2);
+  if (node->Kind == 1 && depth_ == 0 && GetExpStr(method) == "setRGB") WriteOtherComment(node->Sub(3), -1);
+  Add(")", TextColor);
+}
+
+void AsPrinter::WriteNewObject(const Exp* node) {
+  Add("new ", KeywordColor);
+  WriteEvalExp(node->Sub(1));
+  Add(" (", TextColor);
+  WriteArguments(node, 2, node->Kind + 1);
+  Add(")", TextColor);
+}
+
+void AsPrinter::WriteNewMethod(const Exp* node) {
+  Add("new ", KeywordColor);
+  WriteSubExp(node->Sub(2), kPrecMember);
+  WriteMemberExp(node->Sub(1));
+  Add("(", TextColor);
+  WriteArguments(node, 3, node->Kind + 2);
+  Add(")", TextColor);
+}
+
+void AsPrinter::WriteInitObject(const Exp* node) {
+  Add("{", TextColor);
+  for (int32_t i = node->Kind; i >= 1; --i) {
+    const Exp* key = node->Sub(2 * i);
+    // A key that is no name is written as the string it is.
+    if (IsStringPush(key) && !IsPlainName(GetExpStr(key)))
+      WriteVarName(GetExpStr(key), false);
+    else
+      WriteEvalExp(key);
+    Add(":", TextColor);
+    WriteExp(node->Sub(2 * i - 1));
+    if (i > 1) Add(", ", TextColor);
+  }
+  Add("}", TextColor);
+}
+
+void AsPrinter::WriteInitArray(const Exp* node) {
+  Add("[", TextColor);
+  WriteArguments(node, 1, node->Kind);
+  Add("]", TextColor);
+}
+
+void AsPrinter::WriteDepthArg(const Exp* node) {
+  if (!HasAct(node)) {
+    WriteErrorComment(1017, true);
+    return;
+  }
+  constexpr int32_t kDepthOffset = 16384;
+  if (IsLiteral(node)) {
+    Add(IntText(static_cast<int64_t>(GetExpValI(node)) - kDepthOffset), TextColor);
+    return;
+  }
+  const int32_t code = CodeOf(node);
+  if ((code == 0x0A || code == 0x47) && node->SubCount() >= 2) {
+    bool ok = false;
+    if (GetExpValI(node->Sub(2), &ok) == kDepthOffset && ok) {
+      WriteExp(node->Sub(1));
+      return;
+    }
+    if (GetExpValI(node->Sub(1), &ok) == kDepthOffset && ok) {
+      WriteExp(node->Sub(2));
+      return;
+    }
+  }
+  WriteSubExp(node);
+  Add("-16384", ValueColor);
+}
+
+void AsPrinter::WriteASnative(const Exp* node) {
+  if (!EnableASNativeComments) return;
+  try {
+    if (node->SubCount() < 3 || node->Kind != 2) return;
+    if (Lower(GetExpStr(node->Sub(1))) != "asnative") return;
+    if (!IsLiteral(node->Sub(2)) || !IsLiteral(node->Sub(3))) return;
+    std::string name;
+    if (FindASnativeName(GetExpValD(node->Sub(2)), GetExpValD(node->Sub(3)), name))
+      Add(" /* " + name + " */ ", CommentColor);
+  } catch (const std::exception&) {
+  }
+}
+
+void AsPrinter::WriteOtherComment(const Exp* node, int64_t threshold) {
+  if (!EnableOtherComments) return;
+  if (ExpPushType(node) != kPushInteger || node->SubCount() != 0) return;
+  bool ok = false;
+  const double v = GetExpValD(node, &ok);
+  if (!ok || v <= static_cast<double>(threshold)) return;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%06llX", static_cast<unsigned long long>(static_cast<int64_t>(v)));
+  Add(std::string(" /* 0x") + buf + " */", CommentColor);
+}
+
+}  // namespace quintra

@@ -1,0 +1,569 @@
+// Statements and control structures in print.
+#include <algorithm>
+
+#include "actions/action_names.h"
+#include "decompiler/expr/exp_queries.h"
+#include "decompiler/pcode.h"
+#include "decompiler/print/printer_impl.h"
+#include "decompiler/print/syntax_colors.h"
+#include "runtime/errors.h"
+
+namespace quintra {
+
+void AsPrinter::WriteNoArgCall(const char* name) {
+  Add(name, KeywordColor);
+  Add("()", TextColor);
+  StatementEnd();
+}
+
+void AsPrinter::WriteCall2(const Exp* node, const std::string& name) {
+  if (node->SubCount() == 0) {
+    WriteErrorComment(1006, true);
+    return;
+  }
+  Add(name, KeywordColor);
+  if (!IsUndefinedPush(node->Sub(1))) {
+    Add(" (", TextColor);
+    WriteExp(node->Sub(1));
+    Add(")", TextColor);
+  }
+  StatementEnd();
+}
+
+void AsPrinter::WritePop(const Exp* node) {
+  WriteExp(node->Sub(1));
+  if (depth_ == 0) {
+    Add(";", TextColor);
+    LineEnd();
+  } else {
+    Add(", ", ValueColor);
+  }
+}
+
+void AsPrinter::WriteCloneSprite(const Exp* node) {
+  Add("duplicateMovieClip", KeywordColor);
+  Add(" (", TextColor);
+  WriteExp(node->Sub(3));
+  Add(", ", TextColor);
+  WriteExp(node->Sub(2));
+  Add(", ", TextColor);
+  WriteDepthArg(node->Sub(1));
+  Add(")", TextColor);
+  StatementEnd();
+}
+
+void AsPrinter::WriteSetProperty(const Exp* node) {
+  if (GetExpStr(node->Sub(3)).empty()) {
+    WritePropertyName(node->Sub(2));
+    Add("  = ", TextColor);
+    WriteSubExp(node->Sub(1), kPrecAny);
+  } else {
+    Add("setProperty", KeywordColor);
+    Add("(", TextColor);
+    WriteExp(node->Sub(3));
+    Add(", ", TextColor);
+    WritePropertyName(node->Sub(2));
+    Add(" , ", TextColor);
+    WriteExp(node->Sub(1));
+    Add(")", TextColor);
+  }
+  StatementEnd();
+}
+
+void AsPrinter::WriteStartDrag(const Exp* node) {
+  Add("startDrag", KeywordColor);
+  Add(" (", TextColor);
+  WriteExp(node->Sub(1));
+  bool known = false;
+  const bool lock = GetExpValD(node->Sub(2), &known) != 0.0;
+  if (lock && !known) Warning("runtime evaluation not possible");
+  const bool constrained = node->Kind == 1;
+  if (lock || constrained) {
+    Add(", ", TextColor);
+    Add(lock ? "true" : "false", KeywordColor);
+  }
+  if (constrained) {
+    for (int32_t i : {6, 5, 4, 3}) {
+      Add(", ", TextColor);
+      WriteExp(node->Sub(i));
+    }
+  }
+  Add(")", TextColor);
+  StatementEnd();
+}
+
+void AsPrinter::WriteGoto(const Exp* node) {
+  Add(node->Kind == kExpGotoAndPlay ? "gotoAndPlay " : "gotoAndStop ", KeywordColor);
+  Add("(", TextColor);
+  if (CodeOf(node) == kActGotoFrame)
+    Add(IntText(static_cast<const GotoFrameAct*>(node->Act)->FrameIndex + 1), TextColor);
+  else
+    WriteVarName(static_cast<const GotoLabelAct*>(node->Act)->Label, false);
+  Add(")", TextColor);
+  StatementEnd();
+}
+
+namespace {
+
+// "++" or "--" when `value` is an Increment or Decrement of a read (code
+// `readCode`) whose sub-node 1 names the same thing as `name`; else nullptr.
+const char* IncrementOf(const Exp* value, int32_t readCode, const Exp* name) {
+  const int32_t code = CodeOf(value);
+  if ((code != 0x50 && code != 0x51) || value->SubCount() < 1) return nullptr;
+  const Exp* read = value->Sub(1);
+  if (CodeOf(read) != readCode || read->SubCount() < 1) return nullptr;
+  if (!Exp::SameValue(read->Sub(1), name)) return nullptr;
+  return code == 0x50 ? "++" : "--";
+}
+
+}  // namespace
+
+void AsPrinter::WriteSetVariable(const Exp* node) {
+  const Exp* value = node->Sub(1);
+  const Exp* name = node->Sub(2);
+  const char* inc = IncrementOf(value, 0x1C, name);
+  switch (node->Kind) {
+    case kExpAssignValue:
+      if (inc) {
+        Add(inc, KeywordColor);
+        WriteEvalExp(name);
+      } else {
+        Add("(", KeywordColor);
+        if (HasAct(name)) {
+          WriteEvalExp(name);
+          Add(" = ", TextColor);
+        }
+        WriteExp(value);
+        Add(")", KeywordColor);
+      }
+      return;
+    case kExpAssignOld:
+      WriteEvalExp(name);
+      if (inc) {
+        Add(inc, KeywordColor);
+      } else {
+        Add("; ", ErrorColor);
+        Add("(", ValueColor);
+        if (HasAct(name)) {
+          WriteEvalExp(name);
+          Add(" = ", ErrorColor);
+        }
+        WriteExp(value);
+        Add(")", ValueColor);
+      }
+      return;
+    case kExpForInVariable:
+      if (HasAct(name)) {
+        WriteEvalExp(name);
+        Add(" ", TextColor);
+      }
+      WriteExp(value);
+      return;
+    default:
+      break;
+  }
+  if (HasAct(name))
+    WriteEvalExp(name);
+  else
+    Add("? ", ErrorColor);
+  if (inc) {
+    Add(inc, KeywordColor);
+  } else {
+    Add(" = ", TextColor);
+    WriteExp(value);
+    if (depth_ == 0) WriteOtherComment(value, 65536);
+  }
+  StatementEnd();
+}
+
+void AsPrinter::WriteMemberTarget(const Exp* node) {
+  WriteSubExp(node->Sub(3), kPrecMember);
+  WriteMemberExp(node->Sub(2));
+}
+
+void AsPrinter::WriteSetMember(const Exp* node) {
+  const Exp* value = node->Sub(1);
+  const Exp* member = node->Sub(2);
+  const bool hasObject = HasAct(node->Sub(3));
+  const char* inc = IncrementOf(value, 0x4E, member);
+  switch (node->Kind) {
+    case kExpMemberValue:
+      if (inc) {
+        Add(inc, KeywordColor);
+        WriteMemberTarget(node);
+      } else {
+        Add("(", ValueColor);
+        if (hasObject) {
+          WriteMemberTarget(node);
+          Add(" = ", TextColor);
+        }
+        WriteExp(value);
+        Add(")", ValueColor);
+      }
+      return;
+    case kExpMemberOld:
+      if (inc) {
+        WriteMemberTarget(node);
+        Add(inc, KeywordColor);
+      } else {
+        WriteEvalExp(member);
+        Add("; ", ErrorColor);
+        Add("(", ValueColor);
+        if (hasObject) {
+          WriteMemberTarget(node);
+          Add(" = ", ErrorColor);
+        }
+        WriteExp(value);
+        Add(")", ValueColor);
+      }
+      return;
+    default:
+      break;
+  }
+  if (inc) {
+    WriteMemberTarget(node);
+    Add(inc, KeywordColor);
+  } else {
+    if (hasObject) {
+      WriteMemberTarget(node);
+      Add(" = ", TextColor);
+    }
+    WriteExp(value);
+    if (depth_ == 0) WriteOtherComment(value, 65536);
+  }
+  StatementEnd();
+}
+
+void AsPrinter::WriteSetTarget(const Exp* node) {
+  if (node->Kind == kExpTellBegin) {
+    Add("tellTarget (", KeywordColor);
+    if (CodeOf(node) == kActSetTarget)
+      WriteVarName(static_cast<const SetTargetAct*>(node->Act)->Target, false);
+    else
+      WriteExp(node->Sub(1));
+    Add(") {", TextColor);
+    LineEnd();
+    SetLevel(level_ + 1);
+  } else if (node->Kind == kExpTellEnd) {
+    SetLevel(level_ - 1);
+    Add("}", TextColor);
+    Add(";", TextColor);
+    LineEnd();
+  }
+}
+
+void AsPrinter::WriteWith(const Exp* node) {
+  Add("with", KeywordColor);
+  Add(" (", TextColor);
+  WriteExp(node->Sub(1));
+  Add(") {", TextColor);
+  LineEnd();
+  WriteExp(node->Sub(2));
+  Add("}", TextColor);
+  LineEnd();
+}
+
+void AsPrinter::WriteWaitForFrame(const Exp* node) {
+  Add("ifFrameLoaded", KeywordColor);
+  Add(" (" + IntText(static_cast<const WaitForFrameAct*>(node->Act)->FrameIndex + 1) + ") {", TextColor);
+  LineEnd();
+  WriteExp(node->Sub(1));
+  Add("}", TextColor);
+  LineEnd();
+}
+
+void AsPrinter::WriteWaitForFrame2(const Exp* node) {
+  Add("ifFrameLoaded", KeywordColor);
+  Add(" (", TextColor);
+  const Exp* frame = node->Sub(1);
+  const int32_t code = CodeOf(frame);
+  if ((code == 0x0A || code == 0x47) && frame->SubCount() >= 2 && GetExpStr(frame->Sub(1)) == "0")
+    WriteExp(frame->Sub(2));
+  else if (HasAct(frame))
+    WriteExp(frame);
+  Add(") {", TextColor);
+  LineEnd();
+  WriteExp(node->Sub(2));
+  Add("}", TextColor);
+  LineEnd();
+}
+
+void AsPrinter::WriteDefineFunction(const Exp* node) {
+  const auto* f = static_cast<const DefineFunctionAct*>(node->Act);
+  Add("function ", KeywordColor);
+  Add(f->Name, TextColor);
+  Add(" (", TextColor);
+  for (size_t i = 0; i < f->Params.size(); ++i) {
+    if (i > 0) Add(", ", TextColor);
+    Add(f->Params[i], TextColor);
+  }
+  Add(") {", TextColor);
+  LineEnd();
+  WriteExp(node->Sub(1));
+  Add("}", TextColor);
+  if (!f->Name.empty()) LineEnd();
+}
+
+// Statements that stand inside a loop test, written from sub-node `from` down
+// to `downTo`, each but the duplicates followed by " , ".
+void AsPrinter::WriteHeadStatements(const Exp* node, int32_t from, int32_t downTo) {
+  DepthRaise raise(*this);
+  for (int32_t n = from; n >= downTo; --n) {
+    const Exp* s = node->Sub(n);
+    WriteExp(s);
+    if (s->Mark != kMarkDuplicate) Add(" , ", KeywordColor);
+  }
+}
+
+// The increments of a for loop, from sub-node `from` down to `downTo`, with
+// " , " between the ones that print (duplicates print nothing).
+void AsPrinter::WriteIncrements(const Exp* node, int32_t from, int32_t downTo) {
+  DepthRaise raise(*this);
+  bool first = true;
+  for (int32_t n = from; n >= downTo; --n) {
+    const Exp* s = node->Sub(n);
+    if (s->Mark == kMarkDuplicate) continue;
+    if (!first) Add(" , ", KeywordColor);
+    WriteExp(s);
+    first = false;
+  }
+}
+
+void AsPrinter::WriteCaseValue(const Exp* node) {
+  if (!node) {
+    WriteErrorComment(1099, false);
+    return;
+  }
+  WriteExp(CodeOf(node) == 0x66 && node->SubCount() == 2 ? node->Sub(1) : node);
+}
+
+void AsPrinter::WriteSwitchValue(const Exp* node) {
+  const Exp* value = CodeOf(node) == 0x66 && node->SubCount() == 2 ? node->Sub(2) : node;
+  if (!value) {
+    WriteErrorComment(1098, false);
+    return;
+  }
+  WriteExp(value);
+}
+
+void AsPrinter::WriteSwitch(const Exp* node) {
+  Add("switch ", KeywordColor);
+  Add("(", TextColor);
+  WriteSwitchValue(node->Sub(1));
+  Add(") {", TextColor);
+  LineEnd();
+  SetLevel(level_ + 1);
+  const int32_t count = node->SubCount();
+  for (int32_t n = 1; n <= count; ++n) {
+    if (n % 2 == 0) {
+      WriteExp(node->Sub(n));
+    } else if (n < count) {
+      Add("case ", KeywordColor);
+      if (n == 1)
+        WriteCaseValue(node->Sub(1));
+      else
+        WriteExp(node->Sub(n));
+      Add(" : ", TextColor);
+      LineEnd();
+    } else {
+      Add("default ", KeywordColor);
+      Add(": ", TextColor);
+      LineEnd();
+      WriteExp(node->Sub(n));
+      LineEnd();
+    }
+  }
+  SetLevel(level_ - 1);
+  Add("}", TextColor);
+  LineEnd();
+}
+
+void AsPrinter::WriteIf(const Exp* node) {
+  const int32_t count = node->SubCount();
+  switch (node->Kind) {
+    case kExpDoHead:
+      Add("do", KeywordColor);
+      Add(" {", TextColor);
+      SetLevel(level_ + 1);
+      LineEnd();
+      return;
+    case kExpDoEnd:
+      SetLevel(level_ - 1);
+      Add("} ", TextColor);
+      Add("while ", KeywordColor);
+      Add(" (", TextColor);
+      if (count > 1) WriteHeadStatements(node, count, 2);
+      WriteExp(node->Sub(1));
+      Add(")", TextColor);
+      Add(";", TextColor);
+      LineEnd();
+      return;
+    case kExpIf:
+    case kExpIfElse: {
+      // An if/else whose test is no negation was laid out with the part that
+      // runs when the test holds at the If's target: that part comes first,
+      // under the test as it stands.
+      const bool targetFirst = node->Kind == kExpIfElse && CodeOf(node->Sub(1)) != 0x12;
+      Add("if", KeywordColor);
+      Add(" (", TextColor);
+      if (targetFirst)
+        WriteExp(node->Sub(1));
+      else
+        WriteCondition(node->Sub(1));
+      Add(") {", TextColor);
+      LineEnd();
+      WriteExp(node->Sub(targetFirst ? 3 : 2));
+      Add("}", TextColor);
+      if (node->Kind == kExpIf) {
+        LineEnd();
+        return;
+      }
+      Add(" else", KeywordColor);
+      const Exp* other = node->Sub(targetFirst ? 2 : 3);
+      if (other->IsBlock() && CountSubs(other) == 1) {
+        const Exp* inner = other->Sub(FirstSub(other));
+        if (CodeOf(inner) == kActIf && (inner->Kind == kExpIf || inner->Kind == kExpIfElse)) {
+          Add(" ", TextColor);
+          WriteExp(inner);
+          return;
+        }
+      }
+      Add(" {", TextColor);
+      LineEnd();
+      WriteExp(other);
+      Add(" }", TextColor);
+      LineEnd();
+      return;
+    }
+    case kExpWhile:
+      if (node == forFromWhile_) {
+        WriteForFromWhile(node);
+        return;
+      }
+      Add("while", KeywordColor);
+      Add(" (", TextColor);
+      if (count > 2) WriteHeadStatements(node, count, 3);
+      WriteCondition(node->Sub(1));
+      Add(") {", TextColor);
+      LineEnd();
+      WriteExp(node->Sub(2));
+      Add("}", TextColor);
+      LineEnd();
+      return;
+    case kExpFor: {
+      // The increments are the last Aux sub-nodes; what is left above the body
+      // runs before the test.
+      const int32_t aux = std::clamp<int32_t>(node->Aux, 0, std::max(0, count - 2));
+      Add("for", KeywordColor);
+      Add(" ( ; ", TextColor);
+      if (count > 2) WriteHeadStatements(node, count - aux, 3);
+      WriteCondition(node->Sub(1));
+      Add(" ; ", KeywordColor);
+      WriteIncrements(node, count, count - aux + 1);
+      Add(") {", TextColor);
+      LineEnd();
+      WriteExp(node->Sub(2));
+      Add("}", TextColor);
+      LineEnd();
+      return;
+    }
+    case kExpForIn:
+    case kExpForInLocal:
+      Add("for", KeywordColor);
+      Add(" (", TextColor);
+      if (node->Kind == kExpForIn) {
+        WriteExp(node->Sub(2));
+      } else {
+        const Exp* local = node->Sub(2)->Sub(1);
+        Add("var ", KeywordColor);
+        WriteEvalExp(local->Sub(2));
+        Add(" ", TextColor);
+        WriteExp(local->Sub(1));
+      }
+      Add(") {", TextColor);
+      LineEnd();
+      WriteExp(node->Sub(3));
+      Add("}", TextColor);
+      LineEnd();
+      return;
+    case kExpConditional:
+      if (node->Aux == kExpStrictForm) {
+        const Exp* test = node->Sub(3)->Sub(2);
+        Add("((", ValueColor);
+        WriteExp(test->Sub(2));
+        Add(") === (", ValueColor);
+        WriteExp(test->Sub(1));
+        Add("))", ValueColor);
+      } else {
+        DepthRaise raise(*this);
+        WriteSubExp(node->Sub(1), kPrecOr);
+        Add(" ? ", KeywordColor);
+        WriteSubExp(node->Sub(3), kPrecConditional);
+        Add(" : ", KeywordColor);
+        WriteSubExp(node->Sub(2), kPrecConditional);
+      }
+      return;
+    case kExpAnd: {
+      DepthRaise raise(*this);
+      WriteSubExp(node->Sub(1)->Sub(1), kPrecAnd);
+      Add(" && ", KeywordColor);
+      WriteSubExp(node->Sub(2), kPrecBinary);
+      return;
+    }
+    case kExpOr: {
+      DepthRaise raise(*this);
+      WriteSubExp(node->Sub(1), kPrecOr);
+      Add(" || ", KeywordColor);
+      WriteSubExp(node->Sub(2), kPrecAnd);
+      return;
+    }
+    case kExpSwitch: WriteSwitch(node); return;
+    case kExpCase: WriteCaseValue(node->Sub(1)); return;
+    default:
+      Add("/* " + PcodeLine(node->Act) + " */", ErrorColor);
+      WriteExp(node->Sub(1));
+      LineEnd();
+      return;
+  }
+}
+
+// The head statements of the loop run after each pass, not before the first
+// test: they are the increments.
+void AsPrinter::WriteForFromWhile(const Exp* node) {
+  const int32_t count = node->SubCount();
+  Add("for", KeywordColor);
+  Add(" ( ; ", TextColor);
+  WriteCondition(node->Sub(1));
+  Add(" ; ", KeywordColor);
+  WriteIncrements(node, count, 3);
+  Add(") {", TextColor);
+  LineEnd();
+  WriteExp(node->Sub(2));
+  Add("}", TextColor);
+  LineEnd();
+}
+
+void AsPrinter::WriteJump(const Exp* node) {
+  switch (node->Kind) {
+    case 800: Add("break", ErrorColor); break;
+    case kExpBreak: Add("break", KeywordColor); break;
+    case kExpContinue: Add("continue", KeywordColor); break;
+    case 810: Add("continue", ErrorColor); break;
+    case kExpJumpToSelf:
+      Add("//infinite loop", ErrorColor);
+      LineEnd();
+      return;
+    case kExpJumpToNext:
+      Add("//", CommentColor);
+      LineEnd();
+      return;
+    default:
+      Add("// " + PcodeLine(node->Act), ErrorColor);
+      LineEnd();
+      return;
+  }
+  Add(";", TextColor);
+  LineEnd();
+}
+
+}  // namespace quintra

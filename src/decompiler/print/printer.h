@@ -1,0 +1,18 @@
+// The ActionScript printer: writes the statement tree the decoder made from
+// one script as source text, a syntax colour on every piece, into a text sink.
+#pragma once
+
+#include "decompiler/expr/exp.h"
+#include "decompiler/mytext.h"
+
+namespace quintra {
+
+// Prints `tree` into `text`. `raised` is set when the script is shown for a
+// higher SWF version than its own (a Flash 4 script in the later syntax): then
+// negations read "not " and strings that hold a number print as that number.
+// Sets the syntax colours from MXColors first, on every call. A nil tree or
+// sink warns "EKExpStr5:invalid parameters" and prints nothing. Never raises
+// for a malformed tree: gaps become "/* Error<code> */" comments.
+void EKExpStr5(const Exp* tree, MyText* text, bool raised);
+
+}  // namespace quintra

@@ -1,0 +1,149 @@
+// The printer's shared state and its routines; one object per printed script.
+// The statement forms, the expression forms and the URL functions each live in
+// a source file of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "decompiler/expr/exp.h"
+#include "decompiler/mytext.h"
+
+namespace quintra {
+
+// How tightly a printed form binds, for deciding where an operand needs
+// parentheses that the byte code's nesting asks for.
+enum PrintPrec : int {
+  kPrecAny = 0,
+  kPrecConditional = 3,  // a ? b : c
+  kPrecOr = 4,           // ||
+  kPrecAnd = 5,          // &&
+  kPrecBinary = 6,       // every other infix operator
+  kPrecUnary = 15,       // !, -, ~, typeof, negative numbers
+  kPrecMember = 17,      // the object of . [] and calls
+  kPrecPrimary = 20,
+};
+
+class AsPrinter {
+ public:
+  AsPrinter(MyText& text, const Exp* root, bool raised) : text_(text), root_(root), raised_(raised) {}
+
+  void WriteExp(const Exp* node);
+
+ private:
+  // ---- frame ----
+  void Add(const std::string& s, int32_t color) { text_.Add(s, color); }
+  void LineEnd() { text_.FlushLine(); }
+  void StatementEnd();
+  void SetLevel(int32_t level);
+  void Dispatch(const Exp* node);
+  void WriteBlock(const Exp* node);
+  // A Jump that skips a while loop's head statements to reach its test: the
+  // layout of a for loop whose increments stand before the test.
+  bool SkipsIntoLoopTest(const Exp* jump, const Exp* loop) const;
+  void WriteForFromWhile(const Exp* node);
+  void DebugPrefix(const Exp* node);
+  // An operand: in parentheses when the node asks for them, or when printed
+  // plainly it would bind more loosely than `minPrec` allows.
+  void WriteSubExp(const Exp* node, int minPrec = kPrecBinary);
+  int PlainPrec(const Exp* node) const;
+  void WriteErrorComment(int code, bool endLine);
+
+  // ---- statements ----
+  void WriteNoArgCall(const char* name);
+  void WriteCall2(const Exp* node, const std::string& name);
+  void WritePop(const Exp* node);
+  void WriteCloneSprite(const Exp* node);
+  void WriteSetProperty(const Exp* node);
+  void WriteStartDrag(const Exp* node);
+  void WriteGoto(const Exp* node);
+  void WriteSetVariable(const Exp* node);
+  void WriteSetMember(const Exp* node);
+  void WriteMemberTarget(const Exp* node);
+  void WriteSetTarget(const Exp* node);
+  void WriteWith(const Exp* node);
+  void WriteWaitForFrame(const Exp* node);
+  void WriteWaitForFrame2(const Exp* node);
+  void WriteDefineFunction(const Exp* node);
+  void WriteIf(const Exp* node);
+  void WriteJump(const Exp* node);
+  void WriteHeadStatements(const Exp* node, int32_t from, int32_t downTo);
+  void WriteIncrements(const Exp* node, int32_t from, int32_t downTo);
+  void WriteSwitch(const Exp* node);
+  void WriteSwitchValue(const Exp* node);
+  void WriteCaseValue(const Exp* node);
+
+  // ---- expressions ----
+  void WritePushValue(const Exp* node);
+  void WriteUnaryOp(const Exp* node, const char* op);
+  void WriteBinary(const Exp* node, const char* op, int32_t color, bool swapped, int errorCode);
+  void WriteBinaryOp(const Exp* node, const char* op);
+  void WriteBinaryKeywordOp(const Exp* node, const char* op);
+  void WriteBinaryValueOp(const Exp* node, const char* op);
+  void WriteBinaryOpSwapped(const Exp* node, const char* op);
+  void WriteBinaryValueOpSwapped(const Exp* node, const char* op);
+  void WriteLess(const Exp* node, bool flash4);
+  void WriteCall1(const Exp* node, const char* name);
+  void WriteCall3(const Exp* node, const char* name);
+  void WritePropertyName(const Exp* node);
+  void WriteGetProperty(const Exp* node);
+  void WriteCondition(const Exp* node);
+  void WriteRelation(const Exp* left, const char* op, int32_t color, const Exp* right);
+  void WriteVarName(const std::string& text, bool asName);
+  void WriteEvalExp(const Exp* node);
+  void WriteMemberExp(const Exp* node);
+  void WriteGetVariable(const Exp* node);
+  void WriteDelete(const Exp* node);
+  void WriteDelete2(const Exp* node);
+  void WriteArguments(const Exp* node, int32_t first, int32_t last);
+  void WriteCallFunction(const Exp* node);
+  void WriteCallMethod(const Exp* node);
+  void WriteNewObject(const Exp* node);
+  void WriteNewMethod(const Exp* node);
+  void WriteInitObject(const Exp* node);
+  void WriteInitArray(const Exp* node);
+  void WriteDepthArg(const Exp* node);
+  void WriteASnative(const Exp* node);
+  void WriteOtherComment(const Exp* node, int64_t threshold);
+  bool LiteralPrintsNegative(const Exp* node) const;
+  // Prints as a number (not as a named constant).
+  bool LiteralIsNumber(const Exp* node) const;
+
+  // ---- URL functions ----
+  void WriteGetURL(const Exp* node);
+  void WriteGetURLConstant(const Exp* node);
+  void WriteGetUrl2(const Exp* node);
+  void WriteLevelTarget(const Exp* target, int form);
+
+  MyText& text_;
+  const Exp* root_;
+  const bool raised_;
+  int32_t depth_ = 0;  // expression depth: statements end their line only at 0
+  int32_t level_ = 0;  // indentation level
+  const Exp* forFromWhile_ = nullptr;  // the while loop to print as a for loop
+
+  friend class DepthRaise;
+};
+
+// Raises the expression depth for a scope, restoring it also when an
+// exception passes.
+class DepthRaise {
+ public:
+  explicit DepthRaise(AsPrinter& p) : p_(p) { ++p_.depth_; }
+  ~DepthRaise() { --p_.depth_; }
+  DepthRaise(const DepthRaise&) = delete;
+  DepthRaise& operator=(const DepthRaise&) = delete;
+
+ private:
+  AsPrinter& p_;
+};
+
+// Small node helpers shared by the printer's files.
+inline int32_t CodeOf(const Exp* node) { return node && node->Act ? node->Act->ActionID : -1; }
+inline bool HasAct(const Exp* node) { return node && node->Act; }
+// A push-item node: one pushed constant.
+bool IsLiteral(const Exp* node);
+bool IsStringPush(const Exp* node);
+bool IsUndefinedPush(const Exp* node);
+
+}  // namespace quintra

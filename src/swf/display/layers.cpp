@@ -1,0 +1,579 @@
+#include "swf/display/layers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/errors.h"
+#include "runtime/numtext.h"
+#include "swf/chars/button.h"
+#include "swf/core/bounds_guard.h"
+#include "swf/core/record_header.h"
+#include "swf/movie/dict.h"
+
+namespace quintra {
+
+namespace {
+
+int64_t RoundEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+Tag* DefiningTag(Dict* dict, Tag* chr) {
+  if (!chr) return nullptr;
+  return dict ? dict->FindChrTag(chr) : chr;
+}
+
+// The code of the character's defining tag; End for none.
+TagCode CodeOf(Dict* dict, Tag* chr) {
+  Tag* t = DefiningTag(dict, chr);
+  return t ? t->Code : TagCode::End;
+}
+
+}  // namespace
+
+// ---- Layer ----
+
+void Layer::Init() {
+  BaseObj::Init();
+  ObjID = kLayer;
+  Matrix = NewObj<SwfMatrix>(this);
+  CXFormObj = NewCXForm(this, true);
+  NameFirst = 0;
+}
+
+void Layer::Clear() {
+  PlaceFlags = 0;
+  ChrID = kNoChrID;
+  Chr = nullptr;
+  Name.clear();
+  Depth = 0;
+  Matrix->Clear();
+  CXFormObj->Clear();
+  Ratio = 0;
+  ClipDepth = 0;
+  ClipActions = nullptr;
+  PlacingTag = nullptr;
+  Touched = 0;
+  Marks = 0;
+  ClipDepthSet = 0;
+}
+
+void Layer::Done() {
+  FreeObj(Matrix, this);
+  FreeObj(CXFormObj, this);
+  BaseObj::Done();
+}
+
+void Layer::Assign(const Layer& other) {
+  PlaceFlags = other.PlaceFlags;
+  ChrID = other.ChrID;
+  Chr = other.Chr;
+  Name = other.Name;
+  Depth = other.Depth;
+  Matrix->Assign(*other.Matrix);
+  CXFormObj->Assign(*other.CXFormObj, true);
+  Ratio = other.Ratio;
+  ClipDepth = other.ClipDepth;
+  ClipActions = other.ClipActions;
+  PlacingTag = other.PlacingTag;
+  Touched = other.Touched;
+  Marks = other.Marks;
+  ClipDepthSet = other.ClipDepthSet;
+  NameFirst = other.NameFirst;
+}
+
+Layer* Layer::Clone(BaseObj* parent) const {
+  auto* copy = NewObj<Layer>(parent);
+  copy->Assign(*this);
+  return copy;
+}
+
+Tag* Layer::GetChrTag(Dict* dict) const {
+  if (!Has(kPlaceHasCharacter) || !dict) return nullptr;
+  return dict->FindChrTag(Chr);
+}
+
+void Layer::GetBounds(SwfRect& rect, Dict* dict) const {
+  Tag* t = dict ? dict->FindChrTag(Chr) : nullptr;
+  BoundsGuard guard(t);
+  if (!t || !guard.Entered()) {
+    rect.SetOnePixel();
+    return;
+  }
+  t->GetBounds(rect);
+  if (Has(kPlaceHasMatrix)) Matrix->FindMinTransformedRect(rect);
+}
+
+int Layer::GetRatioKind(Dict* dict) const {
+  if (!Has(kPlaceHasRatio)) return 0;
+  switch (CodeOf(dict, Chr)) {
+    case TagCode::DefineMorphShape: return 1;
+    case TagCode::DefineVideoStream: return 2;
+    default: return 0;
+  }
+}
+
+uint16_t Layer::GetChrKind(Dict* dict) const {
+  using enum TagCode;
+  switch (CodeOf(dict, Chr)) {
+    case DefineShape: case DefineShape2: case DefineShape3: return kKindShape;
+    case DefineButton: case DefineButton2: return kKindButton;
+    case DefineText: case DefineText2: return kKindText;
+    case DefineEditText: return kKindEditText;
+    case DefineSprite: return kKindSprite;
+    case DefineMorphShape: return kKindMorph;
+    case ImportAssets: return kKindImported;
+    case DefineBits: case DefineFont: case DefineSound: case DefineBitsLossless: case DefineBitsJPEG2:
+    case DefineBitsJPEG3: case DefineBitsLossless2: case DefineVideo: case DefineFont2:
+      return kKindMedia;
+    default: return kKindNone;
+  }
+}
+
+void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict) {
+  if (Has(kPlaceHasCharacter) && dict && Chr) dict->ExportVirtualTagTo(Chr, s);
+  uint8_t flags = static_cast<uint8_t>(PlaceFlags & ~kPlaceMove);
+  if (disableMasking) flags = static_cast<uint8_t>(flags & ~kPlaceHasClipDepth);
+  uint16_t id = kNoChrID;
+  if (flags & kPlaceHasCharacter) {
+    id = dict && Chr ? dict->GetChrID(Chr) : kNoChrID;
+    if (id == kNoChrID && ChrID != kNoChrID) {
+      Warning("Layer.ExportAsPo2Tag:recovering ChrID " + Num(ChrID));
+      id = ChrID;
+    }
+  }
+  auto body = MakeObj<SwfStream>(nullptr);
+  body->WriteByte(flags);
+  body->WriteWord(Depth);
+  ExportPlaceFields(*body, flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst != 0, ClipActions);
+  WriteRecordHeader(s, TagCode::PlaceObject2, static_cast<uint32_t>(body->Size));
+  s.WriteBytes(body->Data, body->Size);
+}
+
+std::string Layer::GetMatrixText() const { return Has(kPlaceHasMatrix) ? " " + Matrix->TranslationToText() : ""; }
+
+std::string Layer::GetCXFormText() const { return Has(kPlaceHasCXForm) ? " " + CXFormObj->ToText() : ""; }
+
+std::string Layer::GetSummaryText(Dict* dict) const {
+  std::string out;
+  if (Has(kPlaceHasMatrix)) out += Matrix->ToText() + " ";
+  switch (GetRatioKind(dict)) {
+    case 1: out += "T%" + Num(RoundEven(Ratio / 655.35)) + " "; break;
+    case 2: out += "F" + Num(Ratio + 1) + " "; break;
+    default: break;
+  }
+  if (Has(kPlaceHasClipDepth)) {
+    out += "M" + Num(Depth + 1);
+    if (Depth + 1 != ClipDepth - 1) out += ".." + Num(ClipDepth - 1);
+  }
+  return out;
+}
+
+LayerPropertyTexts Layer::GetPropertyTexts(Dict* dict) const {
+  LayerPropertyTexts t;
+  if (Has(kPlaceHasMatrix)) {
+    t.X = SwfMatrix::TwipsToPixelText(Matrix->TranslateX);
+    t.Y = SwfMatrix::TwipsToPixelText(Matrix->TranslateY);
+  }
+  const auto [xs, ys, sh, sv] = Matrix->Summarize();
+  if (xs == ys) {
+    if (xs != 100) t.Scale = Num(xs);
+  } else {
+    if (xs != 100) t.ScaleX = Num(xs);
+    if (ys != 100) t.ScaleY = Num(ys);
+  }
+  if (sh == sv) {
+    if (sv != 0) t.Rotation = Num(sv);
+  } else {
+    if (sh != 0) t.SkewH = Num(sh);
+    if (sv != 0) t.SkewV = Num(sv);
+  }
+  switch (GetRatioKind(dict)) {
+    case 1: t.Tween = Num(RoundEven(Ratio / 655.35)); break;
+    case 2: t.VideoFrame = Num(Ratio + 1); break;
+    default: break;
+  }
+  t.ClipDepth = Has(kPlaceHasClipDepth) ? Num(ClipDepth) : "-1";
+  if (Has(kPlaceHasCXForm)) {
+    const CXForm& c = *CXFormObj;
+    auto mult = [](int32_t v) { return v == 256 ? std::string() : Num(RoundEven(v / 2.56)); };
+    auto add = [](int32_t v) { return v == 0 ? std::string() : Num(v); };
+    t.RedMult = mult(c.RedMult);
+    t.GreenMult = mult(c.GreenMult);
+    t.BlueMult = mult(c.BlueMult);
+    t.RedAdd = add(c.RedAdd);
+    t.GreenAdd = add(c.GreenAdd);
+    t.BlueAdd = add(c.BlueAdd);
+    if (c.HasAlpha) {
+      t.AlphaMult = mult(c.AlphaMult);
+      t.AlphaAdd = add(c.AlphaAdd);
+    }
+  }
+  return t;
+}
+
+std::string Layer::DescribeValues() const {
+  std::string out = "depth " + Num(Depth) + " flags " + Num(PlaceFlags) + " id " + Num(ChrID);
+  if (Has(kPlaceHasMatrix)) out += " matrix " + Matrix->Describe();
+  if (Has(kPlaceHasCXForm)) out += " cx " + CXFormObj->Describe();
+  if (Has(kPlaceHasRatio)) out += " ratio " + Num(Ratio);
+  if (Has(kPlaceHasClipDepth)) out += " clipdepth " + Num(ClipDepth);
+  if (Has(kPlaceHasName)) out += " name \"" + Name + "\"";
+  return out;
+}
+
+// ---- LayerList ----
+
+void LayerList::Init() {
+  ObjList::Init();
+  ObjID = kLayerList;
+  DoActions = NewObj<PtrList>(this);
+  Labels = NewObj<PtrList>(this);
+  Anchors = NewObj<PtrList>(this);
+  for (PtrList* l : {DoActions, Labels, Anchors}) l->SetDelta(16);
+  SoundIDs = NewObj<WordList>(this);
+}
+
+void LayerList::Clear() {
+  ObjList::Clear();
+  byDepth_.clear();
+  indexValid_ = true;
+  touched_.clear();
+  touchedExact_ = true;
+  ClearFrameLists();
+  Restarted = 1;
+  Emptied = 1;
+  Changed = 0;
+  SoundFlags = 0;
+  SoundIDs->Clear();
+}
+
+void LayerList::Done() {
+  FreeObj(DoActions, this);
+  FreeObj(Labels, this);
+  FreeObj(Anchors, this);
+  FreeObj(SoundIDs, this);
+  ObjList::Done();
+}
+
+void LayerList::ClearFrameLists() {
+  DoActions->Clear();
+  Labels->Clear();
+  Anchors->Clear();
+}
+
+void LayerList::ResetChangeMarks() {
+  Restarted = 0;
+  Changed = 0;
+  Emptied = 0;
+  SoundFlags = 0;
+  if (SoundIDs->Count) SoundIDs->Clear();
+  auto reset = [](Layer* l) {
+    l->Touched = 0;
+    l->Marks = 0;
+    l->ClipDepthSet = 0;
+  };
+  if (touchedExact_) {
+    for (Layer* l : touched_) reset(l);
+  } else {
+    for (int32_t i = 1; i <= Count; ++i) reset(LayerAt(i));
+  }
+  touched_.clear();
+  touchedExact_ = true;
+}
+
+void LayerList::Invalidate() {
+  indexValid_ = false;
+  touchedExact_ = false;
+  touched_.clear();
+}
+
+void LayerList::SyncIndex() {
+  if (indexValid_) return;
+  byDepth_.clear();
+  for (int32_t i = 1; i <= Count; ++i) {
+    Layer* l = LayerAt(i);
+    byDepth_[l->Depth].push_back(l);
+  }
+  indexValid_ = true;
+}
+
+Layer* LayerList::FirstAtDepth(uint16_t depth) {
+  SyncIndex();
+  auto it = byDepth_.find(depth);
+  return it == byDepth_.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+int32_t LayerList::IndexOfDepth(uint16_t depth) {
+  Layer* l = FirstAtDepth(depth);
+  return l ? IndexOf(l) : 0;
+}
+
+int32_t LayerList::IndexOfDepthChr(uint16_t depth, const Tag* chr) {
+  SyncIndex();
+  auto it = byDepth_.find(depth);
+  if (it == byDepth_.end()) return 0;
+  for (Layer* l : it->second)
+    if (l->Chr == chr) return IndexOf(l);
+  return it->second.empty() ? 0 : IndexOf(it->second.front());
+}
+
+void LayerList::Append(Layer* layer) {
+  SyncIndex();
+  ObjList::AddObj(layer);
+  byDepth_[layer->Depth].push_back(layer);
+}
+
+void LayerList::Remove(Layer* layer) {
+  SyncIndex();
+  auto it = byDepth_.find(layer->Depth);
+  if (it != byDepth_.end()) {
+    auto& v = it->second;
+    v.erase(std::find(v.begin(), v.end(), layer));
+    if (v.empty()) byDepth_.erase(it);
+  }
+  touched_.erase(std::remove(touched_.begin(), touched_.end(), layer), touched_.end());
+  ObjList::DeleteObj(IndexOf(layer));
+}
+
+void LayerList::Touch(Layer* layer) {
+  if (!layer->Touched) touched_.push_back(layer);
+  layer->Touched = 1;
+}
+
+void LayerList::ListFlagStep() {
+  if (Emptied && Count == 1) Restarted = 1;
+  Changed = 1;
+}
+
+bool LayerList::IsActionButton(Dict* dict, Tag* chr) {
+  Tag* t = DefiningTag(dict, chr);
+  if (auto* button = dynamic_cast<DefineButtonTag*>(t)) return button->HasActions();
+  if (auto* button2 = dynamic_cast<DefineButton2Tag*>(t)) return button2->HasActions();
+  return false;
+}
+
+void LayerList::ApplyPlace(PlaceObjectTag& tag, Dict* dict) {
+  auto layer = MakeObj<Layer>(this);
+  layer->Depth = tag.Depth;
+  layer->PlaceFlags = kPlaceHasCharacter | kPlaceHasMatrix;
+  layer->ChrID = tag.PlacedID;
+  layer->Chr = tag.PlacedChr;
+  layer->Matrix->Assign(*tag.Matrix);
+  layer->Marks = kMarkPlaced | kMarkMatrix;
+  if (tag.HasCXForm) {
+    layer->PlaceFlags |= kPlaceHasCXForm;
+    layer->CXFormObj->Assign(*tag.CXFormObj, false);
+    layer->Marks |= kMarkCXForm;
+  }
+  if (IsActionButton(dict, layer->Chr)) layer->Marks |= kMarkActionButton;
+  layer->PlacingTag = &tag;
+  Layer* placed = layer.release();
+  Append(placed);
+  Touch(placed);
+  ListFlagStep();
+}
+
+// Takes the fields the tag gives; a new placement takes the alpha flag of
+// the tag's colour transform, a move keeps the layer's.
+void LayerList::Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool moving) {
+  const uint8_t f = tag.Flags;
+  layer.PlaceFlags |= f;
+  if (f & kPlaceHasMatrix) {
+    layer.Matrix->Assign(*tag.Matrix);
+    layer.Marks |= kMarkMatrix;
+  }
+  if (f & kPlaceHasCXForm) {
+    layer.CXFormObj->Assign(*tag.CXFormObj, !moving);
+    layer.Marks |= kMarkCXForm;
+  }
+  if (f & kPlaceHasRatio) {
+    layer.Ratio = tag.Ratio;
+    if (layer.GetRatioKind(dict) == 1) layer.Marks |= kMarkRatio;
+  }
+  if (f & kPlaceHasClipDepth) {
+    layer.ClipDepth = tag.ClipDepth;
+    layer.NameFirst = tag.NameFirst;
+    layer.ClipDepthSet = 1;
+    layer.Marks |= kMarkClipDepth;
+  }
+  if (f & kPlaceHasName) layer.Name = tag.Name;
+  if (f & kPlaceHasClipActions) {
+    if (moving) Warning("LayerList.ApplyTag:PO2_Move and HasMCActs");
+    layer.ClipActions = tag.ClipActions;
+    layer.Marks |= kMarkClipActions;
+  }
+}
+
+// A placement or replacement: the tag's character, every field it gives, the
+// marks of a new placement.
+void LayerList::Place2(Layer& layer, PlaceObject2Tag& tag, Dict* dict) {
+  layer.ChrID = tag.PlacedID;
+  layer.Chr = tag.PlacedChr;
+  layer.Marks = kMarkPlaced;
+  if (IsActionButton(dict, layer.Chr)) layer.Marks |= kMarkActionButton;
+  Fill2(layer, tag, dict, false);
+  layer.PlacingTag = &tag;
+  Touch(&layer);
+}
+
+void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
+  switch (tag.Flags & (kPlaceMove | kPlaceHasCharacter)) {
+    case kPlaceHasCharacter: {
+      auto layer = MakeObj<Layer>(this);
+      layer->Depth = tag.Depth;
+      Layer* placed = layer.release();
+      Append(placed);
+      Place2(*placed, tag, dict);
+      ListFlagStep();
+      break;
+    }
+    case kPlaceMove: {
+      Changed = 1;
+      Layer* layer = FirstAtDepth(tag.Depth);
+      if (!layer) break;
+      layer->Marks = 0;
+      Fill2(*layer, tag, dict, true);
+      Touch(layer);
+      break;
+    }
+    case kPlaceMove | kPlaceHasCharacter: {
+      if (Layer* layer = FirstAtDepth(tag.Depth)) Place2(*layer, tag, dict);
+      ListFlagStep();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void LayerList::ApplyTag(Tag* tag, Dict* dict) {
+  if (!tag) return;
+  switch (tag->Code) {
+    case TagCode::PlaceObject:
+      if (auto* place = dynamic_cast<PlaceObjectTag*>(tag)) ApplyPlace(*place, dict);
+      break;
+    case TagCode::PlaceObject2:
+      if (auto* place = dynamic_cast<PlaceObject2Tag*>(tag)) ApplyPlace2(*place, dict);
+      break;
+    case TagCode::RemoveObject:
+    case TagCode::RemoveObject2: {
+      auto* remove = dynamic_cast<DisplayTag*>(tag);
+      if (!remove) break;
+      const int32_t at = tag->Code == TagCode::RemoveObject ? IndexOfDepthChr(remove->Depth, remove->PlacedChr) : IndexOfDepth(remove->Depth);
+      if (at > 0) {
+        Remove(LayerAt(at));
+        if (Count == 0) Emptied = 1;
+      }
+      Changed = 1;
+      break;
+    }
+    case TagCode::DoAction:
+      DoActions->AddItem(tag);
+      Changed = 1;
+      break;
+    case TagCode::FrameLabel: {
+      auto* label = dynamic_cast<FrameLabelTag*>(tag);
+      if (label && label->IsNamedAnchor())
+        Anchors->AddItem(tag);
+      else
+        Labels->AddItem(tag);
+      Changed = 1;
+      break;
+    }
+    case TagCode::StartSound:
+      SoundFlags |= kFrameSoundStart;
+      if (auto* start = dynamic_cast<RawDisplayTag*>(tag)) SoundIDs->AddItem(start->PlacedID);
+      Changed = 1;
+      break;
+    case TagCode::SoundStreamHead:
+    case TagCode::SoundStreamHead2:
+      SoundFlags |= kFrameSoundStreamHead;
+      Changed = 1;
+      break;
+    case TagCode::SoundStreamBlock:
+      SoundFlags |= kFrameSoundStreamBlock;
+      Changed = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void LayerList::GetBounds(SwfRect& rect, Dict* dict) const {
+  if (Count == 0) {
+    rect.SetOnePixel();
+    return;
+  }
+  auto one = MakeObj<SwfRect>(nullptr);
+  for (int32_t i = 1; i <= Count; ++i) {
+    LayerAt(i)->GetBounds(*one, dict);
+    if (i == 1)
+      rect.Assign(*one);
+    else
+      rect.Union(*one);
+  }
+}
+
+void LayerList::ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict) {
+  for (int32_t i = 1; i <= Count; ++i) {
+    Layer* l = LayerAt(i);
+    if (all || l->Touched) l->ExportAsPo2Tag(s, disableMasking, dict);
+  }
+  for (PtrList* list : {DoActions, Labels, Anchors})
+    for (int32_t i = 1; i <= list->Count; ++i) static_cast<Tag*>(list->GetItem(i))->ExportTo(s);
+}
+
+std::string LayerList::GetLabelText() const {
+  auto names = [](const PtrList& list) {
+    std::string out;
+    for (int32_t i = 1; i <= list.Count; ++i) {
+      if (i > 1) out += ", ";
+      out += static_cast<FrameLabelTag*>(list.GetItem(i))->Name;
+    }
+    return out;
+  };
+  std::string out = names(*Labels);
+  if (Anchors->Count > 0) {
+    if (!out.empty()) out += " ";
+    out += names(*Anchors);
+  }
+  return out;
+}
+
+uint8_t LayerList::GetFrameFlags() const {
+  uint8_t f = 0;
+  if (Changed) f |= 1;
+  if (Count > 0) f |= 2;
+  if (Restarted) f |= 4;
+  if (DoActions->Count > 0) f |= 8;
+  return f;
+}
+
+void LayerList::DeleteObj(int32_t no) {
+  ObjList::DeleteObj(no);
+  Invalidate();
+}
+
+void LayerList::AddObj(BaseObj* obj) {
+  ObjList::AddObj(obj);
+  Invalidate();
+}
+
+void LayerList::InsertObj(BaseObj* obj, int32_t no) {
+  ObjList::InsertObj(obj, no);
+  Invalidate();
+}
+
+BaseObj* LayerList::TakeObj(int32_t no) {
+  BaseObj* obj = ObjList::TakeObj(no);
+  Invalidate();
+  return obj;
+}
+
+void LayerList::SetObj(int32_t no, BaseObj* obj) {
+  ObjList::SetObj(no, obj);
+  Invalidate();
+}
+
+}  // namespace quintra

@@ -1,0 +1,164 @@
+// The display list: what is on the stage after a frame, one Layer per placed
+// instance, with marks that say what the last frame changed. A Movie rebuilds
+// it by replaying its frames' tags through LayerList::ApplyTag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/bitstream.h"
+#include "runtime/lists.h"
+#include "swf/core/matrix.h"
+#include "swf/core/tag.h"
+#include "swf/display/clip_actions.h"
+#include "swf/display/placements.h"
+
+namespace quintra {
+
+class Dict;
+
+// Change marks of a layer, reset at the start of every replayed frame.
+enum LayerMark : uint16_t {
+  kMarkPlaced = 1,         // placed or replaced in this frame
+  kMarkMatrix = 2,
+  kMarkCXForm = 4,
+  kMarkRatio = 8,          // morph ratio of a morph shape
+  kMarkClipDepth = 16,
+  kMarkClipActions = 64,
+  kMarkActionButton = 128,  // the character is a button with actions
+};
+
+// Sound flags of the current frame.
+enum FrameSound : uint16_t {
+  kFrameSoundStart = 0x100,
+  kFrameSoundStreamHead = 0x200,
+  kFrameSoundStreamBlock = 0x400,
+};
+
+// Character kinds of the timeline cells, already shifted into the high byte.
+enum LayerChrKind : uint16_t {
+  kKindNone = 0,
+  kKindShape = 1 << 8,
+  kKindButton = 2 << 8,
+  kKindText = 3 << 8,
+  kKindEditText = 4 << 8,
+  kKindSprite = 5 << 8,
+  kKindMorph = 6 << 8,
+  kKindImported = 7 << 8,
+  kKindMedia = 8 << 8,  // bitmaps, fonts, sounds and movies
+};
+
+// The texts of the property list for one layer; each empty unless it applies.
+struct LayerPropertyTexts {
+  std::string X, Y;
+  std::string Scale, ScaleX, ScaleY;
+  std::string Rotation, SkewH, SkewV;
+  std::string Tween, VideoFrame;
+  std::string ClipDepth;
+  std::string RedMult, GreenMult, BlueMult, AlphaMult;
+  std::string RedAdd, GreenAdd, BlueAdd, AlphaAdd;
+};
+
+class Layer : public BaseObj {
+ public:
+  uint8_t PlaceFlags = 0;
+  uint16_t ChrID = kNoChrID;  // as placed
+  Tag* Chr = nullptr;
+  std::string Name;
+  uint16_t Depth = 0;
+  SwfMatrix* Matrix = nullptr;  // owned
+  CXForm* CXFormObj = nullptr;  // owned, with alpha
+  uint16_t Ratio = 0;
+  uint16_t ClipDepth = 0;
+  ClipActionList* ClipActions = nullptr;  // of the placing tag, not owned
+  Tag* PlacingTag = nullptr;  // placed or last replaced the character
+  uint8_t Touched = 0;        // a tag of the current frame placed, moved or replaced it
+  uint16_t Marks = 0;
+  uint8_t ClipDepthSet = 0;   // the current frame gave a clip depth
+  uint8_t NameFirst = 0;      // the name came before the clip depth
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void Assign(const Layer& other);
+  Layer* Clone(BaseObj* parent) const;
+
+  bool Has(uint8_t flag) const { return (PlaceFlags & flag) != 0; }
+  Tag* GetChrTag(Dict* dict) const;
+  void GetBounds(SwfRect& rect, Dict* dict) const;
+  // 1 a morph ratio, 2 a video frame, 0 no ratio that means anything.
+  int GetRatioKind(Dict* dict) const;
+  uint16_t GetChrKind(Dict* dict) const;
+  // Writes the layer as one PlaceObject2 tag, its character before it.
+  void ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict);
+
+  std::string GetMatrixText() const;
+  std::string GetCXFormText() const;
+  std::string GetSummaryText(Dict* dict) const;
+  LayerPropertyTexts GetPropertyTexts(Dict* dict) const;
+  // The layer's values on one line (for comparisons and tools).
+  std::string DescribeValues() const;
+};
+
+class LayerList : public ObjList {
+ public:
+  uint8_t Restarted = 1, Changed = 0, Emptied = 1;
+  PtrList* DoActions = nullptr;  // the current frame's DoAction tags
+  PtrList* Labels = nullptr;     // its FrameLabel tags that are no named anchors
+  PtrList* Anchors = nullptr;    // its named anchors
+  uint16_t SoundFlags = 0;
+  WordList* SoundIDs = nullptr;  // sounds started in the current frame
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+
+  Layer* LayerAt(int32_t n) const { return Get<Layer>(n); }
+  void ApplyTag(Tag* tag, Dict* dict);
+  void ClearFrameLists();
+  void ResetChangeMarks();
+  // 1-based position of the first layer at `depth`; 0 when none.
+  int32_t IndexOfDepth(uint16_t depth);
+  // The first layer at `depth` showing `chr`, else IndexOfDepth.
+  int32_t IndexOfDepthChr(uint16_t depth, const Tag* chr);
+  static bool IsActionButton(Dict* dict, Tag* chr);
+  void GetBounds(SwfRect& rect, Dict* dict) const;
+  void ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict);
+  std::string GetLabelText() const;
+  // 1 changed, 2 not empty, 4 restarted, 8 the frame has a DoAction.
+  uint8_t GetFrameFlags() const;
+
+  // Edits from outside keep the depth index honest.
+  void DeleteObj(int32_t no) override;
+  void AddObj(BaseObj* obj) override;
+  void InsertObj(BaseObj* obj, int32_t no) override;
+  BaseObj* TakeObj(int32_t no) override;
+  void SetObj(int32_t no, BaseObj* obj) override;
+
+ private:
+  // Layers at each depth in list order; rebuilt after edits from outside.
+  std::unordered_map<uint16_t, std::vector<Layer*>> byDepth_;
+  bool indexValid_ = true;
+  // Layers whose marks the current frame set; when not exact every layer is
+  // reset.
+  std::vector<Layer*> touched_;
+  bool touchedExact_ = true;
+
+  void SyncIndex();
+  void Invalidate();
+  Layer* FirstAtDepth(uint16_t depth);
+  void Append(Layer* layer);
+  void Remove(Layer* layer);
+  void Touch(Layer* layer);
+  // After a placement: a list emptied in this frame that now holds one layer
+  // starts again.
+  void ListFlagStep();
+  void ApplyPlace(PlaceObjectTag& tag, Dict* dict);
+  void ApplyPlace2(PlaceObject2Tag& tag, Dict* dict);
+  void Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool moving);
+  void Place2(Layer& layer, PlaceObject2Tag& tag, Dict* dict);
+};
+
+}  // namespace quintra

@@ -1,0 +1,190 @@
+// The main window: a frame of document windows (one per opened movie), its
+// menus, tool bar and status bar, the single-instance rule, the files of the
+// command line and of drag and drop, the settings, and the order of closing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "platform/file_dialogs.h"
+#include "platform/qt_hooks.h"
+#include "platform/settings.h"
+#include "platform/single_instance.h"
+#include "ui/app/mru.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QTimer;
+
+namespace quintra {
+
+class ExtractionSelection;
+class Flash;
+class SwfWindow;
+
+// The preview window (its own part of the program); the main window only
+// opens and closes it.
+class PreviewHost {
+ public:
+  virtual ~PreviewHost() = default;
+  virtual bool Exists() const = 0;
+  virtual void Create(QWidget* focusBack) = 0;
+  virtual void Free() = 0;
+};
+
+class TMainForm : public QMainWindow {
+ public:
+  TMainForm();
+  ~TMainForm() override;
+
+  // The creation steps after the window exists: single instance, recent
+  // files, bars, caption, settings. False when this instance is to end
+  // (nothing is shown and no other setting is written then).
+  bool Create();
+
+  // The fields of the confirmation questions, as last read or written.
+  ConfirmPrefs Confirm;
+  // Called on each tick of the main timer (set by the deferred update).
+  std::function<void()> TimerProc;
+  QTimer* MainTimer() const { return mainTimer_; }
+
+  // Document windows: made by the factory (a BasicSwfWindow unless set).
+  using SwfWindowFactory = std::function<SwfWindow*()>;
+  void SetSwfWindowFactory(SwfWindowFactory factory) { factory_ = std::move(factory); }
+  void SetPreviewHost(PreviewHost* host) { preview_ = host; }
+
+  void OpenFile(const std::string& fileName);
+  // Takes over `flash`; the selection stays the caller's.
+  void OpenFlashInWindow(Flash* flash, const ExtractionSelection& selection);
+  void SaveFile(const std::string& fileName);
+  void PrepareActiveSwfWindow();
+  SwfWindow* FindSwfWindowFor(const ExtractionSelection& selection);
+  void SaveSwfWindowLayout();
+  void LoadSwfWindowLayout();
+  // Opens files as the command line and drag and drop do: more than 15 ask first.
+  void OpenFiles(const std::vector<std::string>& names);
+  // What a drop of files does once the drop has ended.
+  void OpenDroppedFiles(const std::vector<std::string>& names);
+
+  // Settings of [Main] and [Preferences].
+  void LoadSettings(bool prefsOnly);
+  void SaveSettings(bool restore, bool prefsOnly);
+  void ReadConfirmPrefs();
+  void WriteConfirmPrefs();
+  // False when another instance runs and this one is to end.
+  bool CheckSingleInstance();
+
+  // Enabling of the commands (run whenever the program is idle).
+  void UpdateActions();
+
+  SwfWindow* ActiveSwfWindow() const;
+  std::vector<SwfWindow*> SwfWindows() const;
+  QMdiArea* MdiArea() const { return mdi_; }
+  RecentFiles& Recent() { return recent_; }
+  FileDialog& OpenDialog() { return openDialog_; }
+  FileDialog& SaveDialog() { return saveDialog_; }
+  QLabel* StatusPanel(int i) const { return panels_[i]; }
+  QProgressBar* ProgressBar() const { return progress_; }
+  QMenu* FileMenu() const { return fileMenu_; }
+  QMenu* WindowMenu() const { return windowMenu_; }
+  QMenu* HelpMenu() const { return helpMenu_; }
+  QAction* Action(const std::string& caption) const;
+
+  // Commands.
+  void ActionOpenExecute();
+  void ActionSaveExecute();
+  void ActionSaveTextExecute();
+  void ActionCloseExecute();
+  void ActionCloseAllExecute();
+  void ActionSaveSymbolsExecute();
+  void ActionSaveLayersExecute();
+  void ActionPrefExecute();
+  void ActionExitExecute();
+  void ActionPreviewExecute();
+  void ActionHelpExecute();
+  void ActionAboutExecute();
+  void Cascade();
+  void TileHorizontally();
+  void TileVertically();
+  void MinimizeAll();
+
+  // The two posted steps of the first showing, and of a drop.
+  void OpenCommandLineFiles(const std::vector<std::string>& names);
+  void SetCommandLine(std::vector<std::string> names) { commandLine_ = std::move(names); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildActions();
+  void BuildMenus();
+  void BuildBars();
+  void RebuildWindowList();
+  bool CloseQuery();
+  void FormClose();
+  void FreeSwfWindow(QMdiSubWindow* sub);
+  QMdiSubWindow* AddSwfWindow(SwfWindow* window);
+  // Runs a command that reaches into a document window: an ended operation
+  // shows the log; the log is shown at the end in any case.
+  void RunCommand(const std::function<void()>& body);
+
+  QMdiArea* mdi_;
+  QTimer* mainTimer_;
+  QLabel* panels_[4]{};
+  QProgressBar* progress_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* windowMenu_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  std::vector<QAction*> windowListItems_;
+  std::vector<std::pair<std::string, QAction*>> actions_;
+  QAction* aOpen_ = nullptr;
+  QAction* aSave_ = nullptr;
+  QAction* aSaveText_ = nullptr;
+  QAction* aClose_ = nullptr;
+  QAction* aCloseAll_ = nullptr;
+  QAction* aSaveSymbols_ = nullptr;
+  QAction* aSaveLayers_ = nullptr;
+  QAction* aPref_ = nullptr;
+  QAction* aExit_ = nullptr;
+  QAction* aPreview_ = nullptr;
+  QAction* aCascade_ = nullptr;
+  QAction* aTileH_ = nullptr;
+  QAction* aTileV_ = nullptr;
+  QAction* aMinimizeAll_ = nullptr;
+  QAction* aHelp_ = nullptr;
+  QAction* aAbout_ = nullptr;
+
+  QtHooks hooks_;
+  UserHooks* oldHooks_ = nullptr;
+  TMainForm* previousMain_ = nullptr;
+  std::unique_ptr<IdleWork> idle_;
+  InstanceLock instance_;
+  RecentFiles recent_;
+  FileDialog openDialog_;
+  FileDialog saveDialog_;
+  SwfWindowFactory factory_;
+  PreviewHost* preview_ = nullptr;
+  std::vector<std::string> commandLine_;
+  bool shownOnce_ = false;
+  bool closing_ = false;
+};
+
+// The one main window; null while there is none.
+extern TMainForm* MainForm;
+
+// More files than this at once ask first.
+constexpr int kFilesWithoutQuestion = 15;
+
+}  // namespace quintra

@@ -1,0 +1,62 @@
+#include "ui/app/startup.h"
+
+#include "platform/error_guard.h"
+#include "platform/messages.h"
+#include "platform/qt_hooks.h"
+#include "runtime/appdir.h"
+#include "runtime/baseobj.h"
+#include "runtime/errors.h"
+#include "ui/app/main_form.h"
+#include "ui/dialogs/error_form.h"
+
+namespace quintra {
+
+Program::Program() = default;
+
+Program::~Program() {
+  // The error log window goes with the main window that owns it.
+  main_.reset();
+}
+
+bool Program::Start(const std::vector<std::string>& files) {
+  ClearErrorLog();
+  main_ = std::make_unique<TMainForm>();
+  if (!main_->Create()) {
+    main_.reset();
+    return false;
+  }
+  main_->SetCommandLine(files);
+  ErrorForm = new ErrorLogForm(main_.get());
+  return true;
+}
+
+void Program::Show() {
+  if (main_) main_->show();
+}
+
+int RunQuintra(int argc, char** argv) {
+  GuardedApplication app(argc, argv);
+  QApplication::setApplicationName("Quintra");
+  QApplication::setApplicationVersion("3.0");
+  GuardedApplication::SetErrorReporter(ShowEscapedError);
+  InitAppDir(argc > 0 ? argv[0] : nullptr);
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
+  int result = 0;
+  {
+    Program program;
+    if (!program.Start(files)) return 0;
+    program.Show();
+    result = QApplication::exec();
+  }
+  // Program end: the main window is gone, so the last complaints (busy
+  // sessions left open, objects never freed) come in boxes of their own.
+  QtHooks hooks;
+  UserHooks* old = SetHooks(&hooks);
+  FinalizeStatus();
+  CheckLeaks();
+  SetHooks(old == &hooks ? nullptr : old);
+  return result;
+}
+
+}  // namespace quintra

@@ -1,0 +1,115 @@
+#include "ui/dialogs/error_form.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/messages.h"
+#include "platform/modal.h"
+#include "runtime/errors.h"
+#include "runtime/hooks.h"
+#include "runtime/options.h"
+
+namespace quintra {
+
+ErrorLogForm* ErrorForm = nullptr;
+
+ErrorLogForm::ErrorLogForm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Error Log");
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(true);
+  setMinimumSize(250, 250);
+  resize(560, 320);
+
+  list_ = new QTreeWidget(this);
+  list_->setColumnCount(2);
+  list_->setHeaderHidden(true);
+  list_->setRootIsDecorated(false);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setUniformRowHeights(true);
+  list_->setAlternatingRowColors(false);
+  list_->setStyleSheet("QTreeView::item { border-bottom: 1px solid palette(midlight); border-right: 1px solid palette(midlight); }");
+  list_->header()->setStretchLastSection(false);
+  list_->setColumnWidth(0, 35);
+  list_->setColumnWidth(1, 640);
+
+  count_ = new QLabel("Error Count", this);
+  close_ = new QPushButton("&Close", this);
+  close_->setDefault(true);
+  connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(count_, 1);
+  bottom->addWidget(close_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(list_, 1);
+  layout->addLayout(bottom);
+}
+
+ErrorLogForm::~ErrorLogForm() {
+  if (ErrorForm == this) ErrorForm = nullptr;
+}
+
+void ErrorLogForm::Fill() {
+  list_->clear();
+  int count = ErrorCount();
+  count_->setText(QString::fromStdString(ErrorCountText(count)));
+  int rows = std::min(count, kMaxErrorRows);
+  QList<QTreeWidgetItem*> items;
+  items.reserve(rows);
+  for (int i = 0; i < rows; ++i) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, QString::number(i + 1));
+    item->setText(1, QString::fromStdString(ErrorLog[i]));
+    items.append(item);
+  }
+  list_->addTopLevelItems(items);
+}
+
+void ErrorLogForm::Empty() { list_->clear(); }
+
+void ErrorLogForm::showEvent(QShowEvent* e) {
+  // An operation may have left the hourglass on.
+  Hooks().SetCursor(Cursor::Arrow);
+  QDialog::showEvent(e);
+}
+
+void ShowEscapedError(const std::string& what) {
+  ErrorLog.push_back(TidyMessage(what) + ". [Critical Error]");
+  if (SupressErrorLog || !ErrorForm) {
+    ClearErrorLog();
+    ShowMessage(nullptr, kAppTitle, what, QMessageBox::Critical);
+    return;
+  }
+  ShowErrorLog();
+}
+
+std::string ErrorCountText(int count) { return std::to_string(count) + (count == 1 ? " error" : " errors"); }
+
+void ShowErrorLog() {
+  if (ErrorCount() == 0) return;
+  StartBusy("Generating Error Log");
+  if (!ErrorForm)
+    DebugWarning("Cannot show " + std::to_string(ErrorCount()) + " errors, ErrorForm=nil");
+  else
+    ErrorForm->Fill();
+  EndBusy();
+  ClearErrorLog();
+  // The log is empty now, so what runs before a modal window shows nothing.
+  RunBeforeModal();
+  if (ErrorForm) {
+    {
+      // The deferred view update waits and the arrow shows while the log is up.
+      ModalScope modal;
+      if (!SupressErrorLog) ExecModal(*ErrorForm);
+    }
+    ErrorForm->Empty();
+  }
+}
+
+}  // namespace quintra

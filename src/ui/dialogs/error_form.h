@@ -1,0 +1,51 @@
+// The error log window: where the log of warnings, errors and answered
+// questions reaches the user at the end of each command. Made once at start.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace quintra {
+
+class ErrorLogForm : public QDialog {
+ public:
+  explicit ErrorLogForm(QWidget* parent = nullptr);
+  ~ErrorLogForm() override;
+
+  QTreeWidget* List() const { return list_; }
+  QLabel* CountLabel() const { return count_; }
+  QPushButton* CloseButton() const { return close_; }
+
+  // Fills the list from the log: the count of all entries, at most 1000 rows.
+  void Fill();
+  void Empty();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QTreeWidget* list_;
+  QLabel* count_;
+  QPushButton* close_;
+};
+
+// The one error log window; null before it is made and after the program ends.
+extern ErrorLogForm* ErrorForm;
+
+// Most rows the window lists.
+constexpr int kMaxErrorRows = 1000;
+
+// Shows the log (unless SupressErrorLog) and clears it; nothing when it is empty.
+void ShowErrorLog();
+
+// An error that escaped an event handler: it goes into the log and is shown
+// with it; with the log suppressed, in a message box of its own.
+void ShowEscapedError(const std::string& what);
+
+// "1 error", "2 errors".
+std::string ErrorCountText(int count);
+
+}  // namespace quintra

@@ -1,0 +1,485 @@
+// The handlers of the symbolic execution, the final passes, and decoding that
+// stays total and bounded on damaged or hostile scripts.
+#include <chrono>
+
+#include "decompiler/decode/constructs.h"
+
+namespace quintra::test {
+namespace {
+
+using Decoding = DecodeTest;
+
+TEST_F(Decoding, InvalidParametersLeaveTheResultAlone) {
+  ExpPtr result(Exp::New());
+  DecodeActSrc(nullptr, result.get());
+  auto empty = MakeObj<ActScript>(nullptr);
+  DecodeActSrc(empty.get(), nullptr);
+  EXPECT_EQ(Logged("DecodeActSrc:invalid parameters"), 2);
+  EXPECT_EQ(result->SubCount(), 0);
+}
+
+TEST_F(Decoding, EmptyScriptGivesAnEmptyTree) {
+  EXPECT_EQ(Decode(Asm().End()), "dummy\n");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Decoding, OperandsInPopOrderWithTheDuplicateBefore) {
+  EXPECT_EQ(Decode(Asm().I(1).I(2).Op(kActAdd2).Op(kActPop).End()),
+            "block\n"
+            "  Add2 m910\n    Push 2\n    Push 1\n"
+            "  Pop\n    Add2\n      Push 2\n      Push 1\n");
+}
+
+TEST_F(Decoding, AValueNeverConsumedShowsItsDuplicate) {
+  EXPECT_EQ(Decode(Asm().I(1).I(2).Op(kActAdd2).I(7).End()), "block\n  Add2 m920\n    Push 2\n    Push 1\n");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Decoding, GotoFollowedByPlayInTheRange) {
+  EXPECT_EQ(Decode(Asm().GotoFrame(4).Op(kActPlay).End()), "block\n  GotoFrame k100\n");
+  // As the last action of a range the goto keeps its kind.
+  Asm a;
+  a.GetVar("c").Op(kActNot).If("L").GotoFrame(4).Label("L").Op(kActPlay).End();
+  EXPECT_EQ(Decode(a),
+            "block\n  GetVariable m910\n    Push \"c\"\n  Not m910\n    GetVariable\n      Push \"c\"\n"
+            "  If k720\n    Not\n      GetVariable\n        Push \"c\"\n    block\n      GotoFrame\n  Play\n");
+}
+
+TEST_F(Decoding, TellTargetsAreBalanced) {
+  Decode(Asm().SetTarget("a").SetTarget("").SetTarget("").End());
+  EXPECT_EQ(tree->Sub(1)->Kind, kExpTellBegin);
+  EXPECT_EQ(tree->Sub(2)->Kind, kExpTellEnd);
+  EXPECT_EQ(tree->Sub(3)->Kind, kExpTellBegin);
+  // A target given by an expression: the empty string and _target of "" close.
+  Asm a;
+  a.S("b").Op(kActSetTarget2).S("").Op(kActSetTarget2);
+  a.S("").I(11).Op(kActGetProperty).Op(kActSetTarget2).End();
+  Decode(a);
+  std::vector<std::string> got;
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, (std::vector<std::string>{"SetTarget2:200", "SetTarget2:300", "SetTarget2:200"}));
+}
+
+TEST_F(Decoding, SetTarget2OfADummyFailsForThatActionOnly) {
+  Decode(Asm().Op(kActSetTarget2).Op(kActPlay).End());
+  EXPECT_EQ(Logged("DecodeBlock:an error occured setTargetExpr"), 1);
+  EXPECT_EQ(DumpExp(tree.get()), "block\n  Play\n");
+}
+
+TEST_F(Decoding, AssignmentUsedAsAValue) {
+  // x = y = 5
+  Asm a;
+  a.S("x").S("y").I(5).Store(0).Op(kActSetVariable).Reg(0).Op(kActSetVariable).End();
+  EXPECT_EQ(Decode(a),
+            "block\n"
+            "  SetVariable k400 m910\n    Push 5\n    Push \"y\"\n"
+            "  SetVariable\n    SetVariable k400\n      Push 5\n      Push \"y\"\n    Push \"x\"\n");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Decoding, PostIncrementUsedAsAValue) {
+  // trace(x++): the old value of x is still on the stack when x is set.
+  Asm a;
+  a.GetVar("x").S("x").GetVar("x").Op(kActIncrement).Op(kActSetVariable).Op(kActTrace).End();
+  Decode(a);
+  const Exp* trace = tree->Sub(tree->SubCount());
+  ASSERT_EQ(trace->Code(), kActTrace);
+  const Exp* set = trace->Sub(1);
+  EXPECT_EQ(set->Code(), kActSetVariable);
+  EXPECT_EQ(set->Kind, kExpAssignOld);
+  ASSERT_EQ(set->SubCount(), 3);
+  EXPECT_EQ(set->Sub(3)->Mark, kMarkDuplicate);
+  EXPECT_EQ(set->Sub(3)->Code(), kActGetVariable);
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Decoding, MemberAssignmentsAsValues) {
+  // trace(o.m++)
+  Asm a;
+  a.GetVar("o").S("m").Op(kActGetMember);
+  a.GetVar("o").S("m").GetVar("o").S("m").Op(kActGetMember).Op(kActIncrement).Op(kActSetMember);
+  a.Op(kActTrace).End();
+  Decode(a);
+  const Exp* set = tree->Sub(tree->SubCount())->Sub(1);
+  EXPECT_EQ(set->Code(), kActSetMember);
+  EXPECT_EQ(set->Kind, kExpMemberOld);
+  EXPECT_EQ(set->SubCount(), 4);
+}
+
+TEST_F(Decoding, FunctionBodyLeavingAValueWarnsOnce) {
+  Asm a;
+  a.Function("f", {}, "E").I(1).Label("E").End();
+  Decode(a);
+  EXPECT_EQ(Logged("DefineFunction block:Stack changed"), 1);
+  EXPECT_EQ(ErrorCount(), 1);
+  EXPECT_EQ(tree->Sub(1)->Code(), kActDefineFunction);
+}
+
+// Deep bodies work on the stack they were given: the value left by the
+// innermost one shows only where a body still has a stack of its own.
+TEST_F(Decoding, BlocksDeeperThanTenMakeNoDuplicatesAndNoStackCheck) {
+  Asm a;
+  for (int k = 0; k < 12; ++k) a.Function("f" + std::to_string(k), {}, "E" + std::to_string(k));
+  a.I(1).I(2).Op(kActAdd2);
+  for (int k = 11; k >= 0; --k) a.Label("E" + std::to_string(k));
+  a.End();
+  Decode(a);
+  EXPECT_EQ(Logged("DefineFunction block:Stack changed"), 1);
+  EXPECT_EQ(ErrorCount(), 1);
+  const Exp* e = tree.get();
+  for (int k = 0; k < 12; ++k) e = e->Sub(e->SubCount())->Sub(1);
+  EXPECT_EQ(e->SubCount(), 0);
+}
+
+TEST_F(Decoding, UnhandledActions) {
+  Decode(Asm().Op(0x2A).Op(0x69).End());
+  EXPECT_EQ(Logged("DecodeBlock:unhandled action "), 2);
+  EXPECT_EQ(tree->SubCount(), 2);
+  EXPECT_EQ(tree->Sub(1)->Code(), 0x2A);
+}
+
+TEST_F(Decoding, StoreIntoAFreshHighRegisterFillsWithDummies) {
+  Decode(Asm().I(1).Store(7).Op(kActPop).End());
+  EXPECT_EQ(Logged("Exp.Push:creating dummy expression"), 4);
+  // Reading a register never written gives a dummy.
+  ClearErrorLog();
+  Decode(Asm().Reg(2).Op(kActTrace).End());
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy\n");
+}
+
+TEST_F(Decoding, StoreWithAnEmptyStackFailsForThatActionOnly) {
+  Decode(Asm().Store(1).Reg(1).Op(kActTrace).End());
+  EXPECT_EQ(Logged("DecodeBlock:an error occured setRegister"), 1);
+  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy\n");
+}
+
+TEST_F(Decoding, DecodingTwiceGivesTheSameTree) {
+  Asm a;
+  Named("For").Emit(a, [](Asm& b) { Named("Conditional").Emit(b, nullptr, "2"); }, "1");
+  a.End();
+  const std::string first = Decode(a);
+  ExpPtr again(Exp::New());
+  DecodeActSrc(script.get(), again.get());
+  EXPECT_EQ(DumpExp(again.get()), first);
+}
+
+TEST_F(Decoding, OrInVersionFourComparesByValue) {
+  // a || b where the value under the condition is read again, not duplicated.
+  Asm a;
+  a.S("x").GetVar("a").GetVar("a").If("L").Op(kActPop).GetVar("b").Label("L").Op(kActSetVariable).End();
+  Decode(a, 4);
+  std::vector<std::string> got;
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, std::vector<std::string>{"If:780"});
+  Decode(a, 5);
+  got.clear();
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, std::vector<std::string>{"If:720"});
+}
+
+TEST_F(Decoding, ForInWithBreakConsumesTheCleanup) {
+  Asm a;
+  a.GetVar("o").Op(kActEnumerate2).Label("H").Store(0).Null().Op(kActEquals2).If("L");
+  a.Push({PStr("k"), {4, 0}}).Op(kActSetVariable);
+  a.GetVar("c").Op(kActNot).If("K").Jump("C").Label("K").SetVar("z", 1);
+  a.Jump("H").Label("C").Null().Op(kActEquals2).Op(kActNot).If("C").Label("L").End();
+  Decode(a);
+  std::vector<std::string> got;
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, (std::vector<std::string>{"If:750", "If:720", "Jump:801"}));
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Decoding, DoWhileLoopsSharingAHead) {
+  Asm a;
+  a.Label("H").SetVar("z", 1).GetVar("c").If("H").GetVar("d").If("H").End();
+  Decode(a);
+  std::vector<std::string> got;
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, (std::vector<std::string>{"If:700", "If:700", "If:710", "If:710"}));
+  EXPECT_EQ(tree->Sub(1)->Act, script->GetAct(9));  // the later If opens first
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Decoding, JumpsToThemselvesAndToTheNextAction) {
+  Asm a;
+  a.Label("A").Op(kActPlay).Label("S").Jump("S").Jump("N").Label("N").Jump("A").End();
+  Decode(a);
+  std::vector<std::string> got;
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, (std::vector<std::string>{"Jump:811", "Jump:812", "Jump:-1"}));
+}
+
+// ---- Damaged and hostile scripts ------------------------------------------
+
+TEST_F(Decoding, IfToItselfMovesOn) {
+  Asm a;
+  a.SetVar("a", 1).Label("S").GetVar("c").If("S").SetVar("b", 2).End();
+  Decode(a);
+  EXPECT_EQ(tree->Sub(tree->SubCount())->Code(), kActSetVariable);
+  Asm b;
+  b.Label("S").I(1).If("S").If("S").End();
+  Decode(b);
+  EXPECT_GT(tree->SubCount(), 0);
+}
+
+TEST_F(Decoding, BranchesOutsideTheScriptOrBeforeTheRange) {
+  for (int16_t offset : {-30000, -200, -6, -5, 0, 1, 200, 30000}) {
+    SCOPED_TRACE(offset);
+    ClearErrorLog();
+    Code c;
+    c.Push(PStr("c")).Op(kActGetVariable).If(offset).Push(PStr("c")).Jump(offset).If(offset).Op(kActPlay).End();
+    script = Read(c.b, false);
+    tree.reset(Exp::New());
+    DecodeActSrc(script.get(), tree.get());
+    EXPECT_GT(tree->SubCount(), 0);
+  }
+}
+
+TEST_F(Decoding, PoppingAnEmptyStackGivesPlaceholders) {
+  Decode(Asm().Op(kActAdd2).Op(kActPop).Op(kActSetMember).Op(kActStringExtract).End());
+  EXPECT_EQ(Logged("Exp.Push:creating dummy expression"), 2 + 3 + 3);
+}
+
+TEST_F(Decoding, AbsurdCountsDriveNoLoop) {
+  struct Case {
+    const char* Name;
+    uint8_t Code;
+    int32_t Count;
+  };
+  for (const Case& c : {Case{"CallFunction", kActCallFunction, 2000000000}, Case{"CallMethod", kActCallMethod, -5},
+                        Case{"NewObject", kActNewObject, 1 << 30}, Case{"InitArray", kActInitArray, 2147483647},
+                        Case{"InitObject", kActInitObject, 1000000000}, Case{"NewMethod", kActNewMethod, 70000}}) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    Asm a;
+    a.I(1).I(2);
+    if (c.Code == kActInitArray || c.Code == kActInitObject) {
+      a.I(c.Count);
+    } else {
+      a.I(c.Count).S("f");
+      if (c.Code == kActCallMethod || c.Code == kActNewMethod) a.GetVar("o").S("m");
+    }
+    a.Op(c.Code).Op(kActPop).End();
+    Decode(a);
+    const Exp* node = tree->Sub(tree->SubCount())->Sub(1);
+    EXPECT_EQ(node->Code(), c.Code);
+    EXPECT_LE(node->SubCount(), 8);
+    EXPECT_GE(node->Kind, 0);
+    EXPECT_LT(ErrorCount(), 3);
+  }
+}
+
+TEST_F(Decoding, NestingBeyondTheCeilingIsDecodedFlat) {
+  for (const char* kind : {"If", "Function", "While"}) {
+    SCOPED_TRACE(kind);
+    ClearErrorLog();
+    Asm a;
+    const int depth = 400;
+    for (int k = 0; k < depth; ++k) {
+      const std::string u = std::to_string(k);
+      if (std::string(kind) == "If") a.GetVar("c").Op(kActNot).If("L" + u);
+      if (std::string(kind) == "Function") a.Function("f" + u, {}, "L" + u);
+      if (std::string(kind) == "While") a.Label("H" + u).GetVar("c").Op(kActNot).If("L" + u);
+    }
+    a.SetVar("z", 1);
+    for (int k = depth - 1; k >= 0; --k) {
+      if (std::string(kind) == "While") a.Jump("H" + std::to_string(k));
+      a.Label("L" + std::to_string(k));
+    }
+    a.End();
+    Decode(a);
+    EXPECT_EQ(Logged("DecodeBlock:nesting too deep, inner blocks decoded flat"), 1);
+  }
+}
+
+// A trial whose result is thrown away must not leave its nodes anywhere: a
+// failed conditional trial around loops with breaks, nested several deep.
+TEST_F(Decoding, DiscardedTrialsLeaveNothingBehind) {
+  Asm a;
+  for (int k = 0; k < 6; ++k) {
+    const std::string u = std::to_string(k);
+    a.GetVar("c").Op(kActNot).If("E" + u).Label("H" + u).GetVar("w").Op(kActNot).If("Q" + u);
+    a.SetTarget("t").Jump("Q" + u).SetTarget("").Jump("H" + u).Label("Q" + u);
+  }
+  a.SetVar("z", 1);
+  for (int k = 5; k >= 0; --k) {
+    const std::string u = std::to_string(k);
+    a.Jump("X" + u).Label("E" + u).SetVar("e", 1).Label("X" + u);
+  }
+  a.End();
+  Decode(a);
+  std::vector<std::string> got;
+  StructureOf(tree.get(), got);
+  ASSERT_GE(got.size(), 6u);
+  EXPECT_EQ(got[0], "If:730");
+}
+
+// Values duplicated again and again double in size each time; copies stop
+// at the allowance instead of exhausting memory.
+TEST_F(Decoding, RepeatedDuplicationIsBounded) {
+  Asm a;
+  a.S("x").GetVar("a");
+  for (int k = 0; k < 60; ++k) a.Op(kActPushDuplicate).Op(kActAdd2);
+  a.Op(kActSetVariable).End();
+  Decode(a);
+  EXPECT_EQ(Logged("DecodeActSrc:expressions too large, further copies left out"), 1);
+}
+
+// A flat script can make an expression as deep as itself.
+TEST_F(Decoding, LongExpressionChainsNeedNoRecursion) {
+  Asm a;
+  a.S("x").I(0);
+  for (int k = 0; k < 20000; ++k) a.I(k).Op(kActAdd2);
+  a.Op(kActSetVariable).End();
+  DecodeOnly(a);
+  EXPECT_EQ(tree->Sub(tree->SubCount())->Code(), kActSetVariable);
+}
+
+// Nested if/else and conditionals cost trials at every level; the memo keeps
+// the work near n times the depth (this finishes; an exponential decode would
+// not).
+TEST_F(Decoding, NestedTrialsStayNearLinear) {
+  for (const char* kind : {"IfElse", "Conditional", "And"}) {
+    SCOPED_TRACE(kind);
+    ClearErrorLog();
+    Asm a;
+    const int depth = 60;
+    const std::string k(kind);
+    if (k == "Conditional" || k == "And") a.S("x");
+    for (int d = 0; d < depth; ++d) {
+      const std::string u = std::to_string(d);
+      if (k == "IfElse") a.GetVar("c").Op(kActNot).If("E" + u);
+      if (k == "Conditional") a.GetVar("c").If("T" + u).I(2).Jump("X" + u).Label("T" + u);
+      if (k == "And") a.GetVar("a").Op(kActPushDuplicate).Op(kActNot).If("L" + u).Op(kActPop);
+    }
+    if (k == "IfElse") a.SetVar("z", 1);
+    if (k != "IfElse") a.I(1);
+    for (int d = depth - 1; d >= 0; --d) {
+      const std::string u = std::to_string(d);
+      if (k == "IfElse") a.Jump("X" + u).Label("E" + u).SetVar("e", 1).Label("X" + u);
+      if (k == "Conditional") a.Label("X" + u);
+      if (k == "And") a.Label("L" + u);
+    }
+    if (k != "IfElse") a.Op(kActSetVariable);
+    a.End();
+    Decode(a);
+    std::vector<std::string> got;
+    StructureOf(tree.get(), got);
+    EXPECT_EQ(got.size(), static_cast<size_t>(depth));
+    EXPECT_EQ(got.front(), k == "IfElse" ? "If:730" : k == "Conditional" ? "If:760" : "If:770");
+  }
+}
+
+}  // namespace
+}  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+using Decoding = DecodeTest;
+
+// Bodies see the values pushed before them and may pop them; the outer stack
+// keeps them all the same.
+TEST_F(Decoding, BodiesPoppingOuterValuesLeaveTheOuterStackAlone) {
+  Asm a;
+  a.I(1).I(2).GetVar("c").Op(kActNot).If("L").Op(kActPop).Op(kActPop).Op(kActPop).Label("L");
+  a.Op(kActAdd2).Op(kActTrace).End();
+  Decode(a);
+  EXPECT_EQ(Logged("IF block:Stack changed"), 1);
+  // One dummy for the third Pop, one more in the failed && / || trial that a
+  // Pop after the If brings about.
+  EXPECT_EQ(Logged("Exp.Push:creating dummy expression"), 2);
+  const Exp* trace = tree->Sub(tree->SubCount());
+  EXPECT_EQ(DumpExp(trace), "Trace\n  Add2\n    Push 2\n    Push 1\n");
+  // The same inside nested bodies, through two layers.
+  ClearErrorLog();
+  Asm b;
+  b.I(1).I(2).Function("f", {}, "E").With("W").Op(kActPop).Op(kActPop).I(5).Label("W").Label("E");
+  b.Op(kActAdd2).Op(kActTrace).End();
+  Decode(b);
+  EXPECT_EQ(Logged("With block:Stack changed"), 1);
+  EXPECT_EQ(DumpExp(tree->Sub(tree->SubCount())), "Trace\n  Add2\n    Push 2\n    Push 1\n");
+}
+
+// Random damaged blocks of the codes the decoder treats specially: no crash,
+// no hang, no sanitizer report, nothing left behind.
+TEST_F(Decoding, RandomDamagedScripts) {
+  hooks.Record = false;
+  std::vector<uint8_t> codes = RandomBlocks::DefaultCodes();
+  for (uint8_t c : {kActPop, kActAdd2, kActNot, kActPushDuplicate, kActStackSwap, kActSetVariable, kActSetMember,
+                    kActGetVariable, kActCallFunction, kActCallMethod, kActInitArray, kActInitObject,
+                    kActStartDrag, kActEnumerate2, kActEquals2, kActSetTarget2, kActStoreRegister, kActSetTarget,
+                    kActIf, kActIf, kActJump, kActPush, kActPush})
+    codes.push_back(c);
+  RandomBlocks random(777);
+  int decoded = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<uint8_t> block = random.Next(60, codes);
+    for (bool flow : {false, true}) {
+      ClearErrorLog();
+      script = Read(block, flow);
+      script->VersionCache = round % 2 ? 4 : 6;
+      tree.reset(Exp::New());
+      try {
+        DecodeActSrc(script.get(), tree.get());
+        ++decoded;
+      } catch (const MyException&) {
+        // A No to a question ends the decode; the scripted answer is Yes.
+        ADD_FAILURE() << "round " << round;
+      }
+    }
+  }
+  EXPECT_EQ(decoded, 3000);
+}
+
+}  // namespace
+}  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+using Decoding = DecodeTest;
+
+// The sequence that drops the rest of an enumeration is no loop inside a
+// for-in; anywhere else it is a do-while.
+TEST_F(Decoding, EnumerationCleanupInsideAForInOnly) {
+  auto cleanup = [](Asm& a) { a.Label("Q").Null().Op(kActEquals2).Op(kActNot).If("Q"); };
+  Asm inside;
+  Named("ForIn").Emit(inside, cleanup, "1");
+  inside.End();
+  Decode(inside);
+  std::vector<std::string> got;
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, std::vector<std::string>{"If:750"});
+  Asm outside;
+  cleanup(outside);
+  outside.End();
+  Decode(outside);
+  got.clear();
+  StructureOf(tree.get(), got);
+  EXPECT_EQ(got, (std::vector<std::string>{"If:700", "If:710"}));
+}
+
+// A continue that ends an if at the top of a for body is taken for an else
+// part: the loop stays a while loop. A break in its place stays a break.
+TEST_F(Decoding, ContinueEndingAnIfInAForBody) {
+  for (bool isBreak : {false, true}) {
+    SCOPED_TRACE(isBreak);
+    Asm a;
+    a.SetVar("i", 0).Label("H").GetVar("i").I(10).Op(kActLess2).Op(kActNot).If("L");
+    a.GetVar("c").Op(kActNot).If("K").Jump(isBreak ? "L" : "C").Label("K").SetVar("y", 1);
+    a.Label("C").S("i").GetVar("i").Op(kActIncrement).Op(kActSetVariable).Jump("H").Label("L").End();
+    Decode(a);
+    std::vector<std::string> got;
+    StructureOf(tree.get(), got);
+    if (isBreak)
+      EXPECT_EQ(got, (std::vector<std::string>{"If:740", "If:720", "Jump:801"}));
+    else
+      EXPECT_EQ(got, (std::vector<std::string>{"If:740", "If:730"}));
+  }
+}
+
+}  // namespace
+}  // namespace quintra::test

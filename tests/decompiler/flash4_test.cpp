@@ -1,0 +1,221 @@
+#include "decompiler/flash4.h"
+
+#include "decompiler/script_asm.h"
+
+namespace quintra::test {
+namespace {
+
+class Flash4Wording : public ActionTest {
+ protected:
+  std::vector<std::string> Words(ScriptAsm& a) {
+    auto script = Read(a.Bytes(), false);
+    StringListOutput out(true);
+    ObjPtr<MyText> text(MyText::Create(nullptr, &out, true));
+    Decompile4(*script, *text);
+    text->ApplyColors();
+    colors_ = out.Colors;
+    return out.Lines;
+  }
+  // Colour of the text starting at `pos` in the joined output.
+  int32_t ColorAt(int32_t pos) const {
+    int32_t color = 0;
+    for (const auto& r : colors_)
+      if (r.Start <= pos && pos < r.Start + r.Length) color = r.Color;
+    return color;
+  }
+  std::vector<StringListOutput::ColorRange> colors_;
+};
+
+using Wording = std::vector<std::string>;
+
+struct WordingCase {
+  const char* Name;
+  ScriptAsm Script;
+  Wording Expected;
+};
+
+// Push x and 1 as strings, set x: the quote rule keeps the number plain.
+ScriptAsm SetX() { return std::move(ScriptAsm().Str("x").Str("1").Op(0x1D).End()); }
+
+std::vector<WordingCase> WordingCases() {
+  std::vector<WordingCase> v;
+  v.push_back({"SetVariable", SetX(), {"    Set Variable: \"x\" = 1"}});
+  v.push_back({"GotoAndPlay", std::move(ScriptAsm().GotoFrame(4).Op(0x06).End()), {"    Go to and Play (5)"}});
+  v.push_back({"GotoAndStop", std::move(ScriptAsm().GotoFrame(0).Op(0x07).End()), {"    Go to and Stop (1)", "    Stop"}});
+  v.push_back({"GotoLabelAndPlay", std::move(ScriptAsm().GotoLabel("intro").Op(0x06).End()),
+               {"    Go to and Play (\"intro\")"}});
+  v.push_back({"GotoFrame2Play", std::move(ScriptAsm().Str("7").Act(0x9F, {1}).End()), {"    Go to and Play (7)"}});
+  v.push_back({"SimpleStatements", std::move(ScriptAsm().Ops({0x04, 0x05, 0x08, 0x09, 0x28, 0x06}).End()),
+               {"    Go to Next Frame", "    Go to Previous Frame", "    Toggle High Quality", "    Stop All Sounds",
+                "    Stop Drag", "    Play"}});
+  // An If over a block that ends with a Jump back to the test.
+  v.push_back({"LoopWhile",
+               std::move(ScriptAsm()
+                             .Label("head")
+                             .Var("a")
+                             .Op(0x12)
+                             .If("out")
+                             .Str("x")
+                             .Str("1")
+                             .Op(0x1D)
+                             .Jump("head")
+                             .Label("out")
+                             .End()),
+               {"    Loop While (a)", "        Set Variable: \"x\" = 1", "    End Loop"}});
+  // If whose target follows a forward Jump: If / Else / End If, the Jump unwritten.
+  v.push_back({"IfElse",
+               std::move(ScriptAsm()
+                             .Var("a")
+                             .Str("2")
+                             .Op(0x0E)
+                             .Op(0x12)
+                             .If("else")
+                             .Op(0x06)
+                             .Jump("end")
+                             .Label("else")
+                             .Op(0x07)
+                             .Label("end")
+                             .End()),
+               {"    If (a = 2)", "        Play", "    Else", "        Stop", "    End If"}});
+  v.push_back({"IfWithoutNot",
+               std::move(ScriptAsm().Var("a").If("end").Op(0x06).Label("end").End()),
+               {"    If not(a)", "        Play", "    End If"}});
+  v.push_back({"PlainJumpGetsLabel",
+               std::move(ScriptAsm().Jump("there").Op(0x06).Label("there").Op(0x07).End()),
+               {"    Jump to @3", "    Play", "@3:", "    Stop"}});
+  v.push_back({"DuplicateDepthOffset",
+               std::move(ScriptAsm().Str("src").Str("copy").Var("n").Str("16384").Op(0x0A).Op(0x24).End()),
+               {"    Duplicate Movie Clip (\"src\", \"copy\", n )"}});
+  v.push_back({"SubtractFromZero", std::move(ScriptAsm().Str("y").Str("0").Var("x").Op(0x0B).Op(0x1D).End()),
+               {"    Set Variable: \"y\" =  - x"}});
+  v.push_back({"Functions",
+               std::move(ScriptAsm().Str("s").Str("abc").Str("2").Str("1").Op(0x15).Op(0x14).Op(0x18).Op(0x1D).End()),
+               {"    Set Variable: \"s\" = Int (Length (Substring (\"abc\", 2, 1)))"}});
+  v.push_back({"GetPropertyByIndex", std::move(ScriptAsm().Str("v").Str("clip").Str("2").Op(0x22).Op(0x1D).End()),
+               {"    Set Variable: \"v\" = GetProperty ( \"clip\",_xscale )"}});
+  v.push_back({"SetGlobalPropertyWithoutTarget", std::move(ScriptAsm().Str("").Str("16").Str("1").Op(0x23).End()),
+               {"    Set Property (High quality) = 1"}});
+  v.push_back({"SetPropertyOfClip", std::move(ScriptAsm().Str("clip").Str("0").Str("10").Op(0x23).End()),
+               {"    Set Property (\"clip\", X Position) = 10"}});
+  v.push_back({"StartDragConstrained",
+               std::move(ScriptAsm().Str("1").Str("2").Str("3").Str("4").Str("1").Str("1").Str("clip").Op(0x27).End()),
+               {"    Start Drag (\"clip\", L=1,T=2,R=3,B=4, lockcenter)"}});
+  v.push_back({"StartDragComputedLock", std::move(ScriptAsm().Str("0").Var("f").Str("clip").Op(0x27).End()),
+               {"    Start Drag (\"clip\", [if f]lockcenter)"}});
+  v.push_back({"TellTarget",
+               std::move(ScriptAsm().SetTarget("a").Op(0x06).SetTarget("b").Op(0x07).SetTarget("").End()),
+               {"    Begin Tell Target (\"a\")", "        Play", "    End Tell Target", "    Begin Tell Target (\"b\")",
+                "        Stop", "    End Tell Target"}});
+  v.push_back({"TellTargetLeftOpen", std::move(ScriptAsm().Str("c").Op(0x20).Op(0x06).End()),
+               {"    Begin Tell Target (\"c\")", "        Play", "    End Tell Target "}});
+  v.push_back({"IfFrameIsLoaded", std::move(ScriptAsm().WaitForFrame(9, 1).Op(0x06).Op(0x07).End()),
+               {"    If Frame Is Loaded (10)", "        Play", "    End Frame Loaded", "    Stop"}});
+  v.push_back({"GetUrlWindow", std::move(ScriptAsm().GetURL("http://a", "_blank").End()),
+               {"    Get URL (\"http://a\", window=\"_blank\")"}});
+  v.push_back({"GetUrlFsCommand", std::move(ScriptAsm().GetURL("FSCommand:quit", "").End()),
+               {"    FS Command (\"quit\", \"\")"}});
+  v.push_back({"GetUrlLoadMovie", std::move(ScriptAsm().GetURL("b.swf", "_level1").End()),
+               {"    Load Movie(\"b.swf\", _level1)"}});
+  v.push_back({"GetUrlUnloadMovie", std::move(ScriptAsm().GetURL("", "_level1").End()), {"    Unload Movie(_level1)"}});
+  v.push_back({"GetUrl2Post", std::move(ScriptAsm().Var("u").Str("").GetUrl2(2).End()), {"    Get URL (u, vars=POST)"}});
+  v.push_back({"GetUrl2LoadVariables", std::move(ScriptAsm().Str("v.txt").Str("").GetUrl2(0x81).End()),
+               {"    Load Variables(\"v.txt\", vars=GET)"}});
+  v.push_back({"GetUrl2IntoLevel",
+               std::move(ScriptAsm().Str("m.swf").Str("_level").Var("n").Op(0x21).GetUrl2(0).End()),
+               {"    Load Movie(\"m.swf\", \"_level\" & n)"}});
+  v.push_back({"GetUrl2FsCommand",
+               std::move(ScriptAsm().Str("FSCommand:").Var("c").Op(0x21).Str("arg").GetUrl2(0).End()),
+               {"    FS Command (c, \"arg\")"}});
+  v.push_back({"GetUrl2UnloadClip", std::move(ScriptAsm().Str("").Str("clip").GetUrl2(0x40).End()),
+               {"    Unload Movie(\"clip\")"}});
+  v.push_back({"TraceAndCall", std::move(ScriptAsm().Str("hi").Op(0x26).Str("5").Act(0x9E, {}).End()),
+               {"    Trace(\"hi\")", "    Call (5)"}});
+  v.push_back({"Unknown", std::move(ScriptAsm().Op(0x3E).End()), {"    * UNKNOWN * Code = 3E"}});
+  return v;
+}
+
+TEST_F(Flash4Wording, Lines) {
+  for (WordingCase& c : WordingCases()) {
+    EXPECT_EQ(Words(c.Script), c.Expected) << c.Name;
+  }
+}
+
+TEST_F(Flash4Wording, GotoAndPlayThatIsAJumpTargetGetsItsLabelFirst) {
+  ScriptAsm a;
+  a.Jump("goto").Op(0x07).Label("goto").GotoFrame(4).Op(0x06).End();
+  EXPECT_EQ(Words(a), (Wording{"    Jump to @3", "    Stop", "@3:", "    Go to and Play (5)"}));
+  // The label line is in the note colour, the statements in colour 0.
+  EXPECT_EQ(ColorAt(static_cast<int32_t>(std::string("    Jump to @3\n    Stop\n").size())), 0x000080);
+}
+
+TEST_F(Flash4Wording, LeftoverOperandsAreListedInRed) {
+  ScriptAsm a;
+  a.Str("a").Str("b").End();
+  EXPECT_EQ(Words(a), (Wording{"", "*** WARNING:stack not empty ***", "\"b\"", "\"a\""}));
+  EXPECT_EQ(ColorAt(1), 0x0000FF);
+}
+
+TEST_F(Flash4Wording, MissingOperandsArePoppedAsPlaceholders) {
+  ScriptAsm a;
+  a.Op(0x1D).End();
+  EXPECT_EQ(Words(a), (Wording{"    Set Variable: ?POP? = ?POP?"}));
+  EXPECT_EQ(CountLog("StrStack.Pop: Stack empty"), 2);
+}
+
+TEST_F(Flash4Wording, EmptyScriptSaysSo) {
+  auto script = MakeObj<ActScript>(nullptr);
+  StringListOutput out;
+  ObjPtr<MyText> text(MyText::Create(nullptr, &out, false));
+  Decompile4(*script, *text);
+  EXPECT_EQ(out.Lines, (Wording{"*** WARNING: no actions exist ****"}));
+}
+
+TEST_F(Flash4Wording, EmptyPopsCountDownSoTheNextPushesAreLost) {
+  StrStack s;
+  s.Push("a");
+  EXPECT_EQ(s.Pop(), "a");
+  EXPECT_EQ(s.Pop(), "?POP?");
+  EXPECT_EQ(s.Pop(), "?POP?");
+  EXPECT_EQ(CountLog("Stack empty"), 2);
+  s.Push("b");
+  s.Push("c");
+  EXPECT_EQ(s.Count, 0);
+  s.Push("d");
+  EXPECT_EQ(s.Pop(), "d");
+}
+
+TEST_F(Flash4Wording, FullStackEndsTheWording) {
+  StrStack s;
+  for (int i = 0; i < StrStack::kSlots; ++i) s.Push("x");
+  EXPECT_THROW(s.Push("x"), MyException);
+  LongStack l;
+  EXPECT_EQ(l.Pop(), 0);
+  EXPECT_EQ(CountLog("LongStack.Pop: Stack empty"), 1);
+}
+
+TEST_F(Flash4Wording, TextHelpers) {
+  EXPECT_EQ(QuoteIfNeeded("12.5"), "12.5");
+  EXPECT_EQ(QuoteIfNeeded("-1e3"), "-1e3");
+  EXPECT_EQ(QuoteIfNeeded("12a"), "\"12a\"");
+  EXPECT_EQ(QuoteIfNeeded(""), "\"\"");
+  EXPECT_EQ(StripParens("(a)"), "a");
+  EXPECT_EQ(StripParens("()"), "()");
+  EXPECT_EQ(StripParens("(a) + (b)"), "a) + (b");
+  EXPECT_EQ(MakeEval("\"x\""), "x");
+  EXPECT_EQ(MakeEval("(a & b)"), "Eval(a & b)");
+  EXPECT_EQ(MakeNot("not (a)"), "(a)");
+  EXPECT_EQ(MakeNot("(a < 2)"), "not(a < 2)");
+  EXPECT_EQ(StripDepthOffset("f(x, n + 16384)"), "f(x, n )");
+  EXPECT_EQ(StripDepthOffset("f(x, 3)"), "f(x, 3)");
+  bool global = false;
+  EXPECT_EQ(GetPropName4("13"), "_name");
+  EXPECT_EQ(GetPropName4("19"), "_unknown propery 19");
+  EXPECT_EQ(GetPropName4("n"), "n");
+  EXPECT_EQ(GetPropTitle4("18", global), "Sound buffer time");
+  EXPECT_TRUE(global);
+  EXPECT_EQ(GetPropTitle4("-2", global), "Unknown Propery -2");
+  EXPECT_FALSE(global);
+}
+
+}  // namespace
+}  // namespace quintra::test

@@ -1,0 +1,312 @@
+#include "swf/display/layers.h"
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "swf/display/display_test_util.h"
+#include "swf/display/placements.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/frame.h"
+#include "swf/movie_builder.h"
+
+namespace quintra::test {
+namespace {
+
+using Layers = ModelTest;
+
+// PlaceObject2 bodies, field by field in file order.
+struct Po2 {
+  Body b;
+  Po2(uint8_t flags, uint16_t depth) { b.B(flags).W(depth); }
+  Po2& Id(uint16_t id) { return b.W(id), *this; }
+  Po2& M(int32_t tx, int32_t ty) { return b.Raw(MatrixBytes(tx, ty)), *this; }
+  Po2& W(uint16_t v) { return b.W(v), *this; }
+  Po2& S(const std::string& s) { return b.S(s), *this; }
+  operator Bytes() const { return b; }  // NOLINT
+};
+
+std::string Marks(Movie& movie) {
+  std::string out;
+  for (int32_t i = 1; i <= movie.Layers->Count; ++i) {
+    const Layer* l = movie.Layers->LayerAt(i);
+    out += (i > 1 ? " " : "") + std::to_string(l->Depth) + ":" + std::to_string(l->Marks);
+  }
+  return out;
+}
+
+TEST_F(Layers, MoveChangesTheMatrixAndMarksOnlyIt) {
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineShape, Shape(1));
+  m.Tag(TagCode::PlaceObject2, Po2(0x06, 1).Id(1).M(20, 40)).Show();
+  m.Tag(TagCode::PlaceObject2, Po2(0x05, 1).M(60, 80)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Movie& movie = *flash->MovieObj;
+  Dict* dict = flash->DictObj;
+  movie.GotoFrame(1, dict);
+  EXPECT_EQ(Marks(movie), "1:3");
+  movie.GotoFrame(2, dict);
+  ASSERT_EQ(movie.Layers->Count, 1);
+  const Layer* l = movie.Layers->LayerAt(1);
+  EXPECT_EQ(l->Matrix->TranslateX, 60);
+  EXPECT_EQ(l->Matrix->TranslateY, 80);
+  EXPECT_EQ(l->Marks, kMarkMatrix);
+  EXPECT_EQ(l->ChrID, 1);
+  EXPECT_EQ(movie.Layers->GetFrameFlags(), 1 | 2);
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Layers, TwoPlacementsAtOneDepthAreBothKept) {
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(2)).Show();
+  m.Tag(TagCode::PlaceObject2, Po2(0x05, 1).M(100, 0)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Movie& movie = *flash->MovieObj;
+  movie.GotoFrame(2, flash->DictObj);
+  ASSERT_EQ(movie.Layers->Count, 2);
+  EXPECT_EQ(movie.Layers->LayerAt(1)->ChrID, 1);
+  EXPECT_EQ(movie.Layers->LayerAt(1)->Matrix->TranslateX, 100) << "a move changes the first";
+  EXPECT_EQ(movie.Layers->LayerAt(2)->ChrID, 2);
+  EXPECT_EQ(movie.Layers->LayerAt(2)->Matrix->TranslateX, 0);
+  EXPECT_EQ(movie.Layers->IndexOfDepth(1), 1);
+  EXPECT_EQ(movie.Layers->IndexOfDepthChr(1, flash->DictObj->GetChr(2)), 2);
+}
+
+TEST_F(Layers, ReplaceAndRemove) {
+  MovieBytes m(4);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::PlaceObject, Place(1, 3)).Tag(TagCode::PlaceObject, Place(2, 4)).Show();
+  m.Tag(TagCode::PlaceObject2, Po2(0x03, 3).Id(2)).Show();
+  m.Tag(TagCode::RemoveObject, Body().W(2).W(3)).Show();
+  m.Tag(TagCode::RemoveObject2, Body().W(4)).Tag(TagCode::PlaceObject2, Po2(0x02, 7).Id(1)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Movie& movie = *flash->MovieObj;
+  Dict* dict = flash->DictObj;
+  movie.GotoFrame(2, dict);
+  ASSERT_EQ(movie.Layers->Count, 2);
+  EXPECT_EQ(movie.Layers->LayerAt(1)->ChrID, 2);
+  EXPECT_EQ(movie.Layers->LayerAt(1)->Marks, kMarkPlaced);
+  EXPECT_EQ(movie.Layers->LayerAt(2)->Marks, 0);
+  EXPECT_EQ(movie.Layers->Restarted, 0);
+  movie.GotoFrame(3, dict);
+  ASSERT_EQ(movie.Layers->Count, 1);
+  EXPECT_EQ(movie.Layers->LayerAt(1)->Depth, 4);
+  // The only layer removed, then a new one in the same frame: a restart.
+  movie.GotoFrame(4, dict);
+  ASSERT_EQ(movie.Layers->Count, 1);
+  EXPECT_EQ(movie.Layers->LayerAt(1)->Depth, 7);
+  EXPECT_EQ(movie.Layers->Restarted, 1);
+  EXPECT_EQ(movie.Layers->GetFrameFlags(), 1 | 2 | 4);
+  // Going back replays from the start.
+  movie.GotoFrame(1, dict);
+  EXPECT_EQ(movie.Layers->Count, 2);
+  EXPECT_EQ(movie.Layers->LayerAt(1)->ChrID, 1);
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Layers, GotoFrameClampsAndReplaysOnlyWhatIsNew) {
+  MovieBytes m(5);
+  m.Tag(TagCode::DefineShape, Shape(1));
+  for (uint16_t f = 1; f <= 5; ++f) m.Tag(TagCode::PlaceObject2, Po2(0x02, f).Id(1)).Show();
+  m.End();
+  auto flash = LoadBytes(m.Get());
+  Movie& movie = *flash->MovieObj;
+  movie.GotoFrame(0, flash->DictObj);
+  EXPECT_EQ(movie.ShownFrame, 1);
+  EXPECT_EQ(movie.Layers->Count, 1);
+  movie.GotoFrame(9, flash->DictObj);
+  EXPECT_EQ(movie.ShownFrame, 5);
+  EXPECT_EQ(movie.Layers->Count, 5);
+  movie.GotoFrame(5, flash->DictObj);
+  EXPECT_EQ(movie.Layers->Count, 5) << "the same frame replays nothing";
+  movie.GotoFrame(2, flash->DictObj);
+  EXPECT_EQ(movie.Layers->Count, 2);
+  EXPECT_EQ(Marks(movie), "1:0 2:1");
+  movie.ResetDisplayList();
+  EXPECT_EQ(movie.ShownFrame, 0);
+  EXPECT_EQ(movie.Layers->Count, 0);
+}
+
+TEST_F(Layers, ClipDepthAndNameOrderFollowTheVersion) {
+  // The same bytes: clip depth 9 then name "n"; in SWF 6 the name comes first.
+  const Bytes v5body = Po2(0x62, 1).Id(1).W(9).S("n");
+  const Bytes v6body = Po2(0x62, 1).Id(1).S("n").W(9);
+  for (uint8_t version : {5, 6}) {
+    const Bytes& body = version == 5 ? v5body : v6body;
+    MovieBytes m(1, version);
+    m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, body).Show().End();
+    const Bytes file = m.Get();
+    auto flash = LoadBytes(file);
+    auto* place = static_cast<PlaceObject2Tag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
+    EXPECT_EQ(place->ClipDepth, 9) << int(version);
+    EXPECT_EQ(place->Name, "n");
+    EXPECT_EQ(place->NameFirst, version >= 6 ? 1 : 0);
+    EXPECT_EQ(SaveBytes(*flash), file) << "written back in the order read";
+    flash->MovieObj->GotoFrame(1, flash->DictObj);
+    const Layer* l = flash->MovieObj->Layers->LayerAt(1);
+    EXPECT_EQ(l->Marks, kMarkPlaced | kMarkClipDepth);
+    EXPECT_EQ(l->ClipDepthSet, 1);
+    // As one PlaceObject2 again: the same record.
+    auto s = MakeObj<SwfStream>(nullptr);
+    flash->DictObj->ResetExportMarks();
+    flash->DictObj->ChrTag(1)->Exported = 1;
+    flash->MovieObj->Layers->LayerAt(1)->ExportAsPo2Tag(*s, false, flash->DictObj);
+    EXPECT_EQ(BytesOf(*s), Record(TagCode::PlaceObject2, body));
+    // Masking disabled leaves the clip depth out, and the layer keeps it.
+    auto unmasked = MakeObj<SwfStream>(nullptr);
+    flash->MovieObj->Layers->LayerAt(1)->ExportAsPo2Tag(*unmasked, true, flash->DictObj);
+    EXPECT_EQ(BytesOf(*unmasked), Record(TagCode::PlaceObject2, Po2(0x22, 1).Id(1).S("n")));
+    EXPECT_TRUE(l->Has(kPlaceHasClipDepth));
+  }
+}
+
+TEST_F(Layers, LayerRecordHeaderByBodySize) {
+  for (size_t nameLength : {size_t{54}, size_t{55}}) {
+    // flags, depth, ID: 5 bytes; the name and its terminator the rest.
+    MovieBytes m(1);
+    m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, Po2(0x22, 1).Id(1).S(std::string(nameLength + 1, 'x'))).Show();
+    auto flash = LoadBytes(m.End().Get());
+    flash->MovieObj->GotoFrame(1, flash->DictObj);
+    flash->DictObj->ResetExportMarks();
+    flash->DictObj->ChrTag(1)->Exported = 1;
+    auto s = MakeObj<SwfStream>(nullptr);
+    flash->MovieObj->Layers->LayerAt(1)->ExportAsPo2Tag(*s, false, flash->DictObj);
+    const Bytes out = BytesOf(*s);
+    const size_t body = 5 + nameLength + 2;
+    if (body < 63) {
+      EXPECT_EQ(out[0] | out[1] << 8, 0x0680 + static_cast<int>(body));
+      EXPECT_EQ(out.size(), body + 2);
+    } else {
+      EXPECT_EQ(out[0] | out[1] << 8, 0x06BF);
+      EXPECT_EQ(out[2], body);
+      EXPECT_EQ(out.size(), body + 6);
+    }
+  }
+}
+
+TEST_F(Layers, ColourTransformsRatioAndTexts) {
+  // A morph shape at ratio 32768 with an alpha colour transform; a mask.
+  auto cx = MakeObj<CXForm>(nullptr, true);
+  cx->HasMult = 1;
+  cx->AlphaMult = 128;
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineMorphShape, Shape(2));
+  m.Tag(TagCode::PlaceObject2, Po2(0x1E, 2).Id(2).M(250, -10).b.Raw(RecordBytes(*cx)).W(32768));
+  m.Tag(TagCode::PlaceObject2, Po2(0x42, 3).Id(1).W(10)).Tag(TagCode::PlaceObject2, Po2(0x42, 3).Id(1).W(5)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Dict* dict = flash->DictObj;
+  flash->MovieObj->GotoFrame(1, dict);
+  LayerList& list = *flash->MovieObj->Layers;
+  ASSERT_EQ(list.Count, 3);
+  const Layer& morph = *list.LayerAt(1);
+  EXPECT_EQ(morph.Marks, kMarkPlaced | kMarkMatrix | kMarkCXForm | kMarkRatio);
+  EXPECT_EQ(morph.GetRatioKind(dict), 1);
+  EXPECT_EQ(morph.GetChrKind(dict), kKindMorph);
+  EXPECT_EQ(morph.GetSummaryText(dict), " T%50 ");
+  EXPECT_EQ(morph.GetMatrixText(), " X:12.5 Y:-0.5 ");
+  EXPECT_EQ(morph.GetCXFormText(), " A%50 ");
+  LayerPropertyTexts t = morph.GetPropertyTexts(dict);
+  EXPECT_EQ(t.X, "12.5");
+  EXPECT_EQ(t.Tween, "50");
+  EXPECT_EQ(t.AlphaMult, "50");
+  EXPECT_EQ(t.RedMult, "");
+  EXPECT_EQ(t.ClipDepth, "-1");
+  EXPECT_EQ(list.LayerAt(2)->GetSummaryText(dict), "M4..9");
+  EXPECT_EQ(list.LayerAt(3)->GetSummaryText(dict), "M4");
+  EXPECT_EQ(list.LayerAt(2)->GetChrKind(dict), kKindShape);
+}
+
+TEST_F(Layers, FrameListsLabelsSoundsAndScripts) {
+  MovieBytes m(2);
+  m.Tag(TagCode::FrameLabel, Body().S("a")).Tag(TagCode::FrameLabel, Body().S("c").B(1)).Tag(TagCode::FrameLabel, Body().S("b"));
+  m.Tag(TagCode::DoAction, Body().B(0)).Tag(TagCode::StartSound, Body().W(3).B(0)).Tag(TagCode::SoundStreamBlock, Body().B(1)).Show();
+  m.Tag(TagCode::SoundStreamHead, Body().B(0).B(0).W(0)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Movie& movie = *flash->MovieObj;
+  movie.GotoFrame(1, flash->DictObj);
+  LayerList& list = *movie.Layers;
+  EXPECT_EQ(list.GetLabelText(), "a, b c");
+  EXPECT_EQ(list.Labels->Count, 2);
+  EXPECT_EQ(list.Anchors->Count, 1);
+  EXPECT_EQ(list.DoActions->Count, 1);
+  EXPECT_EQ(list.SoundFlags, kFrameSoundStart | kFrameSoundStreamBlock);
+  ASSERT_EQ(list.SoundIDs->Count, 1);
+  EXPECT_EQ(list.SoundIDs->GetItem(1), 3);
+  EXPECT_EQ(list.GetFrameFlags(), 1 | 8);
+  movie.GotoFrame(2, flash->DictObj);
+  EXPECT_EQ(list.GetLabelText(), "");
+  EXPECT_EQ(list.SoundFlags, kFrameSoundStreamHead);
+  EXPECT_EQ(list.SoundIDs->Count, 0);
+  EXPECT_EQ(list.DoActions->Count, 0);
+
+  // Export of the frame: its scripts and labels after the layers.
+  auto s = MakeObj<SwfStream>(nullptr);
+  movie.GotoFrame(1, flash->DictObj);
+  list.ExportTo(*s, false, true, flash->DictObj);
+  EXPECT_EQ(BytesOf(*s), Cat({Record(TagCode::DoAction, Body().B(0)), Record(TagCode::FrameLabel, Body().S("a")),
+                              Record(TagCode::FrameLabel, Body().S("b")), Record(TagCode::FrameLabel, Body().S("c").B(1))}));
+}
+
+TEST_F(Layers, ClipActionsOnAMoveAreTakenWithAWarning) {
+  const Bytes actions = Body().W(0).W(1).W(1).Raw({0, 0, 0, 0}).W(0);  // load, empty script
+  MovieBytes m(2, 5);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(1)).Show();
+  m.Tag(TagCode::PlaceObject2, Po2(0x81, 1).b.Raw(actions)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  flash->MovieObj->GotoFrame(2, flash->DictObj);
+  const Layer* l = flash->MovieObj->Layers->LayerAt(1);
+  EXPECT_EQ(l->Marks, kMarkClipActions);
+  ASSERT_NE(l->ClipActions, nullptr);
+  EXPECT_EQ(l->ClipActions->Count, 1);
+  EXPECT_EQ(LogCount("LayerList.ApplyTag: PO2_Move and HasMCActs"), 1);
+  EXPECT_EQ(flash->MovieObj->FrameAt(2)->GetScriptFlags(), 2);
+}
+
+// A character with a timeline of its own, standing in for a sprite: its
+// bounds are those of its movie.
+class OwnTimelineTag : public GenericChrTag {
+ public:
+  Movie* Frames = nullptr;
+  void Init() override {
+    GenericChrTag::Init();
+    Code = TagCode::DefineSprite;
+    Frames = NewObj<Movie>(this);
+  }
+  void Done() override {
+    FreeObj(Frames, this);
+    GenericChrTag::Done();
+  }
+  void GetBounds(SwfRect& rect) override { Frames->GetBounds(rect, DictRef); }
+};
+
+TEST_F(Layers, BoundsStopWhereACharacterReachesItself) {
+  auto dict = MakeObj<Dict>(nullptr);
+  auto* self = NewObj<OwnTimelineTag>(nullptr);
+  self->ChrID = 5;
+  self->DictRef = dict.get();
+  dict->AddChrTag(self);
+  // Its one frame places itself at 100, 100 twips.
+  Frame* frame = self->Frames->AddFrame();
+  auto* place = static_cast<PlaceObject2Tag*>(NewTag(TagCode::PlaceObject2, frame));
+  frame->AddObj(place);
+  place->DictRef = dict.get();
+  place->Flags = 0x06;
+  place->Depth = 1;
+  place->PlacedID = 5;
+  place->PlacedChr = self;
+  place->Matrix->TranslateX = place->Matrix->TranslateY = 100;
+  auto rect = MakeObj<SwfRect>(nullptr);
+  self->GetBounds(*rect);
+  // Inside, the character itself counts as one pixel square.
+  EXPECT_EQ(rect->Xmin, 100);
+  EXPECT_EQ(rect->Xmax, 120);
+  EXPECT_EQ(rect->Ymin, 100);
+  EXPECT_EQ(rect->Ymax, 120);
+  auto other = MakeObj<SwfRect>(nullptr);
+  place->GetBounds(*other);
+  EXPECT_EQ(other->Xmax, 220) << "the cached bounds, moved by the placement";
+}
+
+}  // namespace
+}  // namespace quintra::test

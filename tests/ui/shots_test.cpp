@@ -1,0 +1,41 @@
+// The screenshot driver walks every window of the program and saves each.
+#include <QDir>
+#include <QImage>
+#include <QObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/qt_test_support.h"
+#include "ui_test_support.h"
+
+using namespace quintra;
+
+class ShotsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everyWindowIsSavedAsAPicture() {
+    QTemporaryDir dir;
+    std::string movie = dir.filePath("movie.swf").toStdString();
+    qtest::WriteBytes(movie, qtest::SmallMovie(true));
+    QString out = dir.filePath("shots");
+    QProcess shots;
+    shots.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    shots.start(QString(QUINTRA_TOOLS_DIR) + "/quintra-shots", {QString::fromStdString(movie), out});
+    QVERIFY(shots.waitForFinished(120000));
+    QCOMPARE(shots.exitCode(), 0);
+    const char* names[] = {"main-window", "error-log", "confirmation", "preferences-general",
+                           "preferences-swf-window", "about", "select-swf-file", "question",
+                           "movie-information", "modify-movie"};
+    for (const char* name : names) {
+      QImage image(out + "/" + name + ".png");
+      QVERIFY2(!image.isNull(), name);
+      QVERIFY2(image.width() >= 150 && image.height() >= 80, name);
+    }
+    QCOMPARE(QDir(out).entryList({"*.png"}).size(), int(std::size(names)));
+  }
+};
+
+QUINTRA_QTEST_MAIN(ShotsTest)
+#include "shots_test.moc"

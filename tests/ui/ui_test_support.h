@@ -1,0 +1,80 @@
+// Document windows and movie files for the tests of the desktop program.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/settings.h"
+#include "swf/core/tag_codes.h"
+#include "swf/movie_builder.h"
+#include "ui/app/main_form.h"
+#include "ui/app/startup.h"
+#include "ui/app/swf_window.h"
+
+namespace quintra::qtest {
+
+// A document window whose rows the test sets; it counts what it was asked.
+class FakeSwfWindow : public SwfWindow {
+ public:
+  static inline int Loads = 0;
+  static inline int Released = 0;
+  bool Report = false;
+  int Library = 0;
+  int Layers = 0;
+  bool LoadResult = true;
+  std::vector<int> Refreshes;
+  std::string Saved;
+
+  bool LoadSwf(const std::string& fileName) override {
+    ++Loads;
+    Selection().Name = fileName;
+    setWindowTitle(QString::fromStdString(fileName));
+    return LoadResult;
+  }
+  void OpenFlash(Flash* flash) override {
+    if (flash) FreeObj(flash, flash->Parent);
+  }
+  void SaveSwf(const std::string& fileName) override { Saved = fileName; }
+  void SaveSwfDataAsText() override {}
+  void ShowExtractSymbols() override {}
+  void ShowExtractLayers() override {}
+  bool HasReportRows() const override { return Report; }
+  int LibraryRowCount() const override { return Library; }
+  int TimelineLayerCount() const override { return Layers; }
+  void ReleaseTimelineMouse() override { ++Released; }
+  void RefreshSelection(int mask) override { Refreshes.push_back(mask); }
+};
+
+inline void WriteBytes(const std::string& path, const test::Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// A one-frame movie, with a background colour when `withColor`.
+inline test::Bytes SmallMovie(bool withColor, uint8_t version = 6) {
+  test::MovieBytes m(1, version);
+  if (withColor) m.Tag(TagCode::SetBackgroundColor, test::Body().B(0x33).B(0x66).B(0x99));
+  return m.Show().End().Get();
+}
+
+// Settings that keep the exit and close-all questions out of the way.
+inline void QuietSettings(const std::string& extra = "") {
+  WriteText(SettingsFilePath(), "[Preferences]\nConfirmOnExit=0\nConfirmOnCloseAll=0\n" + extra);
+}
+
+// Starts the program with quiet settings and fake document windows; null
+// when it did not start.
+inline TMainForm* StartQuiet(Program& program) {
+  QuietSettings();
+  if (!program.Start({})) return nullptr;
+  program.Main()->SetSwfWindowFactory([] { return new FakeSwfWindow; });
+  return program.Main();
+}
+
+}  // namespace quintra::qtest

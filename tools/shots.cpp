@@ -1,0 +1,201 @@
+// quintra-shots: starts the program offscreen, opens a movie, opens each
+// window and dialog in turn and saves a picture of each into a folder, named
+// after the window ("main-window.png", "error-log.png", ...; the compression
+// details only for a compressed movie).
+//
+//   quintra-shots FILE OUTDIR
+//
+// The settings and temporary files go to a fresh temporary folder, so the
+// pictures show the program as it first comes up. Prints one line per
+// picture written. Exit: 0 all written, 1 a window did not appear or a
+// picture could not be saved, 64 bad usage.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/confirm.h"
+#include "platform/error_guard.h"
+#include "platform/messages.h"
+#include "platform/modal.h"
+#include "runtime/appdir.h"
+#include "runtime/errors.h"
+#include "runtime/hooks.h"
+#include "ui/app/main_form.h"
+#include "ui/app/startup.h"
+#include "ui/app/swf_window.h"
+#include "ui/dialogs/about_form.h"
+#include "ui/dialogs/error_form.h"
+#include "ui/dialogs/movie_forms.h"
+#include "ui/dialogs/pref_form.h"
+#include "ui/dialogs/selswf_form.h"
+
+using namespace quintra;
+
+namespace {
+
+QString outDir;
+int failures = 0;
+
+void Save(QWidget* w, const char* name) {
+  QApplication::processEvents();
+  QString path = outDir + "/" + name + ".png";
+  if (!w || !w->grab().save(path)) {
+    std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+    ++failures;
+    return;
+  }
+  std::printf("%s\n", qPrintable(path));
+}
+
+// Runs `act` on the next modal window to appear, once it has been painted.
+void OnModal(std::function<void(QWidget*)> act, QWidget* notThis = nullptr, int tries = 200) {
+  QTimer::singleShot(20, [act, notThis, tries] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w && w != notThis && w->isVisible()) {
+      act(w);
+    } else if (tries > 0) {
+      OnModal(act, notThis, tries - 1);
+    } else {
+      std::fprintf(stderr, "no modal window appeared\n");
+      ++failures;
+    }
+  });
+}
+
+// Saves the next modal window and closes it with `close`.
+void ShootModal(const char* name, std::function<void(QWidget*)> close = nullptr) {
+  OnModal([name, close](QWidget* w) {
+    Save(w, name);
+    if (close) close(w);
+    else if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    else w->close();
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: quintra-shots FILE OUTDIR\n");
+    return 64;
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  GuardedApplication app(argc, argv);
+  const std::string movie = QFileInfo(argv[1]).absoluteFilePath().toStdString();
+  outDir = QFileInfo(argv[2]).absoluteFilePath();
+  QDir().mkpath(outDir);
+  QTemporaryDir settings;
+  SetAppDir(settings.path().toStdString());
+
+  int result = 0;
+  {
+    Program program;
+    if (!program.Start({})) return 1;
+    TMainForm* main = program.Main();
+    main->show();
+    QApplication::processEvents();
+    {
+      // Questions the load asks (a later version, damaged data) are answered
+      // with their default button, Yes; the error log after it is closed.
+      QTimer answer;
+      QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+          if (box->isVisible() && box->defaultButton()) box->defaultButton()->click();
+        } else if (w && w == ErrorForm && w->isVisible()) {
+          ErrorForm->accept();
+        }
+      });
+      answer.start(50);
+      main->OpenFile(movie);
+    }
+    Save(main, "main-window");
+
+    // The error log, with a few entries.
+    ErrorLog.push_back("SwfStream.ReadUI16: read beyond end of stream. [Warning]");
+    ErrorLog.push_back("DefineShape: unknown fill style type 0x55. [Warning]");
+    ErrorLog.push_back("Tag.ImportFrom: Tag length exceeds file size. Do you want to continue? [Yes]");
+    ShootModal("error-log");
+    ShowErrorLog();
+
+    ShootModal("confirmation");
+    ShowConfirm("Exit " + std::string(kAppTitle));
+
+    // Preferences, with a document window active: both tabs.
+    OnModal([](QWidget* w) {
+      auto* form = dynamic_cast<PrefForm*>(w);
+      if (!form) {
+        ++failures;
+        w->close();
+        return;
+      }
+      form->Tabs()->setCurrentIndex(0);
+      Save(form, "preferences-general");
+      form->Tabs()->setCurrentIndex(1);
+      Save(form, "preferences-swf-window");
+      form->reject();
+    });
+    main->ActionPrefExecute();
+
+    ShootModal("about");
+    main->ActionAboutExecute();
+
+    // The chooser with two movies found in one file.
+    ShootModal("select-swf-file", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    {
+      std::vector<EmbeddedCandidate> rows(2);
+      rows[0] = {1, 6, 43210, 1024};
+      rows[1] = {2, 5, 1866, 88000};
+      SelSwfForm form(main);
+      form.Fill("/home/user/movies/projector.exe", rows);
+      ExecModal(form);
+    }
+
+    // A question of the model, as the hooks ask it.
+    ShootModal("question");
+    try {
+      AskContinue("Tag.ImportFrom:Tag length exceeds file size");
+    } catch (const MyException&) {
+    }
+    ClearErrorLog();
+
+    // Movie Information and the Modify Movie dialog it opens.
+    auto* window = dynamic_cast<BasicSwfWindow*>(main->ActiveSwfWindow());
+    if (window && window->Movie()) {
+      MovieInfoForm info(main);
+      info.ShowMovie(window->Movie(), window->FileName(), "");
+      OnModal([&info](QWidget* w) {
+        Save(w, "movie-information");
+        if (!info.DetailsLink()->isHidden()) {
+          ShootModal("compression-details");
+          emit info.DetailsLink()->linkActivated("#");
+        }
+        ShootModal("modify-movie");
+        info.ModifyButton()->click();
+        info.reject();
+      });
+      ExecModal(info);
+    } else {
+      std::fprintf(stderr, "the movie did not load\n");
+      ++failures;
+    }
+
+    program.Main()->Confirm.ConfirmOnExit = false;
+    WriteConfirmPrefs(program.Main()->Confirm);
+    main->close();
+    result = failures ? 1 : 0;
+  }
+  FinalizeStatus();
+  return result;
+}
