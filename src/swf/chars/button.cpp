@@ -4,6 +4,7 @@
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
 #include "swf/core/swf_version.h"
+#include "swf/chars/styles.h"
 #include "swf/movie/dict.h"
 
 namespace quintra {
@@ -71,7 +72,7 @@ void ButRec::ImportFrom(SwfStream& s, Dict* dict) {
 
 uint16_t ButRec::IDToWrite(const char* who) const {
   const std::string recovering = std::string(who) + ":recovering ButtonID";
-  return ChrRefID(DictRef, Chr, CharacterID, recovering.c_str());
+  return ExportedChrID(DictRef, Chr, CharacterID, recovering.c_str());
 }
 
 void ButRec::ExportTo(SwfStream& s) {
@@ -434,7 +435,7 @@ void DefineButtonCXFormTag::ImportBodyFrom(SwfStream& s, int32_t) {
 }
 
 void DefineButtonCXFormTag::ExportBodyTo(SwfStream& s) {
-  s.WriteWord(ChrRefID(DictRef, RelatedChr, ButtonID, "DefineButtonCXFormTag.ExportBodyTo:recovering Button ID"));
+  s.WriteWord(ExportedChrID(DictRef, RelatedChr, ButtonID, "DefineButtonCXFormTag.ExportBodyTo:recovering Button ID"));
   ColorTransform->ExportTo(s);
 }
 

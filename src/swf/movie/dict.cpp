@@ -437,11 +437,4 @@ std::string Dict::GetExportNames(const Tag* chrTag) {
   return out;
 }
 
-uint16_t ChrRefID(Dict* dict, const Tag* chr, uint16_t kept, const char* recovering) {
-  const uint16_t id = dict ? dict->GetChrID(chr) : kNoChrID;
-  if (id != kNoChrID || kept == kNoChrID) return id;
-  Warning(recovering);
-  return kept;
-}
-
 }  // namespace quintra

@@ -142,11 +142,6 @@ class Dict : public BaseObj {
   void SyncSpeIndex();
 };
 
-// The identifier to write for a reference to the character `chr` that was
-// read as `kept`: its identifier in `dict`; when it has none there while `kept`
-// names a character, `recovering` is warned and `kept` is written.
-uint16_t ChrRefID(Dict* dict, const Tag* chr, uint16_t kept, const char* recovering);
-
 // Keeps a dictionary's export depth for the lifetime of one export routine, and
 // asks (or stops) when it runs too deep.
 class ExportDepthGuard {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "swf/display/display_test_util.h"
 #include "swf/chars/button.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
@@ -18,20 +19,9 @@
 namespace quintra::test {
 namespace {
 
-Bytes MatrixBytes(int32_t tx, int32_t ty) {
-  auto m = MakeObj<SwfMatrix>(nullptr);
-  m->TranslateX = tx;
-  m->TranslateY = ty;
-  auto s = MakeObj<SwfStream>(nullptr);
-  m->ExportTo(*s);
-  return BytesOf(*s);
-}
-
 Bytes CXFormBytes(bool alpha) {
   auto cx = MakeObj<CXForm>(nullptr, alpha);
-  auto s = MakeObj<SwfStream>(nullptr);
-  cx->ExportTo(*s);
-  return BytesOf(*s);
+  return RecordBytes(*cx);
 }
 
 // A button record: states, character, depth, matrix (and a colour transform).

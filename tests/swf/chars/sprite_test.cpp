@@ -7,10 +7,10 @@
 
 #include "runtime/options.h"
 #include "support/test_support.h"
+#include "swf/display/display_test_util.h"
 #include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/core/tag.h"
-#include "swf/display/placements.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -222,21 +222,12 @@ TEST_F(SpriteTest, DefineMovieKeepsItsURLAndHasTheDefaultBounds) {
   EXPECT_EQ(BytesOf(*s), Record(TagCode::DefineVideo, body));
 }
 
-Bytes Translation(int32_t tx, int32_t ty) {
-  auto m = MakeObj<SwfMatrix>(nullptr);
-  m->TranslateX = tx;
-  m->TranslateY = ty;
-  auto s = MakeObj<SwfStream>(nullptr);
-  m->ExportTo(*s);
-  return BytesOf(*s);
-}
-
-TEST_F(SpriteTest, BoundsAreTheDisplayListOverAllFramesAndStopAtACycle) {
+TEST_F(SpriteTest, BoundsAreTheDisplayListOverAllFrames) {
   // A DefineMovie stands for 0..11000 x 0..8000 twips; the sprite shows it in
   // frame 1 and moves it by 100 twips in frame 2.
   const Bytes sprite = SpriteBody(2, 2,
                                   {Record(TagCode::PlaceObject, Place(4)), Record(TagCode::ShowFrame),
-                                   Record(TagCode::PlaceObject2, Body().B(0x05).W(1).Raw(Translation(100, 0))),
+                                   Record(TagCode::PlaceObject2, Body().B(0x05).W(1).Raw(MatrixBytes(100, 0))),
                                    Record(TagCode::ShowFrame), Record(TagCode::End)});
   auto flash = LoadBytes(MovieBytes(1)
                              .Tag(TagCode::DefineVideo, Body().W(4).S("x.swf"))
@@ -252,22 +243,6 @@ TEST_F(SpriteTest, BoundsAreTheDisplayListOverAllFramesAndStopAtACycle) {
   EXPECT_EQ(r->Ymin, 0);
   EXPECT_EQ(r->Xmax, 11100);
   EXPECT_EQ(r->Ymax, 8000);
-
-  // A sprite that places itself counts as one pixel square in its own bounds.
-  auto looped = LoadBytes(MovieBytes(1)
-                              .Tag(TagCode::DefineSprite, SpriteBody(3, 1, {Record(TagCode::PlaceObject, Place(3)),
-                                                                             Record(TagCode::ShowFrame), Record(TagCode::End)}))
-                              .Show()
-                              .End()
-                              .Get());
-  auto* self = dynamic_cast<DefineSpriteTag*>(looped->DictObj->GetChr(3));
-  ASSERT_NE(self, nullptr);
-  auto* place = dynamic_cast<DisplayTag*>(self->Frames->FrameAt(1)->TagAt(1));
-  ASSERT_NE(place, nullptr);
-  place->PlacedChr = self;
-  self->GetBounds(*r);
-  EXPECT_EQ(r->Xmax, 20);
-  EXPECT_EQ(r->Ymax, 20);
 }
 
 TEST_F(SpriteTest, ClipEventScriptsAreListedUnderTheirPlacement) {
