@@ -452,7 +452,14 @@ void Movie::GotoFrame(int32_t n, Dict* dict) {
   UpdateVideoLayers(dict);
 }
 
-void Movie::UpdateVideoLayers(Dict*) {}
+void Movie::UpdateVideoLayers(Dict* dict) {
+  for (int32_t i = 1; i <= Layers->Count; ++i) {
+    Layer* layer = Layers->LayerAt(i);
+    if (layer->GetRatioKind(dict) != 2) continue;
+    Tag* t = dict ? dict->FindChrTag(layer->Chr) : layer->Chr;
+    if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) stream->SetCurrentFrame(layer->Ratio + 1);
+  }
+}
 
 void Movie::GetBounds(SwfRect& rect, Dict* dict) {
   SwfRect* r = &rect;

@@ -314,6 +314,22 @@ TEST_F(SpriteTest, VideoFramesBelongToTheirStream) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+TEST_F(SpriteTest, DisplayListShowsTheVideoFrameItsRatioNames) {
+  auto flash = LoadBytes(MovieBytes(2)
+                             .Tag(TagCode::DefineVideoStream, Stream(5, 9))
+                             .Tag(TagCode::PlaceObject2, Body().B(0x12).W(1).W(5).W(3))
+                             .Show()
+                             .Tag(TagCode::PlaceObject2, Body().B(0x11).W(1).W(7))
+                             .Show()
+                             .End()
+                             .Get());
+  auto* stream = static_cast<DefineVideoStreamTag*>(flash->DictObj->GetChr(5));
+  flash->MovieObj->GotoFrame(1, flash->DictObj);
+  EXPECT_EQ(stream->CurrentFrame, 4);
+  flash->MovieObj->GotoFrame(2, flash->DictObj);
+  EXPECT_EQ(stream->CurrentFrame, 8);
+}
+
 TEST_F(SpriteTest, StreamOfNoFramesIsWrittenWithOne) {
   auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineVideoStream, Stream(5, 0)).Show().End().Get());
   auto s = MakeObj<SwfStream>(nullptr);
