@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -92,7 +93,14 @@ void OnNextModalOf(std::function<void(T*)> act) {
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
       return;
     }
+    QPointer<QWidget> alive(w);
     act(t);
+    // A check that failed inside `act` returned early: close the window so
+    // that the test reports the failure instead of waiting in its loop.
+    if (alive && alive->isVisible()) {
+      if (auto* d = qobject_cast<QDialog*>(alive.data())) d->reject();
+      else alive->close();
+    }
   });
 }
 

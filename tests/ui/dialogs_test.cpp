@@ -348,7 +348,8 @@ class DialogsTest : public QObject {
       QCOMPARE(f->Edit(5)->text(), QString("12"));
       QCOMPARE(f->Edit(6)->text(), QString("336699"));
       QVERIFY(f->ColorGroup()->isEnabled());
-      QVERIFY(f->CancelButton()->hasFocus());
+      // The window need not be active (tests run side by side): ask where its focus goes.
+      QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->CancelButton()));
       Type(f->Edit(1), "12,5");
       QCOMPARE(f->WidthLabel()->text(), QString("537.5"));
       QCOMPARE(f->CenterLabel()->text(), QString("(281.25,200)"));

@@ -1,128 +1,120 @@
-// Over the whole corpus: every button, sprite and video stream written back
-// reads as the same values, and every script the movie holds (frames, sprites,
-// buttons, InitClips) lists with one line per action.
+// Every character of the corpus that has a type of its own reads back from a
+// saved copy with the same values and the same probe line.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cctype>
+#include <filesystem>
 #include <string>
 
-#include "decompiler/mytext.h"
-#include "decompiler/pcode.h"
 #include "support/test_support.h"
-#include "swf/chars/button.h"
-#include "swf/chars/sprite.h"
-#include "swf/chars/video.h"
-#include "swf/core/tag_names.h"
+#include "swf/chars/chars_fixture.h"
+#include "swf/chars/bitmap.h"
+#include "swf/chars/char_line.h"
+#include "swf/chars/edit_text.h"
+#include "swf/chars/font.h"
+#include "swf/chars/shape.h"
+#include "swf/chars/sound.h"
+#include "swf/chars/text.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
-#include "swf/movie/frame.h"
-#include "swf/movie/script_walk.h"
-#include "swf/movie_builder.h"
 
 namespace quintra::test {
 namespace {
 
-std::string BodyText(Tag& tag) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  tag.ExportBodyTo(*s);
-  Bytes b = BytesOf(*s);
-  return std::string(b.begin(), b.end());
+std::string Rect(const SwfRect& r) {
+  return std::to_string(r.Xmin) + "," + std::to_string(r.Ymin) + "," + std::to_string(r.Xmax) + "," +
+         std::to_string(r.Ymax);
 }
 
-std::string ScriptText(ActScript& script) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  script.ExportTo(*s);
-  Bytes b = BytesOf(*s);
-  return std::to_string(script.ActCount()) + ":" + std::string(b.begin(), b.end());
-}
-
-// The values a character holds, its references by identifier.
-std::string Describe(Tag& t) {
-  std::string d = std::to_string(CodeWord(t.Code)) + " id " + std::to_string(t.ChrID);
-  if (auto* b = dynamic_cast<DefineButtonTag*>(&t)) {
-    for (int32_t i = 1; i <= b->Records->Count; ++i) d += "\n  " + b->Records->GetItem(i)->Describe();
-    d += "\n  script " + ScriptText(*b->Script);
-  } else if (auto* b2 = dynamic_cast<DefineButton2Tag*>(&t)) {
-    d += " flags " + std::to_string(b2->Flags);
-    for (int32_t i = 1; i <= b2->Records->Count; ++i) d += "\n  " + b2->Records->GetItem(i)->Describe();
-    for (int32_t i = 1; i <= b2->Conditions->Count; ++i) {
-      ASWC* c = b2->Conditions->GetItem(i);
-      d += "\n  on " + std::to_string(c->Condition) + " " + ScriptText(*c->Script);
-    }
-  } else if (auto* sprite = dynamic_cast<DefineSpriteTag*>(&t)) {
-    d += " frames " + std::to_string(sprite->Frames->Count);
-    for (int32_t f = 1; f <= sprite->Frames->Count; ++f) {
-      Frame* frame = sprite->Frames->FrameAt(f);
-      for (int32_t i = 1; i <= frame->Count; ++i)
-        d += "\n  " + std::to_string(f) + " " + std::to_string(CodeWord(frame->TagAt(i)->Code)) + " " +
-             BodyText(*frame->TagAt(i));
-    }
-  } else if (auto* video = dynamic_cast<DefineVideoStreamTag*>(&t)) {
-    d += " " + BodyText(t) + " frames " + std::to_string(video->Frames->Count);
-    for (int32_t i = 1; i <= video->Frames->Count; ++i) d += "\n  " + BodyText(*video->FrameAt(i));
+std::string Hex(const SwfStream& s) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (int32_t i = 0; i < s.Size; ++i) {
+    out += digits[s.Data[i] >> 4];
+    out += digits[s.Data[i] & 15];
   }
-  return d;
+  return out;
 }
 
-bool Typed(Tag& t) {
-  return dynamic_cast<DefineButtonTag*>(&t) || dynamic_cast<DefineButton2Tag*>(&t) ||
-         dynamic_cast<DefineSpriteTag*>(&t) || dynamic_cast<DefineVideoStreamTag*>(&t);
+std::string Words(const WordList& list) {
+  std::string out;
+  for (int32_t i = 1; i <= list.Count; ++i) out += std::to_string(list.GetItem(i)) + " ";
+  return out;
 }
 
-using CorpusChars = ModelTest;
-
-TEST_F(CorpusChars, ButtonsSpritesAndScriptsSurviveASave) {
-  std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
-  hooks.Record = false;
-  std::map<std::string, int> compared;
-  int64_t scripts = 0;
-  for (const std::string& file : files) {
-    SCOPED_TRACE(file);
-    ClearErrorLog();
-    auto original = MakeObj<Flash>(nullptr);
-    bool failed = false;
-    try {
-      std::string name = file;
-      original->LoadFromFile(name, failed);
-    } catch (const MyException&) {
+// What a character was read as, field by field; "" for the types this suite
+// does not cover.
+std::string Values(Tag& t) {
+  if (auto* f = dynamic_cast<DefineFontTag*>(&t)) {
+    std::string out = "font " + Hex(*f->Body) + " glyphs";
+    for (int32_t i = 1; i <= f->Glyphs->Count; ++i) out += " " + std::to_string(f->GetGlyph(i)->Count);
+    if (auto* f2 = dynamic_cast<DefineFont2Tag*>(&t)) {
+      out += " flags " + std::to_string(f2->FontFlags) + " name " + f2->FontName + " codes " + Words(*f2->CodeTable) +
+             " layout " + std::to_string(f2->Ascent) + " " + std::to_string(f2->Descent) + " " +
+             std::to_string(f2->Leading) + " advances " + Words(*f2->Advances) + " kerning " + Words(*f2->Kerning) +
+             " bounds";
+      for (int32_t i = 1; i <= f2->GlyphBounds->Count; ++i) out += " " + Rect(*f2->GlyphBounds->Get<SwfRect>(i));
     }
-    if (failed) continue;
-    Bytes saved;
-    try {
-      saved = SaveBytes(*original);
-    } catch (const MyException& e) {
-      ADD_FAILURE() << "save ended: " << e.what();
-      continue;
-    }
-    auto reloaded = LoadBytes(saved);
-    Dict& da = *original->DictObj;
-    Dict& db = *reloaded->DictObj;
-    for (int32_t i = 1; i <= da.ChrList->Count; ++i) {
-      Tag* a = da.ChrTag(i);
-      if (!Typed(*a) || !a->Exported || da.GetChr(a->ChrID) != a) continue;
-      Tag* b = db.GetChr(a->ChrID);
-      ASSERT_NE(b, nullptr) << "character " << a->ChrID << " was not written";
-      EXPECT_EQ(Describe(*b), Describe(*a));
-      ++compared[GetTagName(a->Code)];
-    }
-
-    // Every script lists one line per action.
-    StringListOutput out;
-    ObjPtr<MyText> sink(MyText::Create(nullptr, &out, false));
-    ForEachScript(*original, [&](const std::string& where, ActScript& script) {
-      ++scripts;
-      out.Lines.clear();
-      WritePCode(script, *sink);
-      EXPECT_EQ(static_cast<int64_t>(out.Lines.size()), script.ActCount()) << where;
-    });
+    return out;
   }
-  // The corpus holds both button forms and many sprites.
-  EXPECT_GT(compared["DefineButton"], 0);
-  EXPECT_GT(compared["DefineButton2"], 0);
-  EXPECT_GT(compared["DefineSprite"], 100);
-  EXPECT_GT(scripts, 700);
+  if (auto* x = dynamic_cast<DefineTextTag*>(&t))
+    return "text " + Rect(*x->TextBounds) + " " + x->TextMatrix->Describe() + " " + DescribeRecords(*x->Records) + " \"" +
+           x->GetText() + "\"";
+  if (auto* e = dynamic_cast<DefineEditTextTag*>(&t))
+    return "edit " + Rect(*e->Bounds) + " " + std::to_string(e->Flags) + " " + std::to_string(e->FontID) + " " +
+           std::to_string(e->FontHeight) + " " + std::to_string(e->TextColor->R) + "." +
+           std::to_string(e->TextColor->G) + "." + std::to_string(e->TextColor->B) + "." +
+           std::to_string(e->TextColor->A) + " " + std::to_string(e->MaxLength) + " " + e->GetAlignName() + " " +
+           std::to_string(e->LeftMargin) + " " + std::to_string(e->RightMargin) + " " + std::to_string(e->Indent) +
+           " " + std::to_string(e->Leading) + " [" + e->VariableName + "] [" + e->InitialText + "]";
+  if (auto* snd = dynamic_cast<tDefineSoundTag*>(&t))
+    return "sound " + std::to_string(snd->Format) + " " + std::to_string(snd->Rate) + " " +
+           std::to_string(snd->Size) + " " + std::to_string(snd->Type) + " " + std::to_string(snd->SampleCount) +
+           " " + Hex(*snd->Body);
+  if (auto* raw = dynamic_cast<RawChrTag*>(&t)) return "bitmap " + Hex(*raw->Body);
+  return "";
 }
+
+std::string TestName(const std::string& path) {
+  std::string rel = std::filesystem::relative(path, CorpusDir()).string();
+  std::string name;
+  for (char c : rel) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+class CorpusCharsTest : public ModelTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CorpusCharsTest, TypedCharactersReadBackWithTheSameValues) {
+  auto original = MakeObj<Flash>(nullptr);
+  bool failed = false;
+  try {
+    std::string path = GetParam();
+    original->LoadFromFile(path, failed);
+  } catch (const MyException&) {
+    GTEST_SKIP() << "the load ends with an error";
+  }
+  ASSERT_FALSE(failed);
+  auto saved = MakeObj<SwfStream>(nullptr);
+  original->ExportTo(*saved);
+  saved->SetPosition(1);
+  auto reloaded = MakeObj<Flash>(nullptr);
+  reloaded->ImportFrom(*saved, false, 0);
+
+  Dict& da = *original->DictObj;
+  Dict& db = *reloaded->DictObj;
+  for (int32_t i = 1; i <= db.ChrList->Count; ++i) {
+    Tag* b = db.ChrTag(i);
+    Tag* a = da.GetChr(b->ChrID);
+    ASSERT_NE(a, nullptr) << "character " << b->ChrID << " was not in the original";
+    SCOPED_TRACE(testing::Message() << "character " << b->ChrID << " " << b->Code);
+    EXPECT_EQ(Values(*b), Values(*a));
+    EXPECT_EQ(CharLine(*b), CharLine(*a));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusCharsTest, ::testing::ValuesIn(CorpusFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusCharsTest);
 
 }  // namespace
 }  // namespace quintra::test

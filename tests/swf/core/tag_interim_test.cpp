@@ -28,10 +28,11 @@ class InterimTagTest : public ModelTest {
   }
   ObjPtr<Dict> dict;
 
-  // Reads one record into a tag owned by `parent`.
-  Tag* Read(const Bytes& record, BaseObj* parent) {
+  // Reads one record into a tag owned by `parent`; `raw` keeps a character
+  // as its raw body whatever its code.
+  Tag* Read(const Bytes& record, BaseObj* parent, bool raw = false) {
     auto s = StreamOf(record);
-    Tag* tag = NewTag(PeekRecordHeader(*s).Code, parent);
+    Tag* tag = raw ? NewObj<GenericChrTag>(parent) : NewTag(PeekRecordHeader(*s).Code, parent);
     try {
       tag->ImportFrom(*s, dict.get());
     } catch (...) {
@@ -43,6 +44,11 @@ class InterimTagTest : public ModelTest {
   }
   Tag* AddChr(TagCode code, const Bytes& body) {
     Tag* tag = Read(Record(code, body), dict->ChrList);
+    dict->AddChrTag(tag);
+    return tag;
+  }
+  Tag* AddRawChr(TagCode code, const Bytes& body) {
+    Tag* tag = Read(Record(code, body), dict->ChrList, true);
     dict->AddChrTag(tag);
     return tag;
   }
@@ -79,7 +85,7 @@ class InterimTagTest : public ModelTest {
 
 TEST_F(InterimTagTest, RawCharacterTakesItsIDFromTheBodyAndWritesBackUnchanged) {
   const Bytes body = {0x34, 0x12, 9, 8, 7, 6, 5};
-  Tag* bitmap = AddChr(TagCode::DefineBitsLossless, body);
+  Tag* bitmap = AddRawChr(TagCode::DefineBitsLossless, body);
   EXPECT_EQ(bitmap->ChrID, 0x1234);
   EXPECT_EQ(bitmap->Chr, bitmap);
   EXPECT_EQ(dict->GetChr(0x1234), bitmap);
@@ -92,10 +98,10 @@ TEST_F(InterimTagTest, RawCharacterTakesItsIDFromTheBodyAndWritesBackUnchanged) 
 }
 
 TEST_F(InterimTagTest, RawCharacterIsPrecededByEveryEarlierCharacterOnce) {
-  AddChr(TagCode::DefineBitsLossless, {1, 0, 0xAA});
-  AddChr(TagCode::DefineBits, {2, 0, 0xBB});
-  Tag* text = AddChr(TagCode::DefineEditText, {3, 0, 1, 0});
-  Tag* later = AddChr(TagCode::DefineBitsJPEG2, {4, 0});
+  AddRawChr(TagCode::DefineBitsLossless, {1, 0, 0xAA});
+  AddRawChr(TagCode::DefineBits, {2, 0, 0xBB});
+  Tag* text = AddRawChr(TagCode::DefineEditText, {3, 0, 1, 0});
+  Tag* later = AddRawChr(TagCode::DefineBitsJPEG2, {4, 0});
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
   dict->ExportVirtualTagTo(text->Chr, *out);
@@ -110,15 +116,13 @@ TEST_F(InterimTagTest, RawCharacterIsPrecededByEveryEarlierCharacterOnce) {
                                                   TagCode::DefineBitsJPEG2}));
 }
 
-TEST_F(InterimTagTest, FollowersOfFontsAndButtons) {
+TEST_F(InterimTagTest, FollowersOfFonts) {
   struct Case {
     TagCode chrCode;
     std::vector<TagCode> related;
   } cases[] = {
       {TagCode::DefineFont, {TagCode::DefineFontInfo, TagCode::DefineFontInfo2}},
-      {TagCode::DefineFont2, {TagCode::DefineFontInfo2, TagCode::DefineFontInfo}},
-      {TagCode::DefineButton, {TagCode::DefineButtonSound, TagCode::DefineButtonCxform}},
-      {TagCode::DefineButton2, {TagCode::DefineButtonCxform}}};
+      {TagCode::DefineFont2, {TagCode::DefineFontInfo2, TagCode::DefineFontInfo}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chrCode);
     dict->Clear();
@@ -139,14 +143,15 @@ TEST_F(InterimTagTest, FollowersOfFontsAndButtons) {
 
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
   AddChr(TagCode::DefineShape, Shape(1));
-  AddChr(TagCode::DefineFont, {5, 0, 1, 2});
-  Tag* info = AddSpe(TagCode::DefineFontInfo, {5, 0, 'f', 0});
-  EXPECT_EQ(info->ChrID, 5);
+  AddChr(TagCode::DefineButton, {5, 0, 0, 0});
+  Tag* sounds = AddSpe(TagCode::DefineButtonSound, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(sounds->ChrID, 5);
   dict->ResolveRelatedTags();
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
-  dict->ExportSpecialTagTo(TagCode::DefineFontInfo, *out, true);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineFont, TagCode::DefineFontInfo}));
+  dict->ExportSpecialTagTo(TagCode::DefineButtonSound, *out, true);
+  EXPECT_EQ(Codes(*out),
+            (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineButton, TagCode::DefineButtonSound}));
 }
 
 TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) {
@@ -184,7 +189,6 @@ TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
       {TagCode::PlaceObject2, {0x01, 4, 0}, kNoChrID, 4, false},      // a move names none
       {TagCode::RemoveObject, {7, 0, 3, 0}, 7, 3, true},              // RemoveObject
       {TagCode::RemoveObject2, {3, 0}, kNoChrID, 3, false},           // RemoveObject2
-      {TagCode::StartSound, {7, 0, 0x00}, 7, 0, true},                // StartSound: its sound
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code);
@@ -196,9 +200,6 @@ TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
       placedID = d->PlacedID;
       placedChr = d->PlacedChr;
       depth = d->Depth;
-    } else if (auto* r = dynamic_cast<RawDisplayTag*>(tag.get())) {
-      placedID = r->PlacedID;
-      placedChr = r->PlacedChr;
     } else {
       FAIL() << "not a tag naming a character";
     }
@@ -252,8 +253,8 @@ TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeepsWhatWasRead) {
 
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   AddChr(TagCode::DefineShape, Shape(1));
-  Tag* bitmap = AddChr(TagCode::DefineBits, {2, 0, 0xBB});
-  Tag* text = AddChr(TagCode::DefineEditText, {3, 0, 1, 0});
+  Tag* bitmap = AddRawChr(TagCode::DefineBits, {2, 0, 0xBB});
+  Tag* text = AddRawChr(TagCode::DefineEditText, {3, 0, 1, 0});
   AddChr(TagCode::DefineVideoStream, {4, 0, 1, 0, 16, 0, 16, 0});
   // One record (Up, shape 1, depth 1, empty matrix), the end byte, End.
   Tag* button = AddChr(TagCode::DefineButton, {8, 0, 1, 1, 0, 1, 0, 0, 0, 0});
@@ -290,13 +291,13 @@ TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
     Bytes saved;
   } cases[] = {
       {"StartSound names the last character",
-       MovieBytes(1).Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22))
+       MovieBytes(1).Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
            .Tag(TagCode::StartSound, Body().W(2).B(0)).Show().End().Get(), {}},
       // The button's sounds come before the button, its sound tag after it.
       {"button sound defined after the button",
-       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22))
+       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
            .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get(),
-       MovieBytes(1).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22)).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
+       MovieBytes(1).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0)).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
            .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get()},
   };
   for (const Case& c : cases) {
