@@ -5,6 +5,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
+#include "swf/chars/button.h"
 #include "swf/chars/sound.h"
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
@@ -27,29 +28,6 @@ Tag* DefiningTag(Dict* dict, Tag* chr) {
 TagCode CodeOf(Dict* dict, Tag* chr) {
   Tag* t = DefiningTag(dict, chr);
   return t ? t->Code : TagCode::End;
-}
-
-// Whether a button kept as its raw body carries any script: a DefineButton2
-// has a non-zero offset to its condition actions; a DefineButton has actions
-// after its records (a first byte other than the End action).
-bool RawButtonHasActions(GenericTag& button) {
-  SwfStream& body = *button.Body;
-  if (button.Code == TagCode::DefineButton2) return body.Size >= 5 && (body.Data[3] | body.Data[4]) != 0;
-  if (button.Code != TagCode::DefineButton || body.Size < 3) return false;
-  auto copy = MakeObj<SwfStream>(nullptr);
-  copy->WriteBytes(body.Data, body.Size);
-  copy->SetPosition(3);
-  try {
-    auto matrix = MakeObj<SwfMatrix>(nullptr);
-    while (copy->Remaining() > 0) {
-      if (copy->ReadByte() == 0) return copy->Remaining() > 0 && copy->ExamineByte() != 0;
-      copy->ReadWord();
-      copy->ReadWord();
-      matrix->ImportFrom(*copy);
-    }
-  } catch (const MyException&) {
-  }
-  return false;
 }
 
 }  // namespace
@@ -371,8 +349,8 @@ void LayerList::ListFlagStep() {
 
 bool LayerList::IsActionButton(Dict* dict, Tag* chr) {
   Tag* t = DefiningTag(dict, chr);
-  if (!t || (t->Code != TagCode::DefineButton && t->Code != TagCode::DefineButton2)) return false;
-  if (auto* raw = dynamic_cast<GenericTag*>(t)) return RawButtonHasActions(*raw);
+  if (auto* button = dynamic_cast<DefineButtonTag*>(t)) return button->HasActions();
+  if (auto* button2 = dynamic_cast<DefineButton2Tag*>(t)) return button2->HasActions();
   return false;
 }
 
