@@ -68,8 +68,9 @@ int32_t DecompileClipActions(const ClipActionList* list, TextOutput* output, boo
       continue;
     }
     const uint16_t key = (record->EventFlags & kClipEventKeyPress) ? record->KeyCode : 0;
-    const ClipEventsText head = ClipEventsToText(record->EventFlags, key);
-    output->AddLine(head.Keyword + " (" + head.Events + ") {");
+    std::string keyword;
+    const std::string events = ClipEventsToText(record->EventFlags, key, keyword);
+    output->AddLine(keyword + " (" + events + ") {");
     DecompileTo(record->Script, output, colorize, version, pcode);
     output->AddLine("}");
   }
