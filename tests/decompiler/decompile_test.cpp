@@ -1,5 +1,6 @@
 #include "decompiler/decompile.h"
 
+#include "swf/core/tag_names.h"
 #include "swf/display/clip_actions.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
@@ -132,7 +133,6 @@ TEST_F(Framing, PlacedInstanceEndsItsHandlersWithAnEmptyLine) {
   EXPECT_TRUE(Decompile(MakeObj<Layer>(nullptr).get()).empty());
 }
 
-<<<<<<< HEAD
 TEST_F(Framing, ClipEventNamesAndKeywords) {
   struct Row {
     uint32_t Flags;
@@ -156,7 +156,5 @@ TEST_F(Framing, ClipEventNamesAndKeywords) {
   }
 }
 
-=======
->>>>>>> decompiler2
 }  // namespace
 }  // namespace quintra::test
