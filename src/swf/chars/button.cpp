@@ -4,8 +4,8 @@
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
 #include "swf/core/swf_version.h"
+#include "swf/chars/raw_chr.h"
 #include "swf/chars/sound.h"
-#include "swf/chars/styles.h"
 #include "swf/movie/dict.h"
 
 namespace quintra {
@@ -73,7 +73,7 @@ void ButRec::ImportFrom(SwfStream& s, Dict* dict) {
 
 uint16_t ButRec::IDToWrite(const char* who) const {
   const std::string recovering = std::string(who) + ":recovering ButtonID";
-  return ExportedChrID(DictRef, Chr, CharacterID, recovering.c_str());
+  return RefChrID(DictRef, Chr, CharacterID, recovering.c_str());
 }
 
 void ButRec::ExportTo(SwfStream& s) {
@@ -447,13 +447,13 @@ void DefineButtonSoundTag::ImportBodyFrom(SwfStream& s, int32_t) {
 }
 
 void DefineButtonSoundTag::ExportBodyTo(SwfStream& s) {
-  s.WriteWord(ExportedChrID(DictRef, RelatedChr, ButtonID, "DefineButtonSoundTag.ExportBodyTo:recovering ButtonID"));
+  s.WriteWord(RefChrID(DictRef, RelatedChr, ButtonID, "DefineButtonSoundTag.ExportBodyTo:recovering ButtonID"));
   for (Slot& slot : Slots) {
     if (!slot.Present) {
       s.WriteWord(0);
       continue;
     }
-    s.WriteWord(ExportedChrID(DictRef, slot.Sound, slot.SoundID, "DefineButtonSoundTag.ExportBodyTo:recovering SoundID"));
+    s.WriteWord(RefChrID(DictRef, slot.Sound, slot.SoundID, "DefineButtonSoundTag.ExportBodyTo:recovering SoundID"));
     slot.Info->ExportTo(s);
   }
 }
@@ -492,7 +492,7 @@ void DefineButtonCXFormTag::ImportBodyFrom(SwfStream& s, int32_t) {
 }
 
 void DefineButtonCXFormTag::ExportBodyTo(SwfStream& s) {
-  s.WriteWord(ExportedChrID(DictRef, RelatedChr, ButtonID, "DefineButtonCXFormTag.ExportBodyTo:recovering Button ID"));
+  s.WriteWord(RefChrID(DictRef, RelatedChr, ButtonID, "DefineButtonCXFormTag.ExportBodyTo:recovering Button ID"));
   ColorTransform->ExportTo(s);
 }
 
