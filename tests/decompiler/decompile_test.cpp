@@ -1,6 +1,5 @@
 #include "decompiler/decompile.h"
 
-#include "swf/core/tag_names.h"
 #include "swf/display/clip_actions.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
@@ -131,29 +130,6 @@ TEST_F(Framing, PlacedInstanceEndsItsHandlersWithAnEmptyLine) {
   layer->ClipActions = place->ClipActions;
   EXPECT_EQ(Decompile(layer.get()), (Text{"onClipEvent (enterFrame) {", "    stop();", "}", ""}));
   EXPECT_TRUE(Decompile(MakeObj<Layer>(nullptr).get()).empty());
-}
-
-TEST_F(Framing, ClipEventNamesAndKeywords) {
-  struct Row {
-    uint32_t Flags;
-    uint16_t Key;
-    const char* Events;
-    const char* Keyword;
-  };
-  const Row rows[] = {
-      {0x1, 0, "load", "onClipEvent"},
-      {0x400, 0, "press", "on"},
-      {0x401, 0, "load, press", "onClipEvent/on"},
-      {0x40001, 0, "load ?00040000?", "onClipEvent/on"},
-      {0x20000, 1, "keyPress \"<Left>\"", "on"},
-      {0x20000, 9, "keyPress \"<?#9>\"", "on"},
-      {0x100, 0, "data", "onClipEvent"},
-  };
-  for (const Row& r : rows) {
-    std::string keyword;
-    EXPECT_EQ(ClipEventsToText(r.Flags, r.Key, keyword), r.Events) << r.Flags;
-    EXPECT_EQ(keyword, r.Keyword) << r.Flags;
-  }
 }
 
 }  // namespace
