@@ -351,7 +351,7 @@ void TFrames::DrawCells(QPainter& p) {
       if (code & kCellKeyframe) {
         p.setPen(Qt::NoPen);
         p.setBrush(c.frame);
-        p.drawEllipse(QRect(x + 2, y + 11, 4, 4));
+        p.drawEllipse(QRect(x + 2, y + 8, 5, 5));
         p.setBrush(Qt::NoBrush);
         VLine(p, x, y + 1, y + 20, c.frame);
       }

@@ -101,6 +101,8 @@ TtlForm::TtlForm(QWidget* parent) : QAbstractScrollArea(parent) {
   frames_ = new TFrames;
   setViewport(frames_);
   frames_->setAutoFillBackground(false);
+  // The keys go to the grid, not to the scroll area around it.
+  frames_->setFocusProxy(nullptr);
   setFocusProxy(frames_);
   setFrameShape(QFrame::NoFrame);
 
@@ -114,7 +116,7 @@ TtlForm::TtlForm(QWidget* parent) : QAbstractScrollArea(parent) {
   button_ = new QToolButton(this);
   button_->setAutoRaise(true);
   button_->setFixedSize(16, 22);
-  button_->setToolTip("Colour mode");
+  button_->setArrowType(Qt::DownArrow);
   addScrollBarWidget(button_, Qt::AlignTop);
   for (QScrollBar* bar : {hScroll(), vScroll()}) {
     bar->setSingleStep(kSmallStep);
