@@ -1,8 +1,9 @@
 // libFuzzer target for the movie loader: every input is loaded as a file
 // (inflating, embedded-movie search and import) and what was read is written
-// back into memory, every script is listed as p-code, and the display list is
-// replayed through every frame. Questions are answered Yes so that reading goes as far as
-// it can.
+// back into memory, every character is described as the probe's chars listing
+// does, every script is listed as p-code, and the display list is replayed
+// through every frame. Questions are answered Yes so that reading goes as far
+// as it can.
 //
 // Build and run (clang only):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -26,6 +27,7 @@
 #include "runtime/options.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
+#include "swf/chars/char_line.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
@@ -81,9 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       flash->ExportTo(*out);
     } catch (const MyException&) {
     }
-    // Each character also in the outline form the symbol builder draws with.
+    // Each character also in the outline form the symbol builder draws with,
+    // and measured with its used characters collected as the probe's chars
+    // listing does.
     Dict& dict = *flash->DictObj;
     for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
+      try {
+        CharLine(*dict.ChrTag(i));
+      } catch (const MyException&) {
+      }
       ObjPtr<SwfStream> outline = MakeObj<SwfStream>(nullptr);
       try {
         dict.ChrTag(i)->ExportOutlineTo(*outline, 1, 5);

@@ -4,6 +4,7 @@
 //   quintra-probe [--answer yes|no] load FILE
 //   quintra-probe [--answer yes|no] save IN OUT
 //   quintra-probe [--answer yes|no] pcode FILE
+//   quintra-probe [--answer yes|no] chars FILE
 //   quintra-probe [--answer yes|no] layers FILE FRAME
 //
 // Output, one "key: value" per line:
@@ -15,6 +16,10 @@
 // pcode prints, for every script of the movie and its sprites, a line "== "
 // naming where the script stands, then its p-code listing; nothing else goes
 // to standard output (the log and messages go to standard error).
+// chars prints one line per character in dictionary order: ID, type name,
+// bounds in twips (xmin ymin xmax ymax, or "-") and the IDs of the characters
+// it uses ("-" for none), separated by tabs (see swf/chars/char_line.h); the
+// log and messages go to standard error.
 // layers prints the display list after FRAME (1-based; beyond the last frame
 // counts as the last) of the main timeline, one line per layer in depth order
 // (placement order within one depth), and nothing else on standard output:
@@ -45,6 +50,7 @@
 #include "runtime/hooks.h"
 #include "runtime/numtext.h"
 #include "runtime/options.h"
+#include "swf/chars/char_line.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
@@ -181,6 +187,28 @@ int CmdPcode(const std::vector<std::string>& args) {
   return code;
 }
 
+// Loads quietly and lists every character of the dictionary.
+int CmdChars(const std::vector<std::string>& args) {
+  reportOut = stderr;
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  int code = Open(*flash, args[0]);
+  if (code != kExitNotOpened) {
+    Dict& dict = *flash->DictObj;
+    for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
+      std::string line;
+      try {
+        line = CharLine(*dict.ChrTag(i)) + "\n";
+      } catch (const MyException&) {
+        code = kExitEnded;
+        break;
+      }
+      std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+  }
+  PrintReports();
+  return code;
+}
+
 std::string LayerLine(const Layer& l) {
   const SwfMatrix& m = *l.Matrix;
   auto fixed = [](int32_t v) { return FloatToDotStr(v / 65536.0); };
@@ -233,6 +261,7 @@ const Command kCommands[] = {
     {"load", 1, "load FILE", CmdLoad},
     {"save", 2, "save IN OUT", CmdSave},
     {"pcode", 1, "pcode FILE", CmdPcode},
+    {"chars", 1, "chars FILE", CmdChars},
     {"layers", 2, "layers FILE FRAME", CmdLayers},
 };
 

@@ -123,6 +123,25 @@ void ActScript::Clear() {
   byPos_.clear();
   leastIndexFrom_.clear();
   InvalidateIndexes();
+  ForgetAsRead();
+  midActionLink_ = false;
+  surplus_.clear();
+}
+
+void ActScript::KeepSurplus(const Act* act, const uint8_t* data, size_t length) {
+  surplus_[act].assign(data, data + length);
+}
+
+const std::vector<uint8_t>* ActScript::SurplusOf(const Act* act) const {
+  auto it = surplus_.find(act);
+  return it == surplus_.end() ? nullptr : &it->second;
+}
+
+void ActScript::ForgetAsRead() {
+  if (!keepAsRead_) return;
+  keepAsRead_ = false;
+  asRead_.clear();
+  asRead_.shrink_to_fit();
 }
 
 // ---- List edits keep the position index honest ----
@@ -130,23 +149,33 @@ void ActScript::Clear() {
 void ActScript::DeleteObj(int32_t no) {
   ObjList::DeleteObj(no);
   InvalidateIndexes();
+  ForgetAsRead();
 }
 void ActScript::AddObj(BaseObj* obj) {
   ObjList::AddObj(obj);
   InvalidateIndexes();
+  ForgetAsRead();
 }
 void ActScript::InsertObj(BaseObj* obj, int32_t no) {
   ObjList::InsertObj(obj, no);
   InvalidateIndexes();
+  ForgetAsRead();
 }
 BaseObj* ActScript::TakeObj(int32_t no) {
   BaseObj* obj = ObjList::TakeObj(no);
+  // Surplus bytes stay with the script they were read in.
+  if (auto* act = static_cast<Act*>(obj); act && act->SurplusLength > 0) {
+    ForgetSurplus(act);
+    act->SurplusLength = 0;
+  }
   InvalidateIndexes();
+  ForgetAsRead();
   return obj;
 }
 void ActScript::SetObj(int32_t no, BaseObj* obj) {
   ObjList::SetObj(no, obj);
   InvalidateIndexes();
+  ForgetAsRead();
 }
 
 // ---- Import ----
@@ -169,6 +198,10 @@ void ActScript::ImportFrom(SwfStream& s, int32_t length) {
     ImportFollowingFlow(*block);
   else
     ImportLinear(*block);
+  if (midActionLink_ && Count > 0) {
+    asRead_.assign(block->Data, block->Data + block->Size);
+    keepAsRead_ = true;
+  }
 }
 
 void ActScript::AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool) {
@@ -426,9 +459,13 @@ Act* ActScript::ActAtPos(int64_t pos) {
     const int32_t p = static_cast<int32_t>(pos);
     auto it = std::lower_bound(byPos_.begin(), byPos_.end(), std::make_pair(p, INT32_MIN));
     if (it != byPos_.end() && it->first == p) return GetAct(it->second);
-    ActWarning("ActScript.ActAtPos:exact match not found");
     auto after = std::upper_bound(byPos_.begin(), byPos_.end(), std::make_pair(p, INT32_MAX));
-    if (after != byPos_.end()) return GetAct(leastIndexFrom_[after - byPos_.begin()]);
+    if (after != byPos_.end()) {
+      midActionLink_ = true;
+      ActWarning("ActScript.ActAtPos:exact match not found, linked to the next action; the script is saved as read");
+      return GetAct(leastIndexFrom_[after - byPos_.begin()]);
+    }
+    ActWarning("ActScript.ActAtPos:exact match not found");
   } else {
     ActWarning("ActScript.ActAtPos:exact match not found");
   }
@@ -466,6 +503,10 @@ void ActScript::ExportTo(SwfStream& s) {
   }
   if (ScriptExportMode == 2) {
     s.WriteByte(kActEnd);
+    return;
+  }
+  if (keepAsRead_) {
+    s.WriteBytes(asRead_.data(), static_cast<int32_t>(asRead_.size()));
     return;
   }
   EnsureEndAct();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,16 @@ class ActScript : public ObjList {
   // Whoever changes Pos of an action directly calls this; list edits and the
   // script's own operations do it themselves.
   void InvalidateIndexes() { posIndexValid_ = false; }
+  // True while the script is written back as the bytes it was read from: a
+  // branch into the middle of an action (as obfuscated scripts have) is linked
+  // to the next action for the listing and the decompiler, but written back
+  // that way it would do something else. Any change of the list ends it.
+  bool KeptAsRead() const { return keepAsRead_; }
+
+  // The body bytes an action of this script held beyond its fields when read.
+  void KeepSurplus(const Act* act, const uint8_t* data, size_t length);
+  const std::vector<uint8_t>* SurplusOf(const Act* act) const;
+  void ForgetSurplus(const Act* act) { surplus_.erase(act); }
 
   void DeleteObj(int32_t no) override;
   using ObjList::AddObj;
@@ -90,6 +101,11 @@ class ActScript : public ObjList {
   std::vector<std::pair<int32_t, int32_t>> byPos_;
   std::vector<int32_t> leastIndexFrom_;
   bool posIndexValid_ = false;
+  std::unordered_map<const Act*, std::vector<uint8_t>> surplus_;
+  std::vector<uint8_t> asRead_;
+  bool keepAsRead_ = false;
+  bool midActionLink_ = false;
+  void ForgetAsRead();
 };
 
 }  // namespace quintra

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "actions/act_report.h"
+#include "actions/act_script.h"
 #include "actions/action_names.h"
 #include "runtime/errors.h"
 
@@ -48,8 +49,26 @@ void Act::Init() {
   IsJumped = false;
 }
 
+namespace {
+
+// The script that keeps an action's surplus bytes; nil for an action on its own.
+ActScript* KeeperOf(const Act& act) {
+  return act.Parent && act.Parent->ObjID == kActScript ? static_cast<ActScript*>(act.Parent) : nullptr;
+}
+
+}  // namespace
+
+void Act::Done() {
+  if (SurplusLength > 0)
+    if (ActScript* script = KeeperOf(*this)) script->ForgetSurplus(this);
+  BaseObj::Done();
+}
+
 void Act::ImportFrom(SwfStream& s) {
   Clear();
+  if (SurplusLength > 0)
+    if (ActScript* script = KeeperOf(*this)) script->ForgetSurplus(this);
+  SurplusLength = 0;
   ActionID = s.ReadByte();
   // A length word cut off by the end of the block is a length beyond it: the
   // bytes left are part of this broken action, not actions of their own.
@@ -70,6 +89,11 @@ void Act::ImportFrom(SwfStream& s) {
   }
   if (s.Position != end) {
     ActWarning("Act.ImportFrom:Possible parse error, adjusting for action length");
+    ActScript* script = KeeperOf(*this);
+    if (s.Position < end && script) {
+      SurplusLength = static_cast<uint16_t>(end - s.Position);
+      script->KeepSurplus(this, s.Data + s.Position - 1, SurplusLength);
+    }
     s.SetPosition(end);
   }
 }
@@ -89,6 +113,10 @@ void Act::ExportTo(SwfStream& s) {
   s.WriteWord(0);
   const int32_t bodyStart = s.Position;
   ExportBodyTo(s);
+  if (SurplusLength > 0)
+    if (const ActScript* script = KeeperOf(*this))
+      if (const std::vector<uint8_t>* bytes = script->SurplusOf(this))
+        s.WriteBytes(bytes->data(), static_cast<int32_t>(bytes->size()));
   const int32_t end = s.Position;
   const int32_t length = end - bodyStart;
   if (length > 65535) CriticalError("Act.ExportTo:Action length>65535");

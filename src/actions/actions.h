@@ -130,12 +130,17 @@ class Act : public BaseObj {
   int32_t Index = -1;
   // Set by ActScript::UpdateIsJumpedFlags on every branch target.
   bool IsJumped = false;
+  // Count of body bytes after what the action's fields took when it was read.
+  // Its script keeps them and the action writes them back after its fields,
+  // so that saving keeps the size of every function and block around it.
+  uint16_t SurplusLength = 0;
 
   void Init() override;
+  void Done() override;
 
   // Reads code, length and body. The body is read through a view bounded to
   // its declared length; a body shorter than what its type needs is an error
-  // of this action, and surplus bytes are skipped with a warning. After an
+  // of this action, and surplus bytes are kept with a warning. After an
   // error the stream stands after the action's declared extent.
   void ImportFrom(SwfStream& s);
   void ExportTo(SwfStream& s);

@@ -1,5 +1,6 @@
 #include "decompiler/pcode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -99,7 +100,9 @@ std::string BuildPcodeLine(Act* act) {
 
 // Strings in the file may hold line feeds and other control bytes; written as
 // escapes they keep every action on one line of the listing.
-std::string OneLine(const std::string& text) {
+std::string OneLine(std::string text) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    return text;
   std::string out;
   out.reserve(text.size());
   for (const char ch : text) {

@@ -215,6 +215,10 @@ struct Long4 {
   BaseObj* LoopNode = nullptr;  // not owned; never followed, see LoopKind
   int32_t LoopKind = -1;        // the loop node's kind when the record was made
   PtrList* Jumps = nullptr;     // owned by the record; the nodes are not
+  // A record copied for a trial sees the first SharedCount jumps of the list
+  // it was copied from before its own, instead of a copy of them.
+  const PtrList* Shared = nullptr;  // not owned
+  int32_t SharedCount = 0;
 };
 
 // Records own their jump lists: the list frees them whenever records leave it

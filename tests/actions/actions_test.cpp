@@ -133,14 +133,15 @@ TEST_F(ActTest, AGotoFrame2WithoutItsAnnouncedSceneBiasIsKept) {
   EXPECT_EQ(Write(*script), (std::vector<uint8_t>{0x9F, 3, 0, 3, 0, 0, 0x07, 0x00}));
 }
 
-TEST_F(ActTest, SurplusBodyBytesAreSkippedWithAWarning) {
+TEST_F(ActTest, SurplusBodyBytesAreKeptWithAWarning) {
   Code code;
   code.ActLen(0x81, 4, {5, 0, 0xEE, 0xEE}).Op(0x07).End();
   auto script = Read(code.b, false);
   EXPECT_EQ(Codes(*script), (std::vector<uint16_t>{0x81, 0x07, 0x00}));
   EXPECT_EQ(static_cast<GotoFrameAct*>(script->GetAct(1))->FrameIndex, 5);
   EXPECT_EQ(CountLog("Possible parse error, adjusting for action length"), 1);
-  EXPECT_EQ(Write(*script), (std::vector<uint8_t>{0x81, 2, 0, 5, 0, 0x07, 0x00}));
+  // Written back as read, so that the size of what holds it does not change.
+  EXPECT_EQ(Write(*script), code.b);
 }
 
 TEST_F(ActTest, ALengthBeyondTheBlockEndsReadingThere) {

@@ -3,7 +3,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "actions/action_names.h"
 #include "decompiler/decode/decoder.h"
 #include "decompiler/expr/exp_queries.h"
 #include "decompiler/pcode.h"
@@ -524,7 +523,7 @@ void Decoder::DecodeCallFunction(Cursor& cur) {
   bool isNumber = false;
   const double value = GetExpValD(name, &isNumber);
   int32_t count;
-  if (isNumber && top && ExpPushType(top) == -1 && value <= s.Depth()) {
+  if (isNumber && ExpPushType(top) == -1 && value <= s.Depth()) {
     // A name that is a small number over a computed value: the count was
     // never pushed.
     count = GetExpValI(name);

@@ -20,7 +20,7 @@ bool IsPushOf(const Act* a, int32_t items) {
 
 // Copies of the registers and the nest list for one trial, freed with it.
 struct TrialState {
-  TrialState(Registers* regs, Long4List* nests) : Regs(regs), Nests(Long4List::Clone(nests)) {}
+  TrialState(Registers* regs, Long4List* nests) : Regs(regs), Nests(CloneNestsForTrial(nests)) {}
   ~TrialState() { Long4List::FreeItems(Nests.get()); }
   Registers Regs;
   ObjPtr<Long4List> Nests;
@@ -225,9 +225,8 @@ void Decoder::DecodeIf(Cursor& cur) {
       if (nests.Count > 0) {
         Long4& r = nests.Items[nests.Count - 1];
         int32_t tail = -1;
-        for (int32_t k = 1; k <= r.Jumps->Count; ++k) {
-          if (!Alive(r.Jumps->GetItem(k))) continue;
-          auto* jump = static_cast<Exp*>(r.Jumps->GetItem(k));
+        const std::vector<Exp*> jumps = JumpsOf(r);
+        for (Exp* jump : jumps) {
           if (jump->Kind != kExpNoKind) continue;
           const int32_t s = IndexOf(jump->Act);
           const int32_t d = TargetIndex(jump->Act);
@@ -246,9 +245,8 @@ void Decoder::DecodeIf(Cursor& cur) {
         if (tail != -1) {
           if (const int32_t k = FindStatementStartingAt(cur.Statements, tail); k > 0) {
             moveTail(cur.Statements, cur.Statements->SubCount() - k + 1, n);
-            for (int32_t j = 1; j <= r.Jumps->Count; ++j)
-              if (Alive(r.Jumps->GetItem(j)) && TargetIndex(static_cast<Exp*>(r.Jumps->GetItem(j))->Act) == tail)
-                static_cast<Exp*>(r.Jumps->GetItem(j))->Kind = kExpContinue;
+            for (Exp* jump : jumps)
+              if (TargetIndex(jump->Act) == tail) jump->Kind = kExpContinue;
           }
         }
       }
@@ -285,9 +283,8 @@ void Decoder::DecodeIf(Cursor& cur) {
       if (nests.Count > 0) {
         Long4& r = nests.Items[nests.Count - 1];
         int32_t inc = -1;
-        for (int32_t k = 1; k <= r.Jumps->Count; ++k) {
-          if (!Alive(r.Jumps->GetItem(k))) continue;
-          const Exp* jump = static_cast<Exp*>(r.Jumps->GetItem(k));
+        const std::vector<Exp*> jumps = JumpsOf(r);
+        for (const Exp* jump : jumps) {
           const int32_t s2 = IndexOf(jump->Act);
           const int32_t d = TargetIndex(jump->Act);
           if (d > 0 && d != r.ContinueTarget && d != r.BreakTarget && d != s2 && d != s2 + 1 && d > s2 && d <= t - 1)
@@ -304,11 +301,8 @@ void Decoder::DecodeIf(Cursor& cur) {
             continueTarget = inc;
           }
         }
-        for (int32_t k = 1; k <= r.Jumps->Count; ++k) {
-          if (!Alive(r.Jumps->GetItem(k))) continue;
-          auto* jump = static_cast<Exp*>(r.Jumps->GetItem(k));
+        for (Exp* jump : jumps)
           if (jump->Kind == kExpNoKind) jump->Kind = JumpKind(jump, continueTarget, r.BreakTarget);
-        }
       }
       EndNest(nests);
       if (!wasDeep && !own->SameAsBelow()) Warning("WHILE block:Stack changed");

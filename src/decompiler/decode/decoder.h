@@ -105,6 +105,9 @@ struct Containers {
 void BeginNest(Long4List& nests, int32_t start, int32_t end, int32_t continueTarget, int32_t breakTarget,
                Exp* loopNode);
 void EndNest(Long4List& nests);
+// The nest list a trial works on: its records share the jump lists of the
+// records they copy instead of copying them.
+Long4List* CloneNestsForTrial(const Long4List* nests);
 
 class Decoder : public ExpFreeObserver {
  public:
@@ -179,6 +182,10 @@ class Decoder : public ExpFreeObserver {
   bool CheckLoopStart(Cursor& cur);
   bool IsForInTest(const Cursor& cur) const;
   void ClassifyNestJumps(Long4List& nests);
+  // The Jump nodes of a record that are still alive: the shared ones first.
+  std::vector<Exp*> JumpsOf(const Long4& r) const;
+  static void ClearJumps(Long4& r);
+
   // Kind for a Jump node from its target and the given targets; -1 for none.
   int32_t JumpKind(const Exp* jump, int32_t continueTarget, int32_t breakTarget) const;
   bool Alive(const void* node) const { return tracked_.count(static_cast<const Exp*>(node)) != 0; }

@@ -43,16 +43,46 @@ int32_t Decoder::JumpKind(const Exp* jump, int32_t continueTarget, int32_t break
   return kExpNoKind;
 }
 
+std::vector<Exp*> Decoder::JumpsOf(const Long4& r) const {
+  std::vector<Exp*> out;
+  for (int32_t k = 1; r.Shared && k <= r.SharedCount; ++k)
+    if (Alive(r.Shared->GetItem(k))) out.push_back(static_cast<Exp*>(r.Shared->GetItem(k)));
+  for (int32_t k = 1; r.Jumps && k <= r.Jumps->Count; ++k)
+    if (Alive(r.Jumps->GetItem(k))) out.push_back(static_cast<Exp*>(r.Jumps->GetItem(k)));
+  return out;
+}
+
+void Decoder::ClearJumps(Long4& r) {
+  r.SharedCount = 0;
+  if (r.Jumps) r.Jumps->Count = 0;
+}
+
+Long4List* CloneNestsForTrial(const Long4List* nests) {
+  ObjPtr<Long4List> copy = MakeObj<Long4List>(nullptr);
+  copy->SetCapacity(nests->Count);
+  for (int32_t i = 1; i <= nests->Count; ++i) {
+    Long4 r = nests->GetItem(i);
+    const PtrList* own = r.Jumps;
+    r.Jumps = copy->NewJumpList();
+    if (!r.Shared) {
+      r.Shared = own;
+      r.SharedCount = own ? own->Count : 0;
+    } else if (own) {
+      // A trial inside a trial: what the outer trial recorded is copied, the
+      // rest stays shared.
+      for (int32_t k = 1; k <= own->Count; ++k) r.Jumps->AddItem(own->GetItem(k));
+    }
+    copy->AddItem(r);
+  }
+  return copy.release();
+}
+
 void Decoder::ClassifyNestJumps(Long4List& nests) {
   if (nests.Count == 0) return;
   Long4& r = nests.Items[nests.Count - 1];
-  if (!r.Jumps) return;
-  for (int32_t k = 1; k <= r.Jumps->Count; ++k) {
-    if (!Alive(r.Jumps->GetItem(k))) continue;
-    auto* jump = static_cast<Exp*>(r.Jumps->GetItem(k));
+  for (Exp* jump : JumpsOf(r))
     if (jump->Kind == kExpNoKind) jump->Kind = JumpKind(jump, r.ContinueTarget, r.BreakTarget);
-  }
-  r.Jumps->Count = 0;
+  ClearJumps(r);
 }
 
 bool Decoder::IsForInTest(const Cursor& cur) const {

@@ -1,6 +1,7 @@
 // ImportAssets and ExportAssets, one asset per tag object.
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
+#include "swf/chars/raw_chr.h"
 #include "swf/movie/dict.h"
 #include "swf/core/tag.h"
 
@@ -49,12 +50,7 @@ void ExportAssetsTag::ImportBodyFrom(SwfStream& s, int32_t) {
 void ExportAssetsTag::ExportBodyTo(SwfStream& s) {
   s.WriteWord(WrittenCount(Count));
   if (Count == 0) return;
-  uint16_t id = DictRef ? DictRef->GetChrID(RelatedChr) : kNoChrID;
-  if (id == kNoChrID && ExportedID != kNoChrID) {
-    Warning("ExportAssetsTag.ExportBodyTo:recovering ChrID");
-    id = ExportedID;
-  }
-  s.WriteWord(id);
+  s.WriteWord(RefChrID(DictRef, RelatedChr, ExportedID, "ExportAssetsTag.ExportBodyTo:recovering ChrID"));
   s.WriteString(Name);
 }
 

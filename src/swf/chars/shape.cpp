@@ -97,16 +97,15 @@ void ReadRecords(ObjList& list, SwfStream& s, Dict* dict, bool hasAlpha, StyleCo
       s.AlignByte();
       return;
     }
-    ShapeRec* rec = NewShapeRec(six, &list, hasAlpha);
+    ObjPtr<ShapeRec> made(NewShapeRec(six, &list, hasAlpha));
     try {
-      rec->ImportFrom(s, dict, fillBits, lineBits);
+      made->ImportFrom(s, dict, fillBits, lineBits);
     } catch (const MyException&) {
-      BaseObj* item = rec;
-      FreeObjRaw(item, &list);
+      made.reset();
       AskContinue(std::string(owner) + ".ImportFrom:error importing shape record");
       continue;
     }
-    list.AddObj(rec);
+    ShapeRec* rec = list.AddObj(std::move(made));
     if (!IsStyleChange(rec)) continue;
     auto* change = static_cast<StyleChangeRec*>(rec);
     if (change->Flags & StyleChangeRec::kNewStyles)
@@ -270,13 +269,13 @@ void StraightEdgeRec::Clear() {
 void StraightEdgeRec::ImportFrom(SwfStream& s, Dict*, int&, int&) {
   if (s.ReadUBits(2) != 3) Warning("StraightEdgeRec.ImportFrom:unexpected value");
   const int n = static_cast<int>(s.ReadUBits(4)) + 2;
-  GeneralLine = s.ReadBit() ? 1 : 0;
+  GeneralLine = s.ReadBit();
   if (GeneralLine) {
     DeltaX = s.ReadSBits(n);
     DeltaY = s.ReadSBits(n);
     return;
   }
-  VertLine = s.ReadBit() ? 1 : 0;
+  VertLine = s.ReadBit();
   if (VertLine)
     DeltaY = s.ReadSBits(n);
   else
@@ -327,7 +326,7 @@ ShapeRec* NewShapeRec(uint8_t sixBits, BaseObj* owner, bool hasAlpha) {
 
 // ---- ShapeX ----
 
-ShapeX::ShapeX(bool hasAlpha) : ObjList(kShapeXTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+ShapeX::ShapeX(bool hasAlpha) : ObjList(kShapeXTraits), HasAlpha(hasAlpha) {}
 
 void ShapeX::ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts) {
   Clear();
@@ -349,7 +348,7 @@ ShapeX* NewShapeX(BaseObj* owner, bool hasAlpha) { return NewObj<ShapeX>(owner, 
 
 // ---- ShapeWithStyle ----
 
-ShapeWithStyle::ShapeWithStyle(bool hasAlpha) : ObjList(kShapeWithStyleTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+ShapeWithStyle::ShapeWithStyle(bool hasAlpha) : ObjList(kShapeWithStyleTraits), HasAlpha(hasAlpha) {}
 
 void ShapeWithStyle::Init() {
   ObjList::Init();
@@ -411,7 +410,7 @@ void DefineShapeTag::Init() {
   Code = ownCode_;
   // A shape made by a builder is written with the long record header; one read
   // from a file takes the form it was read with.
-  LongHeader = 1;
+  LongHeader = true;
   Bounds = NewObj<SwfRect>(this);
   Shape = NewShapeWithStyle(this, HasAlpha);
 }

@@ -47,7 +47,7 @@ class StyleChangeRec : public ShapeRec {
   // indices of the records using them fit; set by the shape before writing.
   int NewFillBits = 0, NewLineBits = 0;
 
-  explicit StyleChangeRec(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+  explicit StyleChangeRec(bool hasAlpha) : HasAlpha(hasAlpha) {}
   void Init() override;
   void Clear() override;
   void Done() override;
@@ -129,11 +129,11 @@ ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha);
 // DefineShape, DefineShape2 and DefineShape3 (RGBA colours).
 class DefineShapeTag : public Tag {
  public:
-  uint8_t HasAlpha = 0;
+  bool HasAlpha = false;
   SwfRect* Bounds = nullptr;
   ShapeWithStyle* Shape = nullptr;
 
-  DefineShapeTag(TagCode code, bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0), ownCode_(code) {}
+  DefineShapeTag(TagCode code, bool hasAlpha) : HasAlpha(hasAlpha), ownCode_(code) {}
   void Init() override;
   void Clear() override;
   void Done() override;

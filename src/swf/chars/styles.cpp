@@ -46,17 +46,17 @@ void LimitListForExport(ObjList& list, int32_t most, const char* question) {
 void ReadListItems(SwfStream& s, ObjList& list, int32_t count, const std::function<BaseObj*()>& make,
                    const std::function<void(BaseObj*)>& read, const char* question) {
   for (int32_t i = 0; i < count; ++i) {
-    BaseObj* item = make();
+    ObjPtr<BaseObj> item(make());
     try {
-      read(item);
+      read(item.get());
     } catch (const MyException&) {
-      FreeObjRaw(item, item->Parent);
+      item.reset();
       AskContinue(question);
       // A damaged count cannot make the rest of the list a run of questions.
       if (s.Remaining() == 0) return;
       continue;
     }
-    list.AddObj(item);
+    list.AddObj(std::move(item));
   }
 }
 
@@ -88,7 +88,7 @@ void LineStyleX::ExportTo(SwfStream& s) const {
   Color->ExportTo(s);
 }
 
-LineStyleXList::LineStyleXList(bool hasAlpha) : ObjList(kLineStyleXListTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+LineStyleXList::LineStyleXList(bool hasAlpha) : ObjList(kLineStyleXListTraits), HasAlpha(hasAlpha) {}
 
 void LineStyleXList::ImportFrom(SwfStream& s) {
   Clear();
@@ -137,7 +137,7 @@ void GradRecX::ExportTo(SwfStream& s) const {
   Color->ExportTo(s);
 }
 
-GradRecXList::GradRecXList(bool hasAlpha) : ObjList(kGradRecXListTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+GradRecXList::GradRecXList(bool hasAlpha) : ObjList(kGradRecXListTraits), HasAlpha(hasAlpha) {}
 
 void GradRecXList::ImportFrom(SwfStream& s) {
   Clear();
@@ -278,7 +278,7 @@ FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {
   }
 }
 
-FillStyleXList::FillStyleXList(bool hasAlpha) : ObjList(kFillStyleXListTraits), HasAlpha(hasAlpha ? 1 : 0) {}
+FillStyleXList::FillStyleXList(bool hasAlpha) : ObjList(kFillStyleXListTraits), HasAlpha(hasAlpha) {}
 
 void FillStyleXList::ImportFrom(SwfStream& s, Dict* dict) {
   Clear();

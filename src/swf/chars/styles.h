@@ -32,7 +32,7 @@ class LineStyleX : public BaseObj {
   uint16_t Width = 1;  // twips
   SwfColor* Color = nullptr;
 
-  explicit LineStyleX(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+  explicit LineStyleX(bool hasAlpha) : HasAlpha(hasAlpha) {}
   void Init() override;
   void Clear() override;
   void Done() override;
@@ -59,7 +59,7 @@ class GradRecX : public BaseObj {
   uint8_t Ratio = 0;
   SwfColor* Color = nullptr;
 
-  explicit GradRecX(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+  explicit GradRecX(bool hasAlpha) : HasAlpha(hasAlpha) {}
   void Init() override;
   void Clear() override;
   void Done() override;
@@ -95,7 +95,7 @@ class FillStyle : public BaseObj {
   virtual void ExportDependenciesTo(SwfStream&) {}
 
  protected:
-  explicit FillStyle(bool hasAlpha) : HasAlpha(hasAlpha ? 1 : 0) {}
+  explicit FillStyle(bool hasAlpha) : HasAlpha(hasAlpha) {}
 };
 
 class FSSolid : public FillStyle {

@@ -142,41 +142,6 @@ class GenericSpeTag : public GenericTag {
   void ExportDependenciesTo(SwfStream& s) override;
 };
 
-// A tag kept raw that names a character (StartSound its sound), resolved so
-// that the character is written before it. Its own `ChrID` stays 0xFFFF, so
-// it stays in its frame.
-class RawDisplayTag : public GenericTag {
- public:
-  uint8_t Flags = 0;             // PlaceObject2's flag byte, 0 for the others
-  uint16_t PlacedID = kNoChrID;  // character ID as read
-  Tag* PlacedChr = nullptr;      // its defining tag
-  uint16_t Depth = 0;
-
-  void Init() override;
-  void Clear() override;
-  void ImportBodyFrom(SwfStream& s, int32_t length) override;
-  void ExportDependenciesTo(SwfStream& s) override;
-
- protected:
-  explicit RawDisplayTag(TagCode code) : ownCode_(code) {}
-  // Reads the parsed fields from the raw body.
-  virtual void ParseBody(SwfStream& body) = 0;
-  void TakeCharacter(uint16_t id);
-
- private:
-  TagCode ownCode_;
-};
-
-// Starts a sound: kept raw like the placement tags, `PlacedChr` being the
-// sound, which must be written before it.
-class StartSoundTag : public RawDisplayTag {
- public:
-  StartSoundTag() : RawDisplayTag(TagCode::StartSound) {}
-
- protected:
-  void ParseBody(SwfStream& body) override;
-};
-
 // One exported asset; the frame reader splits multi-asset records.
 class ExportAssetsTag : public Tag {
  public:

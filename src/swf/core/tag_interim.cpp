@@ -1,5 +1,5 @@
 // Character tags and their related special tags while their bodies are kept
-// raw, and the display-list tags that name a character.
+// raw.
 #include <vector>
 
 #include "runtime/errors.h"
@@ -30,18 +30,11 @@ void GenericChrTag::ImportBodyFrom(SwfStream& s, int32_t length) {
 void GenericChrTag::ExportDependenciesTo(SwfStream& s) {
   if (!DictRef) return;
   DictRef->ExportPrecedingChrsTo(this, s);
-  // A JPEG image without tables of its own decodes with the movie's.
-  if (Code == TagCode::DefineBits) DictRef->ExportSpecialTagTo(TagCode::JPEGTables, s, true);
 }
 
 void GenericChrTag::ExportFollowersTo(SwfStream& s) {
   if (!DictRef || !Chr) return;
   switch (Code) {
-    case TagCode::DefineFont:
-    case TagCode::DefineFont2:  // fonts: their font infos, both kinds after the font they describe
-      DictRef->ExportRelatedTagTo(TagCode::DefineFontInfo, Chr, s);
-      DictRef->ExportRelatedTagTo(TagCode::DefineFontInfo2, Chr, s);
-      break;
     case TagCode::DefineButton:
     case TagCode::DefineButton2:  // buttons: their colour transforms and sounds
       DictRef->ExportRelatedTagTo(TagCode::DefineButtonCxform, Chr, s);
@@ -84,38 +77,6 @@ void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {
   if (Code == TagCode::DefineButtonSound) DictRef->ExportChrsUpTo(ChrsBefore, s);
   if (RelatedChr) DictRef->ExportVirtualTagTo(RelatedChr, s);
 }
-
-// ---- Raw tags naming a character ----
-
-void RawDisplayTag::Init() {
-  GenericTag::Init();
-  Code = ownCode_;
-}
-
-void RawDisplayTag::Clear() {
-  GenericTag::Clear();
-  Flags = 0;
-  PlacedID = kNoChrID;
-  PlacedChr = nullptr;
-  Depth = 0;
-}
-
-void RawDisplayTag::ImportBodyFrom(SwfStream& s, int32_t length) {
-  GenericTag::ImportBodyFrom(s, length);
-  Body->SetPosition(1);
-  ParseBody(*Body);
-}
-
-void RawDisplayTag::ExportDependenciesTo(SwfStream& s) {
-  if (DictRef && PlacedChr) DictRef->ExportVirtualTagTo(PlacedChr, s);
-}
-
-void RawDisplayTag::TakeCharacter(uint16_t id) {
-  PlacedID = id;
-  PlacedChr = DictRef ? DictRef->GetChr(id) : nullptr;
-}
-
-void StartSoundTag::ParseBody(SwfStream& body) { TakeCharacter(body.ReadWord()); }
 
 // ---- Used characters ----
 

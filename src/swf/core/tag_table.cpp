@@ -2,6 +2,11 @@
 
 #include <ostream>
 
+#include "swf/chars/bitmap.h"
+#include "swf/chars/edit_text.h"
+#include "swf/chars/font.h"
+#include "swf/chars/sound.h"
+#include "swf/chars/text.h"
 #include "swf/chars/morph.h"
 #include "swf/chars/shape.h"
 #include "swf/core/tag.h"
@@ -15,6 +20,11 @@ namespace {
 template <class T>
 Tag* Make(BaseObj* parent) {
   return NewObj<T>(parent);
+}
+
+template <bool HasAlpha>
+Tag* MakeText(BaseObj* parent) {
+  return NewTextTag(parent, HasAlpha);
 }
 
 using F = TagFiling;
@@ -36,22 +46,22 @@ constexpr TagKind kRows[] = {
     {TagCode::FreeCharacter, "FreeCharacter", kSymOther, F::Frame, Raw, true},
     {TagCode::PlaceObject, "PlaceObject", kSymOther, F::Frame, Make<PlaceObjectTag>, true},
     {TagCode::RemoveObject, "RemoveObject", kSymOther, F::Frame, Make<RemoveObjectTag>, true},
-    {TagCode::DefineBits, "DefineBits", kSymBitmap, F::Character, RawChr, true},
+    {TagCode::DefineBits, "DefineBits", kSymBitmap, F::Character, Make<DefineBitsTag>, true},
     {TagCode::DefineButton, "DefineButton", kSymButton, F::Character, RawChr, true},
-    {TagCode::JPEGTables, "JpegTables", kSymOther, F::Special, Raw, true},
+    {TagCode::JPEGTables, "JpegTables", kSymOther, F::Special, Make<JpegTablesTag>, true},
     {TagCode::SetBackgroundColor, "SetBkgColor", kSymOther, F::Special, Make<SetBkgColorTag>, true},
-    {TagCode::DefineFont, "DefineFont", kSymFont, F::Character, RawChr, true},
-    {TagCode::DefineText, "DefineText", kSymText, F::Character, RawChr, true},
+    {TagCode::DefineFont, "DefineFont", kSymFont, F::Character, Make<DefineFontTag>, true},
+    {TagCode::DefineText, "DefineText", kSymText, F::Character, MakeText<false>, true},
     {TagCode::DoAction, "DoAction", kSymAction, F::Frame, Make<DoActionTag>, true},
-    {TagCode::DefineFontInfo, "DefineFontInfo", kSymOther, F::Related, RawSpe, true},
-    {TagCode::DefineSound, "DefineSound", kSymSound, F::Character, RawChr, true},
+    {TagCode::DefineFontInfo, "DefineFontInfo", kSymOther, F::Related, Make<DefineFontInfoTag>, true},
+    {TagCode::DefineSound, "DefineSound", kSymSound, F::Character, Make<tDefineSoundTag>, true},
     {TagCode::StartSound, "StartSound", kSymOther, F::Frame, Make<StartSoundTag>, true},
     {TagCode{16}, "Unkown16", kSymOther, F::Frame, Raw, false},
     {TagCode::DefineButtonSound, "DefineButtonSound", kSymSound, F::Related, RawSpe, true},
     {TagCode::SoundStreamHead, "SoundStreamHead", kSymSound, F::Frame, Raw, true},
     {TagCode::SoundStreamBlock, "SoundStreamBlock", kSymSound, F::Frame, Raw, true},
-    {TagCode::DefineBitsLossless, "DefineBitsLossless", kSymBitmap, F::Character, RawChr, true},
-    {TagCode::DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap, F::Character, RawChr, true},
+    {TagCode::DefineBitsLossless, "DefineBitsLossless", kSymBitmap, F::Character, Make<DefineBitsLosslessTag>, true},
+    {TagCode::DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap, F::Character, Make<DefineBitsJpeg2Tag>, true},
     {TagCode::DefineShape2, "DefineShape2", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape2>, true},
     {TagCode::DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, RawSpe, true},
     {TagCode::Protect, "Protect", kSymOther, F::Special, Make<ProtectTag>, true},
@@ -63,11 +73,11 @@ constexpr TagKind kRows[] = {
     {TagCode{30}, "Unkown30", kSymOther, F::Frame, Raw, false},
     {TagCode::FreeAll, "FreeAllCharacters", kSymOther, F::Frame, Raw, true},
     {TagCode::DefineShape3, "DefineShape3", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape3>, true},
-    {TagCode::DefineText2, "DefineText2", kSymText, F::Character, RawChr, true},
+    {TagCode::DefineText2, "DefineText2", kSymText, F::Character, MakeText<true>, true},
     {TagCode::DefineButton2, "DefineButton2", kSymButton, F::Character, RawChr, true},
-    {TagCode::DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap, F::Character, RawChr, true},
-    {TagCode::DefineBitsLossless2, "DefineBitsLossless2", kSymBitmap, F::Character, RawChr, true},
-    {TagCode::DefineEditText, "DefineEditText", kSymEditableText, F::Character, RawChr, true},
+    {TagCode::DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap, F::Character, Make<DefineBitsJpeg3Tag>, true},
+    {TagCode::DefineBitsLossless2, "DefineBitsLossless2", kSymBitmap, F::Character, Make<DefineBitsLossless2Tag>, true},
+    {TagCode::DefineEditText, "DefineEditText", kSymEditableText, F::Character, Make<DefineEditTextTag>, true},
     {TagCode::DefineVideo, "DefineMovie", kSymQuicktime, F::Character, RawChr, true},
     {TagCode::DefineSprite, "DefineSprite", kSymMovieClip, F::Character, RawChr, true},
     {TagCode::NameCharacter, "NameCharacter", kSymOther, F::Frame, Raw, true},
@@ -78,7 +88,7 @@ constexpr TagKind kRows[] = {
     {TagCode::SoundStreamHead2, "SoundStreamHead2", kSymOther, F::Frame, Raw, true},
     {TagCode::DefineMorphShape, "DefineMorph", kSymShapeTweening, F::Character, Make<DefineMorphShapeTag>, true},
     {TagCode::GenerateFrame, "FrameTag", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineFont2, "DefineFont2", kSymFont, F::Character, RawChr, true},
+    {TagCode::DefineFont2, "DefineFont2", kSymFont, F::Character, Make<DefineFont2Tag>, true},
     {TagCode::GeneratorCommand, "GenCommand", kSymOther, F::Frame, Raw, true},
     {TagCode::DefineCommandObject, "DefineCommandObj", kSymOther, F::Frame, Raw, true},
     {TagCode::CharacterSet, "CharacterSet", kSymOther, F::Frame, Raw, true},
@@ -92,7 +102,7 @@ constexpr TagKind kRows[] = {
     {TagCode::DoInitAction, "InitClip", kSymOther, F::Related, Make<InitClipTag>, true},
     {TagCode::DefineVideoStream, "Embedded Video", kSymEmbeddedVideo, F::Character, RawChr, true},
     {TagCode::VideoFrame, "Video Data", kSymOther, F::StreamFrame, RawSpe, true},
-    {TagCode::DefineFontInfo2, "NewFontInfo", kSymOther, F::Related, RawSpe, true},
+    {TagCode::DefineFontInfo2, "NewFontInfo", kSymOther, F::Related, Make<NewFontInfoTag>, true},
     {TagCode::DebugID, "DebugMX1", kSymOther, F::Frame, Raw, true},
     {TagCode::EnableDebugger2, "DebugMX2", kSymOther, F::Frame, Raw, true},
 };

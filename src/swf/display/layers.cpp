@@ -5,6 +5,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
+#include "swf/chars/sound.h"
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
 #include "swf/movie/dict.h"
@@ -505,7 +506,7 @@ void LayerList::ApplyTag(Tag* tag, Dict* dict) {
     }
     case TagCode::StartSound:
       SoundFlags |= kFrameSoundStart;
-      if (auto* start = dynamic_cast<RawDisplayTag*>(tag)) SoundIDs->AddItem(start->PlacedID);
+      if (auto* start = dynamic_cast<StartSoundTag*>(tag)) SoundIDs->AddItem(start->SoundID);
       Changed = 1;
       break;
     case TagCode::SoundStreamHead:

@@ -82,6 +82,7 @@ void Dict::Clear() {
   Depth = 0;
   MaxRecursion = 50;
   SweepMark = 1;
+  waitingRelated_.clear();
   InvalidateIndexes();
 }
 
@@ -147,6 +148,17 @@ void Dict::SyncSpeIndex() {
   }
 }
 
+namespace {
+
+// The ID of the character a related special tag belongs to: an export names
+// its character apart from its own ID.
+uint16_t RelatedID(const Tag& t) {
+  const auto* e = dynamic_cast<const ExportAssetsTag*>(&t);
+  return e ? e->ExportedID : t.ChrID;
+}
+
+}  // namespace
+
 void Dict::PrepareChrTag(Tag* tag) {
   if (!tag) CriticalError("Dict.AddChrTag:invalid pointer");
   if (tag->ObjID != kTag) CriticalError("Dict.AddChrTag:Unexpected ObjectID");
@@ -167,24 +179,47 @@ void Dict::PrepareSpeTag(Tag* tag) {
   }
 }
 
+void Dict::LinkWaitingRelated(Tag* chr) {
+  auto waiting = waitingRelated_.equal_range(chr->ChrID);
+  if (waiting.first == waiting.second) return;
+  for (auto it = waiting.first; it != waiting.second; ++it) {
+    Tag* t = it->second;
+    if (!t->RelatedChr && SpeIndexOf(t)) t->RelatedChr = chr;
+  }
+  waitingRelated_.erase(waiting.first, waiting.second);
+  ResetSpeIndex();
+}
+
+void Dict::NoteWaitingRelated(Tag* spe) {
+  if (spe->RelatedChr || FilingOf(spe->Code) != TagFiling::Related) return;
+  const uint16_t id = RelatedID(*spe);
+  if (id != kNoChrID && !GetChr(id)) waitingRelated_.emplace(id, spe);
+}
+
 void Dict::AddChrTag(Tag* tag) {
   PrepareChrTag(tag);
   ChrList->AddObj(tag);
+  LinkWaitingRelated(tag);
 }
 
 Tag* Dict::AddChrTag(ObjPtr<Tag> tag) {
   PrepareChrTag(tag.get());
-  return ChrList->AddObj(std::move(tag));
+  Tag* added = ChrList->AddObj(std::move(tag));
+  LinkWaitingRelated(added);
+  return added;
 }
 
 void Dict::AddSpeTag(Tag* tag) {
   PrepareSpeTag(tag);
   SpeList->AddObj(tag);
+  NoteWaitingRelated(tag);
 }
 
 Tag* Dict::AddSpeTag(ObjPtr<Tag> tag) {
   PrepareSpeTag(tag.get());
-  return SpeList->AddObj(std::move(tag));
+  Tag* added = SpeList->AddObj(std::move(tag));
+  NoteWaitingRelated(added);
+  return added;
 }
 
 namespace {
@@ -395,9 +430,7 @@ void Dict::ResolveRelatedTags() {
     Tag* t = SpeTag(i);
     if (t->RelatedChr) continue;
     if (FilingOf(t->Code) != TagFiling::Related) continue;
-    // An export names its character apart from its own ID.
-    auto* e = dynamic_cast<ExportAssetsTag*>(t);
-    const uint16_t id = e ? e->ExportedID : t->ChrID;
+    const uint16_t id = RelatedID(*t);
     if (id == kNoChrID) continue;
     if (Tag* chr = GetChr(id))
       t->RelatedChr = chr;

@@ -133,9 +133,17 @@ class Dict : public BaseObj {
   std::unordered_set<const Tag*> namesBusy_;
   // Identity of every ExportAssets added, for spotting repeats.
   std::unordered_set<std::string> exportKeys_;
+  // Special tags added before the character they belong to, by the ID they
+  // carry: linked when a character of that ID is added, so that characters a
+  // builder adds after reading find their related tags without a new pass.
+  std::unordered_multimap<uint16_t, Tag*> waitingRelated_;
 
   void PrepareChrTag(Tag* tag);
   void PrepareSpeTag(Tag* tag);
+  // Links the special tags waiting for a character of `chr`'s ID; files a
+  // related special tag whose character is not there yet as waiting.
+  void LinkWaitingRelated(Tag* chr);
+  void NoteWaitingRelated(Tag* spe);
   void ResetChrIndex();
   void ResetSpeIndex();
   void SyncChrIndex();

@@ -106,6 +106,18 @@ inline const std::vector<Construct>& Constructs() {
        },
        {"If:750"},
        {}},
+      {"ForInBreakContinue",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.GetVar("o").Op(kActEnumerate2).Label("H" + u).Store(0).Null().Op(kActEquals2).If("L" + u);
+         a.Push({PStr("k"), {4, 0}}).Op(kActSetVariable);
+         body(a);
+         a.GetVar("b").Op(kActNot).If("K" + u).GetVar("e").Op(kActNot).If("M" + u).Jump("C" + u);
+         a.Label("M" + u).SetVar("w", 1).Label("K" + u);
+         a.GetVar("f").Op(kActNot).If("N" + u).Jump("H" + u).Label("N" + u).SetVar("v", 1);
+         a.Jump("H" + u).Label("C" + u).Null().Op(kActEquals2).Op(kActNot).If("C" + u).Label("L" + u);
+       },
+       {"If:750"},
+       {"If:720", "If:720", "Jump:801", "If:720", "Jump:802"}},
       {"Switch",
        [](Asm& a, const Body& body, const std::string& u) {
          a.GetVar("s").Store(0).I(1).Op(kActStrictEquals).If("A" + u);

@@ -272,22 +272,30 @@ TEST_F(Decoding, AbsurdCountsDriveNoLoop) {
 }
 
 TEST_F(Decoding, NestingBeyondTheCeilingIsDecodedFlat) {
-  for (const char* kind : {"If", "Function", "While"}) {
+  for (const char* kind : {"If", "Function", "While", "IfElse", "Conditional"}) {
     SCOPED_TRACE(kind);
     ClearErrorLog();
     Asm a;
     const int depth = 400;
-    for (int k = 0; k < depth; ++k) {
-      const std::string u = std::to_string(k);
-      if (std::string(kind) == "If") a.GetVar("c").Op(kActNot).If("L" + u);
-      if (std::string(kind) == "Function") a.Function("f" + u, {}, "L" + u);
-      if (std::string(kind) == "While") a.Label("H" + u).GetVar("c").Op(kActNot).If("L" + u);
+    const std::string k(kind);
+    if (k == "Conditional") a.S("x");
+    for (int d = 0; d < depth; ++d) {
+      const std::string u = std::to_string(d);
+      if (k == "If" || k == "IfElse") a.GetVar("c").Op(kActNot).If("L" + u);
+      if (k == "Function") a.Function("f" + u, {}, "L" + u);
+      if (k == "While") a.Label("H" + u).GetVar("c").Op(kActNot).If("L" + u);
+      if (k == "Conditional") a.GetVar("c").If("L" + u).I(2).Jump("X" + u).Label("L" + u);
     }
     a.SetVar("z", 1);
-    for (int k = depth - 1; k >= 0; --k) {
-      if (std::string(kind) == "While") a.Jump("H" + std::to_string(k));
-      a.Label("L" + std::to_string(k));
+    for (int d = depth - 1; d >= 0; --d) {
+      const std::string u = std::to_string(d);
+      if (k == "While") a.Jump("H" + u);
+      if (k == "IfElse") a.Jump("X" + u);
+      if (k != "Conditional") a.Label("L" + u);
+      if (k == "IfElse") a.SetVar("e", 1).Label("X" + u);
+      if (k == "Conditional") a.Label("X" + u);
     }
+    if (k == "Conditional") a.Op(kActSetVariable);
     a.End();
     Decode(a);
     EXPECT_EQ(Logged("DecodeBlock:nesting too deep, inner blocks decoded flat"), 1);
@@ -479,6 +487,56 @@ TEST_F(Decoding, ContinueEndingAnIfInAForBody) {
     else
       EXPECT_EQ(got, (std::vector<std::string>{"If:740", "If:730"}));
   }
+}
+
+}  // namespace
+}  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+using Decoding = DecodeTest;
+
+TEST_F(Decoding, CallArgumentsFirstArgumentFirst) {
+  // f(a, 2): pushed last argument first, then the count and the name.
+  Asm a;
+  a.I(2).GetVar("a").I(2).S("f").Op(kActCallFunction).Op(kActPop).End();
+  Decode(a);
+  EXPECT_EQ(DumpExp(tree->Sub(tree->SubCount())),
+            "Pop\n  CallFunc k2\n    Push \"f\"\n    GetVariable\n      Push \"a\"\n    Push 2\n");
+  // o.m(1)
+  Asm b;
+  b.I(1).I(1).GetVar("o").S("m").Op(kActCallMethod).Op(kActPop).End();
+  Decode(b);
+  EXPECT_EQ(DumpExp(tree->Sub(tree->SubCount())),
+            "Pop\n  CallMethod k1\n    Push \"m\"\n    GetVariable\n      Push \"o\"\n    Push 1\n");
+  // A numeric name over a computed value: the count was never pushed.
+  Asm c;
+  c.GetVar("a").I(1).Op(kActCallFunction).Op(kActPop).End();
+  Decode(c);
+  EXPECT_EQ(DumpExp(tree->Sub(tree->SubCount())), "Pop\n  CallFunc k1\n    Push 1\n    GetVariable\n      Push \"a\"\n");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(Decoding, ArrayAndObjectLiterals) {
+  Asm a;
+  a.I(3).I(2).I(2).Op(kActInitArray).S("k").S("v").I(1).Op(kActInitObject).Op(kActPop).Op(kActPop).End();
+  Decode(a);
+  EXPECT_EQ(DumpExp(tree->Sub(3)), "Pop\n  InitObject k1\n    Push \"v\"\n    Push \"k\"\n");
+  EXPECT_EQ(DumpExp(tree->Sub(4)), "Pop\n  InitArray k2\n    Push 2\n    Push 3\n");
+}
+
+TEST_F(Decoding, StartDragWithAndWithoutConstraint) {
+  Asm a;
+  a.I(0).I(1).S("t").Op(kActStartDrag);
+  a.I(4).I(3).I(2).I(1).I(1).I(0).S("u").Op(kActStartDrag).End();
+  Decode(a);
+  EXPECT_EQ(tree->Sub(1)->Kind, 0);
+  EXPECT_EQ(tree->Sub(1)->SubCount(), 2);
+  EXPECT_EQ(tree->Sub(2)->Kind, 1);
+  EXPECT_EQ(DumpExp(tree->Sub(2)),
+            "StartDrag k1\n  Push \"u\"\n  Push 0\n  Push 1\n  Push 2\n  Push 3\n  Push 4\n");
+  EXPECT_EQ(ErrorCount(), 0);
 }
 
 }  // namespace

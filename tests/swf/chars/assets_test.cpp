@@ -6,6 +6,7 @@
 
 #include "runtime/appdir.h"
 #include "support/test_support.h"
+#include "swf/chars/chars_fixture.h"
 #include "swf/movie/dict.h"
 #include "swf/movie_builder.h"
 #include "swf/core/record_header.h"
@@ -16,32 +17,13 @@ namespace {
 
 Bytes Str(const std::string& s) { return Body().S(s); }
 
-class AssetTagTest : public ModelTest {
+class AssetTagTest : public CharsTest {
  protected:
   void SetUp() override {
-    ModelTest::SetUp();
-    dict = MakeObj<Dict>(nullptr);
+    CharsTest::SetUp();
     ImportAssetsWritten = false;
   }
-  void TearDown() override {
-    dict.reset();
-    ModelTest::TearDown();
-  }
 
-  template <class T>
-  ObjPtr<T> Read(const Bytes& record) {
-    auto s = StreamOf(record);
-    ObjPtr<Tag> tag(NewTag(PeekRecordHeader(*s).Code, nullptr));
-    tag->ImportFrom(*s, dict.get());
-    EXPECT_EQ(s->Position, s->Size + 1);
-    EXPECT_NE(dynamic_cast<T*>(tag.get()), nullptr);
-    return ObjPtr<T>(static_cast<T*>(tag.release()));
-  }
-  static Bytes Written(Tag& tag) {
-    auto out = MakeObj<SwfStream>(nullptr);
-    tag.ExportTo(*out);
-    return BytesOf(*out);
-  }
   Tag* AddShape(uint16_t id) {
     Tag* t = NewTag(TagCode::DefineShape, dict->ChrList);
     t->ChrID = id;
@@ -49,15 +31,13 @@ class AssetTagTest : public ModelTest {
     dict->AddChrTag(t);
     return t;
   }
-
-  ObjPtr<Dict> dict;
 };
 
 TEST_F(AssetTagTest, ExportAssetsWithOneOrNoAssetWritesBackWhatItRead) {
   Tag* shape = AddShape(7);
   for (bool longForm : {false, true}) {
     const Bytes one = Record(TagCode::ExportAssets, Cat({{1, 0}, {7, 0}, Str("clip")}), longForm);
-    auto tag = Read<ExportAssetsTag>(one);
+    auto tag = ReadAs<ExportAssetsTag>(one);
     EXPECT_EQ(tag->Count, 1);
     EXPECT_EQ(tag->ExportedID, 7);
     EXPECT_EQ(tag->Name, "clip");
@@ -66,7 +46,7 @@ TEST_F(AssetTagTest, ExportAssetsWithOneOrNoAssetWritesBackWhatItRead) {
     EXPECT_EQ(Written(*tag), one);
   }
   const Bytes none = Record(TagCode::ExportAssets, {0, 0}, false);
-  auto empty = Read<ExportAssetsTag>(none);
+  auto empty = ReadAs<ExportAssetsTag>(none);
   EXPECT_EQ(empty->Count, 0);
   EXPECT_EQ(Written(*empty), none);
   EXPECT_EQ(ErrorLog.size(), 1u);
@@ -75,7 +55,7 @@ TEST_F(AssetTagTest, ExportAssetsWithOneOrNoAssetWritesBackWhatItRead) {
 
 TEST_F(AssetTagTest, ExportAssetsReadWithSeveralAssetsKeepsTheFirst) {
   AddShape(7);
-  auto tag = Read<ExportAssetsTag>(Record(TagCode::ExportAssets, Cat({{3, 0}, {7, 0}, Str("a"), {8, 0}, Str("b"), {9, 0}, Str("c")}), false));
+  auto tag = ReadAs<ExportAssetsTag>(Record(TagCode::ExportAssets, Cat({{3, 0}, {7, 0}, Str("a"), {8, 0}, Str("b"), {9, 0}, Str("c")}), false));
   EXPECT_EQ(ErrorLog, std::vector<std::string>{"ExportAssetsTag.ImportBodyFrom: AssetCount<>1. [Warning]"});
   EXPECT_EQ(tag->Count, 3);
   EXPECT_EQ(tag->Name, "a");
@@ -84,7 +64,7 @@ TEST_F(AssetTagTest, ExportAssetsReadWithSeveralAssetsKeepsTheFirst) {
 
 TEST_F(AssetTagTest, ExportAssetsWritesTheCharacterFirstOrRecoversItsID) {
   Tag* shape = AddShape(7);
-  auto tag = Read<ExportAssetsTag>(Record(TagCode::ExportAssets, Cat({{1, 0}, {7, 0}, Str("x")}), false));
+  auto tag = ReadAs<ExportAssetsTag>(Record(TagCode::ExportAssets, Cat({{1, 0}, {7, 0}, Str("x")}), false));
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
   tag->ExportWithDependenciesTo(*out);
@@ -93,7 +73,7 @@ TEST_F(AssetTagTest, ExportAssetsWritesTheCharacterFirstOrRecoversItsID) {
   EXPECT_EQ(b[1] << 2 | b[0] >> 6, 2) << "the shape comes first";
   EXPECT_EQ(shape->Exported, 1);
 
-  auto missing = Read<ExportAssetsTag>(Record(TagCode::ExportAssets, Cat({{1, 0}, {9, 0}, Str("y")}), false));
+  auto missing = ReadAs<ExportAssetsTag>(Record(TagCode::ExportAssets, Cat({{1, 0}, {9, 0}, Str("y")}), false));
   EXPECT_EQ(missing->RelatedChr, nullptr);
   EXPECT_EQ(Written(*missing), Record(TagCode::ExportAssets, Cat({{1, 0}, {9, 0}, Str("y")}), false));
   EXPECT_EQ(ErrorLog.back(), "ExportAssetsTag.ExportBodyTo: recovering ChrID. [Warning]");
@@ -101,7 +81,7 @@ TEST_F(AssetTagTest, ExportAssetsWritesTheCharacterFirstOrRecoversItsID) {
 
 TEST_F(AssetTagTest, ImportAssetsKeepsURLIDAndNameAndSetsTheWrittenFlag) {
   const Bytes one = Record(TagCode::ImportAssets, Cat({Str("lib.swf"), {1, 0}, {12, 0}, Str("btn")}), false);
-  auto tag = Read<ImportAssetsTag>(one);
+  auto tag = ReadAs<ImportAssetsTag>(one);
   EXPECT_EQ(tag->URL, "lib.swf");
   EXPECT_EQ(tag->ChrID, 12);
   EXPECT_EQ(tag->Name, "btn");
@@ -114,13 +94,13 @@ TEST_F(AssetTagTest, ImportAssetsKeepsURLIDAndNameAndSetsTheWrittenFlag) {
 
 TEST_F(AssetTagTest, ImportAssetsWithoutAssetsWritesURLAndZeroCount) {
   const Bytes none = Record(TagCode::ImportAssets, Cat({Str("u"), {0, 0}}), true);
-  auto tag = Read<ImportAssetsTag>(none);
+  auto tag = ReadAs<ImportAssetsTag>(none);
   EXPECT_EQ(tag->ChrID, kNoChrID);
   EXPECT_EQ(Written(*tag), none);
 }
 
 TEST_F(AssetTagTest, ImportAssetsReadWithThreeAssetsIsWrittenWithOne) {
-  auto tag = Read<ImportAssetsTag>(
+  auto tag = ReadAs<ImportAssetsTag>(
       Record(TagCode::ImportAssets, Cat({Str("u"), {3, 0}, {1, 0}, Str("a"), {2, 0}, Str("b"), {3, 0}, Str("c")}), false));
   EXPECT_EQ(ErrorLog, std::vector<std::string>{"ImportAssetsTag.ImportBodyFrom: AssetCount<>1. [Warning]"});
   EXPECT_EQ(tag->ChrID, 1);
@@ -128,20 +108,20 @@ TEST_F(AssetTagTest, ImportAssetsReadWithThreeAssetsIsWrittenWithOne) {
 }
 
 TEST_F(AssetTagTest, ImportAssetsCountBeyondItsBodyIsAnErrorOfThatTag) {
-  auto tag = Read<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("u"), {2, 0}, {1, 0}, Str("a")}), false));
+  auto tag = ReadAs<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("u"), {2, 0}, {1, 0}, Str("a")}), false));
   EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
   EXPECT_EQ(tag->Name, "a");
 }
 
 TEST_F(AssetTagTest, SurplusAfterTheAssetNamesTheImportedID) {
-  auto tag = Read<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("u"), {1, 0}, {7, 0}, Str("a"), {0, 4}}), false));
+  auto tag = ReadAs<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("u"), {1, 0}, {7, 0}, Str("a"), {0, 4}}), false));
   EXPECT_EQ(ErrorLog.back(), "Tag.ImportFrom: Possible parse error, adjusting for tag length tagid=57 chrid=7. [Warning]");
 }
 
 TEST_F(AssetTagTest, RedirectNamesTheSubstituteMovieButKeepsTheTag) {
   const std::string savedDir = AppDir;
   SetAppDir("/opt/q");
-  auto tag = Read<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("lib.swf"), {1, 0}, {12, 0}, Str("btn")}), false));
+  auto tag = ReadAs<ImportAssetsTag>(Record(TagCode::ImportAssets, Cat({Str("lib.swf"), {1, 0}, {12, 0}, Str("btn")}), false));
   Bytes out;
   {
     SwitchScope redirect(RedirectImportAssets, true);

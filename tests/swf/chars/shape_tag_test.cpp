@@ -104,14 +104,14 @@ TEST_F(ShapeTagTest, EachShapeCodeReadsItsBodyAndWritesItBackInItsHeaderForm) {
 TEST_F(ShapeTagTest, ShapeMadeByABuilderTakesTheLongHeader) {
   ObjPtr<DefineShapeTag> tag(NewShapeTag(TagCode::DefineShape3, nullptr));
   EXPECT_EQ(tag->Code, TagCode::DefineShape3);
-  EXPECT_EQ(tag->HasAlpha, 1);
-  EXPECT_EQ(tag->Shape->HasAlpha, 1);
-  EXPECT_EQ(tag->LongHeader, 1);
+  EXPECT_TRUE(tag->HasAlpha);
+  EXPECT_TRUE(tag->Shape->HasAlpha);
+  EXPECT_TRUE(tag->LongHeader);
   tag->ChrID = 3;
   const Bytes bytes = Written(*tag);
   EXPECT_EQ(bytes[0] & 63, 63);
   ObjPtr<DefineShapeTag> plain(NewShapeTag(TagCode::DefineShape, nullptr));
-  EXPECT_EQ(plain->HasAlpha, 0);
+  EXPECT_FALSE(plain->HasAlpha);
 }
 
 TEST_F(ShapeTagTest, OutlineBodyTakesTheGivenIdentifierAndRecordLimit) {

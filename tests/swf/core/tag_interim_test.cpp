@@ -151,14 +151,15 @@ TEST_F(InterimTagTest, VideoFramesAreLeftOutWhileSkipping) {
 
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
   AddChr(TagCode::DefineShape, Shape(1));
-  AddChr(TagCode::DefineFont, {5, 0, 1, 2});
-  Tag* info = AddSpe(TagCode::DefineFontInfo, {5, 0, 'f', 0});
-  EXPECT_EQ(info->ChrID, 5);
+  AddChr(TagCode::DefineButton, {5, 0, 1, 2});
+  Tag* cxform = AddSpe(TagCode::DefineButtonCxform, {5, 0, 0});
+  EXPECT_EQ(cxform->ChrID, 5);
   dict->ResolveRelatedTags();
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
-  dict->ExportSpecialTagTo(TagCode::DefineFontInfo, *out, true);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineFont, TagCode::DefineFontInfo}));
+  dict->ExportSpecialTagTo(TagCode::DefineButtonCxform, *out, true);
+  EXPECT_EQ(Codes(*out),
+            (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineButton, TagCode::DefineButtonCxform}));
 }
 
 TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) {
@@ -196,7 +197,6 @@ TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
       {TagCode::PlaceObject2, {0x01, 4, 0}, kNoChrID, 4, false},      // a move names none
       {TagCode::RemoveObject, {7, 0, 3, 0}, 7, 3, true},              // RemoveObject
       {TagCode::RemoveObject2, {3, 0}, kNoChrID, 3, false},           // RemoveObject2
-      {TagCode::StartSound, {7, 0, 0x00}, 7, 0, true},                // StartSound: its sound
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code);
@@ -208,9 +208,6 @@ TEST_F(InterimTagTest, PlacementTagsResolveTheirCharacterAndWriteItFirst) {
       placedID = d->PlacedID;
       placedChr = d->PlacedChr;
       depth = d->Depth;
-    } else if (auto* r = dynamic_cast<RawDisplayTag*>(tag.get())) {
-      placedID = r->PlacedID;
-      placedChr = r->PlacedChr;
     } else {
       FAIL() << "not a tag naming a character";
     }
@@ -264,7 +261,7 @@ TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeepsWhatWasRead) {
 
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   AddChr(TagCode::DefineShape, Shape(1));
-  Tag* bitmap = AddChr(TagCode::DefineBits, {2, 0, 0xBB});
+  Tag* rawChr = AddChr(TagCode::DefineVideo, {2, 0, 0xBB});
   Tag* sprite = AddChr(TagCode::DefineSprite, {3, 0, 1, 0});
   Tag* video = AddChr(TagCode::DefineVideoStream, {4, 0, 1});
   AddSpe(TagCode::VideoFrame, {4, 0, 9});
@@ -277,9 +274,9 @@ TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   EXPECT_EQ(sprite->UsedChrIDs->GetItem(1), 1);
   EXPECT_EQ(sprite->UsedChrIDs->GetItem(2), 2);
 
-  bitmap->CollectUsedChrIDs();
-  ASSERT_EQ(bitmap->UsedChrIDs->Count, 1);
-  EXPECT_EQ(bitmap->UsedChrIDs->GetItem(1), 1);
+  rawChr->CollectUsedChrIDs();
+  ASSERT_EQ(rawChr->UsedChrIDs->Count, 1);
+  EXPECT_EQ(rawChr->UsedChrIDs->GetItem(1), 1);
 
   // Video frames are not dragged along, and the switch is restored.
   video->CollectUsedChrIDs();
@@ -305,10 +302,10 @@ TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
     Bytes movie;
   } cases[] = {
       {"StartSound names the last character",
-       MovieBytes(1).Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22))
+       MovieBytes(1).Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
            .Tag(TagCode::StartSound, Body().W(2).B(0)).Show().End().Get()},
       {"button sound defined after the button",
-       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).B(0x22))
+       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
            .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get()},
   };
   for (const Case& c : cases) {

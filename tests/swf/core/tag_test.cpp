@@ -9,6 +9,11 @@
 
 #include "support/test_support.h"
 #include "swf/movie_builder.h"
+#include "swf/chars/bitmap.h"
+#include "swf/chars/edit_text.h"
+#include "swf/chars/font.h"
+#include "swf/chars/sound.h"
+#include "swf/chars/text.h"
 #include "swf/movie/script_tags.h"
 #include "swf/chars/morph.h"
 #include "swf/chars/shape.h"
@@ -403,7 +408,7 @@ TEST_F(TagTest, FreshTagDefaults) {
 
 enum class Kind {
   Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
-  InitClip, Shape, Morph
+  InitClip, Chars, Shape, Morph
 };
 
 Kind KindOfTag(const Tag& t) {
@@ -423,6 +428,12 @@ Kind KindOfTag(const Tag& t) {
   if (ti == typeid(ImportAssetsTag)) return Kind::Import;
   if (ti == typeid(DoActionTag)) return Kind::DoAction;
   if (ti == typeid(InitClipTag)) return Kind::InitClip;
+  for (const std::type_info* typed :
+       {&typeid(DefineBitsTag), &typeid(JpegTablesTag), &typeid(tDefineSoundTag), &typeid(DefineBitsLosslessTag),
+        &typeid(DefineBitsJpeg2Tag), &typeid(DefineBitsJpeg3Tag), &typeid(DefineBitsLossless2Tag),
+        &typeid(DefineEditTextTag), &typeid(DefineFontTag), &typeid(DefineFont2Tag), &typeid(DefineFontInfoTag),
+        &typeid(NewFontInfoTag), &typeid(DefineTextTag)})
+    if (ti == *typed) return Kind::Chars;
   if (ti == typeid(DefineShapeTag)) return Kind::Shape;
   if (ti == typeid(DefineMorphShapeTag)) return Kind::Morph;
   EXPECT_EQ(ti, typeid(GenericTag));
@@ -436,22 +447,22 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
     uint16_t codeAfterMaking;
   };
   std::vector<Case> cases = {
-      {0, Kind::Generic, 0},     {1, Kind::Generic, 1},    {2, Kind::Shape, 2},        {3, Kind::Generic, 3},
-      {4, Kind::Place, 4},       {5, Kind::Remove, 5},     {6, Kind::Chr, 6},        {7, Kind::Chr, 7},
-      {8, Kind::Generic, 8},     {9, Kind::Bkg, 9},        {10, Kind::Chr, 10},      {11, Kind::Chr, 11},
-      {12, Kind::DoAction, 12},   {13, Kind::Spe, 13},      {14, Kind::Chr, 14},      {15, Kind::StartSound, 15},
-      {16, Kind::Generic, 0},    {17, Kind::Spe, 17},      {18, Kind::Generic, 18},  {19, Kind::Generic, 19},
-      {20, Kind::Chr, 20},       {21, Kind::Chr, 21},      {22, Kind::Shape, 22},      {23, Kind::Spe, 23},
-      {24, Kind::Protect, 24},   {25, Kind::Generic, 25},  {26, Kind::Place2, 26},   {27, Kind::Generic, 0},
-      {28, Kind::Remove2, 28},   {29, Kind::Generic, 29},  {30, Kind::Generic, 0},   {31, Kind::Generic, 31},
-      {32, Kind::Shape, 32},       {33, Kind::Chr, 33},      {34, Kind::Chr, 34},      {35, Kind::Chr, 35},
-      {36, Kind::Chr, 36},       {37, Kind::Chr, 37},      {38, Kind::Chr, 38},      {39, Kind::Chr, 39},
-      {40, Kind::Generic, 40},   {41, Kind::Generic, 41},  {42, Kind::Generic, 42},  {43, Kind::Label, 43},
-      {44, Kind::Generic, 0},    {45, Kind::Generic, 45},  {46, Kind::Morph, 46},      {47, Kind::Generic, 47},
-      {48, Kind::Chr, 48},       {49, Kind::Generic, 49},  {50, Kind::Generic, 50},  {51, Kind::Generic, 51},
+      {0, Kind::Generic, 0}, {1, Kind::Generic, 1}, {2, Kind::Shape, 2}, {3, Kind::Generic, 3},
+      {4, Kind::Place, 4}, {5, Kind::Remove, 5}, {6, Kind::Chars, 6}, {7, Kind::Chr, 7},
+      {8, Kind::Chars, 8}, {9, Kind::Bkg, 9}, {10, Kind::Chars, 10}, {11, Kind::Chars, 11},
+      {12, Kind::DoAction, 12}, {13, Kind::Chars, 13}, {14, Kind::Chars, 14}, {15, Kind::StartSound, 15},
+      {16, Kind::Generic, 0}, {17, Kind::Spe, 17}, {18, Kind::Generic, 18}, {19, Kind::Generic, 19},
+      {20, Kind::Chars, 20}, {21, Kind::Chars, 21}, {22, Kind::Shape, 22}, {23, Kind::Spe, 23},
+      {24, Kind::Protect, 24}, {25, Kind::Generic, 25}, {26, Kind::Place2, 26}, {27, Kind::Generic, 0},
+      {28, Kind::Remove2, 28}, {29, Kind::Generic, 29}, {30, Kind::Generic, 0}, {31, Kind::Generic, 31},
+      {32, Kind::Shape, 32}, {33, Kind::Chars, 33}, {34, Kind::Chr, 34}, {35, Kind::Chars, 35},
+      {36, Kind::Chars, 36}, {37, Kind::Chars, 37}, {38, Kind::Chr, 38}, {39, Kind::Chr, 39},
+      {40, Kind::Generic, 40}, {41, Kind::Generic, 41}, {42, Kind::Generic, 42}, {43, Kind::Label, 43},
+      {44, Kind::Generic, 0}, {45, Kind::Generic, 45}, {46, Kind::Morph, 46}, {47, Kind::Generic, 47},
+      {48, Kind::Chars, 48}, {49, Kind::Generic, 49}, {50, Kind::Generic, 50}, {51, Kind::Generic, 51},
       {52, Kind::Generic, 52},   {53, Kind::Generic, 0},   {54, Kind::Generic, 0},   {55, Kind::Generic, 0},
       {56, Kind::Export, 56},    {57, Kind::Import, 57},   {58, Kind::Debugger, 58}, {59, Kind::InitClip, 59},
-      {60, Kind::Chr, 60},       {61, Kind::Spe, 61},      {62, Kind::Spe, 62},      {63, Kind::Generic, 63},
+      {60, Kind::Chr, 60},       {61, Kind::Spe, 61},      {62, Kind::Chars, 62},      {63, Kind::Generic, 63},
       {64, Kind::Generic, 64},   {65, Kind::Generic, 0},   {100, Kind::Generic, 0},  {1023, Kind::Generic, 0},
   };
   for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/test_support.h"
+#include "swf/chars/media_movie.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/zlib_block.h"
 
@@ -205,6 +206,18 @@ bool Sound(const ProbeRun& r) {
          r.Err.find("Sanitizer") == std::string::npos && r.Err.find("runtime error") == std::string::npos;
 }
 
+// Runs every probe and fails for each run that crashed, hung, grew too large
+// or had the sanitizer speak (the first 20 are shown).
+void RunAllSoundly(std::vector<ProbeRun>& runs) {
+  RunAll(runs);
+  int bad = 0;
+  for (const ProbeRun& r : runs) {
+    if (Sound(r)) continue;
+    if (++bad <= 20) ADD_FAILURE() << Describe(r);
+  }
+  EXPECT_EQ(bad, 0) << "of " << runs.size() << " runs";
+}
+
 TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
   auto files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
@@ -222,6 +235,9 @@ TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
       // The movies with bytes changed all over are listed as p-code instead,
       // which also reads the scripts inside sprites.
       if (v + 1 == variants.size()) r.Args = {"pcode", r.Folder + "/in.swf"};
+      // The ones cut at a third list their characters, which measures and
+      // resolves each of them.
+      if (v == 2) r.Args = {"chars", r.Folder + "/in.swf"};
       // The first movie with a byte inverted also replays its display list to
       // the last frame.
       if (variants[v].first.rfind("byte", 0) == 0 && (v == 0 || variants[v - 1].first.rfind("byte", 0) != 0)) {
@@ -244,13 +260,39 @@ TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
       runs.push_back(std::move(r));
     }
   }
-  RunAll(runs);
-  int bad = 0;
-  for (const ProbeRun& r : runs) {
-    if (Sound(r)) continue;
-    if (++bad <= 20) ADD_FAILURE() << Describe(r);
+  RunAllSoundly(runs);
+}
+
+// The corpus has few fonts, texts and sounds: a movie with one character of
+// every such kind is cut at every few bytes and has bytes inverted all over,
+// and each copy is saved or its characters listed.
+TEST(DamagedTest, DamagedMediaMoviesNeitherCrashNorHang) {
+  const std::vector<uint8_t> movie = MediaMovie();
+  TempDir dir;
+  std::vector<ProbeRun> runs;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> variants;
+  for (size_t at = 9; at < movie.size(); at += 5) {
+    variants.emplace_back("cut at " + std::to_string(at), std::vector<uint8_t>(movie.begin(), movie.begin() + at));
+    std::vector<uint8_t> m = movie;
+    m[at] ^= 0xFF;
+    variants.emplace_back("byte " + std::to_string(at) + " inverted", std::move(m));
+    m = movie;
+    m[at - 1] = 0xFF;
+    m[at] = 0xFF;
+    variants.emplace_back("bytes " + std::to_string(at - 1) + " and " + std::to_string(at) + " 0xFF", std::move(m));
   }
-  EXPECT_EQ(bad, 0) << "of " << runs.size() << " runs";
+  for (size_t v = 0; v < variants.size(); ++v) {
+    ProbeRun r;
+    r.Folder = dir.File(std::to_string(v));
+    std::filesystem::create_directories(r.Folder);
+    WriteFile(r.Folder + "/in.swf", variants[v].second);
+    r.Label = "media movie, " + variants[v].first;
+    r.Args = {"save", r.Folder + "/in.swf", r.Folder + "/saved.swf"};
+    if (v % 2 == 1) r.Args = {"chars", r.Folder + "/in.swf"};
+    if (v % 5 == 2) r.Args.insert(r.Args.begin(), {"--answer", "no"});
+    runs.push_back(std::move(r));
+  }
+  RunAllSoundly(runs);
 }
 
 // The probe itself: exit codes and its output format.
@@ -324,6 +366,24 @@ TEST_F(ProbeTest, ListsEveryScriptUnderItsPlace) {
             " \tbranch @2\n"
             " @2\tstop\n"
             " \tend\n");
+}
+
+TEST_F(ProbeTest, ListsEveryCharacterWithBoundsAndUsedCharacters) {
+  WriteFile(dir.File("media.swf"), MediaMovie());
+  ProbeRun r = Run({"chars", dir.File("media.swf")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(r.Out,
+            "1\tDefineFont\t-1600 -1600 1600 1600\t-\n"
+            "2\tDefineFont2\t-1600 -1600 1600 1600\t-\n"
+            "3\tDefineText2\t0 0 200 100\t2\n"
+            "4\tDefineEditText\t0 0 200 100\t2\n"
+            "5\tDefineBits\t0 0 400 200\t-\n"
+            "6\tDefineBitsJpeg2\t0 0 400 200\t-\n"
+            "7\tDefineBitsJpeg3\t0 0 400 200\t-\n"
+            "8\tDefineBitsLossless\t0 0 2000 1000\t-\n"
+            "9\tDefineBitsLossless2\t0 0 20 20\t-\n"
+            "10\tDefineSound\t-\t-\n");
 }
 
 TEST_F(ProbeTest, RunsPastTheTimeLimitAreKilled) {

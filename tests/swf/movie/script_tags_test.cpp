@@ -1,5 +1,7 @@
 #include "swf/movie/script_tags.h"
 
+#include "actions/action_test_util.h"
+#include "decompiler/pcode.h"
 #include "swf/movie_builder.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
@@ -120,6 +122,66 @@ TEST_F(ScriptTags, WalkStopsOnADamagedSpriteBody) {
   int visits = 0;
   ForEachScript(*flash, [&](const std::string&, ActScript&) { ++visits; });
   EXPECT_EQ(visits, 1);
+}
+
+// Scripts that a rewrite would change are saved as they were read, whether
+// they were read by control flow or linearly, and load again the same.
+TEST_F(ScriptTags, ScriptsARewriteWouldChangeAreSavedAsRead) {
+  struct Case {
+    const char* what;
+    Code code;
+    const char* warning;
+  };
+  std::vector<Case> cases;
+  // A branch into the middle of a push: linked to the next action for the
+  // listing, it would lead elsewhere once written back that way.
+  cases.push_back({"branch into a push",
+                   Code().If(3).Push(PStr("end")).Op(0x26).Op(0x07).End(),
+                   "linked to the next action; the script is saved as read"});
+  // A GotoFrame with two bytes its fields do not take, inside a function of 7
+  // bytes: saving keeps the function's size.
+  cases.push_back({"surplus bytes inside a function",
+                   Code().DefineFunction("f", 7).ActLen(0x81, 4, {5, 0, 0xEE, 0xEE}).Op(0x07).End(),
+                   "Possible parse error, adjusting for action length"});
+  for (bool flow : {true, false}) {
+    for (Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (flow ? ", flow" : ", linear"));
+      ClearErrorLog();
+      SafeASImport = flow;
+      const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, c.code.b).Show().End().Get();
+      auto flash = LoadBytes(movie);
+      EXPECT_EQ(LogCount(c.warning), 1);
+      auto* tag = dynamic_cast<DoActionTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
+      ASSERT_NE(tag, nullptr);
+      std::vector<std::string> lines;
+      for (int32_t i = 1; i <= tag->Script->ActCount(); ++i) lines.push_back(PcodeLine(tag->Script->GetAct(i)));
+      const Bytes saved = SaveBytes(*flash);
+      EXPECT_EQ(saved, movie);
+      auto again = LoadBytes(saved);
+      auto* tagAgain = dynamic_cast<DoActionTag*>(again->MovieObj->FrameAt(1)->TagAt(1));
+      ASSERT_NE(tagAgain, nullptr);
+      ASSERT_EQ(tagAgain->Script->ActCount(), static_cast<int32_t>(lines.size()));
+      for (int32_t i = 1; i <= tagAgain->Script->ActCount(); ++i)
+        EXPECT_EQ(PcodeLine(tagAgain->Script->GetAct(i)), lines[static_cast<size_t>(i - 1)]);
+      EXPECT_EQ(SaveBytes(*again), movie);
+    }
+  }
+}
+
+// Once the list of actions changes, the script is written from its actions.
+TEST_F(ScriptTags, AChangedScriptIsNoLongerSavedAsRead) {
+  SafeASImport = false;
+  auto script = MakeObj<ActScript>(nullptr);
+  const Bytes code = Code().Jump(3).Push(PStr("end")).Op(0x26).Op(0x07).End().b;
+  auto s = StreamOf(code);
+  script->ImportFrom(*s, static_cast<int32_t>(code.size()));
+  EXPECT_TRUE(script->KeptAsRead());
+  script->DeleteObj(4);  // the Stop
+  EXPECT_FALSE(script->KeptAsRead());
+  auto out = MakeObj<SwfStream>(nullptr);
+  script->ExportTo(*out);
+  // The jump leads to the Trace it was linked to.
+  EXPECT_EQ(BytesOf(*out), Code().Jump(8).Push(PStr("end")).Op(0x26).End().b);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "swf/chars/raw_chr.h"
+
+#include "runtime/errors.h"
+#include "swf/movie/dict.h"
+
+namespace quintra {
+
+void RawChrTag::ImportBodyFrom(SwfStream& s, int32_t length) {
+  ChrID = s.ReadWord();
+  GenericTag::ImportBodyFrom(s, length - 2);
+}
+
+void RawChrTag::ExportBodyTo(SwfStream& s) {
+  s.WriteWord(ChrID);
+  GenericTag::ExportBodyTo(s);
+}
+
+uint16_t RefChrID(Dict* dict, const Tag* chr, uint16_t keptId, const char* recovering) {
+  const uint16_t id = dict ? dict->GetChrID(chr) : kNoChrID;
+  if (id != kNoChrID || keptId == kNoChrID) return id;
+  Warning(recovering);
+  return keptId;
+}
+
+Tag* ResolveChr(Dict* dict, uint16_t id) { return dict ? dict->GetChr(id) : nullptr; }
+
+}  // namespace quintra
