@@ -630,6 +630,17 @@ void TFrames::keyPressEvent(QKeyEvent* e) {
   const bool shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier;
   const int key = e->key();
   auto scroll = [&](int32_t k) { emit NeedScroll(key, k); };
+  // An arrow move that left the view asks the host to scroll, which repaints.
+  auto arrowDone = [&](bool scrolled, int32_t amount) {
+    if (scrolled) {
+      scroll(amount);
+      emit SelChange(X, Y, X2, Y2);
+      update();
+    } else {
+      Report();
+    }
+    emit MakeSelVis();
+  };
   switch (key) {
     case Qt::Key_PageUp:
       Y = Y2 = -1;
@@ -677,14 +688,7 @@ void TFrames::keyPressEvent(QKeyEvent* e) {
         if (!shift) X2 = X, Y2 = Y;
         scrolled = X >= LastDrawnFrame();
       }
-      if (scrolled) {
-        scroll(half);
-        emit SelChange(X, Y, X2, Y2);
-        update();
-      } else {
-        Report();
-      }
-      emit MakeSelVis();
+      arrowDone(scrolled, half);
       break;
     }
     case Qt::Key_Up:
@@ -711,15 +715,7 @@ void TFrames::keyPressEvent(QKeyEvent* e) {
         Y2 = Y;
         X2 = X;
       }
-      const bool scrolled = key == Qt::Key_Up ? Y < FirstVisibleLayer : Y >= LastDrawnLayer();
-      if (scrolled) {
-        scroll(step == 1 ? 4 : step);
-        emit SelChange(X, Y, X2, Y2);
-        update();
-      } else {
-        Report();
-      }
-      emit MakeSelVis();
+      arrowDone(key == Qt::Key_Up ? Y < FirstVisibleLayer : Y >= LastDrawnLayer(), step == 1 ? 4 : step);
       break;
     }
     case Qt::Key_Insert:

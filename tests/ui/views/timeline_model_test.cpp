@@ -18,16 +18,6 @@ namespace {
 
 using TimelineModel = ModelTest;
 
-struct Po2 {
-  Body b;
-  Po2(uint8_t flags, uint16_t depth) { b.B(flags).W(depth); }
-  Po2& Id(uint16_t id) { return b.W(id), *this; }
-  Po2& M(int32_t tx, int32_t ty) { return b.Raw(MatrixBytes(tx, ty)), *this; }
-  Po2& W(uint16_t v) { return b.W(v), *this; }
-  Po2& Raw(const Bytes& more) { return b.Raw(more), *this; }
-  operator Bytes() const { return b; }  // NOLINT
-};
-
 // "depth@first: cell cell ..." per row (cells in hex, "m" for a masked row),
 // then "flags: ..." with the frame flags in hex.
 std::string Describe(const ttimelineinfo& model) {
