@@ -104,7 +104,8 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
        "1@1: 161 160\nflags: 0 0"},
       {"a button with actions; text and sprite kinds",
        MovieBytes(1)
-           .Tag(DefineButton2, Body().W(3).B(0).W(3).B(0).B(0))
+           .Tag(DefineButton2, Body().W(3).B(0).W(3).B(0)  // no records
+                                   .W(0).W(8).B(0x07).B(0))         // on (release): stop
            .Tag(DefineSprite, Body().W(4).W(1).Raw(Record(ShowFrame)).Raw(Record(End)))
            .Tag(PlaceObject2, Po2(0x02, 1).Id(3)).Tag(PlaceObject2, Po2(0x02, 2).Id(4))
            .Tag(PlaceObject2, Po2(0x02, 3).Id(77)).Show().End().Get(),
