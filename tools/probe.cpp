@@ -16,7 +16,7 @@
 //   frames, tags (characters + special tags + frame tags),
 //   saved (bytes written, save only),
 //   then "log: " + each error-log line and "message: " + each message box.
-// pcode prints, for every script of the movie and its sprites, a line "== "
+// pcode prints, for every script of the movie, its sprites and buttons, a line "== "
 // naming where the script stands, then its p-code listing; nothing else goes
 // to standard output (the log and messages go to standard error).
 // chars prints one line per character in dictionary order: ID, type name,

@@ -180,11 +180,15 @@ void ActScript::SetObj(int32_t no, BaseObj* obj) {
 
 // ---- Import ----
 
-void ActScript::ImportFrom(SwfStream& s, int32_t length) {
-  // The reader set the version before handing over the bytes.
+void ActScript::ClearActions() {
+  // The reading tag has set the version the script decodes by.
   const int32_t version = VersionCache;
   Clear();
   VersionCache = version;
+}
+
+void ActScript::ImportFrom(SwfStream& s, int32_t length) {
+  ClearActions();
   if (length < 0) length = 0;
   if (length > s.Remaining()) {
     Warning("ActScript.ImportFrom:script length exceeds the data");
@@ -219,7 +223,7 @@ void ActScript::AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool) {
 }
 
 void ActScript::ImportLinear(SwfStream& block) {
-  Clear();
+  ClearActions();
   const int32_t size = block.Size;
   block.SetPosition(1);
   ConstantPoolAct* pool = nullptr;
@@ -255,7 +259,7 @@ void ActScript::ImportLinear(SwfStream& block) {
 }
 
 void ActScript::ImportFollowingFlow(SwfStream& block) {
-  Clear();
+  ClearActions();
   std::vector<uint8_t> visited(static_cast<size_t>(block.Size) + 2, 0);
   bool flowKnown = true;
   try {

@@ -88,6 +88,8 @@ class ActScript : public ObjList {
   void SetObj(int32_t no, BaseObj* obj) override;
 
  private:
+  // Clear, keeping the version that the reader set before reading.
+  void ClearActions();
   // Where the i-th action leads, from its position and counts; `who` names the
   // caller in the link questions.
   Act* TargetOf(int32_t i, const char* who);

@@ -1,6 +1,7 @@
 #include "swf/chars/morph.h"
 
 #include "runtime/errors.h"
+#include "swf/chars/raw_chr.h"
 #include "swf/core/matrix.h"
 #include "swf/movie/dict.h"
 
@@ -172,13 +173,13 @@ void MFSBitmap::Done() {
 void MFSBitmap::ImportBodyFrom(SwfStream& s, Dict* dict) {
   BitmapID = s.ReadWord();
   DictRef = dict;
-  Bitmap = dict ? dict->GetChr(BitmapID) : nullptr;
+  Bitmap = ResolveChr(dict, BitmapID);
   StartMatrix->ImportFrom(s);
   EndMatrix->ImportFrom(s);
 }
 
 void MFSBitmap::ExportBodyTo(SwfStream& s) {
-  s.WriteWord(ExportedChrID(DictRef, Bitmap, BitmapID, "MFSBitmap.ExportBodyTo:recovering BmpID"));
+  s.WriteWord(RefChrID(DictRef, Bitmap, BitmapID, "MFSBitmap.ExportBodyTo:recovering BmpID"));
   StartMatrix->ExportTo(s);
   EndMatrix->ExportTo(s);
 }

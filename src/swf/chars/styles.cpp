@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/errors.h"
+#include "swf/chars/raw_chr.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
@@ -242,24 +243,17 @@ void FSBitmap::Done() {
 void FSBitmap::ImportBodyFrom(SwfStream& s, Dict* dict) {
   BitmapID = s.ReadWord();
   DictRef = dict;
-  Bitmap = dict ? dict->GetChr(BitmapID) : nullptr;
+  Bitmap = ResolveChr(dict, BitmapID);
   Matrix->ImportFrom(s);
 }
 
 void FSBitmap::ExportBodyTo(SwfStream& s) {
-  s.WriteWord(ExportedChrID(DictRef, Bitmap, BitmapID, "FSBitmap.ExportBodyTo:recovering BmpID"));
+  s.WriteWord(RefChrID(DictRef, Bitmap, BitmapID, "FSBitmap.ExportBodyTo:recovering BmpID"));
   Matrix->ExportTo(s);
 }
 
 void FSBitmap::ExportDependenciesTo(SwfStream& s) {
   if (DictRef && Bitmap) DictRef->ExportVirtualTagTo(Bitmap, s);
-}
-
-uint16_t ExportedChrID(Dict* dict, Tag* chr, uint16_t keptID, const char* warning) {
-  const uint16_t id = dict && chr ? dict->GetChrID(chr) : kNoChrID;
-  if (id != kNoChrID || keptID == kNoChrID) return id;
-  Warning(warning);
-  return keptID;
 }
 
 FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {

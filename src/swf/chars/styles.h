@@ -139,11 +139,6 @@ class FSBitmap : public FillStyle {
   void ExportDependenciesTo(SwfStream& s) override;
 };
 
-// The identifier to write for a character kept as its defining tag `chr`
-// (looked up in `dict`) and read as `keptID`: the tag's identifier in the
-// dictionary; when it has none there, `keptID` with the `warning`.
-uint16_t ExportedChrID(Dict* dict, Tag* chr, uint16_t keptID, const char* warning);
-
 // The fill for a type byte, or none for a type no fill has.
 FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha);
 

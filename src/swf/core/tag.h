@@ -126,11 +126,10 @@ class GenericChrTag : public GenericTag {
  public:
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportDependenciesTo(SwfStream& s) override;
-  void ExportFollowersTo(SwfStream& s) override;
 };
 
 // A special tag that belongs to a character (font infos, button sounds and
-// colour transforms, InitClip, video frames) kept raw: `ChrID` is the
+// colour transforms) kept raw: `ChrID` is the
 // character's ID, the first UI16 of the body; the character is written first.
 class GenericSpeTag : public GenericTag {
  public:

@@ -1,7 +1,5 @@
 // Character tags and their related special tags while their bodies are kept
 // raw.
-#include <vector>
-
 #include "runtime/errors.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
@@ -32,42 +30,12 @@ void GenericChrTag::ExportDependenciesTo(SwfStream& s) {
   DictRef->ExportPrecedingChrsTo(this, s);
 }
 
-void GenericChrTag::ExportFollowersTo(SwfStream& s) {
-  if (!DictRef || !Chr) return;
-  switch (Code) {
-    case TagCode::DefineButton:
-    case TagCode::DefineButton2:  // buttons: their colour transforms and sounds
-      DictRef->ExportRelatedTagTo(TagCode::DefineButtonCxform, Chr, s);
-      DictRef->ExportRelatedTagTo(TagCode::DefineButtonSound, Chr, s);
-      break;
-    case TagCode::DefineVideoStream:  // video streams: their frames
-      if (!SkipVideoFrames) DictRef->ExportRelatedTagTo(TagCode::VideoFrame, Chr, s);
-      break;
-    case TagCode::DefineSprite:  // sprites: their InitClip scripts, after the frame's tags when a frame is being written
-      if (!InitClipCollector) {
-        DictRef->ExportRelatedTagTo(TagCode::DoInitAction, Chr, s);
-        break;
-      }
-      for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(TagCode::DoInitAction, Chr))) {
-        if (tag->Exported) continue;
-        tag->Exported = true;
-        InitClipCollector->AddItem(tag);
-      }
-      break;
-    default:
-      break;
-  }
-}
-
 // ---- GenericSpeTag ----
 
 void GenericSpeTag::ImportBodyFrom(SwfStream& s, int32_t length) {
   GenericTag::ImportBodyFrom(s, length);
   ChrID = LeadingID(*Body);
   ChrsBefore = DictRef ? DictRef->ChrList->Count : 0;
-  // Video frames are matched to their stream as they are read; the other kinds
-  // are linked once the whole movie is read.
-  if (Code == TagCode::VideoFrame && DictRef) RelatedChr = DictRef->GetChr(ChrID);
 }
 
 void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {

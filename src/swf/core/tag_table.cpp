@@ -3,10 +3,13 @@
 #include <ostream>
 
 #include "swf/chars/bitmap.h"
+#include "swf/chars/button.h"
 #include "swf/chars/edit_text.h"
 #include "swf/chars/font.h"
 #include "swf/chars/sound.h"
+#include "swf/chars/sprite.h"
 #include "swf/chars/text.h"
+#include "swf/chars/video.h"
 #include "swf/chars/morph.h"
 #include "swf/chars/shape.h"
 #include "swf/core/tag.h"
@@ -36,7 +39,6 @@ Tag* MakeShape(BaseObj* parent) {
 constexpr TagMaker Raw = Make<GenericTag>;
 // Until their classes come: a character or a special tag of a character kept
 // as its raw body.
-constexpr TagMaker RawChr = Make<GenericChrTag>;
 constexpr TagMaker RawSpe = Make<GenericSpeTag>;
 
 constexpr TagKind kRows[] = {
@@ -47,7 +49,7 @@ constexpr TagKind kRows[] = {
     {TagCode::PlaceObject, "PlaceObject", kSymOther, F::Frame, Make<PlaceObjectTag>, true},
     {TagCode::RemoveObject, "RemoveObject", kSymOther, F::Frame, Make<RemoveObjectTag>, true},
     {TagCode::DefineBits, "DefineBits", kSymBitmap, F::Character, Make<DefineBitsTag>, true},
-    {TagCode::DefineButton, "DefineButton", kSymButton, F::Character, RawChr, true},
+    {TagCode::DefineButton, "DefineButton", kSymButton, F::Character, Make<DefineButtonTag>, true},
     {TagCode::JPEGTables, "JpegTables", kSymOther, F::Special, Make<JpegTablesTag>, true},
     {TagCode::SetBackgroundColor, "SetBkgColor", kSymOther, F::Special, Make<SetBkgColorTag>, true},
     {TagCode::DefineFont, "DefineFont", kSymFont, F::Character, Make<DefineFontTag>, true},
@@ -63,7 +65,7 @@ constexpr TagKind kRows[] = {
     {TagCode::DefineBitsLossless, "DefineBitsLossless", kSymBitmap, F::Character, Make<DefineBitsLosslessTag>, true},
     {TagCode::DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap, F::Character, Make<DefineBitsJpeg2Tag>, true},
     {TagCode::DefineShape2, "DefineShape2", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape2>, true},
-    {TagCode::DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, RawSpe, true},
+    {TagCode::DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, Make<DefineButtonCXFormTag>, true},
     {TagCode::Protect, "Protect", kSymOther, F::Special, Make<ProtectTag>, true},
     {TagCode::PathsArePostScript, "PathsArePostScript", kSymOther, F::Frame, Raw, true},
     {TagCode::PlaceObject2, "PlaceObject2", kSymOther, F::Frame, Make<PlaceObject2Tag>, true},
@@ -74,12 +76,12 @@ constexpr TagKind kRows[] = {
     {TagCode::FreeAll, "FreeAllCharacters", kSymOther, F::Frame, Raw, true},
     {TagCode::DefineShape3, "DefineShape3", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape3>, true},
     {TagCode::DefineText2, "DefineText2", kSymText, F::Character, MakeText<true>, true},
-    {TagCode::DefineButton2, "DefineButton2", kSymButton, F::Character, RawChr, true},
+    {TagCode::DefineButton2, "DefineButton2", kSymButton, F::Character, Make<DefineButton2Tag>, true},
     {TagCode::DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap, F::Character, Make<DefineBitsJpeg3Tag>, true},
     {TagCode::DefineBitsLossless2, "DefineBitsLossless2", kSymBitmap, F::Character, Make<DefineBitsLossless2Tag>, true},
     {TagCode::DefineEditText, "DefineEditText", kSymEditableText, F::Character, Make<DefineEditTextTag>, true},
-    {TagCode::DefineVideo, "DefineMovie", kSymQuicktime, F::Character, RawChr, true},
-    {TagCode::DefineSprite, "DefineSprite", kSymMovieClip, F::Character, RawChr, true},
+    {TagCode::DefineVideo, "DefineMovie", kSymQuicktime, F::Character, Make<DefineMovieTag>, true},
+    {TagCode::DefineSprite, "DefineSprite", kSymMovieClip, F::Character, Make<DefineSpriteTag>, true},
     {TagCode::NameCharacter, "NameCharacter", kSymOther, F::Frame, Raw, true},
     {TagCode::SerialNumber, "SerialNumber", kSymOther, F::Frame, Raw, true},
     {TagCode::DefineTextFormat, "DefineTextFormat", kSymOther, F::Frame, Raw, true},
@@ -100,8 +102,8 @@ constexpr TagKind kRows[] = {
     {TagCode::ImportAssets, "ImportAssets", kSymImported, F::Character, Make<ImportAssetsTag>, true},
     {TagCode::EnableDebugger, "EnableDebugger", kSymOther, F::Special, Make<EnableDebuggerTag>, true},
     {TagCode::DoInitAction, "InitClip", kSymOther, F::Related, Make<InitClipTag>, true},
-    {TagCode::DefineVideoStream, "Embedded Video", kSymEmbeddedVideo, F::Character, RawChr, true},
-    {TagCode::VideoFrame, "Video Data", kSymOther, F::StreamFrame, RawSpe, true},
+    {TagCode::DefineVideoStream, "Embedded Video", kSymEmbeddedVideo, F::Character, Make<DefineVideoStreamTag>, true},
+    {TagCode::VideoFrame, "Video Data", kSymOther, F::StreamFrame, Make<VideoDataTag>, true},
     {TagCode::DefineFontInfo2, "NewFontInfo", kSymOther, F::Related, Make<NewFontInfoTag>, true},
     {TagCode::DebugID, "DebugMX1", kSymOther, F::Frame, Raw, true},
     {TagCode::EnableDebugger2, "DebugMX2", kSymOther, F::Frame, Raw, true},

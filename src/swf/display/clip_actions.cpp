@@ -24,7 +24,7 @@ void ClipActionRecord::Init() {
   BaseObj::Init();
   ObjID = kClipActionRecord;
   Script = NewObj<ActScript>(this);
-  IsSwf6 = 0;
+  IsSwf6 = false;
   KeyCode = 0;
 }
 
@@ -77,7 +77,7 @@ void ClipActionList::Init() {
   ObjList::Init();
   ObjID = kClipActionList;
   SetDelta(16);
-  IsSwf6 = 0;
+  IsSwf6 = false;
 }
 
 void ClipActionList::Clear() {

@@ -36,7 +36,7 @@ enum ClipEvent : uint32_t {
 
 class ClipActionRecord : public BaseObj {
  public:
-  uint8_t IsSwf6 = 0;  // flags are 32 bits; set by the list before reading
+  bool IsSwf6 = false;  // flags are 32 bits; set by the list before reading
   uint32_t EventFlags = 0;
   ActScript* Script = nullptr;  // owned
   uint16_t KeyCode = 0;         // key of the key-press event; 0 when absent
@@ -54,7 +54,7 @@ class ClipActionRecord : public BaseObj {
 
 class ClipActionList : public ObjList {
  public:
-  uint8_t IsSwf6 = 0;     // set by the placement before reading
+  bool IsSwf6 = false;    // set by the placement before reading
   uint16_t Reserved = 0;  // first word as read
 
   void Init() override;

@@ -5,6 +5,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
+#include "swf/chars/button.h"
 #include "swf/chars/sound.h"
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
@@ -29,29 +30,6 @@ TagCode CodeOf(Dict* dict, Tag* chr) {
   return t ? t->Code : TagCode::End;
 }
 
-// Whether a button kept as its raw body carries any script: a DefineButton2
-// has a non-zero offset to its condition actions; a DefineButton has actions
-// after its records (a first byte other than the End action).
-bool RawButtonHasActions(GenericTag& button) {
-  SwfStream& body = *button.Body;
-  if (button.Code == TagCode::DefineButton2) return body.Size >= 5 && (body.Data[3] | body.Data[4]) != 0;
-  if (button.Code != TagCode::DefineButton || body.Size < 3) return false;
-  auto copy = MakeObj<SwfStream>(nullptr);
-  copy->WriteBytes(body.Data, body.Size);
-  copy->SetPosition(3);
-  try {
-    auto matrix = MakeObj<SwfMatrix>(nullptr);
-    while (copy->Remaining() > 0) {
-      if (copy->ReadByte() == 0) return copy->Remaining() > 0 && copy->ExamineByte() != 0;
-      copy->ReadWord();
-      copy->ReadWord();
-      matrix->ImportFrom(*copy);
-    }
-  } catch (const MyException&) {
-  }
-  return false;
-}
-
 }  // namespace
 
 // ---- Layer ----
@@ -61,7 +39,7 @@ void Layer::Init() {
   ObjID = kLayer;
   Matrix = NewObj<SwfMatrix>(this);
   CXFormObj = NewCXForm(this, true);
-  NameFirst = 0;
+  NameFirst = false;
 }
 
 void Layer::Clear() {
@@ -76,9 +54,9 @@ void Layer::Clear() {
   ClipDepth = 0;
   ClipActions = nullptr;
   PlacingTag = nullptr;
-  Touched = 0;
+  Touched = false;
   Marks = 0;
-  ClipDepthSet = 0;
+  ClipDepthSet = false;
 }
 
 void Layer::Done() {
@@ -168,7 +146,7 @@ void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict) {
   auto body = MakeObj<SwfStream>(nullptr);
   body->WriteByte(flags);
   body->WriteWord(Depth);
-  ExportPlaceFields(*body, flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst != 0, ClipActions);
+  ExportPlaceFields(*body, flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst, ClipActions);
   WriteRecordHeader(s, TagCode::PlaceObject2, static_cast<uint32_t>(body->Size));
   s.WriteBytes(body->Data, body->Size);
 }
@@ -264,9 +242,9 @@ void LayerList::Clear() {
   touched_.clear();
   touchedExact_ = true;
   ClearFrameLists();
-  Restarted = 1;
-  Emptied = 1;
-  Changed = 0;
+  Restarted = true;
+  Emptied = true;
+  Changed = false;
   SoundFlags = 0;
   SoundIDs->Clear();
 }
@@ -286,15 +264,15 @@ void LayerList::ClearFrameLists() {
 }
 
 void LayerList::ResetChangeMarks() {
-  Restarted = 0;
-  Changed = 0;
-  Emptied = 0;
+  Restarted = false;
+  Changed = false;
+  Emptied = false;
   SoundFlags = 0;
   if (SoundIDs->Count) SoundIDs->Clear();
   auto reset = [](Layer* l) {
-    l->Touched = 0;
+    l->Touched = false;
     l->Marks = 0;
-    l->ClipDepthSet = 0;
+    l->ClipDepthSet = false;
   };
   if (touchedExact_) {
     for (Layer* l : touched_) reset(l);
@@ -361,18 +339,18 @@ void LayerList::Remove(Layer* layer) {
 
 void LayerList::Touch(Layer* layer) {
   if (!layer->Touched) touched_.push_back(layer);
-  layer->Touched = 1;
+  layer->Touched = true;
 }
 
 void LayerList::ListFlagStep() {
-  if (Emptied && Count == 1) Restarted = 1;
-  Changed = 1;
+  if (Emptied && Count == 1) Restarted = true;
+  Changed = true;
 }
 
 bool LayerList::IsActionButton(Dict* dict, Tag* chr) {
   Tag* t = DefiningTag(dict, chr);
-  if (!t || (t->Code != TagCode::DefineButton && t->Code != TagCode::DefineButton2)) return false;
-  if (auto* raw = dynamic_cast<GenericTag*>(t)) return RawButtonHasActions(*raw);
+  if (auto* button = dynamic_cast<DefineButtonTag*>(t)) return button->HasActions();
+  if (auto* button2 = dynamic_cast<DefineButton2Tag*>(t)) return button2->HasActions();
   return false;
 }
 
@@ -417,7 +395,7 @@ void LayerList::Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool movin
   if (f & kPlaceHasClipDepth) {
     layer.ClipDepth = tag.ClipDepth;
     layer.NameFirst = tag.NameFirst;
-    layer.ClipDepthSet = 1;
+    layer.ClipDepthSet = true;
     layer.Marks |= kMarkClipDepth;
   }
   if (f & kPlaceHasName) layer.Name = tag.Name;
@@ -452,7 +430,7 @@ void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
       break;
     }
     case kPlaceMove: {
-      Changed = 1;
+      Changed = true;
       Layer* layer = FirstAtDepth(tag.Depth);
       if (!layer) break;
       layer->Marks = 0;
@@ -486,14 +464,14 @@ void LayerList::ApplyTag(Tag* tag, Dict* dict) {
       const int32_t at = tag->Code == TagCode::RemoveObject ? IndexOfDepthChr(remove->Depth, remove->PlacedChr) : IndexOfDepth(remove->Depth);
       if (at > 0) {
         Remove(LayerAt(at));
-        if (Count == 0) Emptied = 1;
+        if (Count == 0) Emptied = true;
       }
-      Changed = 1;
+      Changed = true;
       break;
     }
     case TagCode::DoAction:
       DoActions->AddItem(tag);
-      Changed = 1;
+      Changed = true;
       break;
     case TagCode::FrameLabel: {
       auto* label = dynamic_cast<FrameLabelTag*>(tag);
@@ -501,22 +479,22 @@ void LayerList::ApplyTag(Tag* tag, Dict* dict) {
         Anchors->AddItem(tag);
       else
         Labels->AddItem(tag);
-      Changed = 1;
+      Changed = true;
       break;
     }
     case TagCode::StartSound:
       SoundFlags |= kFrameSoundStart;
       if (auto* start = dynamic_cast<StartSoundTag*>(tag)) SoundIDs->AddItem(start->SoundID);
-      Changed = 1;
+      Changed = true;
       break;
     case TagCode::SoundStreamHead:
     case TagCode::SoundStreamHead2:
       SoundFlags |= kFrameSoundStreamHead;
-      Changed = 1;
+      Changed = true;
       break;
     case TagCode::SoundStreamBlock:
       SoundFlags |= kFrameSoundStreamBlock;
-      Changed = 1;
+      Changed = true;
       break;
     default:
       break;

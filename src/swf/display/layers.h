@@ -74,10 +74,10 @@ class Layer : public BaseObj {
   uint16_t ClipDepth = 0;
   ClipActionList* ClipActions = nullptr;  // of the placing tag, not owned
   Tag* PlacingTag = nullptr;  // placed or last replaced the character
-  uint8_t Touched = 0;        // a tag of the current frame placed, moved or replaced it
+  bool Touched = false;       // a tag of the current frame placed, moved or replaced it
   uint16_t Marks = 0;
-  uint8_t ClipDepthSet = 0;   // the current frame gave a clip depth
-  uint8_t NameFirst = 0;      // the name came before the clip depth
+  bool ClipDepthSet = false;  // the current frame gave a clip depth
+  bool NameFirst = false;     // the name came before the clip depth
 
   void Init() override;
   void Clear() override;
@@ -104,7 +104,7 @@ class Layer : public BaseObj {
 
 class LayerList : public ObjList {
  public:
-  uint8_t Restarted = 1, Changed = 0, Emptied = 1;
+  bool Restarted = true, Changed = false, Emptied = true;
   PtrList* DoActions = nullptr;  // the current frame's DoAction tags
   PtrList* Labels = nullptr;     // its FrameLabel tags that are no named anchors
   PtrList* Anchors = nullptr;    // its named anchors

@@ -64,7 +64,7 @@ void PlaceObjectTag::Init() {
 void PlaceObjectTag::Clear() {
   DisplayTag::Clear();
   Matrix->Clear();
-  HasCXForm = 0;
+  HasCXForm = false;
   CXFormObj->Clear();
 }
 
@@ -79,7 +79,7 @@ void PlaceObjectTag::ImportBodyFrom(SwfStream& s, int32_t) {
   Depth = s.ReadWord();
   Matrix->ImportFrom(s);
   if (s.Remaining() > 0) {
-    HasCXForm = 1;
+    HasCXForm = true;
     CXFormObj->ImportFrom(s);
   }
 }
@@ -121,7 +121,7 @@ void PlaceObject2Tag::Clear() {
   Ratio = 0;
   ClipDepth = 0;
   ClipActions->Clear();
-  NameFirst = 0;
+  NameFirst = false;
 }
 
 void PlaceObject2Tag::Done() {
@@ -133,7 +133,7 @@ void PlaceObject2Tag::Done() {
 
 void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   const int32_t start = s.Position;
-  NameFirst = 0;
+  NameFirst = false;
   Flags = s.ReadByte();
   Depth = s.ReadWord();
   if (Flags & kPlaceHasCharacter) TakeCharacter(s.ReadWord());
@@ -144,14 +144,14 @@ void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   // Before SWF 6 the clip depth comes before the name; later the name first.
   if (Flags & kPlaceHasClipDepth) {
     if (swf6 && (Flags & kPlaceHasName))
-      NameFirst = 1;
+      NameFirst = true;
     else
       ClipDepth = s.ReadWord();
   }
   if (Flags & kPlaceHasName) Name = s.ReadString();
   if (NameFirst) ClipDepth = s.ReadWord();
   if (Flags & kPlaceHasClipActions) {
-    ClipActions->IsSwf6 = swf6 ? 1 : 0;
+    ClipActions->IsSwf6 = swf6;
     ClipActions->ImportFrom(s, length - (s.Position - start));
   }
 }
@@ -175,7 +175,7 @@ void PlaceObject2Tag::ExportBodyTo(SwfStream& s) {
   s.WriteByte(Flags);
   s.WriteWord(Depth);
   const uint16_t id = Flags & kPlaceHasCharacter ? ExportID("PlaceObject2Tag.ExportBodyTo") : PlacedID;
-  ExportPlaceFields(s, Flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst != 0, ClipActions);
+  ExportPlaceFields(s, Flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst, ClipActions);
 }
 
 void PlaceObject2Tag::ExportDependenciesTo(SwfStream& s) {

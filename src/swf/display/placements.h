@@ -55,7 +55,7 @@ class DisplayTag : public Tag {
 class PlaceObjectTag : public DisplayTag {
  public:
   SwfMatrix* Matrix = nullptr;  // owned
-  uint8_t HasCXForm = 0;
+  bool HasCXForm = false;
   CXForm* CXFormObj = nullptr;  // owned, without alpha
 
   PlaceObjectTag() : DisplayTag(TagCode::PlaceObject) {}
@@ -80,7 +80,7 @@ class PlaceObject2Tag : public DisplayTag {
   uint16_t Ratio = 0;
   uint16_t ClipDepth = 0;
   ClipActionList* ClipActions = nullptr;  // owned
-  uint8_t NameFirst = 0;  // the name came before the clip depth (SWF 6 and later)
+  bool NameFirst = false;  // the name came before the clip depth (SWF 6 and later)
 
   PlaceObject2Tag() : DisplayTag(TagCode::PlaceObject2) {}
   void Init() override;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "runtime/errors.h"
+#include "swf/chars/video.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 
@@ -307,7 +308,12 @@ Tag* Dict::FindRelatedTag(TagCode code, const Tag* chr) {
 }
 
 void Dict::ResetExportMarks() {
-  for (int32_t i = 1; i <= ChrList->Count; ++i) ChrTag(i)->Exported = false;
+  for (int32_t i = 1; i <= ChrList->Count; ++i) {
+    Tag* t = ChrTag(i);
+    t->Exported = false;
+    if (t->Code == TagCode::DefineVideoStream)
+      if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) stream->ResetFrames();
+  }
   for (int32_t i = 1; i <= SpeList->Count; ++i) SpeTag(i)->Exported = false;
   Depth = 0;
   MaxRecursion = 50;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/errors.h"
+#include "swf/chars/video.h"
 #include "swf/movie/dict.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
@@ -290,7 +291,15 @@ uint8_t Frame::GetSoundFlags() const {
   return flags;
 }
 
-bool Frame::AttachVideoFrame(ObjPtr<Tag>&, Dict*) { return false; }
+bool Frame::AttachVideoFrame(ObjPtr<Tag>& tag, Dict* dict) {
+  auto* frame = dynamic_cast<VideoDataTag*>(tag.get());
+  if (!frame || !dict || !frame->RelatedChr) return false;
+  auto* stream = dynamic_cast<DefineVideoStreamTag*>(dict->FindChrTag(frame->RelatedChr));
+  if (!stream) return false;
+  tag.release();
+  stream->AttachFrame(ObjPtr<VideoDataTag>(frame));
+  return true;
+}
 
 void Frame::FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict) {
   if (tag->ChrID != kNoChrID)
@@ -443,7 +452,14 @@ void Movie::GotoFrame(int32_t n, Dict* dict) {
   UpdateVideoLayers(dict);
 }
 
-void Movie::UpdateVideoLayers(Dict*) {}
+void Movie::UpdateVideoLayers(Dict* dict) {
+  for (int32_t i = 1; i <= Layers->Count; ++i) {
+    Layer* layer = Layers->LayerAt(i);
+    if (layer->GetRatioKind(dict) != 2) continue;
+    Tag* t = dict ? dict->FindChrTag(layer->Chr) : layer->Chr;
+    if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) stream->SetCurrentFrame(layer->Ratio + 1);
+  }
+}
 
 void Movie::GetBounds(SwfRect& rect, Dict* dict) {
   SwfRect* r = &rect;

@@ -39,7 +39,7 @@ class Frame : public ObjList {
   // 1: StartSound; 2: SoundStreamHead(2); 4: SoundStreamBlock.
   uint8_t GetSoundFlags() const;
   // Hands a VideoFrame to its video stream, which then owns it; false (and
-  // `tag` still held) while video streams are kept raw.
+  // `tag` still held) when the dictionary has no such stream.
   bool AttachVideoFrame(ObjPtr<Tag>& tag, Dict* dict);
   // Split a record of several assets into one tag per asset; true when the
   // record was consumed.

@@ -1,7 +1,6 @@
-// Visits every ActionScript block of a movie that the model holds: frame
-// scripts of the main timeline, the frame scripts inside sprites, and InitClip
-// scripts. Sprites are still kept as raw bodies, so their DoAction records are
-// read into scratch tags for the visit.
+// Visits every ActionScript block that a movie holds: the frame and clip-event
+// scripts of the main timeline and of every sprite, the scripts of buttons, and
+// InitClip scripts.
 #pragma once
 
 #include <functional>
@@ -14,7 +13,8 @@ namespace quintra {
 class Flash;
 
 // `where` names the script's place, e.g. "frame 3, DoAction 1",
-// "sprite 12 frame 2, DoAction 1", "InitClip of sprite 12".
+// "sprite 12 frame 2, DoAction 1", "button 7 on (release)",
+// "clip depth 4 frame 1 onClipEvent (load)", "InitClip of sprite 12".
 using ScriptVisitor = std::function<void(const std::string& where, ActScript& script)>;
 
 void ForEachScript(Flash& flash, const ScriptVisitor& visit);

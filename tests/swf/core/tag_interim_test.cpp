@@ -28,10 +28,11 @@ class InterimTagTest : public ModelTest {
   }
   ObjPtr<Dict> dict;
 
-  // Reads one record into a tag owned by `parent`.
-  Tag* Read(const Bytes& record, BaseObj* parent) {
+  // Reads one record into a tag owned by `parent`; `raw` keeps a character
+  // as its raw body whatever its code.
+  Tag* Read(const Bytes& record, BaseObj* parent, bool raw = false) {
     auto s = StreamOf(record);
-    Tag* tag = NewTag(PeekRecordHeader(*s).Code, parent);
+    Tag* tag = raw ? NewObj<GenericChrTag>(parent) : NewTag(PeekRecordHeader(*s).Code, parent);
     try {
       tag->ImportFrom(*s, dict.get());
     } catch (...) {
@@ -43,6 +44,11 @@ class InterimTagTest : public ModelTest {
   }
   Tag* AddChr(TagCode code, const Bytes& body) {
     Tag* tag = Read(Record(code, body), dict->ChrList);
+    dict->AddChrTag(tag);
+    return tag;
+  }
+  Tag* AddRawChr(TagCode code, const Bytes& body) {
+    Tag* tag = Read(Record(code, body), dict->ChrList, true);
     dict->AddChrTag(tag);
     return tag;
   }
@@ -79,45 +85,44 @@ class InterimTagTest : public ModelTest {
 
 TEST_F(InterimTagTest, RawCharacterTakesItsIDFromTheBodyAndWritesBackUnchanged) {
   const Bytes body = {0x34, 0x12, 9, 8, 7, 6, 5};
-  Tag* video = AddChr(TagCode::DefineVideoStream, body);
-  EXPECT_EQ(video->ChrID, 0x1234);
-  EXPECT_EQ(video->Chr, video);
-  EXPECT_EQ(dict->GetChr(0x1234), video);
+  Tag* bitmap = AddRawChr(TagCode::DefineBitsLossless, body);
+  EXPECT_EQ(bitmap->ChrID, 0x1234);
+  EXPECT_EQ(bitmap->Chr, bitmap);
+  EXPECT_EQ(dict->GetChr(0x1234), bitmap);
   auto out = MakeObj<SwfStream>(nullptr);
-  video->ExportTo(*out);
-  EXPECT_EQ(BytesOf(*out), Record(TagCode::DefineVideoStream, body));
+  bitmap->ExportTo(*out);
+  EXPECT_EQ(BytesOf(*out), Record(TagCode::DefineBitsLossless, body));
 
   auto tiny = FrameTag(TagCode::DefineBits, {1});
   EXPECT_EQ(tiny->ChrID, kNoChrID) << "too short to hold an ID: stays in its frame";
 }
 
 TEST_F(InterimTagTest, RawCharacterIsPrecededByEveryEarlierCharacterOnce) {
-  AddChr(TagCode::DefineVideoStream, {1, 0, 0xAA});
-  AddChr(TagCode::DefineBits, {2, 0, 0xBB});
-  Tag* sprite = AddChr(TagCode::DefineSprite, {3, 0, 1, 0});
-  Tag* later = AddChr(TagCode::DefineVideoStream, {4, 0});
+  AddRawChr(TagCode::DefineBitsLossless, {1, 0, 0xAA});
+  AddRawChr(TagCode::DefineBits, {2, 0, 0xBB});
+  Tag* text = AddRawChr(TagCode::DefineEditText, {3, 0, 1, 0});
+  Tag* later = AddRawChr(TagCode::DefineBitsJPEG2, {4, 0});
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
-  dict->ExportVirtualTagTo(sprite->Chr, *out);
-  dict->ExportVirtualTagTo(sprite->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineVideoStream, TagCode::DefineBits, TagCode::DefineSprite}));
+  dict->ExportVirtualTagTo(text->Chr, *out);
+  dict->ExportVirtualTagTo(text->Chr, *out);
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineBitsLossless, TagCode::DefineBits, TagCode::DefineEditText}));
   dict->ExportVirtualTagTo(later->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineVideoStream, TagCode::DefineBits, TagCode::DefineSprite, TagCode::DefineVideoStream}));
+  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineBitsLossless, TagCode::DefineBits, TagCode::DefineEditText,
+                                                TagCode::DefineBitsJPEG2}));
   // A new export starts the sweep again.
   auto again = Export(later);
-  EXPECT_EQ(Codes(*again), (std::vector<TagCode>{TagCode::DefineVideoStream, TagCode::DefineBits, TagCode::DefineSprite, TagCode::DefineVideoStream}));
+  EXPECT_EQ(Codes(*again), (std::vector<TagCode>{TagCode::DefineBitsLossless, TagCode::DefineBits, TagCode::DefineEditText,
+                                                  TagCode::DefineBitsJPEG2}));
 }
 
-TEST_F(InterimTagTest, FollowersOfFontsButtonsAndVideoStreams) {
+TEST_F(InterimTagTest, FollowersOfFonts) {
   struct Case {
     TagCode chrCode;
     std::vector<TagCode> related;
   } cases[] = {
       {TagCode::DefineFont, {TagCode::DefineFontInfo, TagCode::DefineFontInfo2}},
-      {TagCode::DefineFont2, {TagCode::DefineFontInfo2, TagCode::DefineFontInfo}},
-      {TagCode::DefineButton, {TagCode::DefineButtonSound, TagCode::DefineButtonCxform}},
-      {TagCode::DefineButton2, {TagCode::DefineButtonCxform}},
-      {TagCode::DefineVideoStream, {TagCode::VideoFrame, TagCode::VideoFrame}}};
+      {TagCode::DefineFont2, {TagCode::DefineFontInfo2, TagCode::DefineFontInfo}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chrCode);
     dict->Clear();
@@ -129,41 +134,28 @@ TEST_F(InterimTagTest, FollowersOfFontsButtonsAndVideoStreams) {
     std::vector<TagCode> expected = {c.chrCode};
     // Followers come by code, each code in list order.
     for (TagCode code : {TagCode::DefineFontInfo, TagCode::DefineFontInfo2, TagCode::DefineButtonCxform,
-                         TagCode::DefineButtonSound, TagCode::VideoFrame})
+                         TagCode::DefineButtonSound})
       for (TagCode r : c.related)
         if (r == code) expected.push_back(r);
     EXPECT_EQ(Codes(*out), expected);
   }
 }
 
-TEST_F(InterimTagTest, VideoFramesAreLeftOutWhileSkipping) {
-  Tag* video = AddChr(TagCode::DefineVideoStream, {5, 0, 1});
-  Tag* frame = AddSpe(TagCode::VideoFrame, {5, 0, 7});
-  EXPECT_EQ(frame->ChrID, 5);
-  EXPECT_EQ(frame->RelatedChr, video) << "a video frame finds its stream as it is read";
-  ObjPtr<SwfStream> out;
-  {
-    SwitchScope skipping(SkipVideoFrames, true);
-    out = Export(video);
-  }
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineVideoStream}));
-}
-
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
   AddChr(TagCode::DefineShape, Shape(1));
-  AddChr(TagCode::DefineButton, {5, 0, 1, 2});
-  Tag* cxform = AddSpe(TagCode::DefineButtonCxform, {5, 0, 0});
-  EXPECT_EQ(cxform->ChrID, 5);
+  AddChr(TagCode::DefineButton, {5, 0, 0, 0});
+  Tag* sounds = AddSpe(TagCode::DefineButtonSound, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(sounds->ChrID, 5);
   dict->ResolveRelatedTags();
   auto out = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
-  dict->ExportSpecialTagTo(TagCode::DefineButtonCxform, *out, true);
+  dict->ExportSpecialTagTo(TagCode::DefineButtonSound, *out, true);
   EXPECT_EQ(Codes(*out),
-            (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineButton, TagCode::DefineButtonCxform}));
+            (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineButton, TagCode::DefineButtonSound}));
 }
 
 TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) {
-  Tag* sprite = AddChr(TagCode::DefineSprite, {3, 0, 0, 0});
+  Tag* sprite = AddChr(TagCode::DefineSprite, {3, 0, 0, 0, 0, 0});
   Tag* clip = AddSpe(TagCode::DoInitAction, {3, 0, 0});
   dict->ResolveRelatedTags();
   ASSERT_EQ(clip->RelatedChr, sprite);
@@ -261,31 +253,27 @@ TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeepsWhatWasRead) {
 
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   AddChr(TagCode::DefineShape, Shape(1));
-  Tag* rawChr = AddChr(TagCode::DefineVideo, {2, 0, 0xBB});
-  Tag* sprite = AddChr(TagCode::DefineSprite, {3, 0, 1, 0});
-  Tag* video = AddChr(TagCode::DefineVideoStream, {4, 0, 1});
-  AddSpe(TagCode::VideoFrame, {4, 0, 9});
-  Tag* button = AddChr(TagCode::DefineButton, {8, 0, 1});
+  Tag* bitmap = AddRawChr(TagCode::DefineBits, {2, 0, 0xBB});
+  Tag* text = AddRawChr(TagCode::DefineEditText, {3, 0, 1, 0});
+  AddChr(TagCode::DefineVideoStream, {4, 0, 1, 0, 16, 0, 16, 0});
+  // One record (Up, shape 1, depth 1, empty matrix), the end byte, End.
+  Tag* button = AddChr(TagCode::DefineButton, {8, 0, 1, 1, 0, 1, 0, 0, 0, 0});
   AddSpe(TagCode::DefineButtonCxform, {8, 0, 0});
   dict->ResolveRelatedTags();
 
-  sprite->CollectUsedChrIDs();
-  EXPECT_EQ(sprite->UsedChrIDs->Count, 2);
-  EXPECT_EQ(sprite->UsedChrIDs->GetItem(1), 1);
-  EXPECT_EQ(sprite->UsedChrIDs->GetItem(2), 2);
+  text->CollectUsedChrIDs();
+  EXPECT_EQ(text->UsedChrIDs->Count, 2);
+  EXPECT_EQ(text->UsedChrIDs->GetItem(1), 1);
+  EXPECT_EQ(text->UsedChrIDs->GetItem(2), 2);
 
-  rawChr->CollectUsedChrIDs();
-  ASSERT_EQ(rawChr->UsedChrIDs->Count, 1);
-  EXPECT_EQ(rawChr->UsedChrIDs->GetItem(1), 1);
-
-  // Video frames are not dragged along, and the switch is restored.
-  video->CollectUsedChrIDs();
-  EXPECT_EQ(video->UsedChrIDs->Count, 3);
-  EXPECT_FALSE(SkipVideoFrames);
+  bitmap->CollectUsedChrIDs();
+  ASSERT_EQ(bitmap->UsedChrIDs->Count, 1);
+  EXPECT_EQ(bitmap->UsedChrIDs->GetItem(1), 1);
 
   // A related special tag carries the button's own ID and is not counted.
   button->CollectUsedChrIDs();
-  EXPECT_EQ(button->UsedChrIDs->Count, 4);
+  ASSERT_EQ(button->UsedChrIDs->Count, 1);
+  EXPECT_EQ(button->UsedChrIDs->GetItem(1), 1);
 
   auto place = FrameTag(TagCode::PlaceObject2, {0x06, 1, 0, 2, 0, 0x00});
   place->CollectUsedChrIDs();
@@ -300,19 +288,23 @@ TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
   struct Case {
     const char* what;
     Bytes movie;
+    Bytes saved;
   } cases[] = {
       {"StartSound names the last character",
        MovieBytes(1).Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
-           .Tag(TagCode::StartSound, Body().W(2).B(0)).Show().End().Get()},
+           .Tag(TagCode::StartSound, Body().W(2).B(0)).Show().End().Get(), {}},
+      // The button's sounds come before the button, its sound tag after it.
       {"button sound defined after the button",
-       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
+       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
+           .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get(),
+       MovieBytes(1).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0)).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
            .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearErrorLog();
     auto flash = LoadBytes(c.movie);
-    EXPECT_EQ(SaveBytes(*flash), c.movie);
+    EXPECT_EQ(SaveBytes(*flash), c.saved.empty() ? c.movie : c.saved);
     EXPECT_EQ(ErrorCount(), 0);
   }
 }

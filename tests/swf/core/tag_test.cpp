@@ -14,6 +14,9 @@
 #include "swf/chars/font.h"
 #include "swf/chars/sound.h"
 #include "swf/chars/text.h"
+#include "swf/chars/button.h"
+#include "swf/chars/sprite.h"
+#include "swf/chars/video.h"
 #include "swf/movie/script_tags.h"
 #include "swf/chars/morph.h"
 #include "swf/chars/shape.h"
@@ -408,7 +411,7 @@ TEST_F(TagTest, FreshTagDefaults) {
 
 enum class Kind {
   Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
-  InitClip, Chars, Shape, Morph
+  InitClip, Chars, Shape, Morph, Sprite, MovieRef, VideoStream, VideoFrame, Button, Button2, ButtonCXForm
 };
 
 Kind KindOfTag(const Tag& t) {
@@ -434,6 +437,13 @@ Kind KindOfTag(const Tag& t) {
         &typeid(DefineEditTextTag), &typeid(DefineFontTag), &typeid(DefineFont2Tag), &typeid(DefineFontInfoTag),
         &typeid(NewFontInfoTag), &typeid(DefineTextTag)})
     if (ti == *typed) return Kind::Chars;
+  if (ti == typeid(DefineSpriteTag)) return Kind::Sprite;
+  if (ti == typeid(DefineMovieTag)) return Kind::MovieRef;
+  if (ti == typeid(DefineVideoStreamTag)) return Kind::VideoStream;
+  if (ti == typeid(VideoDataTag)) return Kind::VideoFrame;
+  if (ti == typeid(DefineButtonTag)) return Kind::Button;
+  if (ti == typeid(DefineButton2Tag)) return Kind::Button2;
+  if (ti == typeid(DefineButtonCXFormTag)) return Kind::ButtonCXForm;
   if (ti == typeid(DefineShapeTag)) return Kind::Shape;
   if (ti == typeid(DefineMorphShapeTag)) return Kind::Morph;
   EXPECT_EQ(ti, typeid(GenericTag));
@@ -448,21 +458,21 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
   };
   std::vector<Case> cases = {
       {0, Kind::Generic, 0}, {1, Kind::Generic, 1}, {2, Kind::Shape, 2}, {3, Kind::Generic, 3},
-      {4, Kind::Place, 4}, {5, Kind::Remove, 5}, {6, Kind::Chars, 6}, {7, Kind::Chr, 7},
+      {4, Kind::Place, 4}, {5, Kind::Remove, 5}, {6, Kind::Chars, 6}, {7, Kind::Button, 7},
       {8, Kind::Chars, 8}, {9, Kind::Bkg, 9}, {10, Kind::Chars, 10}, {11, Kind::Chars, 11},
       {12, Kind::DoAction, 12}, {13, Kind::Chars, 13}, {14, Kind::Chars, 14}, {15, Kind::StartSound, 15},
       {16, Kind::Generic, 0}, {17, Kind::Spe, 17}, {18, Kind::Generic, 18}, {19, Kind::Generic, 19},
-      {20, Kind::Chars, 20}, {21, Kind::Chars, 21}, {22, Kind::Shape, 22}, {23, Kind::Spe, 23},
+      {20, Kind::Chars, 20}, {21, Kind::Chars, 21}, {22, Kind::Shape, 22}, {23, Kind::ButtonCXForm, 23},
       {24, Kind::Protect, 24}, {25, Kind::Generic, 25}, {26, Kind::Place2, 26}, {27, Kind::Generic, 0},
       {28, Kind::Remove2, 28}, {29, Kind::Generic, 29}, {30, Kind::Generic, 0}, {31, Kind::Generic, 31},
-      {32, Kind::Shape, 32}, {33, Kind::Chars, 33}, {34, Kind::Chr, 34}, {35, Kind::Chars, 35},
-      {36, Kind::Chars, 36}, {37, Kind::Chars, 37}, {38, Kind::Chr, 38}, {39, Kind::Chr, 39},
+      {32, Kind::Shape, 32}, {33, Kind::Chars, 33}, {34, Kind::Button2, 34}, {35, Kind::Chars, 35},
+      {36, Kind::Chars, 36}, {37, Kind::Chars, 37}, {38, Kind::MovieRef, 38}, {39, Kind::Sprite, 39},
       {40, Kind::Generic, 40}, {41, Kind::Generic, 41}, {42, Kind::Generic, 42}, {43, Kind::Label, 43},
       {44, Kind::Generic, 0}, {45, Kind::Generic, 45}, {46, Kind::Morph, 46}, {47, Kind::Generic, 47},
       {48, Kind::Chars, 48}, {49, Kind::Generic, 49}, {50, Kind::Generic, 50}, {51, Kind::Generic, 51},
       {52, Kind::Generic, 52},   {53, Kind::Generic, 0},   {54, Kind::Generic, 0},   {55, Kind::Generic, 0},
       {56, Kind::Export, 56},    {57, Kind::Import, 57},   {58, Kind::Debugger, 58}, {59, Kind::InitClip, 59},
-      {60, Kind::Chr, 60},       {61, Kind::Spe, 61},      {62, Kind::Chars, 62},      {63, Kind::Generic, 63},
+      {60, Kind::VideoStream, 60},       {61, Kind::VideoFrame, 61},      {62, Kind::Chars, 62},      {63, Kind::Generic, 63},
       {64, Kind::Generic, 64},   {65, Kind::Generic, 0},   {100, Kind::Generic, 0},  {1023, Kind::Generic, 0},
   };
   for (const Case& c : cases) {

@@ -63,6 +63,13 @@ std::vector<Record> SortedByCode(std::vector<Record> v) {
   return v;
 }
 
+std::vector<Record> Sorted(std::vector<Record> v) {
+  std::sort(v.begin(), v.end(), [](const Record& a, const Record& b) {
+    return a.Code != b.Code ? a.Code < b.Code : a.Body < b.Body;
+  });
+  return v;
+}
+
 std::string LogText() {
   std::string text;
   for (const auto& line : ErrorLog) text += "\n  " + line;
@@ -145,7 +152,9 @@ TEST_P(CorpusTest, LoadsAndSavesBackTheSameMovie) {
   // The save left each written tag of the original marked.
   Dict& da = *original->DictObj;
   Dict& db = *reloaded->DictObj;
-  EXPECT_EQ(RecordsOf(*db.ChrList, false), RecordsOf(*da.ChrList, true)) << "characters";
+  // A character is written just before the first tag that needs it, which
+  // need not be the order of the file.
+  EXPECT_EQ(Sorted(RecordsOf(*db.ChrList, false)), Sorted(RecordsOf(*da.ChrList, true))) << "characters";
   EXPECT_EQ(SortedByCode(RecordsOf(*db.SpeList, false)), SortedByCode(RecordsOf(*da.SpeList, true)))
       << "special tags";
 

@@ -19,6 +19,7 @@
 #include "support/test_support.h"
 #include "swf/chars/media_movie.h"
 #include "swf/movie/flash.h"
+#include "swf/movie_builder.h"
 #include "swf/movie/zlib_block.h"
 
 extern char** environ;
@@ -365,6 +366,34 @@ TEST_F(ProbeTest, ListsEveryScriptUnderItsPlace) {
             "== frame 1, DoAction 1\n"
             " \tbranch @2\n"
             " @2\tstop\n"
+            " \tend\n");
+}
+
+TEST_F(ProbeTest, ListsSpriteAndButtonScriptsUnderTheirPlaces) {
+  // Sprite 2 with a Stop in its second frame; button 3 with a Play on press
+  // and a Stop on the key A.
+  const Bytes sprite = Body().W(2).W(2).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::DoAction, {0x07, 0}))
+                           .Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
+  const Bytes button = Body().W(3).B(0).W(3).B(0).W(6).W(0x0004).B(0x06).B(0).W(0).W(65 << 9).B(0x07).B(0);
+  const Bytes movie = MovieBytes(1)
+                          .Tag(TagCode::DefineSprite, sprite)
+                          .Tag(TagCode::DefineButton2, button)
+                          .Tag(TagCode::PlaceObject, Place(2))
+                          .Show()
+                          .End()
+                          .Get();
+  WriteFile(dir.File("chars.swf"), movie);
+  ProbeRun r = Run({"pcode", dir.File("chars.swf")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "== sprite 2 frame 2, DoAction 1\n"
+            " \tstop\n"
+            " \tend\n"
+            "== button 3 on (press)\n"
+            " \tplay\n"
+            " \tend\n"
+            "== button 3 on (keyPress \"A\")\n"
+            " \tstop\n"
             " \tend\n");
 }
 

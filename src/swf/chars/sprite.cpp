@@ -1,0 +1,137 @@
+#include "swf/chars/sprite.h"
+
+#include <vector>
+
+#include "runtime/errors.h"
+#include "swf/movie/dict.h"
+#include "swf/core/switches.h"
+#include "swf/movie/frame.h"
+
+namespace quintra {
+
+namespace {
+
+constexpr int32_t kMaxSpriteFrames = 65535;
+
+// Sprites being read now, the outermost included.
+int32_t spritesOpen = 0;
+
+struct NestingGuard {
+  NestingGuard() { ++spritesOpen; }
+  ~NestingGuard() { --spritesOpen; }
+};
+
+}  // namespace
+
+// ---- DefineSpriteTag ----
+
+void DefineSpriteTag::Init() {
+  Tag::Init();
+  Code = TagCode::DefineSprite;
+  Frames = NewObj<Movie>(this);
+}
+
+void DefineSpriteTag::Clear() {
+  Tag::Clear();
+  Frames->Clear();
+  if (RawBody) FreeObj(RawBody, this);
+}
+
+void DefineSpriteTag::Done() {
+  if (RawBody) FreeObj(RawBody, this);
+  FreeObj(Frames, this);
+  Tag::Done();
+}
+
+void DefineSpriteTag::ImportBodyFrom(SwfStream& s, int32_t length) {
+  if (spritesOpen >= kMaxSpriteNesting) {
+    Warning("DefineSpriteTag.ImportBodyFrom:sprites nested too deep, kept unread");
+    s.Need(length);
+    if (length >= 2) ChrID = static_cast<uint16_t>(s.Data[s.Position - 1] | s.Data[s.Position] << 8);
+    RawBody = NewObj<SwfStream>(this);
+    RawBody->SetCapacity(length);
+    RawBody->CopyFrom(s, length);
+    return;
+  }
+  NestingGuard nesting;
+  ChrID = s.ReadWord();
+  const uint16_t declared = s.ReadWord();
+  // The frames are read inside this tag's body view: a sprite without its End
+  // tag ends at its own last byte, never in the next tag.
+  Frames->ImportFrom(s, DictRef, declared);
+}
+
+void DefineSpriteTag::ExportBodyTo(SwfStream& s) {
+  if (RawBody) {
+    RawBody->SetPosition(1);
+    s.CopyFrom(*RawBody, RawBody->Size);
+    return;
+  }
+  s.WriteWord(ChrID);
+  if (Frames->Count > kMaxSpriteFrames) {
+    AskContinue("Movie Clip Frame Count > 65535");
+    Frames->TruncateFrames(kMaxSpriteFrames, DictRef);
+  }
+  s.WriteWord(static_cast<uint16_t>(Frames->Count));
+  Frames->ExportPlainTo(s);
+}
+
+void DefineSpriteTag::ExportDependenciesTo(SwfStream& s) {
+  if (RawBody) {
+    // What the unread body refers to is unknown: every earlier character.
+    if (DictRef) DictRef->ExportPrecedingChrsTo(this, s);
+    return;
+  }
+  Frames->ExportDependenciesTo(s);
+}
+
+void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
+  if (!DictRef || !Chr) return;
+  if (!InitClipCollector) {
+    DictRef->ExportRelatedTagTo(TagCode::DoInitAction, Chr, s);
+    return;
+  }
+  // Inside a frame being written, they come after the frame's other tags.
+  for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(TagCode::DoInitAction, Chr))) {
+    if (tag->Exported) continue;
+    tag->Exported = 1;
+    InitClipCollector->AddItem(tag);
+  }
+}
+
+void DefineSpriteTag::GetBounds(SwfRect& rect) {
+  // The union of the display list over every frame; a sprite that reaches
+  // itself counts as one pixel square there.
+  if (RawBody)
+    rect.SetOnePixel();
+  else
+    Frames->GetBounds(rect, DictRef);
+}
+
+bool DefineSpriteTag::HasInitClip() { return DictRef && Chr && DictRef->FindRelatedTag(TagCode::DoInitAction, Chr); }
+
+// ---- DefineMovieTag ----
+
+void DefineMovieTag::Init() {
+  Tag::Init();
+  Code = TagCode::DefineVideo;
+}
+
+void DefineMovieTag::Clear() {
+  Tag::Clear();
+  URL.clear();
+}
+
+void DefineMovieTag::ImportBodyFrom(SwfStream& s, int32_t) {
+  ChrID = s.ReadWord();
+  URL = s.ReadString();
+}
+
+void DefineMovieTag::ExportBodyTo(SwfStream& s) {
+  s.WriteWord(ChrID);
+  s.WriteString(URL);
+}
+
+void DefineMovieTag::GetBounds(SwfRect& rect) { rect.Clear(); }
+
+}  // namespace quintra

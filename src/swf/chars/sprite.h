@@ -1,0 +1,49 @@
+// Movie clips (DefineSprite) with a timeline of their own, and DefineMovie, a
+// reference to an external movie.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "swf/core/tag.h"
+
+namespace quintra {
+
+class Movie;
+
+// Sprites inside sprites are read this many levels deep; a deeper one is kept
+// as its raw body, so that damaged data cannot drive the reader down the stack.
+constexpr int32_t kMaxSpriteNesting = 8;
+
+class DefineSpriteTag : public Tag {
+ public:
+  Movie* Frames = nullptr;
+  // The body as read when the sprite was nested too deep to be read; nil
+  // otherwise. Such a sprite is written back byte for byte.
+  SwfStream* RawBody = nullptr;
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+  void ExportFollowersTo(SwfStream& s) override;
+  void GetBounds(SwfRect& rect) override;
+
+  // The dictionary holds an InitClip for this sprite.
+  bool HasInitClip();
+};
+
+class DefineMovieTag : public Tag {
+ public:
+  std::string URL;
+
+  void Init() override;
+  void Clear() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  void GetBounds(SwfRect& rect) override;
+};
+
+}  // namespace quintra
