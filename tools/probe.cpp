@@ -7,7 +7,7 @@
 //   quintra-probe [--answer yes|no] chars FILE
 //   quintra-probe [--answer yes|no] layers FILE FRAME
 //   quintra-probe [--answer yes|no] extract FILE OUT (--frames A-B [--depths D,...]
-//       [--keep-actions] | --frame N [--all-layers] | --layer FRAME DEPTH)
+//       [--keep-actions] | --frame N [--sprite ID] [--all-layers] | --layer FRAME DEPTH)
 //       [--no-masking] [--scripts keep|stop|empty]
 //
 // Output, one "key: value" per line:
@@ -37,7 +37,8 @@
 // as Swf" does, writes it to OUT (replacing it) and prints the new movie as
 // load does, then "saved". --frames: a frame range (A-B, or one frame A);
 // --depths: only those layer depths. --frame: one frame of the main movie,
-// only the layers it touched unless --all-layers. --layer: the first layer at
+// or of the sprite ID with --sprite (bad usage when ID is no sprite), only
+// the layers it touched unless --all-layers. --layer: the first layer at
 // DEPTH after FRAME. A frame beyond the last counts as the last.
 // Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error,
 // 2 the file could not be opened, 3 an unexpected failure, 64 bad usage.
@@ -62,6 +63,7 @@
 #include "runtime/numtext.h"
 #include "runtime/options.h"
 #include "swf/chars/char_line.h"
+#include "swf/chars/sprite.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
@@ -278,6 +280,8 @@ struct ExtractRequest {
   bool HasFrame = false;
   int32_t Frame = 1;
   bool AllLayers = false;
+  bool HasSprite = false;
+  int32_t SpriteID = 0;
   bool HasLayer = false;
   int32_t LayerDepth = 0;
   int32_t From = 1, To = 1;
@@ -307,6 +311,9 @@ bool ParseExtract(const std::vector<std::string>& args, ExtractRequest& r) {
       r.HasFrame = ParseNumber(args[++i], r.Frame) && r.Frame >= 1;
       if (!r.HasFrame) return false;
       ++r.Kinds;
+    } else if (a == "--sprite" && hasValue) {
+      r.HasSprite = ParseNumber(args[++i], r.SpriteID) && r.SpriteID < 0xFFFF;
+      if (!r.HasSprite) return false;
     } else if (a == "--all-layers") {
       r.AllLayers = true;
     } else if (a == "--layer" && i + 2 < args.size()) {
@@ -344,9 +351,12 @@ bool ParseExtract(const std::vector<std::string>& args, ExtractRequest& r) {
   if (r.Kinds != 1) return false;
   // Options of one kind of extraction only.
   if (!r.HasFrames && (r.HasDepths || r.KeepActions)) return false;
-  if (!r.HasFrame && r.AllLayers) return false;
+  if (!r.HasFrame && (r.AllLayers || r.HasSprite)) return false;
   return true;
 }
+
+// A request that names what the movie does not have.
+struct UsageError {};
 
 // Builds what `r` asks for from `flash` into r.Out.
 void SaveExtract(Flash& flash, const ExtractRequest& r) {
@@ -355,10 +365,18 @@ void SaveExtract(Flash& flash, const ExtractRequest& r) {
                     r.KeepActions);
     return;
   }
-  Movie& movie = *flash.MovieObj;
+  BaseObj* owner = &flash;
+  Movie* timeline = flash.MovieObj;
+  if (r.HasSprite) {
+    auto* sprite = dynamic_cast<DefineSpriteTag*>(flash.DictObj->GetChr(static_cast<uint16_t>(r.SpriteID)));
+    if (!sprite) throw UsageError();
+    owner = sprite;
+    timeline = sprite->Frames;
+  }
+  Movie& movie = *timeline;
   const int32_t frame = std::min(r.Frame, movie.Count);
   if (r.HasFrame) {
-    SaveFrameAsSwf(frame > 0 ? movie.FrameAt(frame) : nullptr, &flash, r.Out, r.NoMasking, r.Scripts, r.AllLayers, true);
+    SaveFrameAsSwf(frame > 0 ? movie.FrameAt(frame) : nullptr, owner, r.Out, r.NoMasking, r.Scripts, r.AllLayers, true);
     return;
   }
   movie.GotoFrame(frame, flash.DictObj);
@@ -385,6 +403,8 @@ int CmdExtract(const std::vector<std::string>& args) {
     if (loaded != kExitLoaded) code = loaded;
     std::error_code ec;
     PrintLine("saved", std::to_string(std::filesystem::file_size(r.Out, ec)));
+  } catch (const UsageError&) {
+    return kExitUsage;
   } catch (const MyException&) {
     code = kExitEnded;
   } catch (const std::runtime_error& e) {
@@ -409,8 +429,8 @@ const Command kCommands[] = {
     {"chars", 1, "chars FILE", CmdChars},
     {"layers", 2, "layers FILE FRAME", CmdLayers},
     {"extract", SIZE_MAX,
-     "extract FILE OUT (--frames A-B [--depths D,...] [--keep-actions] | --frame N [--all-layers] | --layer FRAME "
-     "DEPTH) [--no-masking] [--scripts keep|stop|empty]",
+     "extract FILE OUT (--frames A-B [--depths D,...] [--keep-actions] | --frame N [--sprite ID] [--all-layers] | "
+     "--layer FRAME DEPTH) [--no-masking] [--scripts keep|stop|empty]",
      CmdExtract},
 };
 

@@ -38,6 +38,8 @@ class ExtractProbe : public ModelTest {
 Bytes FourFrames() {
   MovieBytes m(4);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::DefineSprite, Body().W(3).W(1).Raw(Record(TagCode::PlaceObject, Place(1, 1)))
+                                   .Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End)));
   m.Tag(TagCode::PlaceObject, Place(1, 1)).Tag(TagCode::PlaceObject, Place(2, 2)).Show();
   m.Tag(TagCode::DoAction, Body().B(0x06).B(0x00)).Show();
   m.Tag(TagCode::RemoveObject2, Body().W(2)).Show();
@@ -53,6 +55,7 @@ TEST_F(ExtractProbe, EachKindOfExtractionWritesAMovie) {
   };
   for (const Case& c : {Case{"--frames 2-4 --depths 2 --scripts stop", "frames: 3"},
                         Case{"--frames 3", "frames: 1"}, Case{"--frame 2 --all-layers", "frames: 1"},
+                        Case{"--frame 1 --sprite 3", "frames: 1"},
                         Case{"--layer 1 2 --no-masking --scripts empty", "frames: 1"}}) {
     SCOPED_TRACE(c.Options);
     std::string out;
@@ -67,7 +70,7 @@ TEST_F(ExtractProbe, BadUsageAndMissingFilesHaveTheirExitCodes) {
   const std::string in = Write(FourFrames());
   std::string out;
   for (const char* bad : {"", "--frames", "--frames x-2", "--frames 1-2 --frame 1", "--frame 1 --depths 1",
-                          "--layer 1", "--frames 1 --scripts all"}) {
+                          "--layer 1", "--frames 1 --scripts all", "--frame 1 --sprite 1", "--frames 1 --sprite 3"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Extract(in, bad, out), 64);
   }

@@ -6,6 +6,7 @@
 #include "builders/defined_before_use.h"
 #include "builders/frame_range.h"
 #include "support/test_support.h"
+#include "swf/chars/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
@@ -121,6 +122,43 @@ TEST_F(FrameLayerTest, LayerMovieHoldsOneLayerWithoutItsMaskWhenMaskingIsOff) {
     EXPECT_EQ(built->MovieObj->Layers->LayerAt(1)->Has(kPlaceHasClipDepth), !off);
   }
   EXPECT_TRUE(mask->Has(kPlaceHasClipDepth));
+}
+
+TEST_F(FrameLayerTest, AFrameOfASpriteHasTheSpritesBoundsAsItsStage) {
+  // Sprite 3 shows shape 1 in its first frame and shape 2 as well in its
+  // second; the stage is its own bounds, not the main movie's.
+  const Bytes sprite = Body()
+                           .W(3)
+                           .W(2)
+                           .Raw(Record(TagCode::PlaceObject, Place(1, 1)))
+                           .Raw(Record(TagCode::ShowFrame))
+                           .Raw(Record(TagCode::PlaceObject, Place(2, 2)))
+                           .Raw(Record(TagCode::ShowFrame))
+                           .Raw(Record(TagCode::End));
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1, 0x11)).Tag(TagCode::DefineShape, Shape(2, 0x22));
+  m.Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(3, 1)).Show().End();
+  auto source = LoadBytes(m.Get());
+  auto* spriteTag = dynamic_cast<DefineSpriteTag*>(source->DictObj->GetChr(3));
+  ASSERT_NE(spriteTag, nullptr);
+  auto expected = MakeObj<SwfRect>(nullptr);
+  spriteTag->GetBounds(*expected);
+  ASSERT_NE(expected->Xmax, source->DictObj->Header->FrameSize->Xmax);
+
+  auto target = MakeObj<Flash>(nullptr);
+  BuildFrameMovie(*target, spriteTag->Frames->FrameAt(2), spriteTag, false, kScriptsKeep, true);
+  const SwfRect& stage = *target->DictObj->Header->FrameSize;
+  EXPECT_EQ(stage.Xmin, expected->Xmin);
+  EXPECT_EQ(stage.Xmax, expected->Xmax);
+  EXPECT_EQ(stage.Ymax, expected->Ymax);
+  const Bytes saved = SaveBytes(*target);
+  EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+  EXPECT_EQ(LayerCountAfterFrame1(*LoadBytes(saved)), 2);
+  EXPECT_EQ(spriteTag->Frames->Layers->Count, 0);
+  // The sprite's frame with the main movie as its owner is refused.
+  auto refused = MakeObj<Flash>(nullptr);
+  BuildFrameMovie(*refused, spriteTag->Frames->FrameAt(2), source.get(), false, kScriptsKeep, true);
+  EXPECT_EQ(refused->MovieObj->Count, 0);
 }
 
 TEST_F(FrameLayerTest, SaveWrappersWriteMoviesThatLoadCleanly) {

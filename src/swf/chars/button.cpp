@@ -4,6 +4,7 @@
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
 #include "swf/core/swf_version.h"
+#include "swf/chars/raw_chr.h"
 #include "swf/chars/styles.h"
 #include "swf/movie/dict.h"
 
@@ -72,7 +73,7 @@ void ButRec::ImportFrom(SwfStream& s, Dict* dict) {
 
 uint16_t ButRec::IDToWrite(const char* who) const {
   const std::string recovering = std::string(who) + ":recovering ButtonID";
-  return ExportedChrID(DictRef, Chr, CharacterID, recovering.c_str());
+  return RefChrID(DictRef, Chr, CharacterID, recovering.c_str());
 }
 
 void ButRec::ExportTo(SwfStream& s) {
@@ -435,7 +436,7 @@ void DefineButtonCXFormTag::ImportBodyFrom(SwfStream& s, int32_t) {
 }
 
 void DefineButtonCXFormTag::ExportBodyTo(SwfStream& s) {
-  s.WriteWord(ExportedChrID(DictRef, RelatedChr, ButtonID, "DefineButtonCXFormTag.ExportBodyTo:recovering Button ID"));
+  s.WriteWord(RefChrID(DictRef, RelatedChr, ButtonID, "DefineButtonCXFormTag.ExportBodyTo:recovering Button ID"));
   ColorTransform->ExportTo(s);
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/errors.h"
 #include "runtime/options.h"
 #include "swf/core/switches.h"
+#include "swf/chars/raw_chr.h"
 #include "swf/chars/styles.h"
 #include "swf/movie/dict.h"
 
@@ -136,7 +137,7 @@ void VideoDataTag::ImportBodyFrom(SwfStream& s, int32_t) {
 }
 
 void VideoDataTag::ExportBodyTo(SwfStream& s) {
-  s.WriteWord(ExportedChrID(DictRef, RelatedChr, StreamID, "VideoDataTag.ExportBodyTo:recovering VideoID"));
+  s.WriteWord(RefChrID(DictRef, RelatedChr, StreamID, "VideoDataTag.ExportBodyTo:recovering VideoID"));
   s.WriteWord(static_cast<uint16_t>(FrameNum));
   GenericTag::ExportBodyTo(s);
 }
