@@ -91,4 +91,11 @@ class DefinitionOrder {
   }
 };
 
+// The problems DefinitionOrder finds in a whole uncompressed movie file.
+inline std::vector<std::string> OrderProblems(const std::vector<uint8_t>& file) {
+  DefinitionOrder order;
+  order.CheckFile(file);
+  return order.Problems;
+}
+
 }  // namespace quintra::test

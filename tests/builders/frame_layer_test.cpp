@@ -44,12 +44,6 @@ Bytes ThreeFrames() {
   return m.Get();
 }
 
-std::vector<std::string> OrderProblems(const Bytes& file) {
-  DefinitionOrder order;
-  order.CheckFile(file);
-  return order.Problems;
-}
-
 int LayerCountAfterFrame1(Flash& flash) {
   flash.MovieObj->GotoFrame(1, flash.DictObj);
   return flash.MovieObj->Layers->Count;

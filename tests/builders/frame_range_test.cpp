@@ -48,12 +48,6 @@ Bytes FiveFrames() {
   return m.Get();
 }
 
-std::vector<std::string> OrderProblems(const Bytes& file) {
-  DefinitionOrder order;
-  order.CheckFile(file);
-  return order.Problems;
-}
-
 TEST_F(FrameRangeTest, RangeIsClampedAndSwappedAndTheHeaderIsTheSources) {
   auto source = LoadBytes(FiveFrames());
   auto target = MakeObj<Flash>(nullptr);
