@@ -11,48 +11,13 @@
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
+#include "layered_movie.h"
 
 using namespace quintra;
+using quintra::bench::kLayers;
+using quintra::bench::LayeredMovie;
 
 namespace {
-
-constexpr int kLayers = 500;
-
-ObjPtr<Flash> LayeredMovie(int64_t frames, int64_t changed) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  s->WriteBytes("FWS\x06\0\0\0\0", 8);
-  s->WriteByte(0x00);  // empty rectangle
-  s->WriteWord(0x0C00);
-  s->WriteWord(static_cast<uint16_t>(frames > 65535 ? 65535 : frames));
-  s->WriteWord(2 << 6 | 4);  // one DefineShape, ID 1, two body bytes
-  s->WriteWord(1);
-  s->WriteWord(0);
-  for (int d = 1; d <= kLayers; ++d) {
-    s->WriteWord(26 << 6 | 5);  // PlaceObject2 of shape 1
-    s->WriteByte(0x02);
-    s->WriteWord(static_cast<uint16_t>(d));
-    s->WriteWord(1);
-  }
-  s->WriteWord(1 << 6);
-  for (int64_t f = 2; f <= frames; ++f) {
-    for (int64_t k = 0; k < changed; ++k) {
-      // A move with a new translation: flags, depth, a matrix of 6-bit fields.
-      s->WriteWord(26 << 6 | 5);
-      s->WriteByte(0x05);
-      s->WriteWord(static_cast<uint16_t>(1 + (f * changed + k) % kLayers));
-      s->WriteByte(0x0C);  // 0 0 00110 0: no scale, no rotate, width 6, ...
-      s->WriteByte(static_cast<uint8_t>(f));
-    }
-    s->WriteWord(1 << 6);
-  }
-  s->WriteWord(0);
-  const uint32_t size = static_cast<uint32_t>(s->Size);
-  for (int k = 0; k < 4; ++k) s->Data[4 + k] = static_cast<uint8_t>(size >> (8 * k));
-  s->SetPosition(1);
-  auto flash = MakeObj<Flash>(nullptr);
-  flash->ImportFrom(*s, false, 0);
-  return flash;
-}
 
 void BM_GotoLastFrame(benchmark::State& state) {
   const int64_t frames = state.range(0);

@@ -6,6 +6,7 @@
 //   quintra-probe [--answer yes|no] pcode FILE
 //   quintra-probe [--answer yes|no] chars FILE
 //   quintra-probe [--answer yes|no] layers FILE FRAME
+//   quintra-probe [--answer yes|no] as FILE [--version N] [--pcode]
 //   quintra-probe [--answer yes|no] extract FILE OUT (--frames A-B [--depths D,...]
 //       [--keep-actions] | --frame N [--sprite ID] [--all-layers] | --layer FRAME DEPTH)
 //       [--no-masking] [--scripts keep|stop|empty]
@@ -19,6 +20,12 @@
 // pcode prints, for every script of the movie, its sprites and buttons, a line "== "
 // naming where the script stands, then its p-code listing; nothing else goes
 // to standard output (the log and messages go to standard error).
+// as prints, for every object that holds scripts (each frame of the main
+// timeline that has scripts, each placement with clip actions), a line "== "
+// naming it ("frame 3", "frame 3, placement at depth 5") and then the
+// decompiled text of the object with its framing lines, uncoloured, and
+// nothing else on standard output; --version decompiles for at least that SWF
+// version, --pcode lists p-code instead.
 // chars prints one line per character in dictionary order: ID, type name,
 // bounds in twips (xmin ymin xmax ymax, or "-") and the IDs of the characters
 // it uses ("-" for none), separated by tabs (see swf/chars/char_line.h); the
@@ -67,6 +74,8 @@
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
+#include "decompiler/decompile.h"
+#include "swf/display/placements.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
 #include "swf/movie/frame.h"
@@ -263,6 +272,44 @@ int CmdLayers(const std::vector<std::string>& args) {
   return code;
 }
 
+// Options of the as command.
+int asVersion = 0;
+bool asPcode = false;
+
+// Loads quietly and decompiles every object that holds scripts.
+int CmdAs(const std::vector<std::string>& args) {
+  reportOut = stderr;
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  int code = Open(*flash, args[0]);
+  if (code == kExitNotOpened) {
+    PrintReports();
+    return code;
+  }
+  auto emit = [&](const std::string& where, BaseObj* object) {
+    StringListOutput out;
+    try {
+      DecompileObjTo(object, &out, false, static_cast<uint8_t>(asVersion), flash->DictObj, asPcode);
+    } catch (const MyException&) {
+      code = kExitEnded;
+    }
+    std::string block = "== " + where + "\n";
+    for (const std::string& line : out.Lines) block += line + "\n";
+    std::fwrite(block.data(), 1, block.size(), stdout);
+  };
+  Movie& movie = *flash->MovieObj;
+  for (int32_t f = 1; f <= movie.Count; ++f) {
+    Frame* frame = movie.FrameAt(f);
+    if (frame->GetScriptFlags() & 1) emit("frame " + std::to_string(f), frame);
+    for (int32_t i = 1; i <= frame->Count; ++i) {
+      auto* place = dynamic_cast<PlaceObject2Tag*>(frame->TagAt(i));
+      if (place && (place->Flags & kPlaceHasClipActions))
+        emit("frame " + std::to_string(f) + ", placement at depth " + std::to_string(place->Depth), place);
+    }
+  }
+  PrintReports();
+  return code;
+}
+
 // A whole non-negative number that fits an i32; false otherwise.
 bool ParseNumber(const std::string& text, int32_t& value) {
   if (text.empty() || text.size() > 10) return false;
@@ -428,6 +475,7 @@ const Command kCommands[] = {
     {"pcode", 1, "pcode FILE", CmdPcode},
     {"chars", 1, "chars FILE", CmdChars},
     {"layers", 2, "layers FILE FRAME", CmdLayers},
+    {"as", 1, "as FILE [--version N] [--pcode]", CmdAs},
     {"extract", SIZE_MAX,
      "extract FILE OUT (--frames A-B [--depths D,...] [--keep-actions] | --frame N [--sprite ID] [--all-layers] | "
      "--layer FRAME DEPTH) [--no-masking] [--scripts keep|stop|empty]",
@@ -460,6 +508,13 @@ int main(int argc, char** argv) {
         hooks.DefaultAnswer = Answer::No;
       else
         return Usage();
+    } else if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long v = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || v < 0 || v > 255) return Usage();
+      asVersion = static_cast<int>(v);
+    } else if (std::strcmp(argv[i], "--pcode") == 0) {
+      asPcode = true;
     } else {
       words.emplace_back(argv[i]);
     }

@@ -54,11 +54,13 @@ Exp* Exp::New(quintra::Act* act, int32_t kind) {
 }
 
 void Exp::Push(Exp* node) {
-  if (!node) {
+  // Held until the list has room: a No to the allocation question frees it.
+  ExpPtr owned(node);
+  if (!owned) {
     Warning("Exp.Push:creating dummy expression");
-    node = New();
+    owned.reset(New());
   }
-  AddObj(node);
+  AddObj(std::move(owned));
 }
 
 Exp* Exp::Pop() {
@@ -92,18 +94,18 @@ Exp* Exp::Clone(const Exp* node) {
     to->Mark = from->Mark;
     return to;
   };
-  Exp* root = shallow(node);
-  std::vector<std::pair<const Exp*, Exp*>> pending{{node, root}};
+  // The root owns every copy made so far, so an error midway frees them all.
+  ExpPtr root(shallow(node));
+  std::vector<std::pair<const Exp*, Exp*>> pending{{node, root.get()}};
   while (!pending.empty()) {
     auto [from, to] = pending.back();
     pending.pop_back();
     for (int32_t k = 1; k <= from->Count; ++k) {
-      Exp* copy = shallow(from->Sub(k));
-      to->AddObj(copy);
+      Exp* copy = to->AddObj(ExpPtr(shallow(from->Sub(k))));
       pending.emplace_back(from->Sub(k), copy);
     }
   }
-  return root;
+  return root.release();
 }
 
 int64_t Exp::CountNodes(const Exp* node, int64_t stopAt) {

@@ -5,7 +5,7 @@
 #include "swf/core/record_header.h"
 #include "swf/core/swf_version.h"
 #include "swf/chars/raw_chr.h"
-#include "swf/chars/styles.h"
+#include "swf/chars/sound.h"
 #include "swf/movie/dict.h"
 
 namespace quintra {
@@ -407,6 +407,62 @@ void DefineButton2Tag::ExportFollowersTo(SwfStream& s) { ButtonFollowers(*this, 
 void DefineButton2Tag::GetBounds(SwfRect& rect) { BoundsOfRecords(*this, *Records, rect); }
 
 bool DefineButton2Tag::HasActions() const { return Conditions->Count > 0; }
+
+// ---- DefineButtonSoundTag ----
+
+void DefineButtonSoundTag::Init() {
+  Tag::Init();
+  Code = TagCode::DefineButtonSound;
+  for (Slot& slot : Slots) slot.Info = NewObj<SoundInfoRec>(this);
+}
+
+void DefineButtonSoundTag::Clear() {
+  Tag::Clear();
+  ButtonID = kNoChrID;
+  for (Slot& slot : Slots) {
+    slot.SoundID = kNoChrID;
+    slot.Sound = nullptr;
+    slot.Info->Clear();
+    slot.Present = false;
+  }
+}
+
+void DefineButtonSoundTag::Done() {
+  for (Slot& slot : Slots) FreeObj(slot.Info, this);
+  Tag::Done();
+}
+
+void DefineButtonSoundTag::ImportBodyFrom(SwfStream& s, int32_t) {
+  ButtonID = s.ReadWord();
+  ChrID = ButtonID;
+  RelatedChr = DictRef ? DictRef->GetChr(ButtonID) : nullptr;
+  for (Slot& slot : Slots) {
+    const uint16_t id = s.ReadWord();
+    if (id == 0) continue;
+    slot.SoundID = id;
+    slot.Sound = DictRef ? DictRef->GetChr(id) : nullptr;
+    slot.Info->ImportFrom(s);
+    slot.Present = true;
+  }
+}
+
+void DefineButtonSoundTag::ExportBodyTo(SwfStream& s) {
+  s.WriteWord(RefChrID(DictRef, RelatedChr, ButtonID, "DefineButtonSoundTag.ExportBodyTo:recovering ButtonID"));
+  for (Slot& slot : Slots) {
+    if (!slot.Present) {
+      s.WriteWord(0);
+      continue;
+    }
+    s.WriteWord(RefChrID(DictRef, slot.Sound, slot.SoundID, "DefineButtonSoundTag.ExportBodyTo:recovering SoundID"));
+    slot.Info->ExportTo(s);
+  }
+}
+
+void DefineButtonSoundTag::ExportDependenciesTo(SwfStream& s) {
+  if (!DictRef) return;
+  for (Slot& slot : Slots)
+    if (slot.Present && slot.Sound) DictRef->ExportVirtualTagTo(slot.Sound, s);
+}
 
 // ---- DefineButtonCXFormTag ----
 

@@ -154,6 +154,29 @@ class DefineButton2Tag : public Tag {
   bool HasActions() const;
 };
 
+class SoundInfoRec;
+
+// The four transition sounds of a button.
+class DefineButtonSoundTag : public Tag {
+ public:
+  struct Slot {
+    uint16_t SoundID = kNoChrID;  // as read
+    Tag* Sound = nullptr;         // its defining tag
+    SoundInfoRec* Info = nullptr;  // owned
+    bool Present = false;
+  };
+  uint16_t ButtonID = kNoChrID;  // as read; RelatedChr is the button
+  // In file order: OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp.
+  Slot Slots[4];
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+  void ImportBodyFrom(SwfStream& s, int32_t length) override;
+  void ExportBodyTo(SwfStream& s) override;
+  void ExportDependenciesTo(SwfStream& s) override;
+};
+
 class DefineButtonCXFormTag : public Tag {
  public:
   uint16_t ButtonID = kNoChrID;      // as read; RelatedChr is the button

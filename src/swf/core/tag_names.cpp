@@ -51,7 +51,9 @@ std::string KeyName(uint32_t keyCode) {
     case 32: return "<Space>";
     default: break;
   }
-  if (keyCode < 32) return "<?#" + std::to_string(keyCode) + ">";
+  // Codes below the printable range, and past one byte, have no character
+  // of their own.
+  if (keyCode < 32 || keyCode > 255) return "<?#" + std::to_string(keyCode) + ">";
   return std::string(1, static_cast<char>(keyCode));
 }
 

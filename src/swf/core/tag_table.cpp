@@ -37,9 +37,6 @@ Tag* MakeShape(BaseObj* parent) {
 }
 
 constexpr TagMaker Raw = Make<GenericTag>;
-// Until their classes come: a character or a special tag of a character kept
-// as its raw body.
-constexpr TagMaker RawSpe = Make<GenericSpeTag>;
 
 constexpr TagKind kRows[] = {
     {TagCode::End, "End", kSymOther, F::Control, Raw, true},
@@ -59,7 +56,7 @@ constexpr TagKind kRows[] = {
     {TagCode::DefineSound, "DefineSound", kSymSound, F::Character, Make<tDefineSoundTag>, true},
     {TagCode::StartSound, "StartSound", kSymOther, F::Frame, Make<StartSoundTag>, true},
     {TagCode{16}, "Unkown16", kSymOther, F::Frame, Raw, false},
-    {TagCode::DefineButtonSound, "DefineButtonSound", kSymSound, F::Related, RawSpe, true},
+    {TagCode::DefineButtonSound, "DefineButtonSound", kSymSound, F::Related, Make<DefineButtonSoundTag>, true},
     {TagCode::SoundStreamHead, "SoundStreamHead", kSymSound, F::Frame, Raw, true},
     {TagCode::SoundStreamBlock, "SoundStreamBlock", kSymSound, F::Frame, Raw, true},
     {TagCode::DefineBitsLossless, "DefineBitsLossless", kSymBitmap, F::Character, Make<DefineBitsLosslessTag>, true},

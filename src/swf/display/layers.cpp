@@ -7,6 +7,7 @@
 #include "runtime/numtext.h"
 #include "swf/chars/button.h"
 #include "swf/chars/sound.h"
+#include "swf/chars/video.h"
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
 #include "swf/movie/dict.h"
@@ -149,6 +150,11 @@ void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict) {
   ExportPlaceFields(*body, flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst, ClipActions);
   WriteRecordHeader(s, TagCode::PlaceObject2, static_cast<uint32_t>(body->Size));
   s.WriteBytes(body->Data, body->Size);
+  // A video stream's frames up to the one the layer shows follow it.
+  if (auto* video = dynamic_cast<DefineVideoStreamTag*>(DefiningTag(dict, Chr))) {
+    video->SetCurrentFrame(Has(kPlaceHasRatio) ? Ratio + 1 : 1);
+    video->ExportFramesTo(s);
+  }
 }
 
 std::string Layer::GetMatrixText() const { return Has(kPlaceHasMatrix) ? " " + Matrix->TranslationToText() : ""; }

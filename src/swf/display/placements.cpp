@@ -1,8 +1,11 @@
 #include "swf/display/placements.h"
 
 #include "runtime/errors.h"
+#include "swf/chars/video.h"
 #include "swf/core/bounds_guard.h"
+#include "swf/display/layers.h"
 #include "swf/movie/dict.h"
+#include "swf/movie/frame.h"
 
 namespace quintra {
 
@@ -180,6 +183,27 @@ void PlaceObject2Tag::ExportBodyTo(SwfStream& s) {
 
 void PlaceObject2Tag::ExportDependenciesTo(SwfStream& s) {
   if ((Flags & kPlaceHasCharacter) && DictRef && PlacedChr) DictRef->ExportVirtualTagTo(PlacedChr, s);
+}
+
+void PlaceObject2Tag::ExportFollowersTo(SwfStream& s) {
+  if (!DictRef) return;
+  Tag* chr = nullptr;
+  if (Flags & kPlaceHasCharacter) {
+    chr = PlacedChr;
+  } else if (FrameRef && FrameRef->Parent && FrameRef->Parent->ObjID == kMovie) {
+    // A move: the character shown at this depth once the frame is reached.
+    auto* movie = static_cast<Movie*>(FrameRef->Parent);
+    const int32_t no = FrameRef->GetFrameNo();
+    if (no > 0) {
+      movie->GotoFrame(no, DictRef);
+      const int32_t at = movie->Layers->IndexOfDepth(Depth);
+      if (at > 0) chr = movie->Layers->LayerAt(at)->Chr;
+    }
+  }
+  auto* video = dynamic_cast<DefineVideoStreamTag*>(chr ? DictRef->FindChrTag(chr) : nullptr);
+  if (!video) return;
+  video->SetCurrentFrame(Flags & kPlaceHasRatio ? Ratio + 1 : 1);
+  video->ExportFramesTo(s);
 }
 
 void PlaceObject2Tag::GetBounds(SwfRect& rect) {

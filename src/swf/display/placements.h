@@ -89,6 +89,8 @@ class PlaceObject2Tag : public DisplayTag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  // A placed video stream's frames up to the one the placement shows.
+  void ExportFollowersTo(SwfStream& s) override;
   void GetBounds(SwfRect& rect) override;
   std::string DescribeValues() const override;
 };

@@ -298,6 +298,44 @@ TEST_F(ButtonTest, ColourTransformFollowsItsButton) {
   EXPECT_EQ(LogCount("DefineButtonCXFormTag.ExportBodyTo: recovering Button ID"), 1);
 }
 
+TEST_F(ButtonTest, SoundsOfAButtonComeBeforeItAndTheirTagAfter) {
+  const Bytes sound = Body().W(2).B(0x11).W(0x22).W(0);
+  // Slots OverUpToIdle absent, IdleToOverUp sound 2 with no SOUNDINFO fields, the rest absent.
+  const Bytes sounds = Body().W(1).W(0).W(2).B(0).W(0).W(0);
+  const Bytes movie = MovieBytes(1)
+                          .Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
+                          .Tag(TagCode::DefineSound, sound)
+                          .Tag(TagCode::DefineButtonSound, sounds)
+                          .Tag(TagCode::PlaceObject, Place(1))
+                          .Show()
+                          .End()
+                          .Get();
+  auto flash = LoadBytes(movie);
+  ASSERT_EQ(flash->DictObj->SpeList->Count, 1);
+  auto* tag = dynamic_cast<DefineButtonSoundTag*>(flash->DictObj->SpeTag(1));
+  ASSERT_NE(tag, nullptr);
+  EXPECT_FALSE(tag->Slots[0].Present);
+  EXPECT_TRUE(tag->Slots[1].Present);
+  EXPECT_EQ(tag->Slots[1].Sound, flash->DictObj->GetChr(2));
+  EXPECT_EQ(SaveBytes(*flash), MovieBytes(1)
+                                   .Tag(TagCode::DefineSound, sound)
+                                   .Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
+                                   .Tag(TagCode::DefineButtonSound, sounds)
+                                   .Tag(TagCode::PlaceObject, Place(1))
+                                   .Show()
+                                   .End()
+                                   .Get());
+  EXPECT_EQ(ErrorCount(), 0);
+
+  // Four absent slots are the button's ID and four zero words.
+  const Bytes silent = Body().W(1).W(0).W(0).W(0).W(0);
+  auto quiet = LoadBytes(MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
+                             .Tag(TagCode::DefineButtonSound, silent).Show().End().Get());
+  auto s = MakeObj<SwfStream>(nullptr);
+  quiet->DictObj->SpeTag(1)->ExportTo(*s);
+  EXPECT_EQ(BytesOf(*s), Record(TagCode::DefineButtonSound, silent));
+}
+
 TEST_F(ButtonTest, LostStateCharacterKeepsItsIdentifier) {
   const Bytes button = Body().W(3).Raw(Rec(0x01, 8, 1, false)).B(0).B(0);
   auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineButton, button).Show().End().Get());

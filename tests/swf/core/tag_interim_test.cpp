@@ -52,6 +52,14 @@ class InterimTagTest : public ModelTest {
     dict->AddChrTag(tag);
     return tag;
   }
+  // A special tag of a character kept as its raw body.
+  Tag* AddRawSpe(TagCode code, const Bytes& body) {
+    auto s = StreamOf(Record(code, body));
+    Tag* tag = NewObj<GenericSpeTag>(dict->SpeList);
+    tag->ImportFrom(*s, dict.get());
+    dict->AddSpeTag(tag);
+    return tag;
+  }
   Tag* AddSpe(TagCode code, const Bytes& body) {
     Tag* tag = Read(Record(code, body), dict->SpeList);
     dict->AddSpeTag(tag);
@@ -144,7 +152,7 @@ TEST_F(InterimTagTest, FollowersOfFonts) {
 TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
   AddChr(TagCode::DefineShape, Shape(1));
   AddChr(TagCode::DefineButton, {5, 0, 0, 0});
-  Tag* sounds = AddSpe(TagCode::DefineButtonSound, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  Tag* sounds = AddRawSpe(TagCode::DefineButtonSound, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(sounds->ChrID, 5);
   dict->ResolveRelatedTags();
   auto out = MakeObj<SwfStream>(nullptr);

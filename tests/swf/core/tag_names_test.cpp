@@ -23,7 +23,7 @@ TEST(EventNames, KeyNames) {
       {1, "<Left>"},   {2, "<Right>"}, {3, "<Home>"}, {4, "<End>"},    {5, "<Insert>"}, {6, "<Delete>"},
       {7, "<Clear>"},  {8, "<Backspace>"}, {13, "<Enter>"}, {14, "<Up>"}, {15, "<Down>"}, {16, "<PgUp>"},
       {17, "<PgDn>"},  {18, "<Tab>"},  {32, "<Space>"}, {0, "<?#0>"},  {9, "<?#9>"},   {31, "<?#31>"},
-      {33, "!"},       {65, "A"},      {127, "\x7F"},
+      {33, "!"},       {65, "A"},      {127, "\x7F"}, {256, "<?#256>"},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyName(c.code), c.name) << c.code;
 }

@@ -411,7 +411,7 @@ TEST_F(TagTest, FreshTagDefaults) {
 
 enum class Kind {
   Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
-  InitClip, Chars, Shape, Morph, Sprite, MovieRef, VideoStream, VideoFrame, Button, Button2, ButtonCXForm
+  InitClip, Chars, Shape, Morph, Sprite, MovieRef, VideoStream, VideoFrame, Button, Button2, ButtonCXForm, ButtonSound
 };
 
 Kind KindOfTag(const Tag& t) {
@@ -444,6 +444,7 @@ Kind KindOfTag(const Tag& t) {
   if (ti == typeid(DefineButtonTag)) return Kind::Button;
   if (ti == typeid(DefineButton2Tag)) return Kind::Button2;
   if (ti == typeid(DefineButtonCXFormTag)) return Kind::ButtonCXForm;
+  if (ti == typeid(DefineButtonSoundTag)) return Kind::ButtonSound;
   if (ti == typeid(DefineShapeTag)) return Kind::Shape;
   if (ti == typeid(DefineMorphShapeTag)) return Kind::Morph;
   EXPECT_EQ(ti, typeid(GenericTag));
@@ -461,7 +462,7 @@ TEST_F(TagTest, NewTagMakesTheTypeOfEachCode) {
       {4, Kind::Place, 4}, {5, Kind::Remove, 5}, {6, Kind::Chars, 6}, {7, Kind::Button, 7},
       {8, Kind::Chars, 8}, {9, Kind::Bkg, 9}, {10, Kind::Chars, 10}, {11, Kind::Chars, 11},
       {12, Kind::DoAction, 12}, {13, Kind::Chars, 13}, {14, Kind::Chars, 14}, {15, Kind::StartSound, 15},
-      {16, Kind::Generic, 0}, {17, Kind::Spe, 17}, {18, Kind::Generic, 18}, {19, Kind::Generic, 19},
+      {16, Kind::Generic, 0}, {17, Kind::ButtonSound, 17}, {18, Kind::Generic, 18}, {19, Kind::Generic, 19},
       {20, Kind::Chars, 20}, {21, Kind::Chars, 21}, {22, Kind::Shape, 22}, {23, Kind::ButtonCXForm, 23},
       {24, Kind::Protect, 24}, {25, Kind::Generic, 25}, {26, Kind::Place2, 26}, {27, Kind::Generic, 0},
       {28, Kind::Remove2, 28}, {29, Kind::Generic, 29}, {30, Kind::Generic, 0}, {31, Kind::Generic, 31},

@@ -15,17 +15,6 @@ namespace {
 
 using Layers = ModelTest;
 
-// PlaceObject2 bodies, field by field in file order.
-struct Po2 {
-  Body b;
-  Po2(uint8_t flags, uint16_t depth) { b.B(flags).W(depth); }
-  Po2& Id(uint16_t id) { return b.W(id), *this; }
-  Po2& M(int32_t tx, int32_t ty) { return b.Raw(MatrixBytes(tx, ty)), *this; }
-  Po2& W(uint16_t v) { return b.W(v), *this; }
-  Po2& S(const std::string& s) { return b.S(s), *this; }
-  operator Bytes() const { return b; }  // NOLINT
-};
-
 std::string Marks(Movie& movie) {
   std::string out;
   for (int32_t i = 1; i <= movie.Layers->Count; ++i) {

@@ -1,0 +1,149 @@
+#include "ui/views/timeline_model.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "runtime/errors.h"
+#include "runtime/options.h"
+#include "swf/display/layers.h"
+#include "swf/display/placements.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+
+namespace quintra {
+
+void ttimelineinfo::SetFrameFlags(int32_t frame, uint8_t flags) {
+  if (frame < 1 || frame > FrameCount) return;
+  if (static_cast<size_t>(frame) > FrameFlags.size()) FrameFlags.resize(static_cast<size_t>(FrameCount), 0);
+  FrameFlags[static_cast<size_t>(frame - 1)] = flags;
+}
+
+void ttimelineinfo::Clear() {
+  Layers.clear();
+  FrameFlags.clear();
+  FrameCount = 0;
+}
+
+int CompareLayerDepth(const ttlLayer& a, const ttlLayer& b) {
+  if (b.Depth < a.Depth) return -LayerOrder;
+  if (b.Depth > a.Depth) return LayerOrder;
+  return 0;
+}
+
+void SortLayers(ttimelineinfo& model) {
+  std::stable_sort(model.Layers.begin(), model.Layers.end(),
+                   [](const auto& a, const auto& b) { return CompareLayerDepth(*a, *b) < 0; });
+}
+
+namespace {
+
+uint8_t FrameFlagsOf(const LayerList& list) {
+  uint8_t flags = 0;
+  if (list.Labels->Count > 0) flags |= kFrameLabel;
+  if (list.Anchors->Count > 0) flags |= kFrameAnchor;
+  if (list.DoActions->Count > 0) flags |= kFrameDoAction;
+  if (list.Restarted) flags |= kFrameRestarted;
+  flags |= static_cast<uint8_t>((list.SoundFlags >> 3) & 0xE0);
+  return flags;
+}
+
+// Records one replayed frame. Rows are found through their depth; the n-th
+// entry at a depth goes to the n-th row of that depth, so two objects sharing
+// a depth keep a row each.
+class Recorder {
+ public:
+  Recorder(ttimelineinfo& model, Dict* dict) : model_(model), dict_(dict), masked_(65536, 0) {}
+
+  void Frame(int32_t f, LayerList& list) {
+    for (auto& row : model_.Layers) row->Seen = 0;
+    for (auto& [depth, slot] : used_) slot = 0;
+    for (int32_t i = 1; i <= list.Count; ++i) {
+      const Layer* entry = list.LayerAt(i);
+      ttlLayer* row = RowFor(entry->Depth, f);
+      row->AddCell(static_cast<uint16_t>(entry->GetChrKind(dict_) | (entry->Marks & 0xFF) | kCellPresent));
+      row->Seen = 1;
+      if (entry->Has(kPlaceHasClipDepth)) MarkMasked(entry->Depth, entry->ClipDepth);
+    }
+    for (auto& row : model_.Layers)
+      if (!row->Seen) row->AddCell(0);
+    model_.SetFrameFlags(f, FrameFlagsOf(list));
+  }
+
+  void Finish() {
+    for (auto& row : model_.Layers) {
+      if (row->Depth >= 0 && row->Depth <= 0xFFFF && masked_[static_cast<size_t>(row->Depth)]) row->Masked = 1;
+      auto last = std::find_if(row->Cells.rbegin(), row->Cells.rend(), [](uint16_t c) { return c != 0; });
+      if (last != row->Cells.rend()) row->Cells.resize(static_cast<size_t>(row->Cells.rend() - last));
+      row->Cells.shrink_to_fit();
+    }
+  }
+
+ private:
+  ttimelineinfo& model_;
+  Dict* dict_;
+  std::vector<uint8_t> masked_;  // one per depth 0 .. 65535
+  std::unordered_map<int32_t, std::vector<ttlLayer*>> rows_;  // rows of a depth, oldest first
+  std::unordered_map<int32_t, size_t> used_;                  // rows of a depth taken in this frame
+
+  ttlLayer* RowFor(int32_t depth, int32_t f) {
+    std::vector<ttlLayer*>& rows = rows_[depth];
+    size_t& slot = used_[depth];
+    if (slot == rows.size()) {
+      auto row = std::make_unique<ttlLayer>();
+      row->Depth = depth;
+      row->FirstFrame = f;
+      rows.push_back(row.get());
+      model_.AddLayer(std::move(row));
+    }
+    return rows[slot++];
+  }
+
+  void MarkMasked(int32_t depth, int32_t clipDepth) {
+    int32_t lo = depth + 1, hi = clipDepth - 1;
+    if (hi < lo) std::swap(lo, hi);
+    lo = std::max(lo, 0);
+    hi = std::min(hi, 0xFFFF);
+    for (int32_t d = lo; d <= hi; ++d) masked_[static_cast<size_t>(d)] = 1;
+  }
+};
+
+}  // namespace
+
+void BuildTimelineInfo(Movie* movie, Dict* dict, ttimelineinfo* model) {
+  if (!model) return;
+  model->Clear();
+  if (!movie) return;
+  model->FrameCount = movie->Count;
+  model->FrameFlags.assign(static_cast<size_t>(std::max(movie->Count, 0)), 0);
+  Recorder recorder(*model, dict);
+  auto finish = [&] {
+    recorder.Finish();
+    movie->ResetDisplayList();
+    SortLayers(*model);
+  };
+  try {
+    movie->ResetDisplayList();
+    int lastPercent = -1;
+    for (int32_t f = 1; f <= model->FrameCount; ++f) {
+      movie->GotoFrame(f, dict);
+      recorder.Frame(f, *movie->Layers);
+      const int percent = static_cast<int>(static_cast<int64_t>(f) * 100 / model->FrameCount);
+      if (percent != lastPercent) SetProgress(lastPercent = percent);
+    }
+  } catch (const MyException&) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void BuildTimelineInfo(Flash* source, ttimelineinfo* model) {
+  if (!model) return;
+  if (!source) {
+    model->Clear();
+    return;
+  }
+  BuildTimelineInfo(source->MovieObj, source->DictObj, model);
+}
+
+}  // namespace quintra

@@ -1,0 +1,93 @@
+// The timeline of a movie or sprite: one row per display-list depth, one cell
+// per frame saying what the object at that depth does there, and one flag
+// byte per frame. A SWF file stores none of this; the model is built once by
+// replaying every frame through the display list. Plain C++: the grid and the
+// pane only draw it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quintra {
+
+class Dict;
+class Flash;
+class Movie;
+
+// Low byte of a cell: the display list's change marks plus kCellPresent; high
+// byte: the character kind (LayerChrKind).
+constexpr uint16_t kCellKeyframe = 0x01;
+constexpr uint16_t kCellMatrix = 0x02;
+constexpr uint16_t kCellCXForm = 0x04;
+constexpr uint16_t kCellRatio = 0x08;
+constexpr uint16_t kCellMask = 0x10;
+constexpr uint16_t kCellPresent = 0x20;
+constexpr uint16_t kCellClipActions = 0x40;
+constexpr uint16_t kCellActionButton = 0x80;
+
+// Frame flag bits.
+constexpr uint8_t kFrameLabel = 0x01;
+constexpr uint8_t kFrameDoAction = 0x02;
+constexpr uint8_t kFrameRestarted = 0x04;
+constexpr uint8_t kFrameAnchor = 0x08;
+constexpr uint8_t kFrameStartSound = 0x20;
+constexpr uint8_t kFrameStreamHead = 0x40;
+constexpr uint8_t kFrameStreamBlock = 0x80;
+
+// One row of the timeline.
+struct ttlLayer {
+  int32_t Depth = 0;
+  uint8_t Visible = 1;  // shown and included in timeline selections
+  uint8_t Masked = 0;   // some frame's mask covers this depth
+  int32_t FirstFrame = 0;  // cell i belongs to frame FirstFrame + i
+  std::vector<uint16_t> Cells;
+  uint8_t Seen = 0;  // scratch mark of the builder
+
+  int32_t CellCount() const { return static_cast<int32_t>(Cells.size()); }
+  int32_t LastFrame() const { return FirstFrame + CellCount() - 1; }
+  // The cell of frame `f`; 0 outside the row's frames.
+  uint16_t CellAt(int32_t f) const {
+    const int64_t i = static_cast<int64_t>(f) - FirstFrame;
+    return i >= 0 && i < CellCount() ? Cells[static_cast<size_t>(i)] : 0;
+  }
+  void AddCell(uint16_t code) { Cells.push_back(code); }
+};
+
+class ttimelineinfo {
+ public:
+  std::vector<std::unique_ptr<ttlLayer>> Layers;  // in display order after the build
+  std::vector<uint8_t> FrameFlags;                // frame i at index i - 1
+  int32_t FrameCount = 0;
+  int32_t FirstFrameNo = 1;  // the number shown for frame 1; kept by Clear
+
+  int32_t LayerCount() const { return static_cast<int32_t>(Layers.size()); }
+  // 1-based row; nullptr outside the rows.
+  ttlLayer* LayerAt(int32_t row) const {
+    return row >= 1 && row <= LayerCount() ? Layers[static_cast<size_t>(row - 1)].get() : nullptr;
+  }
+  // 0 outside 1 .. FrameCount.
+  uint8_t FlagsOf(int32_t frame) const {
+    return frame >= 1 && frame <= static_cast<int32_t>(FrameFlags.size()) ? FrameFlags[static_cast<size_t>(frame - 1)]
+                                                                          : 0;
+  }
+  void AddLayer(std::unique_ptr<ttlLayer> layer) { Layers.push_back(std::move(layer)); }
+  // Stores nothing unless 1 <= frame <= FrameCount.
+  void SetFrameFlags(int32_t frame, uint8_t flags);
+  void Clear();
+};
+
+// Rows in front first (the highest depth) with LayerOrder +1, the other way
+// round with -1; rows of one depth keep the order they were made in.
+int CompareLayerDepth(const ttlLayer& a, const ttlLayer& b);
+void SortLayers(ttimelineinfo& model);
+
+// Replays every frame of `movie` and records the model; the display list is
+// left empty. A damaged tag ends the replay: the model then holds the frames
+// replayed so far, finished and sorted, and the MyException is raised again
+// for the caller to report.
+void BuildTimelineInfo(Movie* movie, Dict* dict, ttimelineinfo* model);
+// The main timeline of a loaded movie; a nil source leaves the model cleared.
+void BuildTimelineInfo(Flash* source, ttimelineinfo* model);
+
+}  // namespace quintra
