@@ -7,6 +7,9 @@
 //   quintra-probe [--answer yes|no] chars FILE
 //   quintra-probe [--answer yes|no] layers FILE FRAME
 //   quintra-probe [--answer yes|no] as FILE [--version N] [--pcode]
+//   quintra-probe [--answer yes|no] extract FILE OUT (--frames A-B [--depths D,...]
+//       [--keep-actions] | --frame N [--sprite ID] [--all-layers] | --layer FRAME DEPTH)
+//       [--no-masking] [--scripts keep|stop|empty]
 //
 // Output, one "key: value" per line:
 //   version, file-length, frame-size (Xmin Xmax Ymin Ymax in twips),
@@ -37,6 +40,13 @@
 // multipliers and red, green, blue, alpha additions joined by commas (256 and
 // 0 where the record leaves a term out); ratio and clipdepth: 0 when unset;
 // name: "-" when there is none.
+// extract builds a new movie from part of FILE, as the viewer's "Save Selected
+// as Swf" does, writes it to OUT (replacing it) and prints the new movie as
+// load does, then "saved". --frames: a frame range (A-B, or one frame A);
+// --depths: only those layer depths. --frame: one frame of the main movie,
+// or of the sprite ID with --sprite (bad usage when ID is no sprite), only
+// the layers it touched unless --all-layers. --layer: the first layer at
+// DEPTH after FRAME. A frame beyond the last counts as the last.
 // Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error,
 // 2 the file could not be opened, 3 an unexpected failure, 64 bad usage.
 //
@@ -52,12 +62,15 @@
 #include <string>
 #include <vector>
 
+#include "builders/frame_layer.h"
+#include "builders/frame_range.h"
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/numtext.h"
 #include "runtime/options.h"
 #include "swf/chars/char_line.h"
+#include "swf/chars/sprite.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
@@ -297,9 +310,161 @@ int CmdAs(const std::vector<std::string>& args) {
   return code;
 }
 
+// A whole non-negative number that fits an i32; false otherwise.
+bool ParseNumber(const std::string& text, int32_t& value) {
+  if (text.empty() || text.size() > 10) return false;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0' || v < 0 || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+struct ExtractRequest {
+  std::string In, Out;
+  int Kinds = 0;  // how many of --frames, --frame, --layer were given
+  bool HasFrames = false;
+  bool HasFrame = false;
+  int32_t Frame = 1;
+  bool AllLayers = false;
+  bool HasSprite = false;
+  int32_t SpriteID = 0;
+  bool HasLayer = false;
+  int32_t LayerDepth = 0;
+  int32_t From = 1, To = 1;
+  bool HasDepths = false;
+  tVisibleDepths Depths;
+  bool KeepActions = false;
+  bool NoMasking = false;
+  uint8_t Scripts = kScriptsKeep;
+};
+
+bool ParseExtract(const std::vector<std::string>& args, ExtractRequest& r) {
+  if (args.size() < 2) return false;
+  r.In = args[0];
+  r.Out = args[1];
+  for (size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--frames" && hasValue) {
+      const std::string v = args[++i];
+      const size_t dash = v.find('-');
+      r.HasFrames = ParseNumber(v.substr(0, dash), r.From);
+      r.To = r.From;
+      if (dash != std::string::npos) r.HasFrames = r.HasFrames && ParseNumber(v.substr(dash + 1), r.To);
+      if (!r.HasFrames) return false;
+      ++r.Kinds;
+    } else if (a == "--frame" && hasValue) {
+      r.HasFrame = ParseNumber(args[++i], r.Frame) && r.Frame >= 1;
+      if (!r.HasFrame) return false;
+      ++r.Kinds;
+    } else if (a == "--sprite" && hasValue) {
+      r.HasSprite = ParseNumber(args[++i], r.SpriteID) && r.SpriteID < 0xFFFF;
+      if (!r.HasSprite) return false;
+    } else if (a == "--all-layers") {
+      r.AllLayers = true;
+    } else if (a == "--layer" && i + 2 < args.size()) {
+      r.HasLayer = ParseNumber(args[i + 1], r.Frame) && r.Frame >= 1 && ParseNumber(args[i + 2], r.LayerDepth) &&
+                   r.LayerDepth <= 0xFFFF;
+      i += 2;
+      if (!r.HasLayer) return false;
+      ++r.Kinds;
+    } else if (a == "--depths" && hasValue) {
+      std::string v = args[++i];
+      r.HasDepths = true;
+      size_t start = 0;
+      for (;;) {
+        const size_t comma = v.find(',', start);
+        int32_t d = 0;
+        if (!ParseNumber(v.substr(start, comma - start), d) || d > 0xFFFF) return false;
+        r.Depths.push_back(static_cast<uint16_t>(d));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else if (a == "--keep-actions") {
+      r.KeepActions = true;
+    } else if (a == "--no-masking") {
+      r.NoMasking = true;
+    } else if (a == "--scripts" && hasValue) {
+      const std::string v = args[++i];
+      if (v == "keep") r.Scripts = kScriptsKeep;
+      else if (v == "stop") r.Scripts = kScriptsStop;
+      else if (v == "empty") r.Scripts = kScriptsEmpty;
+      else return false;
+    } else {
+      return false;
+    }
+  }
+  if (r.Kinds != 1) return false;
+  // Options of one kind of extraction only.
+  if (!r.HasFrames && (r.HasDepths || r.KeepActions)) return false;
+  if (!r.HasFrame && (r.AllLayers || r.HasSprite)) return false;
+  return true;
+}
+
+// A request that names what the movie does not have.
+struct UsageError {};
+
+// Builds what `r` asks for from `flash` into r.Out.
+void SaveExtract(Flash& flash, const ExtractRequest& r) {
+  if (r.HasFrames) {
+    SaveFramesAsSwf(&flash, r.From, r.To, r.HasDepths ? &r.Depths : nullptr, r.Out, r.Scripts, r.NoMasking, true,
+                    r.KeepActions);
+    return;
+  }
+  BaseObj* owner = &flash;
+  Movie* timeline = flash.MovieObj;
+  if (r.HasSprite) {
+    auto* sprite = dynamic_cast<DefineSpriteTag*>(flash.DictObj->GetChr(static_cast<uint16_t>(r.SpriteID)));
+    if (!sprite) throw UsageError();
+    owner = sprite;
+    timeline = sprite->Frames;
+  }
+  Movie& movie = *timeline;
+  const int32_t frame = std::min(r.Frame, movie.Count);
+  if (r.HasFrame) {
+    SaveFrameAsSwf(frame > 0 ? movie.FrameAt(frame) : nullptr, owner, r.Out, r.NoMasking, r.Scripts, r.AllLayers, true);
+    return;
+  }
+  movie.GotoFrame(frame, flash.DictObj);
+  const int32_t at = movie.Layers->IndexOfDepth(static_cast<uint16_t>(r.LayerDepth));
+  Layer* layer = at > 0 ? movie.Layers->LayerAt(at) : nullptr;
+  SaveLayerAsSwf(layer, flash.DictObj, flash.DictObj->Header->FrameSize, r.Out, r.NoMasking, r.Scripts, true);
+  movie.ResetDisplayList();
+}
+
+// Builds part of a movie into OUT and prints what was written, read again.
+int CmdExtract(const std::vector<std::string>& args) {
+  ExtractRequest r;
+  if (!ParseExtract(args, r)) return kExitUsage;
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  int code = Open(*flash, r.In);
+  if (code == kExitNotOpened) {
+    PrintReports();
+    return code;
+  }
+  try {
+    SaveExtract(*flash, r);
+    ObjPtr<Flash> built = MakeObj<Flash>(nullptr);
+    const int loaded = Load(*built, r.Out);
+    if (loaded != kExitLoaded) code = loaded;
+    std::error_code ec;
+    PrintLine("saved", std::to_string(std::filesystem::file_size(r.Out, ec)));
+  } catch (const UsageError&) {
+    return kExitUsage;
+  } catch (const MyException&) {
+    code = kExitEnded;
+  } catch (const std::runtime_error& e) {
+    PrintLine("error", e.what());
+    code = kExitEnded;
+  }
+  PrintReports();
+  return code;
+}
+
 struct Command {
   const char* Name;
-  size_t ArgCount;
+  size_t ArgCount;  // SIZE_MAX: at least two, the command checks the rest
   const char* Usage;
   int (*Run)(const std::vector<std::string>& args);
 };
@@ -311,6 +476,10 @@ const Command kCommands[] = {
     {"chars", 1, "chars FILE", CmdChars},
     {"layers", 2, "layers FILE FRAME", CmdLayers},
     {"as", 1, "as FILE [--version N] [--pcode]", CmdAs},
+    {"extract", SIZE_MAX,
+     "extract FILE OUT (--frames A-B [--depths D,...] [--keep-actions] | --frame N [--sprite ID] [--all-layers] | "
+     "--layer FRAME DEPTH) [--no-masking] [--scripts keep|stop|empty]",
+     CmdExtract},
 };
 
 int Usage() {
@@ -353,7 +522,7 @@ int main(int argc, char** argv) {
   if (words.empty()) return Usage();
   for (const Command& c : kCommands) {
     if (words[0] != c.Name) continue;
-    if (words.size() != c.ArgCount + 1) return Usage();
+    if (c.ArgCount == SIZE_MAX ? words.size() < 3 : words.size() != c.ArgCount + 1) return Usage();
     SetHooks(&hooks);
     SetDefaultOptions();
     SetUpAppDir();

@@ -1,0 +1,87 @@
+#include "builders/build_scope.h"
+
+#include "runtime/bitstream.h"
+#include "swf/core/record_header.h"
+#include "swf/core/tag.h"
+#include "swf/display/layers.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+
+namespace quintra {
+
+BuildScope::BuildScope(Dict* source, uint8_t scriptMode)
+    : scriptMode_(ScriptExportMode, scriptMode),
+      skipVideo_(SkipVideoFrames, SkipVideoFrames),
+      outline_(ShapeOutlineMode, ShapeOutlineMode),
+      redirect_(RedirectImportAssets, RedirectImportAssets),
+      importWritten_(ImportAssetsWritten, ImportAssetsWritten),
+      initClips_(InitClipCollector, InitClipCollector),
+      source_(source) {
+  if (!source_) return;
+  chrMarks_.reserve(static_cast<size_t>(source_->ChrList->Count));
+  for (int32_t i = 1; i <= source_->ChrList->Count; ++i) chrMarks_.push_back(source_->ChrTag(i)->Exported);
+  speMarks_.reserve(static_cast<size_t>(source_->SpeList->Count));
+  for (int32_t i = 1; i <= source_->SpeList->Count; ++i) speMarks_.push_back(source_->SpeTag(i)->Exported);
+}
+
+BuildScope::~BuildScope() {
+  if (!source_) return;
+  // The lists are not edited by a build; should they have changed, the marks
+  // that still have a place get theirs back.
+  for (int32_t i = 1; i <= source_->ChrList->Count && static_cast<size_t>(i) <= chrMarks_.size(); ++i)
+    source_->ChrTag(i)->Exported = chrMarks_[static_cast<size_t>(i - 1)];
+  for (int32_t i = 1; i <= source_->SpeList->Count && static_cast<size_t>(i) <= speMarks_.size(); ++i)
+    source_->SpeTag(i)->Exported = speMarks_[static_cast<size_t>(i - 1)];
+  source_->Depth = 0;
+}
+
+ObjPtr<SwfStream> NewScratchStream(int32_t delta) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  s->SetDelta(delta);
+  return s;
+}
+
+void CopyMovieHeader(Flash& target, Dict& source, const SwfRect& frameSize) {
+  SwfHeader& to = *target.DictObj->Header;
+  to.Version = source.Header->Version;
+  to.FrameSize->Assign(frameSize);
+  to.FrameRate = source.Header->FrameRate;
+  if (auto* bkg = static_cast<SetBkgColorTag*>(source.FindSpeTag(TagCode::SetBackgroundColor))) {
+    auto copy = MakeObj<SetBkgColorTag>(nullptr);
+    copy->Color->Assign(*bkg->Color);
+    target.DictObj->AddSpeTag(ObjPtr<Tag>(copy.release()));
+  }
+}
+
+bool PlacesUndefined(const Layer& layer, Dict& dict) {
+  return layer.Has(kPlaceHasCharacter) && (!layer.Chr || !dict.FindChrTag(layer.Chr));
+}
+
+namespace {
+
+// Empties a stream and keeps its memory for the next frame.
+void Empty(SwfStream& s) {
+  s.Size = 0;
+  s.Position = 1;
+  s.BitMask = 128;
+  s.Limit = 0x7FFFFFFF;
+}
+
+struct EmptyOnExit {
+  SwfStream& S;
+  ~EmptyOnExit() { Empty(S); }
+};
+
+}  // namespace
+
+Frame* ReadBackFrame(SwfStream& scratch, Movie& target, Dict* dict) {
+  EmptyOnExit empty{scratch};
+  WriteRecordHeader(scratch, TagCode::ShowFrame, 0);
+  scratch.SetPosition(1);
+  Frame* frame = target.AddFrame();
+  frame->ImportFrom(scratch, dict, false);
+  return frame;
+}
+
+}  // namespace quintra

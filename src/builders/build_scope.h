@@ -1,0 +1,56 @@
+// What every movie builder changes in the process and in its source for the
+// length of one build, and puts back when the build ends, whether it returns
+// or raises: the script writing mode (set to the build's), every other switch
+// of the model, and the source dictionary's export marks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "actions/act_script.h"
+#include "swf/core/switches.h"
+
+namespace quintra {
+
+class Dict;
+class Flash;
+class Frame;
+class Layer;
+class SwfRect;
+class Movie;
+class SwfStream;
+
+class BuildScope {
+ public:
+  BuildScope(Dict* source, uint8_t scriptMode);
+  ~BuildScope();
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+
+ private:
+  SwitchScope<uint8_t> scriptMode_;
+  SwitchScope<bool> skipVideo_;
+  SwitchScope<bool> outline_;
+  SwitchScope<bool> redirect_;
+  SwitchScope<bool> importWritten_;
+  SwitchScope<PtrList*> initClips_;
+  Dict* source_;
+  std::vector<bool> chrMarks_, speMarks_;
+};
+
+// The scratch stream every builder writes a frame into before reading it back.
+ObjPtr<SwfStream> NewScratchStream(int32_t delta);
+
+// Closes what `scratch` holds with ShowFrame and reads it back as a new last
+// frame of `target`, with `dict`; `scratch` is emptied for the next frame.
+Frame* ReadBackFrame(SwfStream& scratch, Movie& target, Dict* dict);
+
+// The new movie's header: the source's version and frame rate, `frameSize`,
+// and a background colour of its own when the source has one.
+void CopyMovieHeader(Flash& target, Dict& source, const SwfRect& frameSize);
+
+// A layer that places a character its dictionary does not hold: written, it
+// would reference a character the new movie never defines.
+bool PlacesUndefined(const Layer& layer, Dict& dict);
+
+}  // namespace quintra

@@ -1,0 +1,135 @@
+#include "builders/frame_range.h"
+
+#include <algorithm>
+
+#include "builders/build_scope.h"
+#include "runtime/bitstream.h"
+#include "swf/core/tag.h"
+#include "swf/display/layers.h"
+#include "swf/display/placements.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+
+namespace quintra {
+
+namespace {
+
+bool HasDepth(const tVisibleDepths& depths, uint16_t depth) {
+  return std::find(depths.begin(), depths.end(), depth) != depths.end();
+}
+
+// A placement of a character the source's dictionary does not hold would
+// reference a character the new movie never defines.
+bool PlacesUndefinedChr(Tag* tag, Dict* dict) {
+  if (tag->Code != TagCode::PlaceObject && tag->Code != TagCode::PlaceObject2) return false;
+  auto* place = static_cast<DisplayTag*>(tag);
+  if (tag->Code == TagCode::PlaceObject2 && !(static_cast<PlaceObject2Tag*>(tag)->Flags & kPlaceHasCharacter))
+    return false;
+  return !place->PlacedChr || !dict->FindChrTag(place->PlacedChr);
+}
+
+bool KeepTag(Tag* tag, const tVisibleDepths* depths, bool keepActions) {
+  if (!depths) return true;
+  switch (tag->Code) {
+    case TagCode::PlaceObject:
+    case TagCode::RemoveObject:
+    case TagCode::PlaceObject2:
+    case TagCode::RemoveObject2:
+      return HasDepth(*depths, static_cast<DisplayTag*>(tag)->Depth);
+    case TagCode::DoAction:
+      return keepActions;
+    case TagCode::SoundStreamHead:
+    case TagCode::SoundStreamBlock:
+    case TagCode::SoundStreamHead2:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The copy drops a mask's clip depth without touching the source tag.
+class ClipDepthOff {
+ public:
+  ClipDepthOff(Tag* tag, bool disable)
+      : place_(disable && tag->Code == TagCode::PlaceObject2 ? static_cast<PlaceObject2Tag*>(tag) : nullptr),
+        saved_(place_ ? place_->Flags : 0) {
+    if (place_) place_->Flags = static_cast<uint8_t>(place_->Flags & ~kPlaceHasClipDepth);
+  }
+  ~ClipDepthOff() {
+    if (place_) place_->Flags = saved_;
+  }
+  ClipDepthOff(const ClipDepthOff&) = delete;
+  ClipDepthOff& operator=(const ClipDepthOff&) = delete;
+
+ private:
+  PlaceObject2Tag* place_;
+  uint8_t saved_;
+};
+
+void WriteFirstFrame(SwfStream& s, Movie& movie, Dict* dict, int32_t frameNo, const tVisibleDepths* depths,
+                     bool disableMasking) {
+  movie.GotoFrame(frameNo, dict);
+  LayerList& layers = *movie.Layers;
+  for (int32_t i = layers.Count; i >= 1; --i) {
+    Layer* l = layers.LayerAt(i);
+    if ((depths && !HasDepth(*depths, l->Depth)) || PlacesUndefined(*l, *dict)) layers.DeleteObj(i);
+  }
+  layers.ExportTo(s, disableMasking, true, dict);
+}
+
+void WriteLaterFrame(SwfStream& s, Frame& frame, Dict* dict, const tVisibleDepths* depths, bool disableMasking,
+                     bool keepActions) {
+  for (int32_t i = 1; i <= frame.Count; ++i) {
+    Tag* tag = frame.TagAt(i);
+    if (!KeepTag(tag, depths, keepActions) || PlacesUndefinedChr(tag, dict)) continue;
+    ClipDepthOff mask(tag, disableMasking);
+    // A frame tag is never a character, so it has no export names of its
+    // own; the names of the characters it needs come with them.
+    tag->ExportWithDependenciesTo(s);
+  }
+}
+
+}  // namespace
+
+void BuildMovieFromFrames(Flash& target, Flash* source, int32_t fromFrame, int32_t toFrame,
+                          const tVisibleDepths* depths, uint8_t scriptMode, bool disableMasking,
+                          bool keepActions) {
+  if (!source || source->MovieObj->Count == 0) return;
+  Movie& movie = *source->MovieObj;
+  Dict* dict = source->DictObj;
+  const int32_t n = movie.Count;
+  fromFrame = std::clamp(fromFrame, 1, n);
+  toFrame = std::clamp(toFrame, 1, n);
+  if (toFrame < fromFrame) std::swap(fromFrame, toFrame);
+
+  BuildScope scope(dict, scriptMode);
+  // The source's display list is emptied again whatever happens.
+  struct ResetOnExit {
+    Movie& M;
+    ~ResetOnExit() { M.ResetDisplayList(); }
+  } reset{movie};
+
+  CopyMovieHeader(target, *dict, *dict->Header->FrameSize);
+  dict->ResetExportMarks();
+  auto scratch = NewScratchStream(8192);
+  for (int32_t f = fromFrame; f <= toFrame; ++f) {
+    if (f == fromFrame) {
+      WriteFirstFrame(*scratch, movie, dict, f, depths, disableMasking);
+      movie.ResetDisplayList();
+    } else {
+      WriteLaterFrame(*scratch, *movie.FrameAt(f), dict, depths, disableMasking, keepActions);
+    }
+    ReadBackFrame(*scratch, *target.MovieObj, target.DictObj);
+  }
+}
+
+void SaveFramesAsSwf(Flash* source, int32_t fromFrame, int32_t toFrame, const tVisibleDepths* depths,
+                     const std::string& fileName, uint8_t scriptMode, bool disableMasking, bool overwrite,
+                     bool keepActions) {
+  auto target = MakeObj<Flash>(nullptr);
+  BuildMovieFromFrames(*target, source, fromFrame, toFrame, depths, scriptMode, disableMasking, keepActions);
+  target->SaveToFile(fileName, overwrite);
+}
+
+}  // namespace quintra

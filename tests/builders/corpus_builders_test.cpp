@@ -1,0 +1,118 @@
+// For every corpus movie, movies built from its parts save and load again
+// cleanly, and define every character they use before its first use.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "builders/defined_before_use.h"
+#include "builders/frame_layer.h"
+#include "builders/frame_range.h"
+#include "support/test_support.h"
+#include "swf/display/layers.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+
+namespace quintra::test {
+namespace {
+
+std::string LogText() {
+  std::string text;
+  for (const auto& line : ErrorLog) text += "\n  " + line;
+  return text;
+}
+
+class CorpusBuildersTest : public ModelTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  // Builds with `build`, saves, checks the order of definitions and loads the
+  // file again; it must load without a warning when the source did.
+  void Check(const std::string& what, const std::function<void(Flash&)>& build) {
+    SCOPED_TRACE(what);
+    auto target = MakeObj<Flash>(nullptr);
+    const std::string file = dir.File("built.swf");
+    try {
+      build(*target);
+      target->SaveToFile(file, true);
+    } catch (const MyException& e) {
+      ADD_FAILURE() << "build ended with \"" << e.what() << "\"; log:" << LogText();
+      return;
+    }
+    DefinitionOrder order;
+    order.CheckFile(ReadFileBytes(file));
+    EXPECT_EQ(order.Problems, std::vector<std::string>{});
+    ClearErrorLog();
+    hooks.Calls.clear();
+    auto loaded = MakeObj<Flash>(nullptr);
+    std::string name = file;
+    bool failed = false;
+    try {
+      loaded->LoadFromFile(name, failed);
+    } catch (const MyException& e) {
+      ADD_FAILURE() << "reload ended with \"" << e.what() << "\"; log:" << LogText();
+    }
+    EXPECT_FALSE(failed);
+    if (sourceClean) {
+      EXPECT_TRUE(ErrorLog.empty()) << LogText();
+      EXPECT_EQ(hooks.CountCalls("Ask:"), 0);
+    }
+    ClearErrorLog();
+  }
+
+  TempDir dir;
+  bool sourceClean = false;
+};
+
+TEST_P(CorpusBuildersTest, PartsBuildIntoCleanMovies) {
+  auto source = MakeObj<Flash>(nullptr);
+  std::string path = GetParam();
+  bool failed = false;
+  try {
+    source->LoadFromFile(path, failed);
+  } catch (const MyException&) {
+    GTEST_SKIP() << "the source itself does not load to its end";
+  }
+  if (failed) GTEST_SKIP() << "not a movie";
+  sourceClean = ErrorLog.empty() && hooks.CountCalls("Ask:") == 0;
+  ClearErrorLog();
+  Movie& movie = *source->MovieObj;
+  if (movie.Count == 0) return;
+
+  for (int32_t f : {1, movie.Count}) {
+    Check("frame " + std::to_string(f), [&](Flash& t) {
+      BuildFrameMovie(t, movie.FrameAt(f), source.get(), false, kScriptsKeep, true);
+    });
+  }
+
+  movie.GotoFrame(1, source->DictObj);
+  std::set<uint16_t> depthSet;
+  for (int32_t i = 1; i <= movie.Layers->Count; ++i) depthSet.insert(movie.Layers->LayerAt(i)->Depth);
+  if (movie.Layers->Count > 0) {
+    Check("first layer of frame 1", [&](Flash& t) {
+      BuildLayerMovie(t, movie.Layers->LayerAt(1), source->DictObj, source->DictObj->Header->FrameSize, false,
+                      kScriptsKeep);
+    });
+  }
+  movie.ResetDisplayList();
+
+  tVisibleDepths depths(depthSet.begin(), depthSet.end());
+  if (depths.size() > 2) depths.resize(2);
+  Check("first half, first two depths", [&](Flash& t) {
+    BuildMovieFromFrames(t, source.get(), 1, std::max(1, movie.Count / 2), &depths, kScriptsKeep, false, false);
+  });
+}
+
+std::string TestName(const std::string& path) {
+  std::string rel = std::filesystem::relative(path, CorpusDir()).string();
+  std::string name;
+  for (char c : rel) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusBuildersTest, ::testing::ValuesIn(CorpusFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusBuildersTest);
+
+}  // namespace
+}  // namespace quintra::test

@@ -1,0 +1,176 @@
+#include "builders/frame_layer.h"
+
+#include <gtest/gtest.h>
+
+#include "actions/act_script.h"
+#include "builders/defined_before_use.h"
+#include "builders/frame_range.h"
+#include "support/test_support.h"
+#include "swf/chars/sprite.h"
+#include "swf/core/tag.h"
+#include "swf/display/layers.h"
+#include "swf/display/placements.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/frame.h"
+#include "swf/movie_builder.h"
+
+namespace quintra::test {
+namespace {
+
+class FrameLayerTest : public ModelTest {};
+
+const Bytes kPlay = Body().B(0x06).B(0x00);
+
+// Three frames: shape 1 at depth 1 as a mask up to depth 3, shape 2 at
+// depth 2 (frame 1); shape 2 again at depth 5 and a script (frame 2); a
+// label (frame 3). Shape 3 is exported by name, shape 9 is only named.
+Bytes ThreeFrames() {
+  MovieBytes m(3);
+  m.Tag(TagCode::SetBackgroundColor, Body().B(1).B(2).B(3))
+      .Tag(TagCode::DefineShape, Shape(1, 0x11))
+      .Tag(TagCode::DefineShape, Shape(2, 0x22))
+      .Tag(TagCode::DefineShape, Shape(3, 0x33))
+      .Tag(TagCode::ExportAssets, Body().W(1).W(3).S("three"))
+      .Tag(TagCode::ExportAssets, Body().W(1).W(9).S("nine"))
+      .Tag(TagCode::PlaceObject2, Body().B(0x42).W(1).W(1).W(3))
+      .Tag(TagCode::PlaceObject, Place(2, 2))
+      .Show()
+      .Tag(TagCode::PlaceObject, Place(2, 5))
+      .Tag(TagCode::DoAction, kPlay)
+      .Show()
+      .Tag(TagCode::FrameLabel, Body().S("end"))
+      .Show()
+      .End();
+  return m.Get();
+}
+
+int LayerCountAfterFrame1(Flash& flash) {
+  flash.MovieObj->GotoFrame(1, flash.DictObj);
+  return flash.MovieObj->Layers->Count;
+}
+
+TEST_F(FrameLayerTest, FrameMovieShowsTheWholeDisplayListOrOnlyWhatTheFrameTouched) {
+  auto source = LoadBytes(ThreeFrames());
+  ErrorLog.clear();
+  struct Case {
+    bool All;
+    int Layers;
+  };
+  for (const Case& c : {Case{true, 3}, Case{false, 1}}) {
+    SCOPED_TRACE(c.All);
+    auto target = MakeObj<Flash>(nullptr);
+    BuildFrameMovie(*target, source->MovieObj->FrameAt(2), source.get(), false, kScriptsStop, c.All);
+    ASSERT_EQ(target->MovieObj->Count, 1);
+    const Bytes saved = SaveBytes(*target);
+    EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+    EXPECT_EQ(CountOf(saved, Record(TagCode::DoAction, Body().B(0x07).B(0x00))), 1);
+    // The name of a character that is there comes along; one of a missing
+    // character does not.
+    EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(3).S("three"))), 1);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(9).S("nine"))), 0);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::SetBackgroundColor, Body().B(1).B(2).B(3))), 1);
+    auto built = LoadBytes(saved);
+    EXPECT_EQ(LayerCountAfterFrame1(*built), c.Layers);
+    EXPECT_TRUE(ErrorLog.empty());
+  }
+  EXPECT_EQ(source->MovieObj->Layers->Count, 0);
+  EXPECT_EQ(ScriptExportMode, 0);
+}
+
+TEST_F(FrameLayerTest, FrameWithNoLayersKeepsItsLabel) {
+  auto source = LoadBytes(ThreeFrames());
+  // Frame 3 touches no layer: with AllLayers clear only its label is left.
+  auto target = MakeObj<Flash>(nullptr);
+  BuildFrameMovie(*target, source->MovieObj->FrameAt(3), source.get(), false, kScriptsKeep, false);
+  const Bytes saved = SaveBytes(*target);
+  EXPECT_EQ(CountOf(saved, Record(TagCode::FrameLabel, Body().S("end"))), 1);
+  EXPECT_EQ(LayerCountAfterFrame1(*LoadBytes(saved)), 0);
+}
+
+TEST_F(FrameLayerTest, AFrameOfAnotherMovieLeavesTheTargetUntouched) {
+  auto source = LoadBytes(ThreeFrames());
+  auto other = LoadBytes(ThreeFrames());
+  auto target = MakeObj<Flash>(nullptr);
+  BuildFrameMovie(*target, other->MovieObj->FrameAt(1), source.get(), false, kScriptsKeep, true);
+  BuildFrameMovie(*target, nullptr, source.get(), false, kScriptsKeep, true);
+  BuildFrameMovie(*target, source->MovieObj->FrameAt(1), source->DictObj, false, kScriptsKeep, true);
+  EXPECT_EQ(target->MovieObj->Count, 0);
+  EXPECT_EQ(target->DictObj->SpeList->Count, 0);
+}
+
+TEST_F(FrameLayerTest, LayerMovieHoldsOneLayerWithoutItsMaskWhenMaskingIsOff) {
+  auto source = LoadBytes(ThreeFrames());
+  source->MovieObj->GotoFrame(1, source->DictObj);
+  Layer* mask = source->MovieObj->Layers->LayerAt(source->MovieObj->Layers->IndexOfDepth(1));
+  ASSERT_TRUE(mask->Has(kPlaceHasClipDepth));
+  for (bool off : {false, true}) {
+    SCOPED_TRACE(off);
+    auto target = MakeObj<Flash>(nullptr);
+    BuildLayerMovie(*target, mask, source->DictObj, source->DictObj->Header->FrameSize, off, kScriptsKeep);
+    const Bytes saved = SaveBytes(*target);
+    EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+    EXPECT_EQ(CountOf(saved, Record(TagCode::DefineShape, Shape(1, 0x11))), 1);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::DefineShape, Shape(2, 0x22))), 0);
+    auto built = LoadBytes(saved);
+    ASSERT_EQ(LayerCountAfterFrame1(*built), 1);
+    EXPECT_EQ(built->MovieObj->Layers->LayerAt(1)->Has(kPlaceHasClipDepth), !off);
+  }
+  EXPECT_TRUE(mask->Has(kPlaceHasClipDepth));
+}
+
+TEST_F(FrameLayerTest, AFrameOfASpriteHasTheSpritesBoundsAsItsStage) {
+  // Sprite 3 shows shape 1 in its first frame and shape 2 as well in its
+  // second; the stage is its own bounds, not the main movie's.
+  const Bytes sprite = Body()
+                           .W(3)
+                           .W(2)
+                           .Raw(Record(TagCode::PlaceObject, Place(1, 1)))
+                           .Raw(Record(TagCode::ShowFrame))
+                           .Raw(Record(TagCode::PlaceObject, Place(2, 2)))
+                           .Raw(Record(TagCode::ShowFrame))
+                           .Raw(Record(TagCode::End));
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1, 0x11)).Tag(TagCode::DefineShape, Shape(2, 0x22));
+  m.Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(3, 1)).Show().End();
+  auto source = LoadBytes(m.Get());
+  auto* spriteTag = dynamic_cast<DefineSpriteTag*>(source->DictObj->GetChr(3));
+  ASSERT_NE(spriteTag, nullptr);
+  auto expected = MakeObj<SwfRect>(nullptr);
+  spriteTag->GetBounds(*expected);
+  ASSERT_NE(expected->Xmax, source->DictObj->Header->FrameSize->Xmax);
+
+  auto target = MakeObj<Flash>(nullptr);
+  BuildFrameMovie(*target, spriteTag->Frames->FrameAt(2), spriteTag, false, kScriptsKeep, true);
+  const SwfRect& stage = *target->DictObj->Header->FrameSize;
+  EXPECT_EQ(stage.Xmin, expected->Xmin);
+  EXPECT_EQ(stage.Xmax, expected->Xmax);
+  EXPECT_EQ(stage.Ymax, expected->Ymax);
+  const Bytes saved = SaveBytes(*target);
+  EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+  EXPECT_EQ(LayerCountAfterFrame1(*LoadBytes(saved)), 2);
+  EXPECT_EQ(spriteTag->Frames->Layers->Count, 0);
+  // The sprite's frame with the main movie as its owner is refused.
+  auto refused = MakeObj<Flash>(nullptr);
+  BuildFrameMovie(*refused, spriteTag->Frames->FrameAt(2), source.get(), false, kScriptsKeep, true);
+  EXPECT_EQ(refused->MovieObj->Count, 0);
+}
+
+TEST_F(FrameLayerTest, SaveWrappersWriteMoviesThatLoadCleanly) {
+  auto source = LoadBytes(ThreeFrames());
+  TempDir dir;
+  SaveFrameAsSwf(source->MovieObj->FrameAt(1), source.get(), dir.File("frame.swf"), true, kScriptsKeep, true, true);
+  source->MovieObj->GotoFrame(1, source->DictObj);
+  SaveLayerAsSwf(source->MovieObj->Layers->LayerAt(2), source->DictObj, source->DictObj->Header->FrameSize,
+                 dir.File("layer.swf"), false, kScriptsKeep, true);
+  ErrorLog.clear();
+  for (const char* name : {"frame.swf", "layer.swf"}) {
+    SCOPED_TRACE(name);
+    const Bytes file = ReadFileBytes(dir.File(name));
+    EXPECT_EQ(OrderProblems(file), std::vector<std::string>{});
+    auto loaded = LoadBytes(file);
+    EXPECT_TRUE(ErrorLog.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quintra::test

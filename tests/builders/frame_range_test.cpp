@@ -1,0 +1,195 @@
+#include "builders/frame_range.h"
+
+#include <gtest/gtest.h>
+
+#include "actions/act_script.h"
+#include "builders/defined_before_use.h"
+#include "support/test_support.h"
+#include "swf/core/tag.h"
+#include "swf/display/layers.h"
+#include "swf/display/placements.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/frame.h"
+#include "swf/movie_builder.h"
+
+namespace quintra::test {
+namespace {
+
+class FrameRangeTest : public ModelTest {};
+
+const Bytes kPlay = Body().B(0x06).B(0x00);
+const Bytes kStopEnd = Body().B(0x07).B(0x00);
+const Bytes kEndOnly = Body().B(0x00);
+
+// A PlaceObject2 that places `id` at `depth` as a mask up to `clipDepth`.
+Bytes MaskPlace(uint16_t id, uint16_t depth, uint16_t clipDepth) {
+  return Body().B(0x42).W(depth).W(id).W(clipDepth);
+}
+
+// Five frames: two shapes, a mask at depth 1 over the shape at depth 2, a
+// script in frames 1 and 3, a second mask placed in frame 2 at depth 4.
+Bytes FiveFrames() {
+  MovieBytes m(5);
+  m.Tag(TagCode::SetBackgroundColor, Body().B(10).B(20).B(30))
+      .Tag(TagCode::DefineShape, Shape(1, 0x11))
+      .Tag(TagCode::DefineShape, Shape(2, 0x22))
+      .Tag(TagCode::PlaceObject2, MaskPlace(1, 1, 3))
+      .Tag(TagCode::PlaceObject, Place(2, 2))
+      .Tag(TagCode::DoAction, kPlay)
+      .Show()
+      .Tag(TagCode::PlaceObject2, MaskPlace(1, 4, 5))
+      .Show()
+      .Tag(TagCode::DoAction, kPlay)
+      .Tag(TagCode::PlaceObject, Place(2, 3))
+      .Show()
+      .Show()
+      .Show()
+      .End();
+  return m.Get();
+}
+
+TEST_F(FrameRangeTest, RangeIsClampedAndSwappedAndTheHeaderIsTheSources) {
+  auto source = LoadBytes(FiveFrames());
+  auto target = MakeObj<Flash>(nullptr);
+  BuildMovieFromFrames(*target, source.get(), 10, 3, nullptr, kScriptsKeep, false, false);
+  EXPECT_EQ(target->MovieObj->Count, 3);
+  const SwfHeader& h = *target->DictObj->Header;
+  EXPECT_EQ(h.Version, source->DictObj->Header->Version);
+  EXPECT_EQ(h.FrameRate, source->DictObj->Header->FrameRate);
+  EXPECT_EQ(h.FrameSize->Xmax, source->DictObj->Header->FrameSize->Xmax);
+  const Bytes saved = SaveBytes(*target);
+  EXPECT_EQ(CountOf(saved, Record(TagCode::SetBackgroundColor, Body().B(10).B(20).B(30))), 1);
+  EXPECT_TRUE(OrderProblems(saved).empty());
+  EXPECT_EQ(source->MovieObj->Layers->Count, 0);
+  EXPECT_EQ(source->MovieObj->ShownFrame, 0);
+}
+
+TEST_F(FrameRangeTest, FirstFramePlacesEveryLayerOfTheStartFrameAndCharactersComeOnce) {
+  auto source = LoadBytes(FiveFrames());
+  auto target = MakeObj<Flash>(nullptr);
+  BuildMovieFromFrames(*target, source.get(), 2, 5, nullptr, kScriptsKeep, false, false);
+  auto built = LoadBytes(SaveBytes(*target));
+  built->MovieObj->GotoFrame(1, built->DictObj);
+  EXPECT_EQ(built->MovieObj->Layers->Count, 3);
+  built->MovieObj->GotoFrame(2, built->DictObj);
+  EXPECT_EQ(built->MovieObj->Layers->Count, 4);
+  const Bytes saved = SaveBytes(*target);
+  EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+  EXPECT_EQ(CountOf(saved, Record(TagCode::DefineShape, Shape(2, 0x22))), 1);
+}
+
+TEST_F(FrameRangeTest, MasksLoseTheirClipDepthWhenMaskingIsOffAndTheSourceKeepsIt) {
+  auto source = LoadBytes(FiveFrames());
+  auto target = MakeObj<Flash>(nullptr);
+  BuildMovieFromFrames(*target, source.get(), 1, 2, nullptr, kScriptsKeep, true, false);
+  auto built = LoadBytes(SaveBytes(*target));
+  for (int32_t f = 1; f <= built->MovieObj->Count; ++f) {
+    Frame& frame = *built->MovieObj->FrameAt(f);
+    for (int32_t i = 1; i <= frame.Count; ++i) {
+      Tag* t = frame.TagAt(i);
+      if (t->Code == TagCode::PlaceObject2) {
+        EXPECT_FALSE(static_cast<PlaceObject2Tag*>(t)->Flags & kPlaceHasClipDepth);
+      }
+    }
+  }
+  auto* sourceMask = static_cast<PlaceObject2Tag*>(source->MovieObj->FrameAt(2)->TagAt(1));
+  EXPECT_TRUE(sourceMask->Flags & kPlaceHasClipDepth);
+
+  auto masked = MakeObj<Flash>(nullptr);
+  BuildMovieFromFrames(*masked, source.get(), 1, 2, nullptr, kScriptsKeep, false, false);
+  EXPECT_EQ(CountOf(SaveBytes(*masked), Record(TagCode::PlaceObject2, MaskPlace(1, 4, 5))), 1);
+}
+
+TEST_F(FrameRangeTest, ScriptModesKeepStopOrEmptyEveryScript) {
+  struct Case {
+    uint8_t Mode;
+    Bytes Script;
+  };
+  for (const Case& c : {Case{kScriptsKeep, kPlay}, Case{kScriptsStop, kStopEnd}, Case{kScriptsEmpty, kEndOnly}}) {
+    SCOPED_TRACE(static_cast<int>(c.Mode));
+    auto source = LoadBytes(FiveFrames());
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), 1, 3, nullptr, c.Mode, false, false);
+    EXPECT_EQ(ScriptExportMode, 0);
+    EXPECT_EQ(CountOf(SaveBytes(*target), Record(TagCode::DoAction, c.Script)), 2);
+  }
+}
+
+TEST_F(FrameRangeTest, DepthListKeepsItsLayersAndDropsLaterScriptsUnlessAsked) {
+  auto source = LoadBytes(FiveFrames());
+  const tVisibleDepths depths{3};
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), 1, 3, &depths, kScriptsKeep, false, keep);
+    const Bytes saved = SaveBytes(*target);
+    // Frame 1 keeps its script; frame 3's only with KeepActions.
+    EXPECT_EQ(CountOf(saved, Record(TagCode::DoAction, kPlay)), keep ? 2 : 1);
+    auto built = LoadBytes(saved);
+    built->MovieObj->GotoFrame(3, built->DictObj);
+    ASSERT_EQ(built->MovieObj->Layers->Count, 1);
+    EXPECT_EQ(built->MovieObj->Layers->LayerAt(1)->Depth, 3);
+    EXPECT_TRUE(OrderProblems(saved).empty());
+  }
+}
+
+TEST_F(FrameRangeTest, ExportMarksAndSwitchesAreTheSourcesAgainAfterTheBuild) {
+  auto source = LoadBytes(FiveFrames());
+  source->DictObj->ChrTag(2)->Exported = true;
+  SkipVideoFrames = false;
+  auto target = MakeObj<Flash>(nullptr);
+  BuildMovieFromFrames(*target, source.get(), 1, 5, nullptr, kScriptsStop, false, false);
+  EXPECT_FALSE(source->DictObj->ChrTag(1)->Exported);
+  EXPECT_TRUE(source->DictObj->ChrTag(2)->Exported);
+  EXPECT_EQ(ScriptExportMode, 0);
+  EXPECT_FALSE(ShapeOutlineMode);
+  EXPECT_EQ(InitClipCollector, nullptr);
+}
+
+TEST_F(FrameRangeTest, AFailedBuildRestoresTheSwitchesAndEmptiesTheDisplayList) {
+  MovieBytes m(2);
+  // A font whose odd offset table asks a question each time it is read: the
+  // load goes on, the build's No when the copy is read back ends it.
+  m.Tag(TagCode::DefineFont, Body().W(1).W(3).B(0).B(0).B(0)).Tag(TagCode::PlaceObject, Place(1, 1));
+  m.Show().Show().End();
+  auto source = LoadBytes(m.Get());
+  hooks.DefaultAnswer = Answer::No;
+  auto target = MakeObj<Flash>(nullptr);
+  EXPECT_THROW(BuildMovieFromFrames(*target, source.get(), 1, 2, nullptr, kScriptsEmpty, false, false),
+               MyException);
+  EXPECT_EQ(ScriptExportMode, 0);
+  EXPECT_EQ(source->MovieObj->Layers->Count, 0);
+  EXPECT_FALSE(source->DictObj->ChrTag(1)->Exported);
+  ErrorLog.clear();
+}
+
+TEST_F(FrameRangeTest, PlacementsOfUndefinedCharactersAreLeftOut) {
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1, 1)).Tag(TagCode::PlaceObject, Place(9, 2));
+  m.Show().Tag(TagCode::PlaceObject, Place(8, 3)).Show().End();
+  auto source = LoadBytes(m.Get());
+  ErrorLog.clear();
+  auto target = MakeObj<Flash>(nullptr);
+  BuildMovieFromFrames(*target, source.get(), 1, 2, nullptr, kScriptsKeep, false, false);
+  const Bytes saved = SaveBytes(*target);
+  EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+  EXPECT_TRUE(ErrorLog.empty());
+}
+
+TEST_F(FrameRangeTest, SaveWritesAnUncompressedFileAndAsksBeforeReplacing) {
+  auto source = LoadBytes(FiveFrames());
+  TempDir dir;
+  const std::string out = dir.File("range.swf");
+  SaveFramesAsSwf(source.get(), 1, 5, nullptr, out, kScriptsKeep, false, true, false);
+  const Bytes first = ReadFileBytes(out);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first[0], 'F');
+  EXPECT_TRUE(OrderProblems(first).empty());
+  hooks.DefaultAnswer = Answer::No;
+  EXPECT_THROW(SaveFramesAsSwf(source.get(), 1, 1, nullptr, out, kScriptsKeep, false, false, false), MyException);
+  EXPECT_EQ(ReadFileBytes(out), first);
+  ErrorLog.clear();
+}
+
+}  // namespace
+}  // namespace quintra::test
