@@ -102,14 +102,14 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
            .Tag(DefineShape, Shape(1)).Tag(PlaceObject2, Po2(0x82, 1).Id(1).Raw(clipActions)).Show()
            .Tag(PlaceObject2, Po2(0x81, 1).Raw(clipActions)).Show().End().Get(),
        "1@1: 161 160\nflags: 0 0"},
-      {"a button, a sprite, a character not in the dictionary (the action-button mark is checked on the corpus)",
+      {"a button with actions; text and sprite kinds",
        MovieBytes(1)
            .Tag(DefineButton2, Body().W(3).B(0).W(3).B(0)  // no records
                                    .W(0).W(8).B(0x07).B(0))         // on (release): stop
            .Tag(DefineSprite, Body().W(4).W(1).Raw(Record(ShowFrame)).Raw(Record(End)))
            .Tag(PlaceObject2, Po2(0x02, 1).Id(3)).Tag(PlaceObject2, Po2(0x02, 2).Id(4))
            .Tag(PlaceObject2, Po2(0x02, 3).Id(77)).Show().End().Get(),
-       "3@1: 21\n2@1: 521\n1@1: 221\nflags: 0"},
+       "3@1: 21\n2@1: 521\n1@1: 2a1\nflags: 0"},
       {"two objects at one depth keep a row each",
        MovieBytes(3)
            .Tag(DefineShape, Shape(1)).Tag(DefineShape, Shape(2))
