@@ -224,7 +224,12 @@ void AsPrinter::WriteCall1(const Exp* node, const char* name) {
     WriteErrorComment(1005, false);
     return;
   }
+  WriteKeywordCall(node, name);
+}
+
+void AsPrinter::WriteKeywordCall(const Exp* node, const std::string& name) {
   Add(name, KeywordColor);
+  // An undefined operand is the call without one: "stop", not "stop (undefined)".
   if (!IsUndefinedPush(node->Sub(1))) {
     Add(" (", TextColor);
     WriteExp(node->Sub(1));

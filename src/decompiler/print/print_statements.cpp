@@ -21,12 +21,7 @@ void AsPrinter::WriteCall2(const Exp* node, const std::string& name) {
     WriteErrorComment(1006, true);
     return;
   }
-  Add(name, KeywordColor);
-  if (!IsUndefinedPush(node->Sub(1))) {
-    Add(" (", TextColor);
-    WriteExp(node->Sub(1));
-    Add(")", TextColor);
-  }
+  WriteKeywordCall(node, name);
   StatementEnd();
 }
 

@@ -84,6 +84,8 @@ class AsPrinter {
   void WriteBinaryValueOpSwapped(const Exp* node, const char* op);
   void WriteLess(const Exp* node, bool flash4);
   void WriteCall1(const Exp* node, const char* name);
+  // The keyword and, unless it is undefined, its one operand in parentheses.
+  void WriteKeywordCall(const Exp* node, const std::string& name);
   void WriteCall3(const Exp* node, const char* name);
   void WritePropertyName(const Exp* node);
   void WriteGetProperty(const Exp* node);
