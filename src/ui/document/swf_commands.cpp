@@ -143,7 +143,11 @@ bool TSwfForm::LoadSwf(const std::string& fileName) {
 void TSwfForm::OpenFlash(Flash* flash) {
   if (!flash) return;
   repaint();
+  // The selection the main window gave survives the clearing.
+  auto given = MakeObj<ExtractionSelection>(nullptr);
+  given->Assign(Selection());
   ClearAll();
+  Selection().Assign(*given);
   {
     BusyGuard busy("Opening");
     FreeObj(flash_, nullptr);

@@ -158,6 +158,8 @@ class TSwfForm : public SwfWindow {
   void UpdateTimelineSelection();
   // The display-list entry of timeline row `layerRow` at `frame`, or none.
   Layer* LayerEntryAt(int32_t frame, int32_t layerRow);
+  // A copy of that entry, held by the view selection; nil when none.
+  Layer* OwnedEntryAt(int32_t frame, int32_t row);
   void TabsChange();
   void SetActivePage(int page);
 
@@ -279,9 +281,6 @@ class TSwfForm : public SwfWindow {
   void SelectionFromList(int source);
   bool BuildSelectionMovie(Flash& movie, ExtractionSelection& selection, bool special);
   bool BuildSpecialSymbol(Flash& movie, ExtractionSelection& selection, Tag* chr);
-  // A copy of the display-list entry of a timeline cell, held by the view
-  // selection.
-  Layer* OwnedEntryAt(int32_t frame, int32_t row);
   QAction* AddAction(const char* name, const char* caption, const QKeySequence& key, const char* hint,
                      bool checkable, std::function<void()> run);
 
