@@ -137,6 +137,7 @@ TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   view_->SetMovie(flash_);
   view_->SetScriptView(script_);
   view_->Timeline = timeline_.get();
+  view_->InfoUpdater = [this](ViewSelection& v) { ShowProperties(v); };
   LoadSettings();
   LastList = -1;
   Collected.fill(0);

@@ -16,6 +16,9 @@
 #include "platform/file_dialogs.h"
 #include "runtime/baseobj.h"
 #include "ui/app/swf_window.h"
+#include "ui/document/property_rows.h"
+#include "ui/document/sheet_rows.h"
+#include "ui/document/trace.h"
 #include "ui/document/view_selection.h"
 
 class QAction;
@@ -42,11 +45,8 @@ class ScriptView;
 class TtlForm;
 class ttimelineinfo;
 
-// Pages of the sheets, by index.
+// Pages of the sheets, by index (the first three are the trace's pages).
 enum SheetPage : int {
-  kPageTimeline = 0,
-  kPageFrames = 1,
-  kPageLibrary = 2,
   kPageInstanceNames = 3,
   kPageFrameLabels = 4,
   kPageActionScripts = 5,
@@ -139,6 +139,8 @@ class TSwfForm : public SwfWindow {
   QSplitter* BottomSplitter() const { return bottomSplit_; }
   QSplitter* MainSplitter() const { return mainSplit_; }
   QSplitter* FramesSplitter() const { return framesSplit_; }
+  SheetRowLists& Rows() { return rows_; }
+  int InfoIcon() const { return infoIcon_; }
 
   // Timeline selection rectangle as the pane reports it.
   int32_t SelX = 0, SelY = 0, SelX2 = 0, SelY2 = 0;
@@ -273,6 +275,19 @@ class TSwfForm : public SwfWindow {
   // Runs a command that writes files: failures end in a message, and the
   // window stays as it was.
   void RunFileCommand(const std::string& what, const std::function<void()>& body);
+  // What the list views are asked: the selected row, selecting a row (nil:
+  // clear the selection), listing the rows anew, the number listed.
+  BaseObj* SelectedRowOf(ListViewId id) const;
+  bool SelectRowIn(ListViewId id, const BaseObj* row);
+  void ShowRows(ListViewId id);
+  int ShownCount(ListViewId id) const;
+  // Collects a sheet's rows once per movie and lists them; hides a sheet
+  // without rows.
+  void FillList(ListViewId id, const char* caption, int32_t frame = -1);
+  void ShowProperties(ViewSelection& v);
+  void ShowPropertyList(const PropertyList& list);
+  LibraryFilterSet LibraryFilters() const;
+  void SetLibraryFilters(const LibraryFilterSet& set);
   // Empties the list views and the row lists.
   void ClearSheets();
   void ClearRows();
@@ -287,6 +302,8 @@ class TSwfForm : public SwfWindow {
   // Owned objects, in the order they are made.
   Flash* flash_ = nullptr;
   std::unique_ptr<ttimelineinfo> timeline_;
+  SheetRowLists rows_;
+  int infoIcon_ = 47;
   ViewSelection* view_ = nullptr;
   bool loaded_ = false;  // a load or take-over read a header
 

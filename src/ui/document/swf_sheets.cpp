@@ -1,41 +1,245 @@
-// The document window's side of its sheets: which list the selection comes
-// from and what it puts into the view selection. The rows and the list
-// fillers come from the sheet rows.
+// The document window's side of its sheets: filling the lists from the rows,
+// hiding sheets without rows, which list the selection comes from and what it
+// puts into the view selection, the property list, and performing a trace.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "runtime/errors.h"
+#include "swf/chars/sprite.h"
+#include "swf/core/tag.h"
+#include "swf/display/layers.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "ui/app/deferred_update.h"
 #include "ui/dialogs/error_form.h"
+#include "ui/document/property_rows.h"
+#include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/views/timeline_grid.h"
 #include "ui/views/timeline_model.h"
+#include "ui/views/timeline_pane.h"
 
 namespace quintra {
 
-void TSwfForm::ClearSheets() {}
-void TSwfForm::ClearRows() {}
-void TSwfForm::UpdateFrames() {}
-void TSwfForm::UpdateLayers(int32_t) {}
-void TSwfForm::UpdateLibrary() {}
-void TSwfForm::UpdateInstanceNames() {}
-void TSwfForm::UpdateFrameLabels() {}
-void TSwfForm::UpdateActionScripts() {}
-void TSwfForm::UpdateSpecialTags() {}
-void TSwfForm::RefillFramesKeepingPlace() {}
-void TSwfForm::FramesListViewSelectItem() {}
-void TSwfForm::FocusFirstFrame(bool) {}
-void TSwfForm::TraceSelected(BaseObj*, bool) {}
-void TSwfForm::CopyNameOfRow() {}
-bool TSwfForm::IsTagRow(BaseObj* row) const { return TagOfRow(row) != nullptr; }
-Tag* TSwfForm::TagOfRow(BaseObj*) const { return nullptr; }
-void TSwfForm::PopupMenuASPopup() {}
-bool TSwfForm::HasReportRows() const { return false; }
-int TSwfForm::LibraryRowCount() const { return 0; }
-void TSwfForm::SelectionFromList(int) {}
+namespace {
+
+const Sheet kSheetOfList[] = {Sheet::Frames,      Sheet::Layers,        Sheet::Library,    Sheet::InstanceNames,
+                              Sheet::FrameLabels, Sheet::ActionScripts, Sheet::SpecialTags};
+
+Sheet SheetOf(ListViewId id) { return kSheetOfList[id]; }
+
+}  // namespace
+
+// ---- the lists (what the list views are asked) ----
+
+BaseObj* TSwfForm::SelectedRowOf(ListViewId) const { return nullptr; }
+bool TSwfForm::SelectRowIn(ListViewId, const BaseObj*) { return false; }
+void TSwfForm::ShowRows(ListViewId) {}
+int TSwfForm::ShownCount(ListViewId id) const {
+  ObjList* rows = id < kObjInfoList ? rows_.List(SheetOf(id)) : nullptr;
+  return rows ? rows->Count : 0;
+}
+void TSwfForm::ClearSheets() {
+  for (int i = kFramesList; i <= kSpecialTagsList; ++i) {
+    SetProgress(5 * (i + 1));
+    ShowRows(static_cast<ListViewId>(i));
+  }
+}
+void TSwfForm::ClearRows() { rows_.ClearAll(); }
+
+// ---- fillers ----
+
+void TSwfForm::FillList(ListViewId id, const char* caption, int32_t frame) {
+  try {
+    {
+      BusyGuard busy(caption);
+      rows_.Collect(SheetOf(id), flash_, frame);
+      ShowRows(id);
+    }
+    const int page = id == kLayersList || id == kFramesList ? static_cast<int>(kPageFrames) : static_cast<int>(id);
+    if (id == kLibraryList)
+      tabs_->setTabVisible(page, ShownCount(id) > 0 || rows_.List(Sheet::Library)->Count > 0);
+    else if (page != kPageFrames)
+      tabs_->setTabVisible(page, ShownCount(id) > 0);
+  } catch (const MyException&) {
+  }
+  ShowErrorLog();
+}
+
+void TSwfForm::UpdateFrames() { FillList(kFramesList, "Updating frames"); }
+void TSwfForm::UpdateLayers(int32_t frame) { FillList(kLayersList, "Updating layers", frame); }
+void TSwfForm::UpdateLibrary() { FillList(kLibraryList, "Updating library"); }
+void TSwfForm::UpdateInstanceNames() { FillList(kInstanceNamesList, "Updating instance names"); }
+void TSwfForm::UpdateFrameLabels() { FillList(kFrameLabelsList, "Updating frame labels"); }
+void TSwfForm::UpdateActionScripts() { FillList(kActionScriptsList, "Updating action scripts"); }
+void TSwfForm::UpdateSpecialTags() { FillList(kSpecialTagsList, "Updating special tags"); }
+
+void TSwfForm::RefillFramesKeepingPlace() {
+  auto* selected = dynamic_cast<FrameItem*>(SelectedRowOf(kFramesList));
+  const int32_t frameNo = selected ? selected->FrameNo : -1;
+  UpdateFrames();
+  if (frameNo >= 0) {
+    for (int32_t i = 1; i <= rows_.List(Sheet::Frames)->Count; ++i) {
+      auto* row = rows_.List(Sheet::Frames)->Get<FrameItem>(i);
+      if (row->FrameNo >= frameNo && SelectRowIn(kFramesList, row)) break;
+    }
+  } else {
+    FocusFirstFrame(true);
+  }
+}
+
+void TSwfForm::FramesListViewSelectItem() {
+  auto* frame = dynamic_cast<FrameItem*>(SelectedRowOf(kFramesList));
+  UpdateLayers(frame ? frame->FrameNo : -1);
+  if (frame && SelectedDepth != -1) {
+    ObjList* layers = rows_.List(Sheet::Layers);
+    for (int32_t i = 1; i <= layers->Count; ++i)
+      if (layers->Get<LayerItem>(i)->Depth == SelectedDepth && SelectRowIn(kLayersList, layers->Get<LayerItem>(i)))
+        break;
+  }
+  UpdateSelection(kUpdateAll);
+}
+
+void TSwfForm::FocusFirstFrame(bool always) {
+  if (!always && SelectedRowOf(kFramesList)) return;
+  ObjList* frames = rows_.List(Sheet::Frames);
+  for (int32_t i = 1; i <= frames->Count; ++i)
+    if (SelectRowIn(kFramesList, frames->Get<BaseObj>(i))) break;
+}
+
+// ---- rows the commands ask about ----
+
+Tag* TSwfForm::TagOfRow(BaseObj* row) const {
+  if (auto* lib = dynamic_cast<LibraryItem*>(row)) return lib->Tag;
+  if (auto* spe = dynamic_cast<SpecialTagItem*>(row)) return spe->Tag;
+  return nullptr;
+}
+
+bool TSwfForm::IsTagRow(BaseObj* row) const {
+  Tag* tag = TagOfRow(row);
+  return tag && tag->ObjID == kTag;
+}
+
+void TSwfForm::CopyNameOfRow() {
+  std::string text;
+  if (auto* name = dynamic_cast<InstanceNameItem*>(view_->SelectedRow))
+    text = name->Name;
+  else if (auto* label = dynamic_cast<FrameLabelItem*>(view_->SelectedRow))
+    text = label->Label;
+  else
+    return;
+  QApplication::clipboard()->setText(DecodeFileText(text, MovieVersion()));
+}
+
+void TSwfForm::PopupMenuASPopup() {
+  auto* row = dynamic_cast<ScriptItem*>(SelectedRowOf(kActionScriptsList));
+  if (!row) return;
+  openSpecialScript_->setEnabled(row->Kind == kScriptButton && Action("ActionOpenSelectedNewSpecial")->isEnabled());
+}
+
+bool TSwfForm::HasReportRows() const {
+  return flash_ && flash_->MovieObj && flash_->DictObj &&
+         (flash_->MovieObj->Count > 0 || flash_->DictObj->ChrList->Count > 0);
+}
+
+int TSwfForm::LibraryRowCount() const { return rows_.List(Sheet::Library)->Count; }
+
+// ---- the selection ----
+
+void TSwfForm::SelectionFromList(int source) {
+  ViewSelection& v = *view_;
+  Flash* flash = flash_;
+  quintra::Movie* main = flash->MovieObj;
+  BaseObj* row = SelectedRowOf(static_cast<ListViewId>(source - 1));
+  auto frameOf = [&](Tag* owner, int32_t frame) -> quintra::Frame* {
+    if (!owner) {
+      v.FrameOwner = flash;
+      return main ? main->FrameAt(frame) : nullptr;
+    }
+    v.FrameOwner = owner;
+    auto* sprite = dynamic_cast<DefineSpriteTag*>(owner);
+    return sprite && sprite->Frames ? sprite->Frames->FrameAt(frame) : nullptr;
+  };
+  switch (source) {
+    case 1: {
+      v.PreviewKind = kPreviewFrame;
+      auto* r = dynamic_cast<FrameItem*>(row);
+      v.FrameOwner = flash;
+      v.FrameObj = r && main ? main->FrameAt(r->FrameNo) : nullptr;
+      v.SelectedRow = r;
+      v.ScriptObject = v.SaveObject = v.FrameObj;
+      break;
+    }
+    case 2: {
+      v.PreviewKind = kPreviewLayer;
+      auto* r = dynamic_cast<LayerItem*>(row);
+      v.LayerObj = r ? r->LayerCopy : nullptr;
+      if (r) {
+        v.RowFrame = r->Frame;
+        v.RowDepth = r->Depth;
+      }
+      v.SelectedRow = r;
+      v.ScriptObject = v.SaveObject = v.LayerObj;
+      break;
+    }
+    case 3: {
+      v.PreviewKind = kPreviewTag;
+      auto* r = dynamic_cast<LibraryItem*>(row);
+      v.TagObj = r ? r->Tag : nullptr;
+      v.SelectedRow = r;
+      v.ScriptObject = v.SaveObject = v.TagObj;
+      break;
+    }
+    case 4:
+    case 5: {
+      v.PreviewKind = kPreviewFrame;
+      v.FrameObj = nullptr;
+      if (auto* r = dynamic_cast<InstanceNameItem*>(row)) {
+        v.FrameObj = frameOf(r->Owner, r->Frame);
+        v.SelectedRow = r;
+      } else if (auto* l = dynamic_cast<FrameLabelItem*>(row)) {
+        v.FrameObj = frameOf(l->Owner, l->Frame);
+        v.SelectedRow = l;
+      }
+      v.SaveObject = v.FrameObj;
+      break;
+    }
+    case 6: {
+      v.PreviewKind = kPreviewFrame;
+      v.FrameObj = nullptr;
+      auto* r = dynamic_cast<ScriptItem*>(row);
+      if (!r) break;
+      v.SelectedRow = r;
+      if (r->Kind == kScriptButton) {
+        v.PreviewKind = kPreviewTag;
+        v.TagObj = r->Button;
+        v.ScriptObject = v.SaveObject = r->Button;
+      } else {
+        v.FrameObj = frameOf(r->Owner, r->Frame);
+        v.SaveObject = v.FrameObj;
+        v.ScriptObject = r->Kind == kScriptClip && r->Chr ? static_cast<BaseObj*>(r->PlaceTag) : v.FrameObj;
+      }
+      break;
+    }
+    case 7: {
+      v.PreviewKind = kPreviewTag;
+      auto* r = dynamic_cast<SpecialTagItem*>(row);
+      v.TagObj = r ? r->Tag : nullptr;
+      v.SelectedRow = r;
+      v.SaveObject = v.TagObj;
+      break;
+    }
+    default:
+      break;
+  }
+}
 
 void TSwfForm::UpdateSelection(int mask) {
   if (!view_) return;
@@ -43,7 +247,7 @@ void TSwfForm::UpdateSelection(int mask) {
     int source = 0;
     QWidget* focus = QApplication::focusWidget();
     for (int i = kFramesList; i <= kSpecialTagsList; ++i)
-      if (focus && focus == lists_[i]) source = i + 1;
+      if (focus && lists_[i] && (focus == lists_[i] || lists_[i]->isAncestorOf(focus))) source = i + 1;
     if (source == 0) {
       const int page = tabs_->currentIndex();
       if (page == kPageTimeline)
@@ -64,6 +268,125 @@ void TSwfForm::UpdateSelection(int mask) {
   } catch (const MyException&) {
   }
   ShowErrorLog();
+}
+
+// ---- the property list ----
+
+void TSwfForm::ShowProperties(ViewSelection& v) {
+  PropertyQuery q;
+  q.SelectedRow = v.SelectedRow;
+  q.Movie = v.MovieObj;
+  q.OwnedLayer = v.OwnedLayer;
+  q.AnchorFrame = v.AnchorFrame;
+  q.AnchorLayer = v.AnchorLayer;
+  q.TimelineSelKind = v.TimelineSelKind;
+  q.Timeline = v.Timeline;
+  q.FrameBase = v.FrameBase;
+  PropertyList list;
+  try {
+    BuildPropertyList(q, list);
+  } catch (const MyException&) {
+    ShowPropertyList(list);
+    ShowErrorLog();
+    return;
+  }
+  ShowPropertyList(list);
+  ShowErrorLog();
+}
+
+void TSwfForm::ShowPropertyList(const PropertyList& list) {
+  const int version = MovieVersion();
+  infoCap_->setText(DecodeFileText(list.Caption, version));
+  infoList_->setUpdatesEnabled(false);
+  infoList_->clear();
+  for (const PropertyRow& row : list.Rows)
+    infoList_->addTopLevelItem(
+        new QTreeWidgetItem({DecodeFileText(row.Property, version), DecodeFileText(row.Value, version)}));
+  infoList_->setUpdatesEnabled(true);
+  infoIcon_ = list.Icon;
+}
+
+// ---- tracing ----
+
+void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
+  if (!row) return;
+  try {
+    SelectedDepth = -1;
+    TraceQuery q;
+    q.Row = row;
+    q.Alternative = alternative;
+    q.Movie = flash_;
+    q.Timeline = timeline_.get();
+    q.FrameRows = rows_.Collected(Sheet::Frames) ? rows_.List(Sheet::Frames) : nullptr;
+    q.LibraryRows = rows_.Collected(Sheet::Library) ? rows_.List(Sheet::Library) : nullptr;
+    auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(kLayersList));
+    q.SelectedLayerDepth = layer ? layer->Depth : -1;
+    q.TimelineX = SelX;
+    q.TimelineY = SelY;
+    q.ShowUnmodifiedFrames = Action("ActionShowUnmodFrames")->isChecked();
+    q.ShowUnmodifiedLayers = Action("ActionShowUnmodLayers")->isChecked();
+    q.LibraryFilters = LibraryFilters();
+    const TracePlan plan = PlanTrace(q);
+    if (plan.Page == kTraceNowhere) {
+      ShowErrorLog();
+      return;
+    }
+    if (plan.TurnOnUnmodifiedFrames) {
+      Action("ActionShowUnmodFrames")->setChecked(true);
+      UpdateFrames();
+    }
+    if (plan.TurnOnUnmodifiedLayers) {
+      Action("ActionShowUnmodLayers")->setChecked(true);
+      view_->ShowUnmodifiedLayers = 1;
+    }
+    if (plan.TurnOnAllLibraryFilters) {
+      SetLibraryFilters(LibraryFilterSet());
+      UpdateLibrary();
+    }
+    SetActivePage(plan.Page);
+    switch (plan.Page) {
+      case kPageFrames:
+        SelectRowIn(kFramesList, nullptr);
+        if (plan.FrameRow && SelectRowIn(kFramesList, plan.FrameRow)) {
+          UpdateLayers(static_cast<FrameItem*>(plan.FrameRow)->FrameNo);
+          if (plan.LayerIndex > 0) {
+            ObjList* layers = rows_.List(Sheet::Layers);
+            if (plan.LayerIndex <= layers->Count) SelectRowIn(kLayersList, layers->Get<BaseObj>(plan.LayerIndex));
+            if (plan.FocusLayers) lists_[kLayersList]->setFocus();
+          }
+        }
+        break;
+      case kPageLibrary:
+        SelectRowIn(kLibraryList, nullptr);
+        if (plan.LibraryRow) SelectRowIn(kLibraryList, plan.LibraryRow);
+        break;
+      case kPageTimeline:
+        if (plan.TimelineRow > 0)
+          tlForm1_->SetSelection(plan.TimelineFrame, plan.TimelineRow, plan.TimelineFrame, plan.TimelineRow, false,
+                                 false);
+        else
+          tlForm1_->SetSelection(plan.TimelineFrame, -1, plan.TimelineFrame, -1, true, false);
+        break;
+      default:
+        break;
+    }
+  } catch (const MyException&) {
+  }
+  ShowErrorLog();
+}
+
+LibraryFilterSet TSwfForm::LibraryFilters() const {
+  LibraryFilterSet set;
+  const char* names[] = {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
+                         "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"};
+  for (int i = 0; i < kLibraryFilterCount; ++i) set.On[i] = Action(names[i])->isChecked();
+  return set;
+}
+
+void TSwfForm::SetLibraryFilters(const LibraryFilterSet& set) {
+  const char* names[] = {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
+                         "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"};
+  for (int i = 0; i < kLibraryFilterCount; ++i) Action(names[i])->setChecked(set.On[i]);
 }
 
 }  // namespace quintra
