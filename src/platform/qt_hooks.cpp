@@ -82,9 +82,14 @@ void QtHooks::SetProgressPosition(int percent) {
 int QtHooks::ProgressPosition() { return progress_ ? progress_->value() : 0; }
 
 void QtHooks::RepaintBars() {
-  // The caller works on without returning to the event loop.
-  if (status_ && status_->isVisible()) status_->repaint();
-  if (progress_ && progress_->isVisible()) progress_->repaint();
+  // The caller works on without returning to the event loop. The progress
+  // bar repaints itself at once when a new value changes its look; painting
+  // it again for every caption of a long run of nested operations would cost
+  // more than the work it reports.
+  if (status_ && status_->isVisible() && status_->text() != paintedStatus_) {
+    status_->repaint();
+    paintedStatus_ = status_->text();
+  }
 }
 
 IdleWork::IdleWork(std::function<void()> work) {

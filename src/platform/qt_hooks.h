@@ -49,6 +49,7 @@ class QtHooks : public UserHooks {
   QPointer<QLabel> status_;
   QPointer<QProgressBar> progress_;
   Chooser chooser_;
+  QString paintedStatus_;
 };
 
 // Runs `work` each time the event loop is about to wait for events: the

@@ -231,6 +231,50 @@ class PlatformTest : public QObject {
     SetHooks(old == &hooks ? nullptr : old);
   }
 
+  // Nested busy captions and progress steps of one value repaint the
+  // progress bar only when its value changes.
+  void progressIsRepaintedOnlyWhenItChanges() {
+    QLabel panel;
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    panel.show();
+    bar.show();
+    QTest::qWait(20);
+    struct PaintCounter : QObject {
+      int Paints = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++Paints;
+        return false;
+      }
+    } counter;
+    bar.installEventFilter(&counter);
+    QtHooks hooks;
+    hooks.SetStatusPanel(&panel);
+    hooks.SetProgressBar(&bar);
+    UserHooks* old = SetHooks(&hooks);
+    SetStatusBar(true);
+    SetProgressBar(true);
+    StartBusy("Loading SWF");
+    SetProgress(40);
+    const int afterFirst = counter.Paints;
+    QVERIFY(afterFirst >= 1);
+    for (int i = 0; i < 5; ++i) {
+      SetProgress(40);
+      StartBusy("Updating");
+      SetProgress(40);
+      EndBusy();
+    }
+    // The inner caption starts at 0 and goes to 40: two changes each time.
+    QCOMPARE(counter.Paints - afterFirst, 10);
+    SetProgress(90);
+    QCOMPARE(counter.Paints - afterFirst, 11);
+    EndBusy();
+    SetStatusBar(false);
+    SetProgressBar(false);
+    SetHooks(old == &hooks ? nullptr : old);
+    bar.removeEventFilter(&counter);
+  }
+
   void textGoesToTheClipboard() {
     CopyTextToClipboard("on_press { gotoAndPlay(2); }");
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("on_press { gotoAndPlay(2); }"));
