@@ -104,7 +104,7 @@ class TSwfForm : public SwfWindow {
   int TimelineLayerCount() const override;
   void ReleaseTimelineMouse() override;
   void RefreshSelection(int mask) override { UpdateSelection(mask); }
-  void SaveOptionsAsDefault() override { SaveSettings(); }
+  void SaveOptionsAsDefault() override { ActionSaveOptionsExecute(); }
   void LoadDefaultOptions() override;
   std::vector<QMenu*> MergedMenus() const override;
   QSize InitialSize() const override { return initialSize_; }
