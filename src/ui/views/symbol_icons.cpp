@@ -31,6 +31,16 @@ void Badge(QPainter& p, const QRectF& r, const QColor& fill, const QString& text
   Letter(p, r, text, Qt::white, static_cast<int>(r.height() * 0.8));
 }
 
+// The shapes of the graphic icons: a blue square and a green disc.
+void SquareAndDisc(QPainter& p, const QRectF& square, const QRectF& disc) {
+  p.setPen(QColor(20, 90, 170));
+  p.setBrush(QColor(90, 160, 230));
+  p.drawRect(square);
+  p.setPen(QColor(40, 120, 40));
+  p.setBrush(QColor(120, 200, 120));
+  p.drawEllipse(disc);
+}
+
 void Speaker(QPainter& p, const QColor& color) {
   p.setPen(Qt::NoPen);
   p.setBrush(color);
@@ -75,12 +85,7 @@ void Draw(QPainter& p, int index) {
       Badge(p, QRectF(1.5, 1.5, 13, 13), QColor(150, 150, 150), "?");
       break;
     case 1:  // Graphic
-      p.setPen(QColor(20, 90, 170));
-      p.setBrush(QColor(90, 160, 230));
-      p.drawRect(QRectF(1.5, 6.5, 8, 8));
-      p.setBrush(QColor(120, 200, 120));
-      p.setPen(QColor(40, 120, 40));
-      p.drawEllipse(QRectF(6.5, 1.5, 8, 8));
+      SquareAndDisc(p, QRectF(1.5, 6.5, 8, 8), QRectF(6.5, 1.5, 8, 8));
       break;
     case 2:  // Button
       p.setPen(QColor(60, 60, 60));
@@ -135,12 +140,7 @@ void Draw(QPainter& p, int index) {
       p.drawEllipse(QRectF(10, 4, 3, 3));
       break;
     case 9:  // ShapeTweening
-      p.setPen(QColor(20, 90, 170));
-      p.setBrush(QColor(90, 160, 230));
-      p.drawRect(QRectF(1.5, 1.5, 6, 6));
-      p.setPen(QColor(40, 120, 40));
-      p.setBrush(QColor(120, 200, 120));
-      p.drawEllipse(QRectF(8.5, 8.5, 6, 6));
+      SquareAndDisc(p, QRectF(1.5, 1.5, 6, 6), QRectF(8.5, 8.5, 6, 6));
       p.setPen(QPen(kInk, 1.2));
       p.drawLine(QPointF(6, 10), QPointF(9, 6));
       break;
@@ -193,21 +193,20 @@ void Draw(QPainter& p, int index) {
     case kImgLayer: LayerSheet(p, false); break;
     case kImgLayerTouched: LayerSheet(p, true); break;
     case kImgStreamBlock:
-      Speaker(p, QColor(30, 110, 170));
-      Waves(p, QColor(30, 110, 170), 3);
-      break;
     case kImgStreamHead:
-      Speaker(p, QColor(30, 110, 170));
-      Letter(p, QRectF(8, 2, 8, 12), "H", QColor(30, 110, 170), 9);
-      break;
     case kImgStartAndBlock:
-      Speaker(p, QColor(60, 60, 60));
-      Waves(p, QColor(30, 110, 170), 3);
+    case kImgStartAndHead: {
+      // A dark speaker when a sound starts, a blue one for a stream alone;
+      // waves for stream blocks, "H" for a stream head.
+      const QColor stream(30, 110, 170);
+      const bool starts = index == kImgStartAndBlock || index == kImgStartAndHead;
+      Speaker(p, starts ? QColor(60, 60, 60) : stream);
+      if (index == kImgStreamBlock || index == kImgStartAndBlock)
+        Waves(p, stream, 3);
+      else
+        Letter(p, QRectF(8, 2, 8, 12), "H", stream, 9);
       break;
-    case kImgStartAndHead:
-      Speaker(p, QColor(60, 60, 60));
-      Letter(p, QRectF(8, 2, 8, 12), "H", QColor(30, 110, 170), 9);
-      break;
+    }
     case kImgUnknown:
       Letter(p, QRectF(0, 0, 16, 16), "?", QColor(150, 30, 30), 14);
       break;
