@@ -1,7 +1,9 @@
 // The sheet rows: filling every sheet of a movie should grow with the movie
-// (frames, tags, characters and their references) and no faster; the library's
-// "Used by" column comes from one reverse index, so n characters cost n, not
-// n x n.
+// (frames, tags, characters and their references) and no faster. The
+// library's "Used by" column comes from one reverse index, so listing n
+// characters costs n; what still grows as n x n there is the model's
+// collection of each character's used IDs, which clears every export mark of
+// the dictionary once per character (BM_LibraryRows shows it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
