@@ -178,13 +178,28 @@ struct ShapeDrawing {
   std::vector<StyleGroup> Groups;
 };
 
-QGradientStops StopsOf(const GradRecXList* list) {
+// Gradient records as brush stops. Ratios that do not rise are moved to
+// one step after the record before them, and records pushed past the end
+// are dropped: the earlier record of a tie wins.
+QGradientStops RisingStops(const std::vector<std::pair<double, QColor>>& records) {
   QGradientStops stops;
-  for (int32_t i = 1; list && i <= list->Count; ++i) {
-    const GradRecX* g = list->GetItem(i);
-    stops.append({g->Ratio / 255.0, ToQt(g->Color)});
+  double last = -1;
+  for (const auto& [ratio, color] : records) {
+    const double at = std::max(ratio, last + 1);
+    if (at > 255) break;
+    stops.append({at / 255.0, color});
+    last = at;
   }
   return stops;
+}
+
+QGradientStops StopsOf(const GradRecXList* list) {
+  std::vector<std::pair<double, QColor>> records;
+  for (int32_t i = 1; list && i <= list->Count; ++i) {
+    const GradRecX* g = list->GetItem(i);
+    records.emplace_back(g->Ratio, ToQt(g->Color));
+  }
+  return RisingStops(records);
 }
 
 Paint PaintOf(const FillStyle* fill) {
@@ -394,11 +409,13 @@ ShapeDrawing ConvertMorph(const DefineMorphShapeTag& tag, double t) {
       p.Color = Lerp(ToQt(solid->StartColor), ToQt(solid->EndColor), t);
     } else if (auto* grad = dynamic_cast<const MFSGradient*>(f)) {
       p.Kind = f->FillType == 0x12 || f->FillType == 0x13 ? Paint::kRadial : Paint::kLinear;
+      std::vector<std::pair<double, QColor>> records;
       for (int32_t g = 1; grad->Gradient && g <= grad->Gradient->Count; ++g) {
         const MorphGradRec* r = grad->Gradient->GetItem(g);
-        p.Stops.append({(r->StartRatio + (r->EndRatio - r->StartRatio) * t) / 255.0,
-                        Lerp(ToQt(r->StartColor), ToQt(r->EndColor), t)});
+        records.emplace_back(std::round(r->StartRatio + (r->EndRatio - r->StartRatio) * t),
+                             Lerp(ToQt(r->StartColor), ToQt(r->EndColor), t));
       }
+      p.Stops = RisingStops(records);
       if (grad->StartMatrix && grad->EndMatrix) p.Matrix = Lerp(ToQt(*grad->StartMatrix), ToQt(*grad->EndMatrix), t);
     } else if (auto* bmp = dynamic_cast<const MFSBitmap*>(f)) {
       p.Kind = Paint::kBitmap;
@@ -682,6 +699,8 @@ class FrameDrawer {
     std::vector<Layer*> order;
     for (int32_t i = 1; i <= layers->Count; ++i)
       if (Layer* l = layers->LayerAt(i)) order.push_back(l);
+    // Of two layers at one depth the one placed first stays on top.
+    std::reverse(order.begin(), order.end());
     std::stable_sort(order.begin(), order.end(), [](const Layer* a, const Layer* b) { return a->Depth < b->Depth; });
     DrawRange(p, order, 0, order.size(), clip, world, cx, depth);
   }
@@ -744,7 +763,7 @@ class FrameDrawer {
     const QTransform m = layer.Matrix ? ToQt(*layer.Matrix) * world : world;
     const ColorXf x = asMask ? ColorXf::Opaque() : cx.Then(ColorXf::Of(layer.CXFormObj));
     if (!asMask && x.Mult[3] * 255 + x.Add[3] <= 0 && x.Add[3] <= 0) return;  // fully transparent
-    DrawCharacter(p, chr, layer.Ratio, clip ? clip->ChildAt(layer.Depth) : nullptr, m, x, depth);
+    DrawCharacter(p, chr, layer.Ratio, clip ? clip->ChildOf(&layer) : nullptr, m, x, depth);
   }
 
   // The layers after a clip layer up to its clip depth show only where the
@@ -841,7 +860,11 @@ class FrameDrawer {
         return;
       case Paint::kLinear:
       case Paint::kRadial: {
-        if (paint.Stops.isEmpty()) return;
+        if (paint.Stops.isEmpty()) {
+          // A gradient without records paints black.
+          p.fillPath(path, cx.Apply(QColor(Qt::black)));
+          return;
+        }
         QGradientStops stops;
         for (const auto& [at, color] : paint.Stops) stops.append({std::clamp(at, 0.0, 1.0), cx.Apply(color)});
         if (!paint.Matrix.isInvertible()) {
@@ -852,7 +875,6 @@ class FrameDrawer {
         QLinearGradient linear(-16384, 0, 16384, 0);
         QRadialGradient radial(0, 0, 16384);
         g = paint.Kind == Paint::kLinear ? static_cast<QGradient*>(&linear) : static_cast<QGradient*>(&radial);
-        // Equal positions keep their file order as a sharp step.
         g->setStops(stops);
         QBrush brush(*g);
         brush.setTransform(paint.Matrix);

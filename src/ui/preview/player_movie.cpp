@@ -16,6 +16,7 @@
 #include "swf/core/records.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
+#include "swf/display/placements.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -32,6 +33,16 @@ constexpr int32_t kScriptBudget = 64;
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
+}
+
+// Characters fall into three kinds as far as replacing one on the stage
+// goes: sprites, buttons, and everything drawn without a timeline of its own
+// (only these last can take each other's place).
+int ReplaceKind(const Tag* chr) {
+  if (!chr) return -1;
+  if (chr->Code == TagCode::DefineSprite) return 1;
+  if (chr->Code == TagCode::DefineButton || chr->Code == TagCode::DefineButton2) return 2;
+  return 0;
 }
 
 bool HasMovieSignature(const std::string& file) {
@@ -81,7 +92,12 @@ PlayerClip::~PlayerClip() = default;
 int32_t PlayerClip::TotalFrames() const { return timeline_ ? timeline_->Count : 0; }
 
 PlayerClip* PlayerClip::ChildAt(uint16_t depth) const {
-  auto it = children_.find(depth);
+  const int32_t at = layers_->IndexOfDepth(depth);
+  return at > 0 ? ChildOf(layers_->LayerAt(at)) : nullptr;
+}
+
+PlayerClip* PlayerClip::ChildOf(const Layer* layer) const {
+  auto it = children_.find(layer);
   return it == children_.end() ? nullptr : it->second.Clip.get();
 }
 
@@ -122,7 +138,7 @@ void PlayerClip::ShowFrame(int32_t n, std::vector<PlayerClip*>& started) {
     layers_->ResetChangeMarks();
     for (int32_t i = 1; i <= frame->Count; ++i) {
       try {
-        layers_->ApplyTag(frame->TagAt(i), dict_);
+        Apply(frame->TagAt(i));
       } catch (const std::exception&) {
         // A placement the display list refuses is left out; the frame goes on.
       }
@@ -132,14 +148,49 @@ void PlayerClip::ShowFrame(int32_t n, std::vector<PlayerClip*>& started) {
   SyncChildren(started);
 }
 
+void PlayerClip::Apply(Tag* tag) {
+  auto* place = dynamic_cast<PlaceObject2Tag*>(tag);
+  if (!place || !(place->Flags & kPlaceHasCharacter)) {
+    layers_->ApplyTag(tag, dict_);
+    return;
+  }
+  if (!(place->Flags & kPlaceMove)) {
+    // From version 6 on a depth holds one character: a second placement
+    // there is passed over (earlier movies show both, the first on top).
+    if (dict_ && dict_->Header && dict_->Header->Version >= 6 && layers_->IndexOfDepth(place->Depth) > 0) return;
+    layers_->ApplyTag(tag, dict_);
+    return;
+  }
+  // A move that brings another character keeps the one shown unless both
+  // are drawn without a timeline of their own: a sprite or a button stays
+  // what it is, and a shape does not turn into one.
+  const int32_t at = layers_->IndexOfDepth(place->Depth);
+  Layer* before = at > 0 ? layers_->LayerAt(at) : nullptr;
+  Tag* oldChr = before ? before->Chr : nullptr;
+  const uint16_t oldId = before ? before->ChrID : kNoChrID;
+  const uint8_t oldFlags = before ? before->PlaceFlags : 0;
+  const Tag* oldTag = before ? before->GetChrTag(dict_) : nullptr;
+  layers_->ApplyTag(tag, dict_);
+  if (!before || !oldTag) return;
+  const int32_t now = layers_->IndexOfDepth(place->Depth);
+  Layer* after = now > 0 ? layers_->LayerAt(now) : nullptr;
+  if (after != before) return;
+  if (ReplaceKind(after->GetChrTag(dict_)) != 0 || ReplaceKind(oldTag) != 0) {
+    after->Chr = oldChr;
+    after->ChrID = oldId;
+    after->PlaceFlags = static_cast<uint8_t>((after->PlaceFlags & ~kPlaceHasCharacter) | (oldFlags & kPlaceHasCharacter));
+  }
+}
+
 void PlayerClip::SyncChildren(std::vector<PlayerClip*>& started) {
-  std::unordered_set<uint16_t> seen;
+  std::unordered_set<const Layer*> seen;
   for (int32_t i = 1; i <= layers_->Count; ++i) {
     Layer* layer = layers_->LayerAt(i);
     Tag* chr = layer->GetChrTag(dict_);
     auto* sprite = dynamic_cast<DefineSpriteTag*>(chr);
-    if (!sprite || !sprite->Frames || !seen.insert(layer->Depth).second) continue;
-    Child& child = children_[layer->Depth];
+    if (!sprite || !sprite->Frames) continue;
+    seen.insert(layer);
+    Child& child = children_[layer];
     if (child.Clip && child.Chr == chr && child.PlacingTag == layer->PlacingTag) continue;
     child.Chr = chr;
     child.PlacingTag = layer->PlacingTag;
@@ -269,7 +320,7 @@ namespace {
 void CollectClips(PlayerClip& clip, std::unordered_set<PlayerClip*>& out) {
   out.insert(&clip);
   for (int32_t i = 1; i <= clip.Layers()->Count; ++i) {
-    if (PlayerClip* child = clip.ChildAt(clip.Layers()->LayerAt(i)->Depth)) CollectClips(*child, out);
+    if (PlayerClip* child = clip.ChildOf(clip.Layers()->LayerAt(i))) CollectClips(*child, out);
   }
 }
 
@@ -298,7 +349,8 @@ void PlayerMovie::Tick() {
   struct Step {
     static void Run(PlayerClip& clip, std::vector<PlayerClip*>& arrived, std::vector<PlayerClip*>& started) {
       std::vector<PlayerClip*> before;
-      for (auto& [depth, child] : clip.children_) before.push_back(child.Clip.get());
+      for (int32_t i = 1; i <= clip.layers_->Count; ++i)
+        if (PlayerClip* child = clip.ChildOf(clip.layers_->LayerAt(i))) before.push_back(child);
       if (clip.playing_ && clip.TotalFrames() > 1) {
         const int32_t next = clip.frame_ + 1 >= clip.TotalFrames() ? 0 : clip.frame_ + 1;
         clip.ShowFrame(next, started);
@@ -306,7 +358,7 @@ void PlayerMovie::Tick() {
       }
       for (PlayerClip* old : before) {
         bool still = false;
-        for (auto& [depth, child] : clip.children_) still = still || child.Clip.get() == old;
+        for (auto& [layer, child] : clip.children_) still = still || child.Clip.get() == old;
         if (still) Run(*old, arrived, started);
       }
     }

@@ -27,6 +27,7 @@ class ActScript;
 class DefineSpriteTag;
 class Dict;
 class Flash;
+class Layer;
 class LayerList;
 class Movie;
 class Tag;
@@ -61,8 +62,9 @@ class PlayerClip {
   bool IsPlaying() const { return playing_; }
   // The display list of the frame shown (layers in list order).
   LayerList* Layers() const { return layers_.get(); }
-  // The instance of the sprite the layer at `depth` shows; nil when that layer
-  // shows no sprite.
+  // The instance of the sprite a layer of Layers() shows; nil when it shows
+  // no sprite. ChildAt takes the first layer at `depth`.
+  PlayerClip* ChildOf(const Layer* layer) const;
   PlayerClip* ChildAt(uint16_t depth) const;
   // 0-based frame of a label (compared without regard to case); -1 when none.
   int32_t FrameOfLabel(const std::string& label) const;
@@ -76,6 +78,8 @@ class PlayerClip {
   // The sprite instances follow the display list: new placements start their
   // own timelines at frame 0, removed ones are dropped.
   void SyncChildren(std::vector<PlayerClip*>& started);
+  // One display-list tag of the frame being replayed.
+  void Apply(Tag* tag);
 
   Movie* timeline_;
   Dict* dict_;
@@ -89,7 +93,8 @@ class PlayerClip {
     Tag* PlacingTag = nullptr;
     std::unique_ptr<PlayerClip> Clip;
   };
-  std::map<uint16_t, Child> children_;
+  // Keyed by layer: two layers may share a depth.
+  std::map<const Layer*, Child> children_;
   mutable std::unordered_map<std::string, int32_t> labels_;
   mutable bool labelsRead_ = false;
 };

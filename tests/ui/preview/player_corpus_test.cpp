@@ -32,7 +32,7 @@ namespace {
 // Colour channels within this distance count as the same.
 constexpr int kTolerance = 24;
 // The mean share of matching pixels the player reached over the set.
-constexpr double kMeanFloor = 0.0;
+constexpr double kMeanFloor = 0.75;
 
 bool OnlyTimelineActions(const ActScript* script) {
   for (int32_t i = 1; script && i <= script->ActCount(); ++i) {
@@ -103,9 +103,12 @@ TEST_F(PlayerCorpusTest, FramesLookLikeThePlayersPictures) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     if (entry.path().extension() == ".swf") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
+  // QUINTRA_PLAYER_SHARES prints each movie's share; QUINTRA_PLAYER_RENDERS
+  // names a folder that gets each drawn frame, for a look beside the pictures.
   const bool verbose = std::getenv("QUINTRA_PLAYER_SHARES") != nullptr;
-  double sum = 0;
-  int count = 0;
+  const char* renders = std::getenv("QUINTRA_PLAYER_RENDERS");
+  double sum = 0, sumUpTo6 = 0;
+  int count = 0, countUpTo6 = 0;
   for (const auto& file : files) {
     const QImage expected(QString::fromStdString(file.string() + ".png"));
     if (expected.isNull()) continue;
@@ -116,13 +119,19 @@ TEST_F(PlayerCorpusTest, FramesLookLikeThePlayersPictures) {
     PlayerCanvas canvas;
     const QImage got = canvas.Render(player, expected.width(), expected.height());
     const double share = MatchShare(got, expected);
+    if (renders) got.save(QString::fromStdString(std::string(renders) + "/" + file.filename().string() + ".png"));
     if (verbose) std::printf("%.3f %s frame %d\n", share, file.filename().c_str(), player.CurrentFrame());
     sum += share;
     ++count;
+    if (player.SwfVersion() <= 6) {
+      sumUpTo6 += share;
+      ++countUpTo6;
+    }
   }
   ASSERT_GT(count, 50) << "the picture set lost its script-free movies";
   const double mean = sum / count;
-  std::printf("mean share of matching pixels over %d movies: %.3f\n", count, mean);
+  std::printf("mean share of matching pixels over %d movies: %.3f (%d of versions up to 6: %.3f)\n", count, mean,
+              countUpTo6, countUpTo6 ? sumUpTo6 / countUpTo6 : 0.0);
   EXPECT_GE(mean, kMeanFloor);
   ErrorLog.clear();
 }

@@ -199,6 +199,52 @@ TEST_F(PlayerMovieTest, SpriteScriptsSteerOnlyTheirSprite) {
   EXPECT_TRUE(player.IsPlaying());
 }
 
+TEST_F(PlayerMovieTest, PlacementsOnAnOccupiedDepth) {
+  // Frame 0 places `first` at depth 1; frame 1 places `second` there again,
+  // as a move that replaces the character or as a plain placement.
+  // Characters: 1 and 2 shapes, 3 and 4 one-frame sprites.
+  struct Case {
+    const char* name;
+    uint8_t version;
+    uint16_t first, second;
+    bool move;
+    std::string shown;  // characters at depth 1 in drawing order, bottom first
+  } cases[] = {
+      {"shape replaces shape", 6, 1, 2, true, "2"},
+      {"sprite does not replace a shape", 6, 1, 3, true, "1"},
+      {"shape does not replace a sprite", 6, 3, 1, true, "3"},
+      {"sprite does not replace a sprite", 6, 3, 4, true, "3"},
+      {"second placement passed over", 6, 1, 2, false, "1"},
+      {"second placement shown below the first before version 6", 5, 3, 4, false, "43"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovieBytes m(2, c.version);
+    m.Tag(TagCode::DefineShape, RectShape(1, 0, 0, 200, 200, SolidFill(255, 0, 0)));
+    m.Tag(TagCode::DefineShape, RectShape(2, 0, 0, 200, 200, SolidFill(0, 255, 0)));
+    m.Tag(TagCode::DefineSprite, Sprite(3, 1, Record(TagCode::ShowFrame)));
+    m.Tag(TagCode::DefineSprite, Sprite(4, 1, Record(TagCode::ShowFrame)));
+    m.Tag(TagCode::PlaceObject2, Place2(c.first, 1)).Show();
+    Bytes place = Place2(c.second, 1);
+    if (c.move) place[0] |= kPlaceMove;
+    m.Tag(TagCode::PlaceObject2, place).Show();
+    PlayerMovie player;
+    ASSERT_TRUE(player.Load(Write(m.End().Get())));
+    player.Forward();
+    std::string shown;
+    LayerList* layers = player.Root()->Layers();
+    for (int32_t i = layers->Count; i >= 1; --i) {
+      Layer* layer = layers->LayerAt(i);
+      shown += std::to_string(layer->GetChrTag(player.DictObj())->ChrID);
+      // Each sprite layer runs an instance of its own.
+      if (layer->GetChrTag(player.DictObj())->Code == TagCode::DefineSprite) {
+        EXPECT_NE(player.Root()->ChildOf(layer), nullptr);
+      }
+    }
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 TEST_F(PlayerMovieTest, DamagedMovieLoadsQuietlyAsFarAsItReads) {
   Bytes bytes = TimelineMovie(3, {});
   bytes.resize(bytes.size() - 5);  // the last frame and the end cut off
