@@ -242,10 +242,10 @@ int main(int argc, char** argv) {
     ClearErrorLog();
 
     // Movie Information and the Modify Movie dialog it opens.
-    auto* window = dynamic_cast<BasicSwfWindow*>(main->ActiveSwfWindow());
+    auto* window = main->ActiveSwfWindow();
     if (window && window->Movie()) {
       MovieInfoForm info(main);
-      info.ShowMovie(window->Movie(), window->FileName(), "");
+      info.ShowMovie(window->Movie(), window->Selection().Name, "");
       OnModal([&info](QWidget* w) {
         Save(w, "movie-information");
         if (!info.DetailsLink()->isHidden()) {
