@@ -10,6 +10,7 @@
 //   quintra-probe [--answer yes|no] extract FILE OUT (--frames A-B [--depths D,...]
 //       [--keep-actions] | --frame N [--sprite ID] [--all-layers] | --layer FRAME DEPTH)
 //       [--no-masking] [--scripts keep|stop|empty]
+//   quintra-probe [--answer yes|no] report FILE OUT [--pcode]
 //
 // Output, one "key: value" per line:
 //   version, file-length, frame-size (Xmin Xmax Ymin Ymax in twips),
@@ -50,6 +51,10 @@
 // or of the sprite ID with --sprite (bad usage when ID is no sprite), only
 // the layers it touched unless --all-layers. --layer: the first layer at
 // DEPTH after FRAME. A frame beyond the last counts as the last.
+// report writes the text report of the whole movie to OUT, as the viewer's
+// "Save Swf Data as Text" does from the rows its sheets collect (the movie
+// decompiled for at least version 5 when it is above 4, as a window shows
+// it; --pcode lists p-code), and prints "saved" and the bytes written.
 // Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error,
 // 2 the file could not be opened, 3 an unexpected failure, 64 bad usage.
 //
@@ -84,6 +89,10 @@
 #include "decompiler/pcode.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
+#include "builders/extraction_selection.h"
+#include "platform/app_title.h"
+#include "ui/document/sheet_rows.h"
+#include "ui/document/text_report.h"
 
 using namespace quintra;
 
@@ -483,6 +492,36 @@ int CmdExtract(const std::vector<std::string>& args) {
   return code;
 }
 
+// Writes the report of a movie as a document window that just opened it.
+int CmdReport(const std::vector<std::string>& args) {
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  int code = Open(*flash, args[0]);
+  if (code == kExitNotOpened) {
+    PrintReports();
+    return code;
+  }
+  auto selection = MakeObj<ExtractionSelection>(nullptr);
+  selection->Name = args[0];
+  selection->AllLayers = true;
+  const uint8_t version = flash->DictObj->Header->Version;
+  const uint8_t minVersion = version > 4 || F5ModeDefault ? 5 : version;
+  SheetRowLists rows;
+  try {
+    const ReportInput in = MakeReportInput(kAppTitle, flash.get(), selection.get(), minVersion, asPcode, rows);
+    WriteSwfDataAsText(args[1], in);
+    std::error_code ec;
+    PrintLine("saved", std::to_string(std::filesystem::file_size(args[1], ec)));
+  } catch (const MyException&) {
+    code = kExitEnded;
+  } catch (const std::runtime_error& e) {
+    PrintLine("error", e.what());
+    code = kExitEnded;
+  }
+  rows.ClearAll();
+  PrintReports();
+  return code;
+}
+
 struct Command {
   const char* Name;
   size_t ArgCount;  // SIZE_MAX: at least two, the command checks the rest
@@ -501,6 +540,7 @@ const Command kCommands[] = {
      "extract FILE OUT (--frames A-B [--depths D,...] [--keep-actions] | --frame N [--sprite ID] [--all-layers] | "
      "--layer FRAME DEPTH) [--no-masking] [--scripts keep|stop|empty]",
      CmdExtract},
+    {"report", 2, "report FILE OUT [--pcode]", CmdReport},
 };
 
 int Usage() {

@@ -5,10 +5,9 @@
 
 #include <QMessageBox>
 
-namespace quintra {
+#include "platform/app_title.h"
 
-// The application title, "Quintra 3.0": main window caption and box captions.
-extern const char* const kAppTitle;
+namespace quintra {
 
 void ShowMessage(QWidget* parent, const std::string& caption, const std::string& text,
                  QMessageBox::Icon icon = QMessageBox::Information);

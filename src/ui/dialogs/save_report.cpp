@@ -1,0 +1,28 @@
+#include "ui/dialogs/save_report.h"
+
+#include "platform/file_dialogs.h"
+#include "runtime/errors.h"
+#include "runtime/text.h"
+#include "ui/dialogs/error_form.h"
+#include "ui/document/text_report.h"
+
+namespace quintra {
+
+void RunSaveSwfDataAsText(QWidget* parent, const ReportInput& in, std::string& folder) {
+  FileDialog dialog;
+  dialog.Title = "Save Swf Data";
+  dialog.Filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+  dialog.DefaultExt = "txt";
+  dialog.InitialDir = folder;
+  dialog.Save = true;
+  if (!dialog.Execute(parent)) return;
+  folder = ExtractDirOrDot(dialog.FileName);
+  try {
+    WriteSwfDataAsText(dialog.FileName, in);
+  } catch (const MyException&) {
+    // What was logged is shown below.
+  }
+  ShowErrorLog();
+}
+
+}  // namespace quintra
