@@ -204,6 +204,20 @@ TEST_F(PlayerDrawTest, SpritesAndButtonsDrawTheirParts) {
   EXPECT_EQ(PixelText(img, 300, 100), "FF0000");
 }
 
+TEST_F(PlayerDrawTest, SpriteInAButtonThatShowsItselfEnds) {
+  // Button 3 shows sprite 2, whose frame places button 3 twice and the red
+  // square: drawing stops at its limits and still shows the square.
+  const Bytes sprite = Sprite(2, 1,
+                              Cat({Record(TagCode::PlaceObject2, Place2(3, 1)), Record(TagCode::PlaceObject2, Place2(3, 2)),
+                                   Record(TagCode::PlaceObject2, Place2(1, 3)), Record(TagCode::ShowFrame)}));
+  const Bytes button = Body().W(3).B(0).W(0).B(0x01).W(2).W(1).Raw(IdentityMatrix()).Raw(CXFormBytes(256, 256, 256, 256, 0, 0, 0, 0)).B(0);
+  // The button comes first: its record finds the sprite only when drawn.
+  const Bytes defs = Cat({RedSquare(), Record(TagCode::DefineButton2, button), Record(TagCode::DefineSprite, sprite)});
+  const QImage img = Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(3, 1)))));
+  EXPECT_EQ(PixelText(img, 100, 100), "FF0000");
+  EXPECT_EQ(PixelText(img, 300, 300), "0000FF");
+}
+
 TEST_F(PlayerDrawTest, StaticTextDrawsItsGlyphs) {
   // Font 1 with one glyph: a square over the em box (1024 units) above the
   // baseline; the text sets it twice at 50 pixels with an advance of 60.
