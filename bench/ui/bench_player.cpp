@@ -1,5 +1,5 @@
 // The preview's player: drawing one frame of the largest movies of the
-// corpus's picture set, and playback (a tick and a drawn frame) at 550 x 400,
+// corpus (its pictures: the corpus holds no larger drawings), and playback (a tick and a drawn frame) at 550 x 400,
 // whose rate is the frames per second the player can show.
 #include <benchmark/benchmark.h>
 
@@ -17,16 +17,16 @@ using namespace quintra;
 
 namespace {
 
-std::string CorpusImageDir() {
+std::string CorpusDir() {
   const char* env = std::getenv("QUINTRA_CORPUS");
-  return std::string(env && *env ? env : QUINTRA_DEFAULT_CORPUS) + "/image";
+  return env && *env ? env : QUINTRA_DEFAULT_CORPUS;
 }
 
-// The `count` largest movies of the picture set.
+// The `count` largest movies of the corpus.
 std::vector<std::string> LargestMovies(size_t count) {
   std::vector<std::pair<uintmax_t, std::string>> found;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(CorpusImageDir(), ec))
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir(), ec))
     if (entry.path().extension() == ".swf") found.emplace_back(entry.file_size(ec), entry.path().string());
   std::sort(found.rbegin(), found.rend());
   std::vector<std::string> out;

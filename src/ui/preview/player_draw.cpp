@@ -71,6 +71,9 @@ namespace {
 // Sprites, buttons and masks nest at most this deep when drawn: a sprite
 // that shows itself through a button must not take the stack down.
 constexpr int kMostDrawDepth = 24;
+// Characters drawn in one frame at most: sprites that show themselves many
+// times over must not hold the drawing for good.
+constexpr int64_t kMostDrawnPerFrame = 200000;
 // Bitmaps larger than this are not decoded.
 constexpr int64_t kMostBitmapPixels = int64_t{4096} * 4096;
 
@@ -707,7 +710,8 @@ class FrameDrawer {
 
   void DrawCharacter(QPainter& p, Tag* chr, uint16_t ratio, PlayerClip* clip, const QTransform& world,
                      const ColorXf& cx, int depth) {
-    if (!chr || depth > kMostDrawDepth) return;
+    if (!chr || depth > kMostDrawDepth || drawn_ >= kMostDrawnPerFrame) return;
+    ++drawn_;
     try {
       if (auto* shape = dynamic_cast<DefineShapeTag*>(chr)) {
         auto it = cache_.Shapes.find(shape);
@@ -1032,6 +1036,7 @@ class FrameDrawer {
   PlayerCanvas::Cache& cache_;
   Dict* dict_;
   int version_;
+  int64_t drawn_ = 0;
 };
 
 }  // namespace

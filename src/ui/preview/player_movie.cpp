@@ -67,7 +67,9 @@ struct PlayerQuietScope::Saved {
 PlayerQuietScope::PlayerQuietScope() : saved_(std::make_unique<Saved>()) {
   saved_->Quiet.Record = false;
   saved_->Quiet.DefaultAnswer = Answer::Yes;
-  saved_->Log = ErrorLog;
+  // Moved aside rather than copied: the player steps many times a second.
+  saved_->Log = std::move(ErrorLog);
+  ErrorLog.clear();
   saved_->MaxErrorValue = MaxError;
   saved_->YesToAllValue = YesToAll;
   saved_->NoToAllValue = NoToAll;
@@ -85,9 +87,26 @@ PlayerQuietScope::~PlayerQuietScope() {
 // ---------------------------------------------------------------------------
 
 PlayerClip::PlayerClip(Movie* timeline, Dict* dict, DefineSpriteTag* sprite)
-    : timeline_(timeline), dict_(dict), sprite_(sprite), layers_(MakeObj<LayerList>(nullptr)) {}
+    : timeline_(timeline),
+      dict_(dict),
+      clips_(std::make_shared<int32_t>(1)),
+      sprite_(sprite),
+      layers_(MakeObj<LayerList>(nullptr)) {}
 
-PlayerClip::~PlayerClip() = default;
+PlayerClip::PlayerClip(Movie* timeline, Dict* dict, DefineSpriteTag* sprite, const PlayerClip& parent)
+    : timeline_(timeline),
+      dict_(dict),
+      nesting_(parent.nesting_ + 1),
+      clips_(parent.clips_),
+      sprite_(sprite),
+      layers_(MakeObj<LayerList>(nullptr)) {
+  ++*clips_;
+}
+
+PlayerClip::~PlayerClip() {
+  children_.clear();
+  --*clips_;
+}
 
 int32_t PlayerClip::TotalFrames() const { return timeline_ ? timeline_->Count : 0; }
 
@@ -189,14 +208,20 @@ void PlayerClip::SyncChildren(std::vector<PlayerClip*>& started) {
     Tag* chr = layer->GetChrTag(dict_);
     auto* sprite = dynamic_cast<DefineSpriteTag*>(chr);
     if (!sprite || !sprite->Frames) continue;
+    auto found = children_.find(layer);
+    if (found != children_.end() && found->second.Clip && found->second.Chr == chr &&
+        found->second.PlacingTag == layer->PlacingTag) {
+      seen.insert(layer);
+      continue;
+    }
+    if (found != children_.end()) children_.erase(found);
+    // Past the limits a sprite shows nothing of its own.
+    if (nesting_ + 1 >= kMostNesting || *clips_ >= kMostClips) continue;
     seen.insert(layer);
     Child& child = children_[layer];
-    if (child.Clip && child.Chr == chr && child.PlacingTag == layer->PlacingTag) continue;
     child.Chr = chr;
     child.PlacingTag = layer->PlacingTag;
-    // Sprites nest only as deep as the reader took them, so this recursion
-    // is bounded by the file's own nesting limit.
-    child.Clip = std::make_unique<PlayerClip>(sprite->Frames, dict_, sprite);
+    child.Clip.reset(new PlayerClip(sprite->Frames, dict_, sprite, *this));
     child.Clip->ShowFrame(0, started);
     started.push_back(child.Clip.get());
   }
@@ -331,10 +356,21 @@ void PlayerMovie::Arrive(PlayerClip& clip, int32_t frame) {
   clip.ShowFrame(frame, started);
   std::vector<PlayerClip*> arrived{&clip};
   arrived.insert(arrived.end(), started.begin(), started.end());
+  RunArrived(arrived);
+}
+
+void PlayerMovie::RunArrived(const std::vector<PlayerClip*>& arrived) {
+  // A script that jumps may drop clips met earlier in the step: the clips
+  // still there are looked up again after each jump.
   int32_t budget = kScriptBudget;
+  std::unordered_set<PlayerClip*> live;
+  int64_t seenJumps = -1;
   for (PlayerClip* c : arrived) {
-    std::unordered_set<PlayerClip*> live;
-    CollectClips(*root_, live);
+    if (seenJumps != jumps_) {
+      live.clear();
+      CollectClips(*root_, live);
+      seenJumps = jumps_;
+    }
     if (live.count(c)) RunFrameScripts(*c, budget);
   }
 }
@@ -365,12 +401,7 @@ void PlayerMovie::Tick() {
   };
   Step::Run(*root_, arrived, started);
   arrived.insert(arrived.end(), started.begin(), started.end());
-  int32_t budget = kScriptBudget;
-  for (PlayerClip* c : arrived) {
-    std::unordered_set<PlayerClip*> live;
-    CollectClips(*root_, live);
-    if (live.count(c)) RunFrameScripts(*c, budget);
-  }
+  RunArrived(arrived);
 }
 
 void PlayerMovie::RunFrameScripts(PlayerClip& clip, int32_t& budget) {
@@ -409,6 +440,7 @@ void PlayerMovie::RunScript(PlayerClip& clip, ActScript& script, int32_t& budget
     --budget;
     clip.ShowFrame(frame, started);
     clip.jumped_ = true;
+    ++jumps_;
   };
   int64_t skipUntil = 0;  // bodies of functions and with-blocks are not run here
   for (int32_t i = 1; i <= script.ActCount(); ++i) {

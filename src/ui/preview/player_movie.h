@@ -51,6 +51,11 @@ class PlayerQuietScope {
 // Its display list is its own, so two instances of one sprite step apart.
 class PlayerClip {
  public:
+  // Sprite instances nest at most this deep, and one movie runs at most this
+  // many at once: a sprite that places itself must not take the player down.
+  static constexpr int32_t kMostNesting = 16;
+  static constexpr int32_t kMostClips = 4096;
+
   PlayerClip(Movie* timeline, Dict* dict, DefineSpriteTag* sprite);
   ~PlayerClip();
   PlayerClip(const PlayerClip&) = delete;
@@ -81,8 +86,13 @@ class PlayerClip {
   // One display-list tag of the frame being replayed.
   void Apply(Tag* tag);
 
+  // A sprite instance below `parent`, sharing its count of running clips.
+  PlayerClip(Movie* timeline, Dict* dict, DefineSpriteTag* sprite, const PlayerClip& parent);
+
   Movie* timeline_;
   Dict* dict_;
+  int32_t nesting_ = 0;
+  std::shared_ptr<int32_t> clips_;
   DefineSpriteTag* sprite_;
   ObjPtr<LayerList> layers_;
   int32_t frame_ = -1;
@@ -158,6 +168,7 @@ class PlayerMovie {
  private:
   // Shows `frame` on `clip` and runs the scripts of every frame so reached.
   void Arrive(PlayerClip& clip, int32_t frame);
+  void RunArrived(const std::vector<PlayerClip*>& arrived);
   void RunFrameScripts(PlayerClip& clip, int32_t& budget);
   void RunScript(PlayerClip& clip, ActScript& script, int32_t& budget);
   void StepClip(PlayerClip& clip, bool stepSelf);
@@ -169,6 +180,7 @@ class PlayerMovie {
   int32_t xmin_ = 0, ymin_ = 0, xmax_ = 0, ymax_ = 0;
   int version_ = 0;
   uint64_t generation_ = 0;
+  int64_t jumps_ = 0;  // jumps made by scripts so far
 };
 
 }  // namespace quintra

@@ -150,6 +150,62 @@ TEST_F(PlayerDrawTest, LosslessBitmapsFillThroughTheirMatrix) {
   EXPECT_NEAR(c.blue(), 255, 3);
 }
 
+TEST_F(PlayerDrawTest, PaletteBitmapsReadTheirPaddedRows) {
+  // 3 x 2 pixels in rows of 4 bytes; index 5 is beyond the 3 entries and
+  // stays transparent. Each pixel is shown 50 pixels wide.
+  const Bytes palette{255, 0, 0, 0, 255, 0, 255, 255, 255};
+  struct Case {
+    const char* name;
+    TagCode code;
+    Bytes entries;
+  } cases[] = {
+      {"RGB", TagCode::DefineBitsLossless, palette},
+      {"RGBA", TagCode::DefineBitsLossless2, Bytes{255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes defs = Cat({Record(c.code, PaletteBody(5, 3, 2, c.entries, 3, {0, 1, 2, 2, 5, 0})),
+                            Record(TagCode::DefineShape, RectShape(1, 0, 0, 3000, 2000, BitmapFill(5, 1000, 0, 0, 0x43)))});
+    const QImage img = Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(1, 1)))));
+    EXPECT_EQ(PixelText(img, 25, 25), "FF0000");
+    EXPECT_EQ(PixelText(img, 75, 25), "00FF00");
+    EXPECT_EQ(PixelText(img, 125, 25), "FFFFFF");
+    EXPECT_EQ(PixelText(img, 25, 75), "FFFFFF");
+    EXPECT_EQ(PixelText(img, 125, 75), "FF0000");
+    if (c.code == TagCode::DefineBitsLossless2) {
+      EXPECT_EQ(PixelText(img, 75, 75), "0000FF");  // index out of range: the stage shows through
+    }
+  }
+}
+
+TEST_F(PlayerDrawTest, DamagedBitmapsAreLeftOut) {
+  // Each bitmap fills the whole stage over a red square; what does not
+  // decode leaves the square to be seen.
+  const Bytes full = LosslessBody(5, 2, 2, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00});
+  struct Case {
+    const char* name;
+    TagCode code;
+    Bytes body;
+  } cases[] = {
+      {"pixel data cut short", TagCode::DefineBitsLossless, Bytes(full.begin(), full.end() - 6)},
+      {"no pixel data", TagCode::DefineBitsLossless, Body().W(5).B(5).W(2).W(2)},
+      {"unknown format", TagCode::DefineBitsLossless, Body().W(5).B(9).W(2).W(2).B(0)},
+      {"size beyond reason", TagCode::DefineBitsLossless, Body().W(5).B(5).W(65535).W(65535).B(0x78).B(0x9C)},
+      {"alpha offset beyond the body", TagCode::DefineBitsJPEG3, Body().W(5).W(0xFFFF).W(0x7FFF).B(0xFF).B(0xD8)},
+      {"no JPEG tables", TagCode::DefineBits, Body().W(5).B(0xFF).B(0xD8).B(0xFF).B(0xD9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes defs = Cat({RedSquare(), Record(c.code, c.body),
+                            Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 8000, BitmapFill(5, 100, 0, 0, 0x40)))});
+    const QImage img = Draw(Write(OneFrame(defs, Cat({Record(TagCode::PlaceObject2, Place2(1, 1)),
+                                                       Record(TagCode::PlaceObject2, Place2(2, 2))}))));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(PixelText(img, 100, 100), "FF0000");
+    EXPECT_EQ(ErrorLog.size(), 0u);
+  }
+}
+
 TEST_F(PlayerDrawTest, WhatCannotBeDrawnIsLeftOutQuietly) {
   // A placement of a missing character, a shape filled from a bitmap whose
   // data is no picture, and a shape whose records stop short: the red square
@@ -202,6 +258,20 @@ TEST_F(PlayerDrawTest, SpritesAndButtonsDrawTheirParts) {
   img = canvas.Render(player, 550, 400);
   EXPECT_EQ(PixelText(img, 100, 100), "0000FF");
   EXPECT_EQ(PixelText(img, 300, 100), "FF0000");
+}
+
+TEST_F(PlayerDrawTest, SpriteInAButtonThatShowsItselfEnds) {
+  // Button 3 shows sprite 2, whose frame places button 3 twice and the red
+  // square: drawing stops at its limits and still shows the square.
+  const Bytes sprite = Sprite(2, 1,
+                              Cat({Record(TagCode::PlaceObject2, Place2(3, 1)), Record(TagCode::PlaceObject2, Place2(3, 2)),
+                                   Record(TagCode::PlaceObject2, Place2(1, 3)), Record(TagCode::ShowFrame)}));
+  const Bytes button = Body().W(3).B(0).W(0).B(0x01).W(2).W(1).Raw(IdentityMatrix()).Raw(CXFormBytes(256, 256, 256, 256, 0, 0, 0, 0)).B(0);
+  // The button comes first: its record finds the sprite only when drawn.
+  const Bytes defs = Cat({RedSquare(), Record(TagCode::DefineButton2, button), Record(TagCode::DefineSprite, sprite)});
+  const QImage img = Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(3, 1)))));
+  EXPECT_EQ(PixelText(img, 100, 100), "FF0000");
+  EXPECT_EQ(PixelText(img, 300, 300), "0000FF");
 }
 
 TEST_F(PlayerDrawTest, StaticTextDrawsItsGlyphs) {

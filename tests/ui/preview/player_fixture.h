@@ -157,6 +157,19 @@ inline Bytes LosslessBody(uint16_t id, uint16_t w, uint16_t h, const std::vector
   return Cat({Body().W(id).B(5).W(w).W(h), Bytes(packed.begin(), packed.end())});
 }
 
+// A palette bitmap (format 3): `palette` RGB entries, then one index per
+// pixel in rows padded to four bytes; `alpha` makes it a DefineBitsLossless2
+// body with RGBA entries (give four bytes per entry then).
+inline Bytes PaletteBody(uint16_t id, uint16_t w, uint16_t h, const Bytes& palette, int entries,
+                         const std::vector<uint8_t>& indices) {
+  Bytes data = palette;
+  const int stride = (w + 3) & ~3;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < stride; ++x) data.push_back(x < w ? indices[static_cast<size_t>(y * w + x)] : 0xEE);
+  const std::vector<uint8_t> packed = DeflateBlock(data.data(), data.size(), false);
+  return Cat({Body().W(id).B(3).W(w).W(h).B(static_cast<uint8_t>(entries - 1)), Bytes(packed.begin(), packed.end())});
+}
+
 // The colour of a pixel, compared as text so that failures show it.
 inline std::string PixelText(const QImage& image, int x, int y) {
   const QColor c = image.pixelColor(x, y);

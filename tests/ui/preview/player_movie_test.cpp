@@ -245,6 +245,38 @@ TEST_F(PlayerMovieTest, PlacementsOnAnOccupiedDepth) {
   }
 }
 
+int CountClips(const PlayerClip& clip, int depth, int& deepest) {
+  deepest = std::max(deepest, depth);
+  int n = 1;
+  for (int32_t i = 1; i <= clip.Layers()->Count; ++i)
+    if (const PlayerClip* child = clip.ChildOf(clip.Layers()->LayerAt(i))) n += CountClips(*child, depth + 1, deepest);
+  return n;
+}
+
+TEST_F(PlayerMovieTest, SpritesPlacedManyTimesOverStayBounded) {
+  // Sprite k places sprite k - 1 twice, twenty levels deep: without limits
+  // a million instances would run.
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, RectShape(1, 0, 0, 200, 200, SolidFill(255, 0, 0)));
+  m.Tag(TagCode::DefineSprite, Sprite(2, 1, Cat({Record(TagCode::PlaceObject2, Place2(1, 1)), Record(TagCode::ShowFrame)})));
+  for (uint16_t id = 3; id <= 22; ++id)
+    m.Tag(TagCode::DefineSprite,
+          Sprite(id, 2,
+                 Cat({Record(TagCode::PlaceObject2, Place2(id - 1, 1)), Record(TagCode::PlaceObject2, Place2(id - 1, 2)),
+                      Record(TagCode::ShowFrame), Record(TagCode::ShowFrame)})));
+  m.Tag(TagCode::PlaceObject2, Place2(22, 1)).Show();
+  PlayerMovie player;
+  ASSERT_TRUE(player.Load(Write(m.End().Get())));
+  for (int i = 0; i < 3; ++i) player.Tick();
+  int deepest = 0;
+  const int clips = CountClips(*player.Root(), 0, deepest);
+  EXPECT_LE(clips, PlayerClip::kMostClips);
+  EXPECT_LT(deepest, PlayerClip::kMostNesting);
+  EXPECT_GT(clips, 100);  // the limits cut the tree, not the sprite's first levels
+  player.Unload();
+  EXPECT_EQ(player.Root(), nullptr);
+}
+
 TEST_F(PlayerMovieTest, DamagedMovieLoadsQuietlyAsFarAsItReads) {
   Bytes bytes = TimelineMovie(3, {});
   bytes.resize(bytes.size() - 5);  // the last frame and the end cut off
