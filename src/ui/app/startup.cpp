@@ -8,19 +8,24 @@
 #include "runtime/errors.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
+#include "ui/preview/preview_form.h"
 
 namespace quintra {
 
-Program::Program() = default;
+Program::Program() : preview_(std::make_unique<PreviewWindowHost>()) {}
 
 Program::~Program() {
-  // The error log window goes with the main window that owns it.
+  // The preview window belongs to the program, not to the main window; it
+  // goes first, keeping its place. The error log window goes with the main
+  // window that owns it.
+  FreePreviewForm();
   main_.reset();
 }
 
 bool Program::Start(const std::vector<std::string>& files) {
   ClearErrorLog();
   main_ = std::make_unique<TMainForm>();
+  main_->SetPreviewHost(preview_.get());
   if (!main_->Create()) {
     main_.reset();
     return false;

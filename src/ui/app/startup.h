@@ -8,6 +8,7 @@
 
 namespace quintra {
 
+class PreviewWindowHost;
 class TMainForm;
 
 // The main window and the error log window of one run.
@@ -26,6 +27,7 @@ class Program {
   TMainForm* Main() const { return main_.get(); }
 
  private:
+  std::unique_ptr<PreviewWindowHost> preview_;
   std::unique_ptr<TMainForm> main_;
 };
 

@@ -1,12 +1,85 @@
 #include "ui/preview/preview_bridge.h"
 
+#include <cstdio>
+#include <functional>
+
+#include "builders/frame_layer.h"
+#include "builders/frame_range.h"
+#include "swf/movie/flash.h"
+#include "ui/preview/preview_files.h"
+#include "ui/preview/preview_form.h"
+
 namespace quintra {
 
-// The preview window does not exist yet, so there is never anything to show.
-void PreviewFrame(Frame*, BaseObj*, int32_t, uint8_t, uint32_t, bool) {}
-void PreviewDepths(Flash*, int32_t, int32_t, const tVisibleDepths*, bool, uint8_t, uint32_t) {}
-void PreviewLayer(Layer*, Dict*, const SwfRect*, int32_t, uint8_t, uint32_t) {}
-void PreviewTag(Tag*, uint8_t, uint32_t, bool) {}
-void ClearPreview() {}
+namespace {
+
+std::string ColorText(uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFFu);
+  return text;
+}
+
+// Writes the selection into the preview file and shows it. Whatever goes
+// wrong, in the builders or in loading, shows the blank movie instead: a
+// selection never ends in an error box.
+void ShowBuilt(TPreviewForm& form, uint32_t bgColor, bool play, const std::function<void(const std::string&)>& save) {
+  const std::string file = PreviewFilePath(kPreviewMovieFile);
+  try {
+    save(file);
+    form.ShowMovie(file, ColorText(bgColor), play);
+  } catch (...) {
+    try {
+      form.ShowClear();
+    } catch (...) {
+      // Nothing more to show.
+    }
+  }
+}
+
+}  // namespace
+
+void PreviewFrame(Frame* frame, BaseObj* frameOwner, int32_t zero, uint8_t actionsMode, uint32_t bgColor,
+                  bool showUnmodifiedLayers) {
+  TPreviewForm* form = GetPreviewForm();
+  if (!form) return;
+  if (!frame || !frameOwner) return form->ShowClear();
+  ShowBuilt(*form, bgColor, true, [&](const std::string& file) {
+    SaveFrameAsSwf(frame, frameOwner, file, zero != 0, actionsMode, showUnmodifiedLayers, true);
+  });
+}
+
+void PreviewDepths(Flash* movie, int32_t fromFrame, int32_t toFrame, const tVisibleDepths* depths,
+                   bool disableMasking, uint8_t actionsMode, uint32_t bgColor) {
+  TPreviewForm* form = GetPreviewForm();
+  if (!form) return;
+  if (!movie) return form->ShowClear();
+  // Frame scripts stay in the preview even when particular layers are chosen.
+  ShowBuilt(*form, bgColor, true, [&](const std::string& file) {
+    SaveFramesAsSwf(movie, fromFrame, toFrame, depths, file, actionsMode, disableMasking, true, true);
+  });
+}
+
+void PreviewLayer(Layer* layer, Dict* dict, const SwfRect* frameRect, int32_t one, uint8_t actionsMode,
+                  uint32_t bgColor) {
+  TPreviewForm* form = GetPreviewForm();
+  if (!form) return;
+  if (!layer || !dict || !frameRect) return form->ShowClear();
+  ShowBuilt(*form, bgColor, true, [&](const std::string& file) {
+    SaveLayerAsSwf(layer, dict, frameRect, file, one != 0, actionsMode, true);
+  });
+}
+
+void PreviewTag(Tag* tag, uint8_t, uint32_t, bool) {
+  TPreviewForm* form = GetPreviewForm();
+  if (!form) return;
+  // A movie of one symbol comes with the symbol builder; until then the
+  // preview shows nothing for it.
+  (void)tag;
+  form->ShowClear();
+}
+
+void ClearPreview() {
+  if (TPreviewForm* form = GetPreviewForm()) form->ShowClear();
+}
 
 }  // namespace quintra

@@ -1,0 +1,509 @@
+// The preview window: transport commands and the frame slider over movies of
+// three frames and of one, reloading, the blank movie, zoom sizes and scale
+// items, its place in the settings, its closing, the focus hand-back, and the
+// bridge from the view selection.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+
+#include "platform/ini_file.h"
+#include "platform/settings.h"
+#include "support/qt_test_support.h"
+#include "swf/display/layers.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+#include "ui/app/main_form.h"
+#include "ui/app/startup.h"
+#include "ui/preview/player_widget.h"
+#include "ui/preview/preview_bridge.h"
+#include "ui/preview/preview_files.h"
+#include "ui/preview/preview_form.h"
+#include "ui_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace quintra;
+using test::Body;
+using test::Bytes;
+using test::MovieBytes;
+
+namespace {
+
+const char* const kTransport[] = {"Stop", "Rewind", "Step Back", "Play", "Step Forward", "Go to End"};
+
+// A square placed at depth 1, shown for `frames` frames.
+Bytes SquareMovie(int frames, uint8_t version = 6) {
+  MovieBytes m(static_cast<uint16_t>(frames), version);
+  m.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1));
+  for (int i = 0; i < frames; ++i) m.Show();
+  return m.End().Get();
+}
+
+// The preview window of one test, freed at its end whatever happened.
+struct OpenPreview {
+  TPreviewForm* form;
+  explicit OpenPreview(QWidget* focusOwner = nullptr) {
+    CreatePreviewForm(focusOwner);
+    form = GetPreviewForm();
+  }
+  ~OpenPreview() { FreePreviewForm(); }
+  PlayerWidget* Player() const { return form->Player(); }
+};
+
+// The layer at depth 1 of frame 1. The frame builders empty the source's
+// display list, so a layer is taken again right before each use.
+Layer* LayerOfFrameOne(Flash& flash) {
+  flash.MovieObj->GotoFrame(1, flash.DictObj);
+  return flash.MovieObj->Layers->LayerAt(flash.MovieObj->Layers->IndexOfDepth(1));
+}
+
+bool TransportEnabled(const TPreviewForm& form, const char* caption) {
+  return form.Command(caption)->isEnabled();
+}
+
+}  // namespace
+
+class PreviewFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ClearErrorLog();
+    count_ = qtest::ObjectCount();
+  }
+  void cleanup() {
+    QVERIFY(!PreviewFormExists());
+    QVERIFY(count_.Same());
+  }
+
+  void createsItsFilesAndKeepsThemOnceWritten() {
+    qtest::TempAppDir dir;
+    {
+      OpenPreview p;
+      QVERIFY(p.form);
+      QVERIFY(p.form->isVisible());
+      QCOMPARE(p.form->windowTitle(), QString("Preview"));
+      QVERIFY(p.form->windowFlags() & Qt::WindowStaysOnTopHint);
+      QCOMPARE(p.form->LastFrameNum, -1000);
+      QCOMPARE(p.form->MovieWidth, 240);
+      QCOMPARE(p.form->MovieHeight, 160);
+      QVERIFY(p.form->Timer()->isActive());
+      QCOMPARE(p.form->Timer()->interval(), 25);
+      for (const char* c : kTransport) QVERIFY2(!TransportEnabled(*p.form, c), c);
+      QVERIFY(!p.form->Slider()->isEnabled());
+      QVERIFY(fs::exists(dir.File(kPreviewClearFile)));
+      // A dummy deleted while the window is open comes back only with the
+      // next window.
+      fs::remove(dir.File(kPreviewDummyFile));
+      p.form->ShowClear();
+      QVERIFY(!fs::exists(dir.File(kPreviewDummyFile)));
+    }
+    OpenPreview again;
+    QVERIFY(fs::exists(dir.File(kPreviewDummyFile)));
+  }
+
+  void transportOverThreeFrames() {
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("three.swf"), SquareMovie(3));
+    OpenPreview p;
+    TPreviewForm& f = *p.form;
+    f.ShowMovie(dir.File("three.swf"), "336699", false);
+    for (const char* c : kTransport) QVERIFY2(TransportEnabled(f, c), c);
+    QCOMPARE(p.Player()->TotalFrames(), 3);
+    QCOMPARE(p.Player()->FrameNum(), 0);
+    QVERIFY(!p.Player()->IsPlaying());
+    f.TimerTick();
+    QCOMPARE(f.Slider()->minimum(), 1);
+    QCOMPARE(f.Slider()->maximum(), 3);
+    QCOMPARE(f.Slider()->value(), 1);
+    QVERIFY(f.Slider()->isEnabled());
+    // Stopped: Play on, Stop off.
+    QVERIFY(TransportEnabled(f, "Play"));
+    QVERIFY(!TransportEnabled(f, "Stop"));
+
+    struct Step {
+      const char* Command;
+      int Frame;  // after the command, counted from 0
+    };
+    const Step steps[] = {{"Step Forward", 1}, {"Step Forward", 2}, {"Step Forward", 2}, {"Step Back", 1},
+                          {"Rewind", 0},       {"Step Back", 0},    {"Go to End", 2},    {"Rewind", 0}};
+    for (const Step& s : steps) {
+      f.Command(s.Command)->trigger();
+      QCOMPARE(p.Player()->FrameNum(), s.Frame);
+      f.TimerTick();
+      QCOMPARE(f.Slider()->value(), s.Frame + 1);
+      QCOMPARE(f.LastFrameNum, s.Frame);
+    }
+
+    f.Command("Play")->trigger();
+    QVERIFY(p.Player()->IsPlaying());
+    f.TimerTick();
+    QVERIFY(TransportEnabled(f, "Stop"));
+    QVERIFY(!TransportEnabled(f, "Play"));
+    p.Player()->Tick();
+    QCOMPARE(p.Player()->FrameNum(), 1);
+    // Stepping stops the movie where it is.
+    f.Command("Step Forward")->trigger();
+    QVERIFY(!p.Player()->IsPlaying());
+    QCOMPARE(p.Player()->FrameNum(), 2);
+    f.TimerTick();
+    QVERIFY(!TransportEnabled(f, "Stop"));
+    QVERIFY(TransportEnabled(f, "Play"));
+    f.Command("Play")->trigger();
+    f.TimerTick();
+    f.Command("Stop")->trigger();
+    QVERIFY(!p.Player()->IsPlaying());
+  }
+
+  void transportShortcutsActInTheWindow() {
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("three.swf"), SquareMovie(3));
+    OpenPreview p;
+    p.form->ShowMovie(dir.File("three.swf"), "FFFFFF", false);
+    p.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.form));
+    QTest::keyClick(p.form, Qt::Key_E, Qt::ShiftModifier);
+    QCOMPARE(p.Player()->FrameNum(), 2);
+    QTest::keyClick(p.form, Qt::Key_B, Qt::ShiftModifier);
+    QCOMPARE(p.Player()->FrameNum(), 1);
+    QTest::keyClick(p.form, Qt::Key_R, Qt::ShiftModifier);
+    QCOMPARE(p.Player()->FrameNum(), 0);
+    QTest::keyClick(p.form, Qt::Key_P, Qt::ShiftModifier);
+    QVERIFY(p.Player()->IsPlaying());
+    QTest::keyClick(p.form, Qt::Key_S, Qt::ShiftModifier);
+    QVERIFY(!p.Player()->IsPlaying());
+  }
+
+  void oneFrameMovieKeepsTheTransportOff() {
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("one.swf"), SquareMovie(1));
+    OpenPreview p;
+    TPreviewForm& f = *p.form;
+    for (bool play : {true, false}) {
+      f.ShowMovie(dir.File("one.swf"), "FFFFFF", play);
+      QCOMPARE(p.Player()->TotalFrames(), 1);
+      for (int i = 0; i < 3; ++i) {
+        f.TimerTick();
+        p.Player()->Stop();
+        for (const char* c : kTransport) QVERIFY2(!TransportEnabled(f, c), c);
+        QVERIFY(!f.Slider()->isEnabled());
+      }
+    }
+  }
+
+  void sliderMovesTheFrame() {
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("one.swf"), SquareMovie(1));
+    qtest::WriteBytes(dir.File("four.swf"), SquareMovie(4));
+    OpenPreview p;
+    TPreviewForm& f = *p.form;
+    f.ShowMovie(dir.File("one.swf"), "FFFFFF", false);
+    f.TimerTick();
+    // The next movie stands on frame 0 too: its range is taken all the same.
+    f.ShowMovie(dir.File("four.swf"), "FFFFFF", false);
+    f.TimerTick();
+    QCOMPARE(f.Slider()->maximum(), 4);
+    QVERIFY(f.Slider()->isEnabled());
+    f.Slider()->setValue(3);
+    QCOMPARE(p.Player()->FrameNum(), 2);
+    f.Slider()->setValue(1);
+    QCOMPARE(p.Player()->FrameNum(), 0);
+    f.Slider()->setValue(4);
+    QCOMPARE(p.Player()->FrameNum(), 3);
+    // The timer's own setting of range and position moves no frame: a
+    // shorter movie shown at its frame 1 keeps that frame.
+    qtest::WriteBytes(dir.File("two.swf"), SquareMovie(2));
+    f.ShowMovie(dir.File("two.swf"), "FFFFFF", false);
+    p.Player()->GotoFrame(1);
+    f.TimerTick();
+    QCOMPARE(f.Slider()->maximum(), 2);
+    QCOMPARE(f.Slider()->value(), 2);
+    QCOMPARE(p.Player()->FrameNum(), 1);
+    // A disabled slider moves nothing.
+    f.ShowClear();
+    f.Slider()->setValue(1);
+    QCOMPARE(p.Player()->FrameNum(), 0);
+  }
+
+  void showingTheSameFileAgainReloadsIt() {
+    qtest::TempAppDir dir;
+    const std::string file = dir.File(kPreviewMovieFile);
+    OpenPreview p;
+    qtest::WriteBytes(file, SquareMovie(2));
+    p.form->ShowMovie(file, "FFFFFF", true);
+    QCOMPARE(p.Player()->TotalFrames(), 2);
+    qtest::WriteBytes(file, SquareMovie(5));
+    p.form->ShowMovie(file, "FFFFFF", true);
+    QCOMPARE(p.Player()->TotalFrames(), 5);
+    QVERIFY(p.Player()->IsPlaying());
+    // Without the blank name in between, the player keeps what it has.
+    qtest::WriteBytes(file, SquareMovie(3));
+    p.Player()->SetMovie(file);
+    QCOMPARE(p.Player()->TotalFrames(), 5);
+  }
+
+  void clearShowsTheBlankMovieStretched() {
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("three.swf"), SquareMovie(3));
+    OpenPreview p;
+    TPreviewForm& f = *p.form;
+    f.ShowMovie(dir.File("three.swf"), "000000", false);
+    QCOMPARE(p.Player()->Scale(), std::string("ShowAll"));
+    QVERIFY(f.Command("&Show All")->isChecked());
+    f.ShowClear();
+    QCOMPARE(p.Player()->Movie(), dir.File(kPreviewClearFile));
+    QCOMPARE(p.Player()->Scale(), std::string("ExactFit"));
+    QVERIFY(f.Command("&Exact Fit")->isChecked());
+    QVERIFY(!f.Command("&Show All")->isChecked());
+    QCOMPARE(p.Player()->BGColor(), QColor(Qt::white));
+    QVERIFY(p.Player()->IsPlaying());
+    QCOMPARE(f.MovieWidth, 550);
+    QCOMPARE(f.MovieHeight, 400);
+    for (const char* c : kTransport) QVERIFY2(!TransportEnabled(f, c), c);
+    QVERIFY(!f.Slider()->isEnabled());
+    // An unreadable file: nothing loaded, the fallback stage, no word.
+    f.ShowMovie(dir.File("missing.swf"), "FFFFFF", true);
+    QCOMPARE(p.Player()->FrameNum(), -1);
+    QCOMPARE(f.MovieWidth, 240);
+    QCOMPARE(f.MovieHeight, 160);
+    f.TimerTick();
+    QVERIFY(!f.Slider()->isEnabled());
+    QVERIFY(ErrorLog.empty());
+    f.ShowMovie(dir.File("three.swf"), "000000", false);
+    QCOMPARE(f.MovieWidth, 550);
+    QCOMPARE(f.MovieHeight, 400);
+  }
+
+  void zoomSizesTheWindowToTheStage() {
+    qtest::TempAppDir dir;
+    OpenPreview p;
+    TPreviewForm& f = *p.form;
+    const int bottom = TPreviewForm::kBottomPanelHeight;
+    QCOMPARE(bottom, 65);
+    struct Case {
+      int32_t Width, Height;
+      double Factor;
+      QSize Client;
+    };
+    const Case cases[] = {
+        {100, 80, 0.25, {34, bottom + 34}},   {100, 80, 1.0, {102, bottom + 82}},
+        {240, 160, 1.5, {362, bottom + 242}}, {550, 400, 0.5, {277, bottom + 202}},
+        {5, 300, 4.0, {34, bottom + 1202}},   {101, 81, 0.75, {78, bottom + 63}},
+    };
+    for (const Case& c : cases) {
+      f.MovieWidth = c.Width;
+      f.MovieHeight = c.Height;
+      QCOMPARE(f.ZoomClientSize(c.Factor), c.Client);
+    }
+    // The menu's items size the window; the label shows the player's area.
+    f.MovieWidth = 240;
+    f.MovieHeight = 160;
+    QAction* item = f.Command("&5 150%");
+    QVERIFY(item);
+    item->trigger();
+    QCOMPARE(f.size(), QSize(362, bottom + 242));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.Player()->size(), QSize(360, 240));
+    QCOMPARE(f.SizeLabel()->text(), QString("360x240"));
+    // Never smaller than the window's least size.
+    f.MovieWidth = 100;
+    f.MovieHeight = 80;
+    f.Command("&1 25%")->trigger();
+    QCOMPARE(f.size(), QSize(230, 110));
+    QCOMPARE(f.ZoomMenu()->actions().size(), 11);
+    QCOMPARE(f.ZoomButton()->toolTip(), QString("Resize Window"));
+  }
+
+  void scaleItemsCheckOnlyThemselves() {
+    qtest::TempAppDir dir;
+    OpenPreview p;
+    TPreviewForm& f = *p.form;
+    const std::pair<const char*, const char*> items[] = {
+        {"&No Border", "NoBorder"}, {"&Exact Fit", "ExactFit"}, {"&Show All", "ShowAll"}};
+    for (const auto& [caption, mode] : items) {
+      f.Command(caption)->trigger();
+      QCOMPARE(p.Player()->Scale(), std::string(mode));
+      for (const auto& [other, unused] : items) QCOMPARE(f.Command(other)->isChecked(), other == caption);
+    }
+  }
+
+  void placeIsKeptInThePreviewSection() {
+    qtest::TempAppDir dir;
+    {
+      OpenPreview p;
+      QCOMPARE(p.form->size(), QSize(290, 295));
+      p.form->setGeometry(70, 80, 300, 320);
+    }
+    IniFile ini = SettingsFile();
+    QCOMPARE(ini.ReadInteger(kSectionPreview, "Width", 0), 300);
+    QCOMPARE(ini.ReadInteger(kSectionPreview, "Height", 0), 320);
+    const int32_t top = ini.ReadInteger(kSectionPreview, "Top", -1);
+    const int32_t left = ini.ReadInteger(kSectionPreview, "Left", -1);
+    {
+      OpenPreview p;
+      QCOMPARE(p.form->size(), QSize(300, 320));
+      QCOMPARE(p.form->y(), top);
+      QCOMPARE(p.form->x(), left);
+      p.form->resize(400, 300);
+    }
+    // A read-only settings file keeps what it holds.
+    fs::permissions(SettingsFilePath(), fs::perms::owner_write, fs::perm_options::remove);
+    {
+      OpenPreview p;
+      p.form->resize(500, 500);
+    }
+    fs::permissions(SettingsFilePath(), fs::perms::owner_write, fs::perm_options::add);
+    QCOMPARE(ini.ReadInteger(kSectionPreview, "Width", 0), 400);
+  }
+
+  void closeBoxFreesTheWindow() {
+    qtest::TempAppDir dir;
+    Program program;
+    TMainForm* main = qtest::StartQuiet(program);
+    QVERIFY(main);
+    QAction* command = main->Action("&Preview Window");
+    command->trigger();
+    QVERIFY(PreviewFormExists());
+    main->UpdateActions();
+    QVERIFY(command->isChecked());
+    QPointer<TPreviewForm> form = GetPreviewForm();
+    QVERIFY(form->close());
+    QVERIFY(!PreviewFormExists());
+    QTRY_VERIFY(form.isNull());
+    main->UpdateActions();
+    QVERIFY(!command->isChecked());
+    QVERIFY(SettingsFile().HasKey(kSectionPreview, "Width"));
+    // The command opens it again and closes it.
+    command->trigger();
+    QVERIFY(PreviewFormExists());
+    command->trigger();
+    QVERIFY(!PreviewFormExists());
+  }
+
+  void openAtExitOpensAgainAtTheNextStart() {
+    qtest::TempAppDir dir;
+    {
+      Program program;
+      TMainForm* main = qtest::StartQuiet(program);
+      QVERIFY(main);
+      main->ActionPreviewExecute();
+      QVERIFY(main->close());
+      QVERIFY(SettingsFile().ReadBool(kSectionMain, "PreviewOpen", false));
+    }
+    QVERIFY(!PreviewFormExists());
+    QVERIFY(SettingsFile().HasKey(kSectionPreview, "Top"));
+    Program again;
+    QVERIFY(again.Start({}));
+    QTRY_VERIFY(PreviewFormExists());
+    QCOMPARE(GetPreviewForm()->FocusOwner.data(), static_cast<QWidget*>(again.Main()));
+    FreePreviewForm();
+  }
+
+  void f5GivesTheFocusBack() {
+    qtest::TempAppDir dir;
+    QWidget owner;
+    owner.show();
+    OpenPreview p(&owner);
+    p.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.form));
+    QTest::keyClick(p.form, Qt::Key_F5);
+    QTRY_VERIFY(owner.isActiveWindow());
+  }
+
+  void bridgeWritesNothingWhileClosed() {
+    qtest::TempAppDir dir;
+    auto flash = test::LoadBytes(SquareMovie(3));
+    auto* frame = flash->MovieObj->Get<Frame>(1);
+    Layer* layer = LayerOfFrameOne(*flash);
+    QVERIFY(layer);
+    const tVisibleDepths depths{1};
+    PreviewFrame(frame, flash.get(), 0, 1, 0xFFFFFF, false);
+    PreviewDepths(flash.get(), 1, 3, &depths, false, 1, 0xFFFFFF);
+    PreviewLayer(layer, flash->DictObj, flash->DictObj->Header->FrameSize, 1, 1, 0xFFFFFF);
+    PreviewTag(flash->DictObj->ChrTag(1), 1, 0xFFFFFF, true);
+    ClearPreview();
+    QVERIFY(fs::is_empty(dir.Path()));
+  }
+
+  void bridgeShowsTheSelection() {
+    qtest::TempAppDir dir;
+    auto flash = test::LoadBytes(SquareMovie(3));
+    auto* frame = flash->MovieObj->Get<Frame>(2);
+    const tVisibleDepths depths{1};
+    OpenPreview p;
+    const std::string file = dir.File(kPreviewMovieFile);
+    struct Case {
+      const char* What;
+      std::function<void()> Call;
+      int Frames;
+    };
+    const Case cases[] = {
+        {"a frame", [&] { PreviewFrame(frame, flash.get(), 0, 1, 0x336699, false); }, 1},
+        {"frames 1 to 3", [&] { PreviewDepths(flash.get(), 1, 3, &depths, false, 1, 0x336699); }, 3},
+        {"frames 2 to 3", [&] { PreviewDepths(flash.get(), 2, 3, &depths, false, 1, 0x336699); }, 2},
+        {"a layer",
+         [&] {
+           PreviewLayer(LayerOfFrameOne(*flash), flash->DictObj, flash->DictObj->Header->FrameSize, 1, 1,
+                        0x336699);
+         }, 1},
+    };
+    for (const Case& c : cases) {
+      qtest::NoModal none;
+      fs::remove(file);
+      p.form->ShowClear();
+      c.Call();
+      QVERIFY2(fs::exists(file), c.What);
+      QCOMPARE(p.Player()->Movie(), file);
+      QCOMPARE(p.Player()->TotalFrames(), c.Frames);
+      QCOMPARE(p.Player()->BGColor(), QColor(0x33, 0x66, 0x99));
+      QVERIFY2(p.Player()->IsPlaying(), c.What);
+      QCOMPARE(p.Player()->Scale(), std::string("ShowAll"));
+      QCOMPARE(TransportEnabled(*p.form, "Play"), c.Frames >= 2);
+      QVERIFY(!none.Seen());
+    }
+    // What is missing shows the blank movie and writes nothing.
+    const std::function<void()> missing[] = {
+        [&] { PreviewFrame(nullptr, flash.get(), 0, 1, 0, false); },
+        [&] { PreviewFrame(frame, nullptr, 0, 1, 0, false); },
+        [&] { PreviewDepths(nullptr, 1, 3, &depths, false, 1, 0); },
+        [&] { PreviewLayer(nullptr, flash->DictObj, flash->DictObj->Header->FrameSize, 1, 1, 0); },
+        [&] { PreviewLayer(LayerOfFrameOne(*flash), nullptr, flash->DictObj->Header->FrameSize, 1, 1, 0); },
+        [&] { PreviewLayer(LayerOfFrameOne(*flash), flash->DictObj, nullptr, 1, 1, 0); },
+        [&] { PreviewTag(nullptr, 1, 0, true); },
+        [&] { ClearPreview(); },
+    };
+    for (const auto& call : missing) {
+      fs::remove(file);
+      p.form->ShowMovie(dir.File(kPreviewClearFile), "000000", false);
+      call();
+      QCOMPARE(p.Player()->Movie(), dir.File(kPreviewClearFile));
+      QCOMPARE(p.Player()->Scale(), std::string("ExactFit"));
+      QVERIFY(!fs::exists(file));
+    }
+  }
+
+  void bridgeFailureShowsTheBlankMovieQuietly() {
+    qtest::TempAppDir dir;
+    auto flash = test::LoadBytes(SquareMovie(3));
+    const tVisibleDepths depths{1};
+    OpenPreview p;
+    // The preview file cannot be written: a folder holds its name.
+    fs::create_directory(dir.File(kPreviewMovieFile));
+    qtest::NoModal none;
+    PreviewDepths(flash.get(), 1, 3, &depths, false, 1, 0x336699);
+    QCOMPARE(p.Player()->Movie(), dir.File(kPreviewClearFile));
+    QCOMPARE(p.Player()->Scale(), std::string("ExactFit"));
+    QVERIFY(!TransportEnabled(*p.form, "Play"));
+    QVERIFY(!none.Seen());
+  }
+
+ private:
+  qtest::ObjectCount count_;
+};
+
+QUINTRA_QTEST_MAIN(PreviewFormTest)
+#include "preview_form_test.moc"
