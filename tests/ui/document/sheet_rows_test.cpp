@@ -158,5 +158,38 @@ TEST_F(SheetRows, LayersAscendByDepthAndOnlyInsideTheFrames) {
   for (int32_t outside : {0, -1, 3}) EXPECT_EQ(depths(outside), "") << outside;
 }
 
+TEST_F(SheetRows, ClipActionsOfAPlacementAddToTheCharactersScriptFlags) {
+  using enum TagCode;
+  // Sprite 2 places shape 1 with clip actions in its own frame; the main
+  // timeline places sprite 2 with clip actions too, and a plain sprite 3
+  // with clip actions.
+  const Bytes sprite2 = Body()
+                            .W(2).W(1)
+                            .Raw(Record(PlaceObject2, Po2(0x82, 1).Id(1).Raw(ClipActions6())))
+                            .Raw(Record(ShowFrame))
+                            .Raw(Record(End));
+  const Bytes sprite3 = Body().W(3).W(1).Raw(Record(ShowFrame)).Raw(Record(End));
+  auto flash = LoadBytes(MovieBytes(1)
+                             .Tag(DefineShape, Shape(1))
+                             .Tag(DefineSprite, sprite2)
+                             .Tag(DefineSprite, sprite3)
+                             .Tag(PlaceObject2, Po2(0x82, 1).Id(2).Raw(ClipActions6()))
+                             .Tag(PlaceObject2, Po2(0x82, 2).Id(3).Raw(ClipActions6()))
+                             .Tag(PlaceObject2, Po2(0x02, 3).Id(2))
+                             .Show()
+                             .End()
+                             .Get());
+  ASSERT_EQ(ErrorCount(), 0);
+  auto rows = MakeObj<ObjList>(nullptr);
+  BuildLayerList(flash.get(), 1, rows.get());
+  ASSERT_EQ(rows->Count, 3);
+  // A clip that has clip actions inside, placed with clip actions, still
+  // shows the clip-action icon: the flags are a set, not a sum.
+  EXPECT_EQ(rows->Get<LayerItem>(1)->Scripts, kScriptsClip);
+  EXPECT_EQ(SheetCellOf(Sheet::Layers, rows->GetObj(1), 2, {}).Image, kImgClipScript);
+  EXPECT_EQ(rows->Get<LayerItem>(2)->Scripts, kScriptsClip);
+  EXPECT_EQ(rows->Get<LayerItem>(3)->Scripts, kScriptsClip) << "the sprite's own clip actions";
+}
+
 }  // namespace
 }  // namespace quintra::test
