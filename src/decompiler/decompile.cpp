@@ -79,13 +79,16 @@ bool DecompileInitClips(DefineSpriteTag& sprite, const char* header, TextOutput*
   Dict* dict = sprite.DictRef;
   if (!dict || !sprite.HasInitClip()) return false;
   const Tag* self = sprite.Chr ? sprite.Chr : &sprite;
+  // The walk ends after the sprite's last InitClip.
+  size_t left = dict->RelatedTags(TagCode::DoInitAction, self).size();
   bool written = false;
   int32_t number = 0;
-  for (int32_t i = 1; i <= dict->SpeList->Count; ++i) {
+  for (int32_t i = 1; i <= dict->SpeList->Count && left > 0; ++i) {
     auto* init = dynamic_cast<InitClipTag*>(dict->SpeTag(i));
     if (!init) continue;
     ++number;
-    if (init->RelatedChr != self && init->RelatedChr != &sprite) continue;
+    if (init->RelatedChr != self) continue;
+    --left;
     if (!written && header) output->AddLine(header);
     written = true;
     output->AddLine(IndentStr(1) + "#initclip " + std::to_string(number));

@@ -1,5 +1,7 @@
 #include "decompiler/decompile.h"
 
+#include <functional>
+
 #include "swf/chars/sprite.h"
 #include "swf/display/clip_actions.h"
 #include "swf/display/display_test_util.h"
@@ -9,6 +11,7 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_tags.h"
+#include "decompiler/script_asm.h"
 #include "swf/movie_builder.h"
 
 namespace quintra::test {
@@ -58,6 +61,34 @@ TEST_F(Framing, RaisedVersionPrintsNumbersPushedAsStrings) {
   EXPECT_EQ(Decompile(flash->MovieObj->FrameAt(1), 6), (Text{"    x = 12;"}));
   auto own = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, set).Show().End().Get());
   EXPECT_EQ(Decompile(own->MovieObj->FrameAt(1), 6), (Text{"    x = \"12\";"}));
+}
+
+// Whatever the test, the part after the If comes first under the negated
+// test, and the part at the If's target follows "else".
+TEST_F(Framing, IfElseShowsThePartAfterTheIfFirst) {
+  struct Case {
+    const char* Name;
+    Bytes Code;
+    const char* Head;
+  };
+  auto layout = [](std::function<void(ScriptAsm&)> test) {
+    ScriptAsm a;
+    test(a);
+    a.If("T").Op(0x06).Jump("X").Label("T").Op(0x07).Label("X");
+    return a.End().Bytes();
+  };
+  const std::vector<Case> cases = {
+      {"Not", layout([](ScriptAsm& a) { a.Var("c").Op(0x12); }), "    if (c) {"},
+      {"NoNot", layout([](ScriptAsm& a) { a.Var("c"); }), "    if (!c) {"},
+      {"EqualsNot", layout([](ScriptAsm& a) { a.Var("a").Int(1).Op(0x49).Op(0x12); }), "    if (a == 1) {"},
+      {"Equals", layout([](ScriptAsm& a) { a.Var("a").Int(1).Op(0x49); }), "    if (a != 1) {"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, c.Code).Show().End().Get());
+    EXPECT_EQ(Decompile(flash->MovieObj->FrameAt(1)),
+              (Text{c.Head, "        play();", "    } else {", "        stop();", "     }"}));
+  }
 }
 
 TEST_F(Framing, ObjectsWithoutScriptsAndOtherKinds) {
