@@ -21,9 +21,12 @@
 // naming where the script stands, then its p-code listing; nothing else goes
 // to standard output (the log and messages go to standard error).
 // as prints, for every object that holds scripts (each frame of the main
-// timeline that has scripts, each placement with clip actions), a line "== "
-// naming it ("frame 3", "frame 3, placement at depth 5") and then the
-// decompiled text of the object with its framing lines, uncoloured, and
+// timeline that has scripts, each placement with clip actions, then in
+// dictionary order each button with scripts and each sprite with frame
+// scripts or init clips, followed by the placements with clip actions in its
+// frames), a line "== " naming it ("frame 3", "frame 3, placement at depth
+// 5", "button 4", "sprite 7", "sprite 7 frame 2, placement at depth 1") and
+// then the decompiled text of the object with its framing lines, uncoloured, and
 // nothing else on standard output; --version decompiles for at least that SWF
 // version, --pcode lists p-code instead.
 // chars prints one line per character in dictionary order: ID, type name,
@@ -73,6 +76,7 @@
 #include "runtime/hooks.h"
 #include "runtime/numtext.h"
 #include "runtime/options.h"
+#include "swf/chars/button.h"
 #include "swf/chars/char_line.h"
 #include "swf/chars/sprite.h"
 #include "swf/display/layers.h"
@@ -300,15 +304,32 @@ int CmdAs(const std::vector<std::string>& args) {
     for (const std::string& line : out.Lines) block += line + "\n";
     std::fwrite(block.data(), 1, block.size(), stdout);
   };
-  Movie& movie = *flash->MovieObj;
-  for (int32_t f = 1; f <= movie.Count; ++f) {
-    Frame* frame = movie.FrameAt(f);
-    if (frame->GetScriptFlags() & 1) emit("frame " + std::to_string(f), frame);
-    for (int32_t i = 1; i <= frame->Count; ++i) {
-      auto* place = dynamic_cast<PlaceObject2Tag*>(frame->TagAt(i));
-      if (place && (place->Flags & kPlaceHasClipActions))
-        emit("frame " + std::to_string(f) + ", placement at depth " + std::to_string(place->Depth), place);
+  // Frames only name themselves when they hold DoAction tags; their
+  // placements with clip actions stand apart.
+  auto timeline = [&](const std::string& owner, Movie& movie, bool frames) {
+    for (int32_t f = 1; f <= movie.Count; ++f) {
+      Frame* frame = movie.FrameAt(f);
+      const std::string where = owner + "frame " + std::to_string(f);
+      if (frames && (frame->GetScriptFlags() & 1)) emit(where, frame);
+      for (int32_t i = 1; i <= frame->Count; ++i) {
+        auto* place = dynamic_cast<PlaceObject2Tag*>(frame->TagAt(i));
+        if (place && (place->Flags & kPlaceHasClipActions))
+          emit(where + ", placement at depth " + std::to_string(place->Depth), place);
+      }
     }
+  };
+  timeline("", *flash->MovieObj, true);
+  Dict& dict = *flash->DictObj;
+  for (int32_t c = 1; c <= dict.ChrList->Count; ++c) {
+    Tag* tag = dict.ChrTag(c);
+    const std::string id = std::to_string(tag->ChrID);
+    auto* button = dynamic_cast<DefineButtonTag*>(tag);
+    auto* button2 = dynamic_cast<DefineButton2Tag*>(tag);
+    if ((button && button->HasActions()) || (button2 && button2->HasActions())) emit("button " + id, tag);
+    auto* sprite = dynamic_cast<DefineSpriteTag*>(tag);
+    if (!sprite || !sprite->Frames) continue;
+    if ((sprite->Frames->GetScriptFlags() & 1) || sprite->HasInitClip()) emit("sprite " + id, tag);
+    timeline("sprite " + id + " ", *sprite->Frames, false);
   }
   PrintReports();
   return code;

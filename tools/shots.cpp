@@ -26,6 +26,7 @@
 
 #include "platform/confirm.h"
 #include "platform/error_guard.h"
+#include "platform/folder_browse.h"
 #include "platform/messages.h"
 #include "platform/modal.h"
 #include "runtime/appdir.h"
@@ -39,6 +40,11 @@
 #include "ui/dialogs/movie_forms.h"
 #include "ui/dialogs/pref_form.h"
 #include "ui/dialogs/selswf_form.h"
+#include "ui/dialogs/extract_forms.h"
+#include "ui/views/hex_view.h"
+#include "ui/views/timeline_model.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
 
 using namespace quintra;
 
@@ -81,6 +87,71 @@ void ShootModal(const char* name, std::function<void(QWidget*)> close = nullptr)
     else if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
     else w->close();
   });
+}
+
+// The hex view of the movie's first character (or special tag), the two
+// batch extraction dialogs and their folder browser, over a copy of the
+// movie of their own.
+void ShootHexAndExtraction(QWidget* owner, const std::string& movie) {
+  auto flash = MakeObj<Flash>(nullptr);
+  std::string name = movie;
+  bool failed = false;
+  try {
+    flash->LoadFromFile(name, failed);
+  } catch (const MyException&) {
+  }
+  ClearErrorLog();
+  if (failed || !flash->DictObj) {
+    std::fprintf(stderr, "the movie did not load for the hex view\n");
+    ++failures;
+    return;
+  }
+  Dict* dict = flash->DictObj;
+  Tag* tag = dict->ChrList->Count > 0 ? dict->ChrTag(1) : dict->SpeList->Count > 0 ? dict->SpeTag(1) : nullptr;
+  int32_t headerSize = 0;
+  const std::vector<uint8_t> bytes = TagRecordBytes(tag, headerSize);
+  if (!bytes.empty()) {
+    TwHexView view(owner);
+    view.resize(556, 330);
+    view.SetData(bytes.data(), static_cast<int32_t>(bytes.size()), "QTR Internal Hex Viewer", true);
+    for (int32_t i = 0; i < headerSize; ++i) view.ByteClasses()[static_cast<size_t>(i)] = hexlayout::kHeaderClass;
+    view.show();
+    QApplication::processEvents();
+    view.PointerAt(hexlayout::HexX(2) + 5, hexlayout::kRowHeight + 3);
+    Save(&view, "hex-view");
+    view.DecimalAction()->setChecked(true);
+    Save(&view, "hex-view-decimal");
+    view.close();
+    view.FreeData();
+  }
+
+  TExtractSymbolsForm symbols(owner);
+  symbols.Setup(flash.get(), AppDir, "?");
+  symbols.PathEdit()->setText(QString::fromStdString(AppDir));
+  symbols.show();
+  Save(&symbols, "save-all-library-symbols");
+  symbols.close();
+
+  ttimelineinfo timeline;
+  try {
+    BuildTimelineInfo(flash.get(), &timeline);
+  } catch (const MyException&) {
+  }
+  ClearErrorLog();
+  TExtractLayForm layers(owner);
+  layers.Setup(flash.get(), AppDir, &timeline, "?");
+  layers.PathEdit()->setText(QString::fromStdString(AppDir));
+  layers.show();
+  Save(&layers, "save-all-layers");
+  layers.close();
+
+  FolderBrowseDialog browser;
+  browser.Folder = AppDir;
+  OnModal([](QWidget* w) {
+    Save(w, "folder-browser");
+    static_cast<QDialog*>(w)->reject();
+  });
+  browser.Execute(owner);
 }
 
 }  // namespace
@@ -171,10 +242,10 @@ int main(int argc, char** argv) {
     ClearErrorLog();
 
     // Movie Information and the Modify Movie dialog it opens.
-    auto* window = dynamic_cast<BasicSwfWindow*>(main->ActiveSwfWindow());
+    auto* window = main->ActiveSwfWindow();
     if (window && window->Movie()) {
       MovieInfoForm info(main);
-      info.ShowMovie(window->Movie(), window->FileName(), "");
+      info.ShowMovie(window->Movie(), window->Selection().Name, "");
       OnModal([&info](QWidget* w) {
         Save(w, "movie-information");
         if (!info.DetailsLink()->isHidden()) {
@@ -190,6 +261,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the movie did not load\n");
       ++failures;
     }
+
+    ShootHexAndExtraction(main, movie);
 
     program.Main()->Confirm.ConfirmOnExit = false;
     WriteConfirmPrefs(program.Main()->Confirm);

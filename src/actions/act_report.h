@@ -17,6 +17,10 @@ void ActAsk(const std::string& message);
 // swallowed, as a No ends only the script concerned).
 bool ActAskYes(const std::string& message);
 
+// How many warnings and questions quiet reads have dropped so far: a read that
+// leaves it unchanged (and the error log too) would have been silent when loud.
+size_t QuietActDropped();
+
 // Makes the reads in its lifetime quiet; on leaving it also drops the log
 // lines (critical errors of the stream) those reads left behind.
 class QuietActReading {

@@ -42,9 +42,13 @@ int32_t PosAfterActions(const SwfStream& block, int32_t pos, int32_t count) {
 // Reads the reachable part of a block and marks its bytes in `visited`
 // (index = 1-based position). Every position is read at most once: a path ends
 // where it meets a visited byte, and the pending branch targets are kept on a
-// worklist. Returns false when a reached action is one of the block-carrying
-// codes the model does not know, whose bodies no offset here describes.
-bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& visited) {
+// worklist. The actions read without a word to say (so that a loud read would
+// be silent too) go to `kept`, their Pos set, for the second pass to take
+// instead of reading them again. Returns false when a reached action is one
+// of the block-carrying codes the model does not know, whose bodies no offset
+// here describes.
+bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& visited,
+                   std::vector<ObjPtr<Act>>& kept) {
   const int32_t size = block.Size;
   auto open = [&](int64_t t) { return t >= 1 && t <= size && !visited[t]; };
   std::vector<int32_t> pending;
@@ -53,6 +57,8 @@ bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& vis
     int64_t next = -1;
     if (open(pos)) {
       block.SetPosition(static_cast<int32_t>(pos));
+      const size_t dropped = QuietActDropped();
+      const size_t logged = ErrorLog.size();
       ObjPtr<Act> a(NewAct(block.ExamineByte(), &owner));
       bool read = true;
       try {
@@ -98,6 +104,10 @@ bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& vis
           default:
             break;
         }
+        if (QuietActDropped() == dropped && ErrorLog.size() == logged) {
+          a->Pos = static_cast<int32_t>(pos);
+          kept.push_back(std::move(a));
+        }
       }
     }
     while (!open(next)) {
@@ -107,6 +117,26 @@ bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& vis
     }
     pos = next;
   }
+}
+
+// (position, index in `acts`) in byte order. The first pass reads mostly
+// forwards, coming back for pending branch targets: the longest forward run
+// through the reads is kept as it is, only the others are sorted and merged in.
+std::vector<std::pair<int32_t, uint32_t>> InByteOrder(const std::vector<ObjPtr<Act>>& acts) {
+  std::vector<std::pair<int32_t, uint32_t>> forward, back;
+  forward.reserve(acts.size());
+  for (uint32_t i = 0; i < acts.size(); ++i) {
+    const int32_t pos = acts[i]->Pos;
+    if (forward.empty() || pos > forward.back().first)
+      forward.emplace_back(pos, i);
+    else
+      back.emplace_back(pos, i);
+  }
+  if (back.empty()) return forward;
+  std::sort(back.begin(), back.end());
+  std::vector<std::pair<int32_t, uint32_t>> all(acts.size());
+  std::merge(forward.begin(), forward.end(), back.begin(), back.end(), all.begin());
+  return all;
 }
 
 }  // namespace
@@ -222,7 +252,9 @@ void ActScript::AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool) {
   }
 }
 
-void ActScript::ImportLinear(SwfStream& block) {
+void ActScript::ImportLinear(SwfStream& block) { ImportLinear(block, nullptr); }
+
+void ActScript::ImportLinear(SwfStream& block, ReadAlready* already) {
   ClearActions();
   const int32_t size = block.Size;
   block.SetPosition(1);
@@ -230,12 +262,10 @@ void ActScript::ImportLinear(SwfStream& block) {
   try {
     while (block.Position <= size) {
       const uint8_t code = block.ExamineByte();
-      ObjPtr<Act> a(NewAct(code, this));
-      a->Pos = block.Position;
+      ObjPtr<Act> a;
       try {
-        a->ImportFrom(block);
+        a = ReadActAt(block, already);
       } catch (const MyException&) {
-        a.reset();
         ActAsk("Script.ImportFrom:Error importing action");
         continue;
       }
@@ -261,20 +291,22 @@ void ActScript::ImportLinear(SwfStream& block) {
 void ActScript::ImportFollowingFlow(SwfStream& block) {
   ClearActions();
   std::vector<uint8_t> visited(static_cast<size_t>(block.Size) + 2, 0);
+  std::vector<ObjPtr<Act>> kept;
   bool flowKnown = true;
   try {
     QuietActReading quiet;
-    flowKnown = MarkReachable(*this, block, visited);
+    flowKnown = MarkReachable(*this, block, visited, kept);
   } catch (const MyException&) {
     Warning("Possible error in actionscript parsing");
   }
+  ReadAlready already{kept, InByteOrder(kept), 0};
   if (!flowKnown) {
     // Cutting out what no known offset reaches would drop the bodies of such
     // actions; keep every byte instead.
-    ImportLinear(block);
+    ImportLinear(block, &already);
     return;
   }
-  ReadFlowPass2(block, visited);
+  ReadFlowPass2(block, visited, already);
   try {
     EnsureEndAct();
     FixLinksAfterImport();
@@ -282,7 +314,25 @@ void ActScript::ImportFollowingFlow(SwfStream& block) {
   }
 }
 
-void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited) {
+ObjPtr<Act> ActScript::ReadActAt(SwfStream& block, ReadAlready* already) {
+  const int32_t pos = block.Position;
+  if (already) {
+    const auto& order = already->Order;
+    size_t& next = already->Next;
+    while (next < order.size() && order[next].first < pos) ++next;
+    if (next < order.size() && order[next].first == pos) {
+      ObjPtr<Act> a = std::move(already->Acts[order[next++].second]);
+      block.SetPosition(pos + a->StoredSize());
+      return a;
+    }
+  }
+  ObjPtr<Act> a(NewAct(block.ExamineByte(), this));
+  a->Pos = pos;
+  a->ImportFrom(block);
+  return a;
+}
+
+void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already) {
   const int32_t size = block.Size;
   ConstantPoolAct* pool = nullptr;
   int32_t skip = 0;
@@ -299,13 +349,11 @@ void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visi
         }
         continue;
       }
-      ObjPtr<Act> a(NewAct(block.ExamineByte(), this));
       if (skip > 0) --skip;
-      a->Pos = pos;
+      ObjPtr<Act> a;
       try {
-        a->ImportFrom(block);
+        a = ReadActAt(block, &already);
       } catch (const MyException&) {
-        a.reset();
         skip = 0;
         ActAsk("Script.ImportFrom:Error importing action");
         continue;
@@ -350,7 +398,7 @@ Act* ActScript::TargetOf(int32_t i, const char* who) {
 void ActScript::FixLinksAfterImport() {
   for (int32_t i = 1; i <= Count; ++i) {
     Act* a = GetAct(i);
-    if (dynamic_cast<LinkingAct*>(a)) a->SetLink(TargetOf(i, "ActScript.FixLinksAfterImport"));
+    if (a->IsLinking()) static_cast<LinkingAct*>(a)->Link = TargetOf(i, "ActScript.FixLinksAfterImport");
   }
 }
 
@@ -397,7 +445,7 @@ void ActScript::FixLinksBeforeExport() {
   for (int32_t i = 1; i <= Count; ++i) {
     Act* a = GetAct(i);
     const LinkRule* rule = RuleFor(a->ActionID);
-    if (!rule || !dynamic_cast<LinkingAct*>(a)) continue;
+    if (!rule || !a->IsLinking()) continue;
     Act* link = a->GetLink();
     int32_t t = IndexOfAct(link);
     if (t == 0) {
@@ -445,7 +493,8 @@ void ActScript::BuildPosIndex() {
   byPos_.clear();
   byPos_.reserve(static_cast<size_t>(Count));
   for (int32_t i = 1; i <= Count; ++i) byPos_.emplace_back(GetAct(i)->Pos, i);
-  std::sort(byPos_.begin(), byPos_.end());
+  // A script as read stands in byte order already.
+  if (!std::is_sorted(byPos_.begin(), byPos_.end())) std::sort(byPos_.begin(), byPos_.end());
   leastIndexFrom_.assign(byPos_.size(), 0);
   int32_t least = INT32_MAX;
   for (size_t k = byPos_.size(); k-- > 0;) {

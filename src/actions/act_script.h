@@ -95,7 +95,18 @@ class ActScript : public ObjList {
   Act* TargetOf(int32_t i, const char* who);
   void RenumberActs();
   void BuildPosIndex();
-  void ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited);
+  // Actions the control-flow reader has read already, in byte order, and the
+  // first one not yet taken.
+  struct ReadAlready {
+    std::vector<ObjPtr<Act>>& Acts;  // in the order they were read
+    std::vector<std::pair<int32_t, uint32_t>> Order;  // (Pos, index in Acts) by Pos
+    size_t Next;  // in Order
+  };
+  // The action at the stream's position, taken from `already` when it was
+  // read there, else read now (and its Pos set).
+  ObjPtr<Act> ReadActAt(SwfStream& block, ReadAlready* already);
+  void ImportLinear(SwfStream& block, ReadAlready* already);
+  void ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already);
   void AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool);
 
   // Actions sorted by (Pos, index), with the least index from each entry on,

@@ -177,6 +177,6 @@ std::string FindConstantName(double value) {
   return "";
 }
 
-std::string IntText(int64_t n) { return FloatToDotStr(static_cast<double>(n)); }
+std::string IntText(int64_t n) { return IntToDotStr(n); }
 
 }  // namespace quintra

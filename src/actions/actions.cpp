@@ -13,15 +13,24 @@ namespace quintra {
 
 namespace {
 int quietDepth = 0;
+size_t quietDropped = 0;
 }  // namespace
 
 void ActWarning(const std::string& message) {
-  if (quietDepth == 0) Warning(message);
+  if (quietDepth == 0)
+    Warning(message);
+  else
+    ++quietDropped;
 }
 
 void ActAsk(const std::string& message) {
-  if (quietDepth == 0) AskContinue(message);
+  if (quietDepth == 0)
+    AskContinue(message);
+  else
+    ++quietDropped;
 }
+
+size_t QuietActDropped() { return quietDropped; }
 
 bool ActAskYes(const std::string& message) {
   try {
@@ -217,8 +226,42 @@ void PushAct::Done() {
   Act::Done();
 }
 
+namespace {
+
+// How many values a Push body holds, from their type bytes and sizes; a guess
+// where the body is damaged. Most pushes carry one or two values and a script
+// holds many of them: the list takes the room they need and no more.
+int32_t CountPushValues(const uint8_t* p, int32_t length) {
+  int32_t count = 0;
+  int32_t i = 0;
+  while (i < length) {
+    ++count;
+    switch (p[i++]) {
+      case kPushString:
+        while (i < length && p[i] != 0) ++i;
+        ++i;
+        break;
+      case kPushNull:
+      case kPushUndefined: break;
+      case kPushRegister:
+      case kPushBoolean:
+      case kPushConstant8: i += 1; break;
+      case kPushConstant16: i += 2; break;
+      case kPushFloat:
+      case kPushInteger: i += 4; break;
+      case kPushDouble: i += 8; break;
+      default: return count;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 void PushAct::ImportBodyFrom(SwfStream& s, int32_t length) {
   const int32_t start = s.Position;
+  if (length > 0 && length <= s.Remaining())
+    Values->SetCapacity(CountPushValues(s.Data + start - 1, length));
   while (s.Position - start < length) {
     ObjPtr<PushData> v(NewPushData(s.ExamineByte(), this));
     try {

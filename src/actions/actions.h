@@ -153,14 +153,18 @@ class Act : public BaseObj {
 
   // Bytes the action took when it was read (or last positioned).
   int32_t StoredSize() const { return ActionID >= 0x80 ? Length + 3 : 1; }
+  // True for the kinds that lead to another action (LinkingAct), so that the
+  // link passes over a script need no type query per action.
+  bool IsLinking() const { return linking_; }
 
  protected:
   Act() = default;
   // Typed actions know their code before anything is read.
-  explicit Act(uint16_t code) : code_(code) {}
+  explicit Act(uint16_t code, bool linking = false) : code_(code), linking_(linking) {}
 
  private:
   uint16_t code_ = 0;
+  bool linking_ = false;
 };
 
 // The six kinds that lead to another action of their script.
@@ -171,7 +175,7 @@ class LinkingAct : public Act {
   void SetLink(Act* a) override { Link = a; }
 
  protected:
-  explicit LinkingAct(uint16_t code) : Act(code) {}
+  explicit LinkingAct(uint16_t code) : Act(code, true) {}
 };
 
 // Jump and If: a signed offset from the end of the action.

@@ -6,11 +6,15 @@
 #include "decompiler/pcode.h"
 #include "decompiler/print/printer.h"
 #include "runtime/errors.h"
+#include "runtime/text.h"
+#include "swf/chars/button.h"
+#include "swf/chars/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 #include "swf/display/clip_actions.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_tags.h"
 
@@ -40,13 +44,106 @@ void Colorize(MyText& text, int v, bool pcode) {
   if (!IsFlash4Version(v) || pcode) text.ApplyColors();
 }
 
+// A button script is ActionScript, framed with braces, when either its own
+// version or the one asked for is above 4.
+bool BracesFor(ActScript* script, uint8_t version) {
+  return version > 4 || (script && script->GetSwfVersion() > 4);
+}
+
+void DecompileButton(DefineButtonTag& button, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
+  const bool braces = BracesFor(button.Script, version);
+  output->AddLine(braces ? "on (release) {" : "on (release)");
+  DecompileTo(button.Script, output, colorize, version, pcode);
+  output->AddLine(braces ? "}" : "End On");
+}
+
+void DecompileButton2(DefineButton2Tag& button, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
+  const ASWCList* conditions = button.Conditions;
+  if (!conditions) return;
+  for (int32_t i = 1; i <= conditions->Count; ++i) {
+    const ASWC* record = conditions->GetItem(i);
+    const bool braces = BracesFor(record->Script, version);
+    const std::string events = pcode ? ButtonCondToTransitions(record->Condition, braces)
+                                     : ButtonCondToEvents(record->Condition, braces);
+    output->AddLine("on (" + events + ")" + (braces ? " {" : ""));
+    DecompileTo(record->Script, output, colorize, version, pcode);
+    output->AddLine(braces ? "}" : "End On");
+  }
+}
+
+// The InitClip blocks of a sprite, numbered over every InitClip of its
+// dictionary. Writes `header` before the first block; true when a block was
+// written.
+bool DecompileInitClips(DefineSpriteTag& sprite, const char* header, TextOutput* output, bool colorize,
+                        uint8_t version, bool pcode) {
+  Dict* dict = sprite.DictRef;
+  if (!dict || !sprite.HasInitClip()) return false;
+  const Tag* self = sprite.Chr ? sprite.Chr : &sprite;
+  bool written = false;
+  int32_t number = 0;
+  for (int32_t i = 1; i <= dict->SpeList->Count; ++i) {
+    auto* init = dynamic_cast<InitClipTag*>(dict->SpeTag(i));
+    if (!init) continue;
+    ++number;
+    if (init->RelatedChr != self && init->RelatedChr != &sprite) continue;
+    if (!written && header) output->AddLine(header);
+    written = true;
+    output->AddLine(IndentStr(1) + "#initclip " + std::to_string(number));
+    DecompileTo(init->Script, output, colorize, version, pcode);
+    output->AddLine(IndentStr(1) + "#endinitclip");
+  }
+  return written;
+}
+
+// The sprite whose first frame `frame` is; nil for any other frame.
+DefineSpriteTag* SpriteOfFirstFrame(const Frame& frame) {
+  auto* movie = dynamic_cast<Movie*>(frame.Parent);
+  if (!movie || movie->Count < 1 || movie->FrameAt(1) != &frame) return nullptr;
+  return dynamic_cast<DefineSpriteTag*>(movie->Parent);
+}
+
 void DecompileFrame(Frame& frame, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
+  if (DefineSpriteTag* sprite = SpriteOfFirstFrame(frame))
+    DecompileInitClips(*sprite, nullptr, output, colorize, version, pcode);
   for (int32_t i = 1; i <= frame.Count; ++i) {
     auto* action = dynamic_cast<DoActionTag*>(frame.TagAt(i));
     if (!action) continue;
     DecompileTo(action->Script, output, colorize, version, pcode);
     if (i < frame.Count) output->AddLine("");
   }
+}
+
+void DecompileSprite(DefineSpriteTag& sprite, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
+  bool headed = DecompileInitClips(sprite, "[ Frame 1 ]", output, colorize, version, pcode);
+  const Movie* movie = sprite.Frames;
+  if (!movie) return;
+  for (int32_t n = 1; n <= movie->Count; ++n) {
+    const Frame* frame = movie->FrameAt(n);
+    bool frameHeaded = n == 1 && headed;
+    for (int32_t i = 1; i <= frame->Count; ++i) {
+      auto* action = dynamic_cast<DoActionTag*>(frame->TagAt(i));
+      if (!action) continue;
+      if (!frameHeaded) output->AddLine("[ Frame " + std::to_string(n) + " ]");
+      frameHeaded = true;
+      DecompileTo(action->Script, output, colorize, version, pcode);
+      if (n < movie->Count) output->AddLine("");
+    }
+  }
+}
+
+// The scripts a character carries itself: a button's or a sprite's. True
+// when the tag is one of them.
+bool DecompileCharacter(Tag* tag, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
+  if (auto* button = dynamic_cast<DefineButtonTag*>(tag)) {
+    DecompileButton(*button, output, colorize, version, pcode);
+  } else if (auto* button2 = dynamic_cast<DefineButton2Tag*>(tag)) {
+    DecompileButton2(*button2, output, colorize, version, pcode);
+  } else if (auto* sprite = dynamic_cast<DefineSpriteTag*>(tag)) {
+    DecompileSprite(*sprite, output, colorize, version, pcode);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // The event handlers of a placement: a head line with the events, the script,
@@ -98,21 +195,19 @@ void DecompileTo(ActScript* script, TextOutput* output, bool colorize, uint8_t v
 }
 
 void DecompileObjTo(BaseObj* object, TextOutput* output, bool colorize, uint8_t version, Dict* dict, bool pcode) {
-  (void)dict;  // finds a placed instance's character
   if (!object || !output) return;
   switch (object->ObjID) {
     case kTag:
-      // Buttons and sprites are framed once their tags are read into objects
-      // of their own; other tags hold no scripts.
       if (auto* place = dynamic_cast<PlaceObject2Tag*>(object))
         DecompileClipActions(place->Flags & kPlaceHasClipActions ? place->ClipActions : nullptr, output, colorize,
                              version, pcode);
+      else
+        DecompileCharacter(static_cast<Tag*>(object), output, colorize, version, pcode);
       break;
     case kLayer: {
-      // The placed character's own scripts follow once buttons and sprites
-      // are objects of their own.
       auto* layer = static_cast<Layer*>(object);
       if (DecompileClipActions(layer->ClipActions, output, colorize, version, pcode) > 0) output->AddLine("");
+      if (dict) DecompileCharacter(layer->GetChrTag(dict), output, colorize, version, pcode);
       break;
     }
     case kFrame: DecompileFrame(*static_cast<Frame*>(object), output, colorize, version, pcode); break;

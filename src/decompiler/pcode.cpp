@@ -145,11 +145,11 @@ void WritePCode(ActScript& script, MyText& text) {
     for (int32_t i = 1; i <= n; ++i) {
       Act* act = script.GetAct(i);
       text.Add(" ", TextColor);
-      std::string label = "@" + IntText(i);
+      // Only branch targets show a label, unless the debug option shows all.
       if (act->IsJumped)
-        text.Add(label, KeywordColor);
+        text.Add("@" + IntText(i), KeywordColor);
       else if (DEBUGACT2)
-        text.Add(label, kUnjumpedLabelColor);
+        text.Add("@" + IntText(i), kUnjumpedLabelColor);
       text.AddLine("\t" + PcodeLine(act), TextColor);
       SetProgress(static_cast<int>(static_cast<int64_t>(i) * 100 / n));
     }

@@ -58,16 +58,20 @@ void WritePreviewPlace(const WindowPlace& place) {
   ini.WriteInteger(kSectionPreview, "Height", place.Height);
 }
 
-std::string ReadExtractFolder() {
+std::string ReadExtractFolder() { return ReadExtractFolder(SettingsFilePath(), AppDir); }
+
+void WriteExtractFolder(const std::string& folder) { WriteExtractFolder(SettingsFilePath(), folder); }
+
+std::string ReadExtractFolder(const std::string& iniPath, const std::string& def) {
   try {
-    return SettingsFile().ReadString(kSectionExtract, "LastFolder", AppDir);
+    return IniFile(iniPath).ReadString(kSectionExtract, "LastFolder", def);
   } catch (const IniReadError&) {
-    return AppDir;
+    return def;
   }
 }
 
-void WriteExtractFolder(const std::string& folder) {
-  IniFile ini = SettingsFile();
+void WriteExtractFolder(const std::string& iniPath, const std::string& folder) {
+  IniFile ini(iniPath);
   if (!ini.ReadOnly()) ini.WriteString(kSectionExtract, "LastFolder", folder);
 }
 

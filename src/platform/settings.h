@@ -48,6 +48,10 @@ void WritePreviewPlace(const WindowPlace& place);
 // [Extract]: the folder of the last batch extraction, AppDir when none.
 std::string ReadExtractFolder();
 void WriteExtractFolder(const std::string& folder);
+// The same in the settings file `iniPath`, `def` when none is stored or the
+// file cannot be read.
+std::string ReadExtractFolder(const std::string& iniPath, const std::string& def);
+void WriteExtractFolder(const std::string& iniPath, const std::string& folder);
 
 // The option values, in the order they are read. Throws IniReadError.
 void ReadOptionValues(const IniFile& ini);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace quintra {
@@ -40,11 +41,28 @@ std::string Layout(const char* first, const char* last) {
   return negative ? "-" + out : out;
 }
 
+// Below 2^53 (2^24 for a float) every integer is a value of its own, and its
+// shortest text is its digits: no need for the shortest-digits search. Above,
+// neighbours lie further apart than 1 and the shortest text may end in zeros.
+constexpr int64_t kExactIntegers = int64_t{1} << 53;
+template <class T>
+constexpr T kExactBelow = static_cast<T>(int64_t{1} << (std::numeric_limits<T>::digits));
+
+std::string IntegerText(int64_t n) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, n);
+  return std::string(buf, res.ptr);
+}
+
 template <class T>
 std::string Print(T x) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
   if (x == 0) return "0";
+  if (x > -kExactBelow<T> && x < kExactBelow<T>) {
+    const auto n = static_cast<int64_t>(x);
+    if (static_cast<T>(n) == x) return IntegerText(n);
+  }
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
   return Layout(buf, res.ptr);
@@ -55,5 +73,10 @@ std::string Print(T x) {
 std::string FloatToDotStr(double x) { return Print(x); }
 
 std::string FloatToDotStr(float x) { return Print(x); }
+
+std::string IntToDotStr(int64_t n) {
+  if (n > -kExactIntegers && n < kExactIntegers) return IntegerText(n);
+  return Print(static_cast<double>(n));
+}
 
 }  // namespace quintra

@@ -1,6 +1,7 @@
 // The one number printer: every number the program shows or writes as text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quintra {
@@ -11,5 +12,8 @@ std::string FloatToDotStr(double x);
 // The same for a single-precision value: shortest text that reads back to the
 // same float (so 0.1f prints "0.1", not its double expansion).
 std::string FloatToDotStr(float x);
+// The text FloatToDotStr gives for the double nearest to `n`; exact integers
+// (below 2^53 in size) are written by integer conversion.
+std::string IntToDotStr(int64_t n);
 
 }  // namespace quintra

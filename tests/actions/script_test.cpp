@@ -243,6 +243,21 @@ TEST_F(ScriptTest, AScriptWithAnUnmodelledBlockActionIsReadLinearly) {
   EXPECT_EQ(CountLog("Possible errors"), 0);
 }
 
+TEST_F(ScriptTest, TheLinearFallbackKeepsOrderAndReportsOfWhatTheFlowPassRead) {
+  // The flow pass reads the If's target before the Stop it jumps over, and
+  // the GotoFrame with a surplus byte quietly; then it meets 0x8E. The linear
+  // reading after it has every action in byte order, the surplus reported
+  // once and written back.
+  Code c;  // 1 Push, 2 If over Stop, 3 Stop, 4 GotoFrame + 1 surplus, 5 0x8E, 6 Play, 7 End
+  c.Push({5, 1}).If(1).Op(0x07).ActLen(0x81, 3, {1, 0, 0}).Act(0x8E, {'f', 0, 0, 0, 0, 0, 0, 0}).Op(0x06).End();
+  auto script = Read(c.b, true);
+  EXPECT_EQ(Codes(*script), (std::vector<uint16_t>{0x96, 0x9D, 0x07, 0x81, 0x8E, 0x06, 0x00}));
+  EXPECT_EQ(script->GetAct(2)->GetLink(), script->GetAct(4));
+  EXPECT_EQ(CountLog("Possible parse error"), 1);
+  EXPECT_EQ(CountLog("NewAct: Unknown ActionID"), 1);
+  EXPECT_EQ(Write(*script), c.b);
+}
+
 TEST_F(ScriptTest, TheFirstFlowPassIsQuiet) {
   // An unknown short code, a surplus body byte and a damaged push value: each
   // reported once although both passes read them.

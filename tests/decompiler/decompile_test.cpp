@@ -1,8 +1,12 @@
 #include "decompiler/decompile.h"
 
+#include "swf/chars/sprite.h"
 #include "swf/display/clip_actions.h"
+#include "swf/display/display_test_util.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_tags.h"
 #include "swf/movie_builder.h"
@@ -130,6 +134,157 @@ TEST_F(Framing, PlacedInstanceEndsItsHandlersWithAnEmptyLine) {
   layer->ClipActions = place->ClipActions;
   EXPECT_EQ(Decompile(layer.get()), (Text{"onClipEvent (enterFrame) {", "    stop();", "}", ""}));
   EXPECT_TRUE(Decompile(MakeObj<Layer>(nullptr).get()).empty());
+}
+
+}  // namespace
+}  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+// Buttons, sprites and their init clips, each read from a small movie.
+Bytes ButtonBody(uint16_t id, const Bytes& script) {
+  return Body().W(id).B(0x0F).W(1).W(1).Raw(MatrixBytes(0, 0)).B(0).Raw(script);
+}
+
+// DefineButton2 with no records and one condition record per pair.
+Bytes Button2Body(uint16_t id, const std::vector<std::pair<uint16_t, Bytes>>& conditions) {
+  Body b;
+  b.W(id).B(0).W(conditions.empty() ? 0 : 3).B(0);
+  for (size_t i = 0; i < conditions.size(); ++i) {
+    const auto& [condition, script] = conditions[i];
+    const uint16_t size = i + 1 == conditions.size() ? 0 : static_cast<uint16_t>(4 + script.size());
+    b.W(size).W(condition).Raw(script);
+  }
+  return b;
+}
+
+// A sprite with one entry per frame, each the scripts of that frame.
+Bytes SpriteBody(uint16_t id, const std::vector<std::vector<Bytes>>& frames) {
+  Body b;
+  b.W(id).W(static_cast<uint16_t>(frames.size()));
+  for (const auto& scripts : frames) {
+    for (const Bytes& script : scripts) b.Raw(Record(TagCode::DoAction, script));
+    b.Raw(Record(TagCode::ShowFrame));
+  }
+  b.Raw(Record(TagCode::End));
+  return b;
+}
+
+Bytes InitClip(uint16_t sprite, const Bytes& script) { return Body().W(sprite).Raw(script); }
+
+struct CharacterCase {
+  const char* Name;
+  uint8_t MovieVersion;
+  Bytes Tags;  // whole tag records; character 3 is the one decompiled
+  uint8_t Version;
+  bool Pcode;
+  Text Expected;
+};
+
+TEST_F(Framing, CharactersFrameTheirScripts) {
+  const Bytes button = Record(TagCode::DefineButton, ButtonBody(3, kStop));
+  const uint16_t keyA = 65 << 9;
+  const Bytes button2 = Record(TagCode::DefineButton2, Button2Body(3, {{0x0008, kPlay}, {keyA | 0x0001, kStop}}));
+  const std::vector<CharacterCase> cases = {
+      {"ButtonBelow5", 4, button, 0, false, {"on (release)", "    Stop", "End On"}},
+      {"ButtonRaised", 4, button, 5, false, {"on (release) {", "    stop();", "}"}},
+      {"ButtonOwnVersion", 6, button, 0, false, {"on (release) {", "    stop();", "}"}},
+      {"Button2Events",
+       6,
+       button2,
+       0,
+       false,
+       {"on (release) {", "    play();", "}", "on (rollOver, keyPress \"A\") {", "    stop();", "}"}},
+      {"Button2Transitions",
+       6,
+       button2,
+       0,
+       true,
+       {"on (OverDownToOverUp) {", " \tplay", " \tend", "}", "on (IdleToOverUp, keyPress \"A\") {", " \tstop",
+        " \tend", "}"}},
+      {"Button2Below5",
+       4,
+       button2,
+       0,
+       false,
+       {"on (release)", "    Play", "End On", "on (rollOver, Key:A)", "    Stop", "End On"}},
+      {"Button2WithoutConditions", 6, Record(TagCode::DefineButton2, Button2Body(3, {})), 0, false, {}},
+      {"SpriteScriptsOnlyInItsLastFrame",
+       6,
+       Record(TagCode::DefineSprite, SpriteBody(3, {{}, {}, {kStop}})),
+       0,
+       false,
+       {"[ Frame 3 ]", "    stop();"}},
+      {"SpriteFramesApart",
+       6,
+       Record(TagCode::DefineSprite, SpriteBody(3, {{kPlay, kStop}, {}, {kStop}})),
+       0,
+       false,
+       {"[ Frame 1 ]", "    play();", "", "    stop();", "", "[ Frame 3 ]", "    stop();"}},
+      {"SpriteInitClipsNumberedOverTheDictionary",
+       6,
+       Cat({Record(TagCode::DefineSprite, SpriteBody(2, {{}})), Record(TagCode::DoInitAction, InitClip(2, kPlay)),
+            Record(TagCode::DefineSprite, SpriteBody(3, {{kStop}, {}})),
+            Record(TagCode::DoInitAction, InitClip(3, kStop))}),
+       0,
+       false,
+       {"[ Frame 1 ]", "    #initclip 2", "    stop();", "    #endinitclip", "    stop();", ""}},
+      {"SpriteWithoutScripts", 6, Record(TagCode::DefineSprite, SpriteBody(3, {{}, {}})), 0, false, {}},
+  };
+  for (const CharacterCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto flash = LoadBytes(MovieBytes(1, c.MovieVersion).Raw(c.Tags).Show().End().Get());
+    Tag* chr = flash->DictObj->GetChr(3);
+    ASSERT_NE(chr, nullptr);
+    StringListOutput out;
+    DecompileObjTo(chr, &out, false, c.Version, flash->DictObj, c.Pcode);
+    EXPECT_EQ(out.Lines, c.Expected);
+    EXPECT_TRUE(ErrorLog.empty()) << ErrorLog.front();
+  }
+}
+
+TEST_F(Framing, OnlyASpritesFirstFrameWritesItsInitClips) {
+  auto flash = LoadBytes(MovieBytes(1, 6)
+                             .Tag(TagCode::DefineSprite, SpriteBody(3, {{kStop}, {kPlay}}))
+                             .Tag(TagCode::DoInitAction, InitClip(3, kPlay))
+                             .Tag(TagCode::DoAction, kStop)
+                             .Show()
+                             .End()
+                             .Get());
+  auto* sprite = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(3));
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(Decompile(sprite->Frames->FrameAt(1)), (Text{"    #initclip 1", "    play();", "    #endinitclip", "    stop();"}));
+  EXPECT_EQ(Decompile(sprite->Frames->FrameAt(2)), (Text{"    play();"}));
+  EXPECT_EQ(Decompile(flash->MovieObj->FrameAt(1)), (Text{"    stop();"}));
+}
+
+TEST_F(Framing, PlacedInstanceAddsItsCharactersScripts) {
+  // A button placed with clip actions, a sprite placed without.
+  const uint16_t load = static_cast<uint16_t>(kClipEventLoad);
+  const Bytes handlers = Body().W(0).W(load).W(0).W(load).W(0).W(2).W(0).Raw(kPlay).W(0).W(0);
+  const Bytes withActions = Body().B(0x80 | 0x02).W(1).W(3).Raw(handlers);
+  auto flash = LoadBytes(MovieBytes(1, 6)
+                             .Tag(TagCode::DefineButton, ButtonBody(3, kStop))
+                             .Tag(TagCode::DefineSprite, SpriteBody(4, {{kPlay}}))
+                             .Tag(TagCode::PlaceObject2, withActions)
+                             .Tag(TagCode::PlaceObject2, Body().B(0x02).W(2).W(4))
+                             .Show()
+                             .End()
+                             .Get());
+  Movie& movie = *flash->MovieObj;
+  movie.GotoFrame(1, flash->DictObj);
+  ASSERT_EQ(movie.Layers->Count, 2);
+  StringListOutput button;
+  DecompileObjTo(movie.Layers->LayerAt(1), &button, false, 0, flash->DictObj, false);
+  EXPECT_EQ(button.Lines, (Text{"onClipEvent (load) {", "    play();", "}", "", "on (release) {", "    stop();", "}"}));
+  StringListOutput sprite;
+  DecompileObjTo(movie.Layers->LayerAt(2), &sprite, false, 0, flash->DictObj, false);
+  EXPECT_EQ(sprite.Lines, (Text{"[ Frame 1 ]", "    play();"}));
+  // Without the dictionary the character is not found.
+  StringListOutput alone;
+  DecompileObjTo(movie.Layers->LayerAt(2), &alone, false, 0, nullptr, false);
+  EXPECT_TRUE(alone.Lines.empty());
 }
 
 }  // namespace

@@ -334,19 +334,21 @@ std::vector<std::pair<Case, Text>> StatementCases() {
         return t.If(kExpIfElse, {t.N(0x12, {t.Var("a")}), Trees::Block({t.N(0x06)}), Trees::Block({inner})});
       },
       {"    if (a) {", "        play();", "    } else if (!b) {", "        stop();", "    }"});
-  // A test without Not: the part at the If's target runs when it holds.
-  add("IfElseTargetFirst",
+  // A test without Not still heads the part that follows the If: the If
+  // jumps past it when the test holds.
+  add("IfElseWithoutNot",
       [](Trees& t) {
         return t.If(kExpIfElse, {t.Bin(0x49, t.Var("a"), t.Int(1)), Trees::Block({t.N(0x07)}),
                                  Trees::Block({t.N(0x06)})});
       },
-      {"    if (a == 1) {", "        play();", "    } else {", "        stop();", "     }"});
-  add("ElseIfTargetFirst",
+      {"    if (a != 1) {", "        stop();", "    } else {", "        play();", "     }"});
+  add("ElseWithoutNotAfterInnerIf",
       [](Trees& t) {
         Exp* inner = t.If(kExpIf, {t.Var("b"), Trees::Block({t.N(0x07)})});
         return t.If(kExpIfElse, {t.Var("a"), Trees::Block({inner}), Trees::Block({t.N(0x06)})});
       },
-      {"    if (a) {", "        play();", "    } else if (!b) {", "        stop();", "    }"});
+      {"    if (!a) {", "        if (!b) {", "            stop();", "        }", "    } else {", "        play();",
+       "     }"});
   add("While",
       [](Trees& t) {
         return t.If(kExpWhile, {t.Bin(0x48, t.Var("i"), t.Int(3)), Trees::Block({t.N(0x06)})});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -64,11 +65,34 @@ TEST(NumberText, SinglesPrintTheirOwnShortestText) {
       {1e-7f, "1e-7"},
       {3.4028235e38f, "3.4028235e+38"},
       {-0.0f, "0"},
+      // Whole floats past 2^24 lie further apart than 1: the shortest text
+      // ends in zeros, not in the value's exact digits.
+      {123456792.0f, "123456790"},
+      {-16777218.0f, "-16777218"},
+      {16777215.0f, "16777215"},
   };
   for (auto [x, text] : cases) {
     EXPECT_EQ(FloatToDotStr(x), text);
     EXPECT_EQ(std::strtof(text, nullptr), x) << text;
   }
+}
+
+// Integers print as the double nearest to them would, exact or not.
+TEST(NumberText, IntegersPrintAsTheirNearestDouble) {
+  const int64_t cases[] = {0,
+                           1,
+                           -1,
+                           65535,
+                           INT32_MIN,
+                           (int64_t{1} << 53) - 1,
+                           int64_t{1} << 53,
+                           (int64_t{1} << 53) + 1,
+                           -(int64_t{1} << 53) - 1,
+                           std::numeric_limits<int64_t>::max(),
+                           std::numeric_limits<int64_t>::min()};
+  for (int64_t n : cases) EXPECT_EQ(IntToDotStr(n), FloatToDotStr(static_cast<double>(n))) << n;
+  EXPECT_EQ(IntToDotStr(std::numeric_limits<int64_t>::max()), "9223372036854776000");
+  EXPECT_EQ(IntToDotStr(-42), "-42");
 }
 
 }  // namespace

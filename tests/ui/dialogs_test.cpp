@@ -293,7 +293,7 @@ class DialogsTest : public QObject {
     QVERIFY(previewWasEnabled);
     QCOMPARE(rows, QStringList({QString("1 6 %1 100").arg(first.size()),
                                 QString("2 5 %1 %2").arg(second.size()).arg(100 + first.size() + 37)}));
-    auto* window = dynamic_cast<BasicSwfWindow*>(main->ActiveSwfWindow());
+    auto* window = main->ActiveSwfWindow();
     QVERIFY(window && window->Movie());
     QCOMPARE(int(window->Movie()->DictObj->Header->Version), 5);
     QCOMPARE(window->Movie()->MovieObj->Count, 2);

@@ -27,7 +27,8 @@ class ShotsTest : public QObject {
     QCOMPARE(shots.exitCode(), 0);
     const char* names[] = {"main-window", "error-log", "confirmation", "preferences-general",
                            "preferences-swf-window", "about", "select-swf-file", "question",
-                           "movie-information", "modify-movie"};
+                           "movie-information", "modify-movie", "hex-view", "hex-view-decimal",
+                           "save-all-library-symbols", "save-all-layers", "folder-browser"};
     for (const char* name : names) {
       QImage image(out + "/" + name + ".png");
       QVERIFY2(!image.isNull(), name);

@@ -395,26 +395,21 @@ void AsPrinter::WriteIf(const Exp* node) {
       return;
     case kExpIf:
     case kExpIfElse: {
-      // An if/else whose test is no negation was laid out with the part that
-      // runs when the test holds at the If's target: that part comes first,
-      // under the test as it stands.
-      const bool targetFirst = node->Kind == kExpIfElse && CodeOf(node->Sub(1)) != 0x12;
+      // The If jumps past the part that follows it when its test holds: that
+      // part comes first, under the negated test, whatever the test is.
       Add("if", KeywordColor);
       Add(" (", TextColor);
-      if (targetFirst)
-        WriteExp(node->Sub(1));
-      else
-        WriteCondition(node->Sub(1));
+      WriteCondition(node->Sub(1));
       Add(") {", TextColor);
       LineEnd();
-      WriteExp(node->Sub(targetFirst ? 3 : 2));
+      WriteExp(node->Sub(2));
       Add("}", TextColor);
       if (node->Kind == kExpIf) {
         LineEnd();
         return;
       }
       Add(" else", KeywordColor);
-      const Exp* other = node->Sub(targetFirst ? 2 : 3);
+      const Exp* other = node->Sub(3);
       if (other->IsBlock() && CountSubs(other) == 1) {
         const Exp* inner = other->Sub(FirstSub(other));
         if (CodeOf(inner) == kActIf && (inner->Kind == kExpIf || inner->Kind == kExpIfElse)) {

@@ -3,39 +3,37 @@
 #include <QTimer>
 
 #include "ui/app/main_form.h"
+#include "ui/document/view_selection.h"
 
 namespace quintra {
 
+ViewSelection* PendingView = nullptr;
+
 namespace {
-std::function<void()> pending;
+QTimer* Timer() { return MainForm ? MainForm->MainTimer() : nullptr; }
+}  // namespace
+
+void RequestViewUpdate(ViewSelection* view) {
+  QTimer* timer = Timer();
+  if (timer) timer->stop();
+  PendingView = view;
+  if (!timer) return;
+  MainForm->TimerProc = DeferredUpdateTimer;
+  timer->start();
 }
 
-void ScheduleDeferredUpdate(std::function<void()> update) {
-  pending = std::move(update);
-  if (!MainForm) return;
-  MainForm->TimerProc = [] { FlushDeferredUpdate(); };
-  MainForm->MainTimer()->start();
+void DeferredUpdateTimer() {
+  if (QTimer* timer = Timer()) timer->stop();
+  ViewSelection::Update(PendingView);
 }
 
 void FlushDeferredUpdate() {
-  if (MainForm) {
-    MainForm->MainTimer()->stop();
-    MainForm->TimerProc = nullptr;
-  }
-  if (!pending) return;
-  std::function<void()> update = std::move(pending);
-  pending = nullptr;
-  update();
+  QTimer* timer = Timer();
+  if (!timer || !timer->isActive()) return;
+  timer->stop();
+  ViewSelection::Update(PendingView);
 }
 
-void CancelDeferredUpdate() {
-  pending = nullptr;
-  if (MainForm) {
-    MainForm->MainTimer()->stop();
-    MainForm->TimerProc = nullptr;
-  }
-}
-
-bool DeferredUpdatePending() { return static_cast<bool>(pending); }
+void CancelDeferredUpdate() { PendingView = nullptr; }
 
 }  // namespace quintra

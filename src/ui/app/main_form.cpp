@@ -36,6 +36,7 @@
 #include "ui/dialogs/error_form.h"
 #include "ui/dialogs/pref_form.h"
 #include "ui/dialogs/selswf_form.h"
+#include "ui/document/swf_form.h"
 
 namespace quintra {
 
@@ -104,6 +105,7 @@ TMainForm::TMainForm() {
   mdi_->setBackground(palette().color(QPalette::Dark));
   mdi_->viewport()->installEventFilter(this);
   setCentralWidget(mdi_);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { MergeMenus(); });
 
   mainTimer_ = new QTimer(this);
   mainTimer_->setInterval(100);
@@ -138,6 +140,7 @@ TMainForm::~TMainForm() {
   mainTimer_->stop();
   TimerProc = nullptr;
   // Document windows go before the hooks they report through.
+  UnmergeMenus();
   for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
   SetStatusBar(false);
   SetProgressBar(false);
@@ -385,15 +388,42 @@ QMdiSubWindow* TMainForm::AddSwfWindow(SwfWindow* window) {
   connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
   sub->setWindowTitle(window->windowTitle());
   QSize area = mdi_->viewport()->size();
-  sub->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 200));
+  QSize wanted = window->InitialSize();
+  if (wanted.isValid())
+    sub->resize(wanted);
+  else
+    sub->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 200));
   sub->show();
   mdi_->setActiveSubWindow(sub);
   return sub;
 }
 
 void TMainForm::FreeSwfWindow(QMdiSubWindow* sub) {
+  UnmergeMenus();
   mdi_->removeSubWindow(sub);
   delete sub;
+  MergeMenus();
+}
+
+void TMainForm::UnmergeMenus() {
+  for (QMenu* m : mergedMenus_)
+    if (m) menuBar()->removeAction(m->menuAction());
+  mergedMenus_.clear();
+}
+
+void TMainForm::MergeMenus() {
+  SwfWindow* active = ActiveSwfWindow();
+  std::vector<QMenu*> wanted = active ? active->MergedMenus() : std::vector<QMenu*>{};
+  bool same = wanted.size() == mergedMenus_.size();
+  for (size_t i = 0; same && i < wanted.size(); ++i) same = mergedMenus_[i] == wanted[i];
+  if (same) return;
+  UnmergeMenus();
+  // The document window's menus stand between File and Window.
+  for (QMenu* m : wanted) {
+    menuBar()->insertMenu(windowMenu_->menuAction(), m);
+    mergedMenus_.emplace_back(m);
+  }
+  if (active) active->Activated();
 }
 
 void TMainForm::RunCommand(const std::function<void()>& body) {
@@ -428,7 +458,7 @@ void TMainForm::OpenFile(const std::string& fileName) {
   FlushDeferredUpdate();
   PrepareActiveSwfWindow();
   recent_.Add(fileName);
-  SwfWindow* window = factory_ ? factory_() : new BasicSwfWindow;
+  SwfWindow* window = factory_ ? factory_() : new TSwfForm;
   QPointer<QMdiSubWindow> sub = AddSwfWindow(window);
   try {
     if (!window->LoadSwf(fileName) && sub) FreeSwfWindow(sub);
@@ -450,7 +480,7 @@ void TMainForm::OpenFlashInWindow(Flash* flash, const ExtractionSelection& selec
     existing->setFocus();
     return;
   }
-  SwfWindow* window = factory_ ? factory_() : new BasicSwfWindow;
+  SwfWindow* window = factory_ ? factory_() : new TSwfForm;
   window->Selection().Assign(selection);
   window->setWindowTitle(QString::fromStdString(selection.Description(true)));
   AddSwfWindow(window);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 
 #include "platform/file_dialogs.h"
 #include "platform/qt_hooks.h"
@@ -56,7 +58,7 @@ class TMainForm : public QMainWindow {
   std::function<void()> TimerProc;
   QTimer* MainTimer() const { return mainTimer_; }
 
-  // Document windows: made by the factory (a BasicSwfWindow unless set).
+  // Document windows: made by the factory (a TSwfForm unless set).
   using SwfWindowFactory = std::function<SwfWindow*()>;
   void SetSwfWindowFactory(SwfWindowFactory factory) { factory_ = std::move(factory); }
   void SetPreviewHost(PreviewHost* host) { preview_ = host; }
@@ -135,6 +137,9 @@ class TMainForm : public QMainWindow {
   bool CloseQuery();
   void FormClose();
   void FreeSwfWindow(QMdiSubWindow* sub);
+  // Puts the active document window's menus into the menu bar.
+  void MergeMenus();
+  void UnmergeMenus();
   QMdiSubWindow* AddSwfWindow(SwfWindow* window);
   // Runs a command that reaches into a document window: an ended operation
   // shows the log; the log is shown at the end in any case.
@@ -148,6 +153,7 @@ class TMainForm : public QMainWindow {
   QMenu* windowMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   std::vector<QAction*> windowListItems_;
+  std::vector<QPointer<QMenu>> mergedMenus_;
   std::vector<std::pair<std::string, QAction*>> actions_;
   QAction* aOpen_ = nullptr;
   QAction* aSave_ = nullptr;

@@ -1,13 +1,14 @@
-// What the main window asks of a document window (one opened or built movie).
-// The document window itself comes with its sheets and views; until then
-// BasicSwfWindow holds the movie and saves it.
+// What the main window asks of a document window (one opened or built movie);
+// the document window itself is TSwfForm (ui/document/swf_form.h).
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include <QSize>
 #include <QWidget>
 
-class QLabel;
+class QMenu;
 
 #include "builders/extraction_selection.h"
 #include "runtime/baseobj.h"
@@ -42,35 +43,19 @@ class SwfWindow : public QWidget {
   virtual void RefreshSelection(int /*mask*/) {}
   virtual void SaveOptionsAsDefault() {}
   virtual void LoadDefaultOptions() {}
+  // The menus merged into the main window's menu bar while the window is the
+  // active one.
+  virtual std::vector<QMenu*> MergedMenus() const { return {}; }
+  // Size of the window's frame when it is first shown; invalid: the main
+  // window chooses.
+  virtual QSize InitialSize() const { return {}; }
+  // The window became the active one.
+  virtual void Activated() {}
+  // The movie shown, or nil.
+  virtual Flash* Movie() const { return nullptr; }
 
  private:
   ObjPtr<ExtractionSelection> selection_;
-};
-
-// Holds and saves a movie and shows what it is; the views come later.
-class BasicSwfWindow : public SwfWindow {
- public:
-  explicit BasicSwfWindow(QWidget* parent = nullptr);
-  ~BasicSwfWindow() override;
-
-  Flash* Movie() const { return flash_; }
-  const std::string& FileName() const { return fileName_; }
-
-  bool LoadSwf(const std::string& fileName) override;
-  void OpenFlash(Flash* flash) override;
-  void SaveSwf(const std::string& fileName) override;
-  void SaveSwfDataAsText() override {}
-  void ShowExtractSymbols() override {}
-  void ShowExtractLayers() override {}
-  bool HasReportRows() const override { return false; }
-  int LibraryRowCount() const override { return 0; }
-  int TimelineLayerCount() const override { return 0; }
-
- private:
-  void ShowSummary();
-  Flash* flash_ = nullptr;
-  std::string fileName_;
-  QLabel* summary_;
 };
 
 }  // namespace quintra

@@ -1,0 +1,58 @@
+// The script pane of a document window: read-only rich text that takes the
+// decompiler's lines and colour runs. Lines are file bytes, decoded as the
+// movie's version says (UTF-8 from version 6, Windows-1252 below); positions
+// count the decoded characters, every line followed by one line break.
+#pragma once
+
+#include <QString>
+#include <QTextEdit>
+#include <string>
+
+#include "ui/document/view_selection.h"
+
+namespace quintra {
+
+// The bytes of a movie's text as the user reads them.
+QString DecodeFileText(const std::string& bytes, int swfVersion);
+
+class ScriptView : public QTextEdit, public ScriptViewControl {
+ public:
+  explicit ScriptView(QWidget* parent = nullptr);
+
+  // The version whose text encoding the lines are in.
+  void SetSwfVersion(int version) { version_ = version; }
+
+  void AddLine(const std::string& line) override;
+  bool IsRichText() const override { return true; }
+  int32_t TextLength() const override { return length_; }
+  int32_t LengthOf(const std::string& text) const override;
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  void SetColor(int32_t start, int32_t length, int32_t color) override;
+  void SetCaret(int32_t pos, int32_t color) override;
+  void ClearLines() override;
+  int32_t LineCount() const override { return lines_; }
+  void ToTop() override;
+
+  // Font from the settings' four values: name, height (negative: pixels),
+  // character set (no meaning here) and style bits 1 bold, 2 italic,
+  // 4 underline, 8 strike-out.
+  static QFont FontOf(const std::string& name, int height, int styleBits);
+  static int StyleBitsOf(const QFont& font);
+  static int HeightOf(const QFont& font);
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override;
+
+ private:
+  // Moves the lines gathered so far into the document.
+  void FlushPending();
+
+  QString pending_;
+  int32_t length_ = 0;
+  int32_t lines_ = 0;
+  int version_ = 6;
+  int updates_ = 0;
+};
+
+}  // namespace quintra

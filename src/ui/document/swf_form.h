@@ -1,0 +1,328 @@
+// The document window: one movie, opened from a file or built from a
+// selection of another window. It owns the movie and everything derived from
+// it (its own extraction selection, the timeline model, the sheets' rows and
+// the view selection), shows the seven sheets, the script pane and the
+// property list, keeps its layout and view options in the section [Swf] of
+// qtr30.ini, and runs the document commands.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_dialogs.h"
+#include "runtime/baseobj.h"
+#include "ui/app/swf_window.h"
+#include "ui/document/view_selection.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+class QTreeWidget;
+class QWidget;
+class QColor;
+class QFont;
+
+namespace quintra {
+
+class Flash;
+class IdleWork;
+class Layer;
+class Tag;
+class IniFile;
+class ScriptView;
+class TtlForm;
+class ttimelineinfo;
+
+// Pages of the sheets, by index.
+enum SheetPage : int {
+  kPageTimeline = 0,
+  kPageFrames = 1,
+  kPageLibrary = 2,
+  kPageInstanceNames = 3,
+  kPageFrameLabels = 4,
+  kPageActionScripts = 5,
+  kPageSpecialTags = 6,
+};
+
+// The eight list views of the window, in the order of their settings keys.
+enum ListViewId : int {
+  kFramesList = 0,
+  kLayersList,
+  kLibraryList,
+  kInstanceNamesList,
+  kFrameLabelsList,
+  kActionScriptsList,
+  kSpecialTagsList,
+  kObjInfoList,
+  kListViewCount
+};
+
+// The settings name and default column widths of each list view.
+struct ListViewColumns {
+  const char* Name;
+  std::vector<const char*> Captions;  // "" for an icon column
+  std::vector<int> Widths;
+};
+const ListViewColumns& ListViewColumnsOf(ListViewId id);
+
+// Character tag codes that open as a special view, and those that Save
+// Selected as Swf writes in the special form.
+bool OpensAsSpecialView(uint16_t tagCode);
+bool SavesInSpecialForm(uint16_t tagCode);
+
+// Builds a symbol's movie into `target` (mode 1 normal, 2 special form), and
+// saves a symbol as a movie; set once the symbol builder is there. Unset, the
+// symbol commands stay disabled.
+using SymbolMovieBuilder = std::function<void(Flash& target, Tag* tag, int mode)>;
+using SymbolMovieSaver = std::function<void(Tag* tag, const std::string& fileName, int mode)>;
+extern SymbolMovieBuilder BuildSymbolMovie;
+extern SymbolMovieSaver SaveSymbolMovie;
+
+class TSwfForm : public SwfWindow {
+ public:
+  explicit TSwfForm(QWidget* parent = nullptr);
+  ~TSwfForm() override;
+
+  // ---- the main window's side ----
+  bool LoadSwf(const std::string& fileName) override;
+  void OpenFlash(Flash* flash) override;
+  void SaveSwf(const std::string& fileName) override;
+  void SaveSwfDataAsText() override;
+  void ShowExtractSymbols() override;
+  void ShowExtractLayers() override;
+  bool HasReportRows() const override;
+  int LibraryRowCount() const override;
+  int TimelineLayerCount() const override;
+  void ReleaseTimelineMouse() override;
+  void RefreshSelection(int mask) override { UpdateSelection(mask); }
+  void SaveOptionsAsDefault() override { SaveSettings(); }
+  void LoadDefaultOptions() override;
+  std::vector<QMenu*> MergedMenus() const override;
+  QSize InitialSize() const override { return initialSize_; }
+  void Activated() override;
+  Flash* Movie() const override { return flash_; }
+
+  // ---- the window's own parts ----
+  ViewSelection& View() { return *view_; }
+  ttimelineinfo& Timeline() { return *timeline_; }
+  QTabWidget* Tabs() const { return tabs_; }
+  ScriptView* ScriptPane() const { return script_; }
+  TtlForm* TimelinePane() const { return tlForm1_; }
+  QLabel* InfoCaption() const { return infoCap_; }
+  QLabel* InfoImage() const { return infoImage_; }
+  QTreeWidget* InfoList() const { return infoList_; }
+  QTreeView* ListView(ListViewId id) const { return lists_[id]; }
+  QLineEdit* InstanceEdit() const { return instanceEdit_; }
+  QLineEdit* FrameLabelsEdit() const { return frameLabelsEdit_; }
+  QToolBar* ToolBar() const { return toolBar_; }
+  QToolBar* LibraryToolBar() const { return libraryToolBar_; }
+  QMenu* UtilityMenu() const { return utilityMenu_; }
+  QMenu* OptionsMenu() const { return optionsMenu_; }
+  // The window's commands by their names ("ActionMovieInfo", ...).
+  QAction* Action(const std::string& name) const;
+  // The pop-up menus by their names ("PopupMenuFrames", ...).
+  QMenu* PopupMenu(const std::string& name) const;
+  FileDialog& SaveASDialog() { return saveASDialog_; }
+  int SavedWindowState() const { return savedState_; }
+  // Column widths as last read or shown.
+  int ColumnWidth(ListViewId id, int column) const;
+  void SetColumnWidth(ListViewId id, int column, int width);
+  QSplitter* BottomSplitter() const { return bottomSplit_; }
+  QSplitter* MainSplitter() const { return mainSplit_; }
+  QSplitter* FramesSplitter() const { return framesSplit_; }
+
+  // Timeline selection rectangle as the pane reports it.
+  int32_t SelX = 0, SelY = 0, SelX2 = 0, SelY2 = 0;
+  // Depth of the layer row last selected on the Frames sheet; -1 none.
+  int32_t SelectedDepth = -1;
+  // Which list of the Frames sheet last had the focus (1 frames, 2 layers).
+  int32_t LastList = -1;
+  // Timeline, frames, library, instance names, frame labels, scripts,
+  // special tags: collected from the movie since the last clearing.
+  std::array<uint8_t, 7> Collected{};
+
+  // ---- loading, filling, saving (the document commands) ----
+  void ClearAll();
+  void UpdateAll();
+  void UpdateTimeline();
+  void UpdateSelection(int mask);
+  void UpdateTimelineSelection();
+  // The display-list entry of timeline row `layerRow` at `frame`, or none.
+  Layer* LayerEntryAt(int32_t frame, int32_t layerRow);
+  // A copy of that entry, held by the view selection; nil when none.
+  Layer* OwnedEntryAt(int32_t frame, int32_t row);
+  void TabsChange();
+  void SetActivePage(int page);
+
+  // ---- settings ----
+  void LoadSettings();
+  void SaveSettings();
+
+  // ---- commands ----
+  // The parts of the save commands after their dialogs.
+  void SaveSelectedAs(const std::string& fileName);
+  void SaveScriptText(const std::string& fileName);
+  void ActionLoadOptionsExecute();
+  void ActionSaveOptionsExecute();
+  void ActionSaveSelectedExecute();
+  void ActionOpenSelectedNewExecute(bool special);
+  void ActionCopyTextExecute();
+  void ActionSaveTextExecute();
+  void ActionMovieInfoExecute();
+  void ActionHexViewExecute();
+  void ActionBkgColorExecute();
+  void ActionChangeFontExecute();
+  void ActionTraceSelectedExecute();
+  void ActionCopyValueExecute();
+  // The view options; each checkable one flips its own mark first.
+  void LibraryFilterChanged();
+  void ShowUnmodFramesChanged();
+  void ShowUnmodLayersChanged();
+  void ShowLongChanged();
+  void WordWrapChanged();
+  void ColorizeChanged();
+  void PcodeChanged();
+  void F5ModeChanged();
+  void PreviewActionsChanged(QAction* flipped);
+  // Enabling of the commands (run whenever the program is idle).
+  void ActionListUpdate();
+
+  // ---- the sheets ----
+  void UpdateFrames();
+  void UpdateLayers(int32_t frame);
+  void UpdateLibrary();
+  void UpdateInstanceNames();
+  void UpdateFrameLabels();
+  void UpdateActionScripts();
+  void UpdateSpecialTags();
+  // Refills the frames list and selects the selected frame or the next one
+  // listed after it.
+  void RefillFramesKeepingPlace();
+  // Runs the frame selection again for the selected frame row.
+  void FramesListViewSelectItem();
+  // Selects the first frame (only when none is selected, unless `always`).
+  void FocusFirstFrame(bool always);
+  void TraceSelected(BaseObj* row, bool alternative);
+  void CopyNameOfRow();
+  // A library or special-tag row whose object is a tag.
+  bool IsTagRow(BaseObj* row) const;
+  // The tag of such a row, or nil.
+  Tag* TagOfRow(BaseObj* row) const;
+  void PopupMenuASPopup();
+  std::string FrameLabelText(int32_t frame) const;
+  void TimelineFrameRightClick(int mouseX, int mouseY, int32_t x, int32_t y, int32_t x2, int32_t y2,
+                               int32_t clickX, int32_t clickY);
+  void TimelineLayerRightClick(int mouseX, int mouseY, int32_t x, int32_t y, int32_t x2, int32_t y2,
+                               int32_t clickY);
+  // The SWF version of the movie, 0 before one was read.
+  uint8_t MovieVersion() const;
+  // The window itself, or the frame around it inside the main window.
+  QWidget* Frame() const;
+  int PanelBotHeight() const;
+  int PanelRightWidth() const;
+  int FramesListViewWidth() const;
+  const std::string& FontName() const { return fontName_; }
+  int FontHeight() const { return fontHeight_; }
+  int FontStyle() const { return fontStyle_; }
+
+  // The colour the background command offers and the font the font command
+  // offers; tests and tools replace them.
+  std::function<bool(QColor& color)> ChooseColor;
+  std::function<bool(QFont& font)> ChooseFont;
+  // The batch dialogs, the text report and the hex view, where the windows
+  // that show them are set in.
+  static inline std::function<void(TSwfForm&)> ExtractSymbolsDialog;
+  static inline std::function<void(TSwfForm&)> ExtractLayersDialog;
+  static inline std::function<void(TSwfForm&)> SwfDataAsTextReport;
+  static inline std::function<void(TSwfForm&, Tag*)> HexViewDialog;
+  // The preview window's background (six hexadecimal digits, red first).
+  static inline std::function<void(const std::string&)> SetPreviewBackground;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildActions();
+  void BuildLayout();
+  void BuildMenus();
+  void BuildPopupMenus();
+  void ApplySavedState();
+  void ApplyColumnWidths(ListViewId id);
+  void ReadColumnWidths(const IniFile& ini);
+  void SetFallbackSettings();
+  void SyncColumnWidths();
+  void SetPanelSizes(int panelBotHeight, int panelRightWidth, int framesWidth);
+  // Runs a view-option command: the log is shown at the end, also after an
+  // ended operation.
+  void RunOption(const std::function<void()>& body);
+  // The movie is there to work on; otherwise says so and returns false.
+  bool RequireMovie();
+  // Says so and returns false when `fileName` exists and cannot be written.
+  bool RequireWritable(const std::string& fileName);
+  // Runs a command that writes files: failures end in a message, and the
+  // window stays as it was.
+  void RunFileCommand(const std::string& what, const std::function<void()>& body);
+  // Empties the list views and the row lists.
+  void ClearSheets();
+  void ClearRows();
+  // Fills the view selection from the list that is the source of the
+  // selection (1 frames .. 7 special tags).
+  void SelectionFromList(int source);
+  bool BuildSelectionMovie(Flash& movie, ExtractionSelection& selection, bool special);
+  bool BuildSpecialSymbol(Flash& movie, ExtractionSelection& selection, Tag* chr);
+  QAction* AddAction(const char* name, const char* caption, const QKeySequence& key, const char* hint,
+                     bool checkable, std::function<void()> run);
+
+  // Owned objects, in the order they are made.
+  Flash* flash_ = nullptr;
+  std::unique_ptr<ttimelineinfo> timeline_;
+  ViewSelection* view_ = nullptr;
+  bool loaded_ = false;  // a load or take-over read a header
+
+  QToolBar* toolBar_ = nullptr;
+  QToolBar* libraryToolBar_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QSplitter* mainSplit_ = nullptr;
+  QSplitter* bottomSplit_ = nullptr;
+  QSplitter* framesSplit_ = nullptr;
+  QWidget* panelBot_ = nullptr;
+  QWidget* panelRight_ = nullptr;
+  ScriptView* script_ = nullptr;
+  TtlForm* tlForm1_ = nullptr;
+  QLabel* infoCap_ = nullptr;
+  QLabel* infoImage_ = nullptr;
+  QTreeWidget* infoList_ = nullptr;
+  std::array<QTreeView*, kListViewCount> lists_{};
+  QLineEdit* instanceEdit_ = nullptr;
+  QLineEdit* frameLabelsEdit_ = nullptr;
+  QMenu* utilityMenu_ = nullptr;
+  QMenu* optionsMenu_ = nullptr;
+  std::vector<std::pair<std::string, QAction*>> actions_;
+  std::vector<std::pair<std::string, QMenu*>> popups_;
+  std::array<std::vector<int>, kListViewCount> widths_;
+  FileDialog saveASDialog_;
+  QSize initialSize_{520, 440};
+  int savedState_ = 0;
+  bool stateApplied_ = false;
+  std::unique_ptr<IdleWork> idle_;
+  std::vector<std::pair<QAction*, QAction*>> proxies_;  // pop-up item, its command
+  QAction* traceInLibrary_ = nullptr;
+  QAction* openSpecialScript_ = nullptr;
+  std::optional<bool> scriptRowIsButton_;  // set while the script menu is up
+  int panelBotHeight_ = 183, panelRightWidth_ = 211, framesWidth_ = 182;
+  std::string fontName_ = "MS Sans Serif";
+  int fontHeight_ = -11, fontCharset_ = 1, fontStyle_ = 0;
+};
+
+}  // namespace quintra

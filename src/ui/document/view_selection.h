@@ -1,0 +1,118 @@
+// What a document window has selected, and the three views that follow it:
+// the preview, the script pane and the property list. A selection change only
+// records the selection and restarts the main window's 100 ms timer, so that a
+// quick run of changes (arrow keys held in a list, a drag over the timeline)
+// builds one preview movie and decompiles once, for the last change.
+//
+// Fields whose names are model types carry the suffix "Obj" (`MovieObj` is the
+// window's Flash, `FrameObj`, `LayerObj`, `TagObj`), as Flash does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "builders/extraction_selection.h"
+#include "decompiler/mytext.h"
+#include "runtime/baseobj.h"
+
+namespace quintra {
+
+class Flash;
+class Frame;
+class Layer;
+class Tag;
+class ttimelineinfo;
+
+// Update-mask bits: the views the next update leaves alone.
+constexpr uint8_t kSkipPreview = 1;
+constexpr uint8_t kSkipScript = 2;
+constexpr uint8_t kSkipInfo = 4;
+// The masks the callers use.
+constexpr uint8_t kUpdateAll = 0;
+constexpr uint8_t kUpdateScriptOnly = kSkipPreview | kSkipInfo;   // 5
+constexpr uint8_t kUpdatePreviewOnly = kSkipScript | kSkipInfo;   // 6
+constexpr uint8_t kUpdatePreviewAndInfo = kSkipScript;            // 2
+
+// What the preview shows.
+enum PreviewKindValue : int32_t {
+  kPreviewFrame = 1,
+  kPreviewDepths = 2,
+  kPreviewLayer = 3,
+  kPreviewTag = 4,
+};
+
+// What the timeline selection takes.
+enum TimelineSelKindValue : uint8_t {
+  kTimelineNone = 0,
+  kTimelineAll = 1,
+  kTimelineColumns = 2,
+  kTimelineCells = 3,
+};
+
+// The script pane as the update sees it: a rich-text output that can be
+// emptied and brought back to its top.
+class ScriptViewControl : public TextOutput {
+ public:
+  virtual void ClearLines() = 0;
+  virtual int32_t LineCount() const = 0;
+  // Caret at the start with nothing selected, scrolled to the top.
+  virtual void ToTop() = 0;
+};
+
+class ViewSelection : public BaseObj {
+ public:
+  uint8_t UpdateMask = 0;
+  Flash* MovieObj = nullptr;  // kept by Clear
+  int32_t PreviewKind = 0;
+  Frame* FrameObj = nullptr;
+  std::string BGColor = "000000";
+  uint8_t PreviewActions = 1;
+  int32_t FromFrame = 1, ToFrame = 1;
+  uint8_t DisableMasking = 0;
+  tVisibleDepths Depths;
+  Layer* LayerObj = nullptr;
+  Tag* TagObj = nullptr;
+  BaseObj* FrameOwner = nullptr;
+  BaseObj* ScriptObject = nullptr;
+  uint8_t PcodeMode = 0;                   // kept by Clear
+  ScriptViewControl* ScriptView = nullptr;  // kept by Clear
+  Layer* OwnedLayer = nullptr;             // owned
+  uint8_t ShowUnmodifiedLayers = 0;        // kept by Clear
+  uint8_t Colorize = 1;                    // kept by Clear
+  BaseObj* SaveObject = nullptr;
+  int32_t RowFrame = -1, RowDepth = -1;
+  BaseObj* SelectedRow = nullptr;
+  uint8_t MinVersion = 1;
+  uint8_t AllLayers = 0;
+  uint8_t KeepActions = 1;
+  int32_t AnchorFrame = 0, AnchorLayer = 0;
+  uint8_t TimelineSelKind = 0;
+  ttimelineinfo* Timeline = nullptr;  // kept by Clear
+  // Fills the property list from this selection (the window binds its
+  // property list here); kept by Clear.
+  std::function<void(ViewSelection&)> InfoUpdater;
+  int32_t FrameBase = 1;  // kept by Clear
+
+  void Init() override;
+  void Clear() override;
+  void Done() override;
+
+  void SetMovie(Flash* movie) { MovieObj = movie; }
+  void SetScriptView(ScriptViewControl* view) { ScriptView = view; }
+  // Frees the layer held so far and keeps `layer` (owning it).
+  void SetOwnedLayer(Layer* layer);
+
+  // The movie's version raised to MinVersion, as the decompiler takes it.
+  uint8_t DecompileVersion() const;
+  // BGColor as 0xRRGGBB (black when it is no colour).
+  uint32_t BGColorValue() const;
+
+  // Refreshes the views now; nil only clears the preview and forgets a
+  // waiting update.
+  static void Update(ViewSelection* view);
+  void UpdateInfo();
+};
+
+
+}  // namespace quintra

@@ -1,0 +1,1102 @@
+#include "ui/preview/player_draw.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRadialGradient>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/lists.h"
+#include "swf/chars/bitmap.h"
+#include "swf/chars/button.h"
+#include "swf/chars/edit_text.h"
+#include "swf/chars/font.h"
+#include "swf/chars/morph.h"
+#include "swf/chars/raw_chr.h"
+#include "swf/chars/shape.h"
+#include "swf/chars/sprite.h"
+#include "swf/chars/styles.h"
+#include "swf/chars/text.h"
+#include "swf/core/matrix.h"
+#include "swf/display/layers.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/frame.h"
+#include "swf/movie/zlib_block.h"
+#include "ui/preview/player_movie.h"
+
+namespace quintra {
+
+QTransform StageTransform(PlayerScaleMode mode, const QRectF& area, double stageX, double stageY, double stageW,
+                          double stageH) {
+  // Twips to pixels first; a stage without size counts as one pixel.
+  const double w = std::max(stageW, 20.0) / 20.0;
+  const double h = std::max(stageH, 20.0) / 20.0;
+  double sx = area.width() / w, sy = area.height() / h;
+  switch (mode) {
+    case PlayerScaleMode::ShowAll:
+      sx = sy = std::min(sx, sy);
+      break;
+    case PlayerScaleMode::NoBorder:
+      sx = sy = std::max(sx, sy);
+      break;
+    case PlayerScaleMode::ExactFit:
+      break;
+    case PlayerScaleMode::NoScale:
+      sx = sy = 1.0;
+      break;
+  }
+  const double ox = area.left() + (area.width() - w * sx) / 2.0;
+  const double oy = area.top() + (area.height() - h * sy) / 2.0;
+  QTransform t;
+  t.translate(ox, oy);
+  t.scale(sx / 20.0, sy / 20.0);
+  t.translate(-stageX, -stageY);
+  return t;
+}
+
+namespace {
+
+// Sprites, buttons and masks nest at most this deep when drawn: a sprite
+// that shows itself through a button must not take the stack down.
+constexpr int kMostDrawDepth = 24;
+// Bitmaps larger than this are not decoded.
+constexpr int64_t kMostBitmapPixels = int64_t{4096} * 4096;
+
+QTransform ToQt(const SwfMatrix& m) {
+  return QTransform(m.EffScaleX() / 65536.0, m.EffSkew0() / 65536.0, m.EffSkew1() / 65536.0,
+                    m.EffScaleY() / 65536.0, m.TranslateX, m.TranslateY);
+}
+
+QTransform Lerp(const QTransform& a, const QTransform& b, double t) {
+  auto l = [t](double x, double y) { return x + (y - x) * t; };
+  return QTransform(l(a.m11(), b.m11()), l(a.m12(), b.m12()), l(a.m21(), b.m21()), l(a.m22(), b.m22()),
+                    l(a.dx(), b.dx()), l(a.dy(), b.dy()));
+}
+
+QColor ToQt(const SwfColor* c) { return c ? QColor(c->R, c->G, c->B, c->HasAlpha ? c->A : 255) : QColor(Qt::black); }
+
+QColor Lerp(const QColor& a, const QColor& b, double t) {
+  auto l = [t](int x, int y) { return std::clamp(static_cast<int>(std::lround(x + (y - x) * t)), 0, 255); };
+  return QColor(l(a.red(), b.red()), l(a.green(), b.green()), l(a.blue(), b.blue()), l(a.alpha(), b.alpha()));
+}
+
+// A colour transform as multipliers and additions on 0..255 channels,
+// red, green, blue, alpha.
+struct ColorXf {
+  double Mult[4] = {1, 1, 1, 1};
+  double Add[4] = {0, 0, 0, 0};
+
+  static ColorXf Of(const CXForm* c) {
+    ColorXf x;
+    if (!c) return x;
+    int32_t t[8];
+    c->EffectiveTerms(t);
+    for (int i = 0; i < 4; ++i) {
+      x.Mult[i] = t[i] / 256.0;
+      x.Add[i] = t[4 + i];
+    }
+    return x;
+  }
+  // Draws every pixel opaque: what a mask leaves visible is its shape alone.
+  static ColorXf Opaque() {
+    ColorXf x;
+    x.Mult[3] = 0;
+    x.Add[3] = 255;
+    return x;
+  }
+  // `this` applied after `inner`.
+  ColorXf Then(const ColorXf& inner) const {
+    ColorXf r;
+    for (int i = 0; i < 4; ++i) {
+      r.Mult[i] = Mult[i] * inner.Mult[i];
+      r.Add[i] = Mult[i] * inner.Add[i] + Add[i];
+    }
+    return r;
+  }
+  bool IsIdentity() const {
+    for (int i = 0; i < 4; ++i)
+      if (Mult[i] != 1 || Add[i] != 0) return false;
+    return true;
+  }
+  int Channel(int i, int v) const { return std::clamp(static_cast<int>(std::lround(v * Mult[i] + Add[i])), 0, 255); }
+  QColor Apply(const QColor& c) const {
+    return QColor(Channel(0, c.red()), Channel(1, c.green()), Channel(2, c.blue()), Channel(3, c.alpha()));
+  }
+  // Every pixel of a picture, which stays transparent where it was.
+  QImage Apply(const QImage& source) const {
+    if (IsIdentity()) return source;
+    QImage img = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = row[x];
+        if (qAlpha(p) == 0) continue;
+        row[x] = qRgba(Channel(0, qRed(p)), Channel(1, qGreen(p)), Channel(2, qBlue(p)), Channel(3, qAlpha(p)));
+      }
+    }
+    return img;
+  }
+};
+
+// One fill of a shape, ready for a brush.
+struct Paint {
+  enum Kind { kNone, kSolid, kLinear, kRadial, kBitmap } Kind = kNone;
+  QColor Color;
+  QGradientStops Stops;
+  QTransform Matrix;  // gradient square or bitmap pixels into shape twips
+  Tag* Bitmap = nullptr;
+  bool Clipped = false;
+  bool Smooth = true;
+};
+
+struct LinePaint {
+  double Width = 20;
+  QColor Color;
+};
+
+// The paths of one style list: each fill's area and each line's strokes.
+struct StyleGroup {
+  std::vector<Paint> Fills;
+  std::vector<LinePaint> Lines;
+  std::vector<QPainterPath> FillPaths;
+  std::vector<QPainterPath> LinePaths;
+};
+
+struct ShapeDrawing {
+  std::vector<StyleGroup> Groups;
+};
+
+// Gradient records as brush stops. Ratios that do not rise are moved to
+// one step after the record before them, and records pushed past the end
+// are dropped: the earlier record of a tie wins.
+QGradientStops RisingStops(const std::vector<std::pair<double, QColor>>& records) {
+  QGradientStops stops;
+  double last = -1;
+  for (const auto& [ratio, color] : records) {
+    const double at = std::max(ratio, last + 1);
+    if (at > 255) break;
+    stops.append({at / 255.0, color});
+    last = at;
+  }
+  return stops;
+}
+
+QGradientStops StopsOf(const GradRecXList* list) {
+  std::vector<std::pair<double, QColor>> records;
+  for (int32_t i = 1; list && i <= list->Count; ++i) {
+    const GradRecX* g = list->GetItem(i);
+    records.emplace_back(g->Ratio, ToQt(g->Color));
+  }
+  return RisingStops(records);
+}
+
+Paint PaintOf(const FillStyle* fill) {
+  Paint p;
+  if (auto* solid = dynamic_cast<const FSSolid*>(fill)) {
+    p.Kind = Paint::kSolid;
+    p.Color = ToQt(solid->Color);
+  } else if (auto* grad = dynamic_cast<const FSGradient*>(fill)) {
+    p.Kind = (fill->FillType & 0xF0) == 0x10 && fill->FillType != 0x10 ? Paint::kRadial : Paint::kLinear;
+    p.Stops = StopsOf(grad->Gradient);
+    if (grad->Matrix) p.Matrix = ToQt(*grad->Matrix);
+  } else if (auto* bmp = dynamic_cast<const FSBitmap*>(fill)) {
+    p.Kind = Paint::kBitmap;
+    p.Bitmap = bmp->Bitmap ? bmp->Bitmap : ResolveChr(bmp->DictRef, bmp->BitmapID);
+    if (bmp->Matrix) p.Matrix = ToQt(*bmp->Matrix);
+    p.Clipped = (fill->FillType & 1) != 0;
+    p.Smooth = (fill->FillType & 2) == 0;
+  }
+  return p;
+}
+
+// Gathers the edges of a shape by style and joins each fill's edges into
+// closed outlines: an edge runs forward for the fill on its right side
+// (fill style 1) and backward for the one on its left (fill style 0).
+class PathBuilder {
+ public:
+  void NewGroup(std::vector<Paint> fills, std::vector<LinePaint> lines) {
+    Flush();
+    group_ = StyleGroup{};
+    group_.Fills = std::move(fills);
+    group_.Lines = std::move(lines);
+    fillEdges_.assign(group_.Fills.size(), {});
+    lineEdges_.assign(group_.Lines.size(), {});
+    fill0_ = fill1_ = line_ = 0;
+    open_ = true;
+  }
+  void SetFill0(uint32_t n) { fill0_ = n; }
+  void SetFill1(uint32_t n) { fill1_ = n; }
+  void SetLine(uint32_t n) { line_ = n; }
+  void MoveTo(QPointF p) { at_ = p; }
+  void LineTo(QPointF p) { Add(Edge{at_, at_, p, false}); }
+  void CurveTo(QPointF c, QPointF p) { Add(Edge{at_, c, p, true}); }
+  QPointF At() const { return at_; }
+
+  ShapeDrawing Finish() {
+    Flush();
+    return std::move(drawing_);
+  }
+
+ private:
+  struct Edge {
+    QPointF From, Ctrl, To;
+    bool Curve;
+    Edge Reversed() const { return Edge{To, Ctrl, From, Curve}; }
+  };
+
+  void Add(const Edge& e) {
+    at_ = e.To;
+    if (!open_) return;
+    if (fill0_ >= 1 && fill0_ <= fillEdges_.size()) fillEdges_[fill0_ - 1].push_back(e.Reversed());
+    if (fill1_ >= 1 && fill1_ <= fillEdges_.size()) fillEdges_[fill1_ - 1].push_back(e);
+    if (line_ >= 1 && line_ <= lineEdges_.size()) lineEdges_[line_ - 1].push_back(e);
+  }
+
+  static void Append(QPainterPath& path, const Edge& e) {
+    if (e.Curve)
+      path.quadTo(e.Ctrl, e.To);
+    else
+      path.lineTo(e.To);
+  }
+
+  static uint64_t Key(QPointF p) {
+    const auto x = static_cast<int64_t>(std::llround(p.x() * 8));
+    const auto y = static_cast<int64_t>(std::llround(p.y() * 8));
+    return (static_cast<uint64_t>(x) << 32) ^ static_cast<uint64_t>(y & 0xFFFFFFFF);
+  }
+
+  static QPainterPath JoinFill(const std::vector<Edge>& edges) {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    std::unordered_multimap<uint64_t, size_t> starts;
+    starts.reserve(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) starts.emplace(Key(edges[i].From), i);
+    std::vector<bool> used(edges.size(), false);
+    for (size_t first = 0; first < edges.size(); ++first) {
+      if (used[first]) continue;
+      used[first] = true;
+      const uint64_t home = Key(edges[first].From);
+      path.moveTo(edges[first].From);
+      Append(path, edges[first]);
+      uint64_t end = Key(edges[first].To);
+      while (end != home) {
+        size_t next = edges.size();
+        auto range = starts.equal_range(end);
+        for (auto it = range.first; it != range.second; ++it) {
+          if (!used[it->second]) {
+            next = it->second;
+            break;
+          }
+        }
+        if (next == edges.size()) break;
+        used[next] = true;
+        Append(path, edges[next]);
+        end = Key(edges[next].To);
+      }
+      path.closeSubpath();
+    }
+    return path;
+  }
+
+  static QPainterPath JoinLine(const std::vector<Edge>& edges) {
+    QPainterPath path;
+    bool first = true;
+    QPointF at;
+    for (const Edge& e : edges) {
+      if (first || e.From != at) path.moveTo(e.From);
+      first = false;
+      Append(path, e);
+      at = e.To;
+    }
+    return path;
+  }
+
+  void Flush() {
+    if (!open_) return;
+    for (const auto& edges : fillEdges_) group_.FillPaths.push_back(JoinFill(edges));
+    for (const auto& edges : lineEdges_) group_.LinePaths.push_back(JoinLine(edges));
+    drawing_.Groups.push_back(std::move(group_));
+    group_ = StyleGroup{};
+    open_ = false;
+  }
+
+  ShapeDrawing drawing_;
+  StyleGroup group_;
+  std::vector<std::vector<Edge>> fillEdges_, lineEdges_;
+  uint32_t fill0_ = 0, fill1_ = 0, line_ = 0;
+  QPointF at_;
+  bool open_ = false;
+};
+
+void StylesOf(const FillStyleXList* fills, const LineStyleXList* lines, std::vector<Paint>& outFills,
+              std::vector<LinePaint>& outLines) {
+  for (int32_t i = 1; fills && i <= fills->Count; ++i) outFills.push_back(PaintOf(fills->GetItem(i)));
+  for (int32_t i = 1; lines && i <= lines->Count; ++i) {
+    const LineStyleX* l = lines->GetItem(i);
+    outLines.push_back(LinePaint{static_cast<double>(l->Width), ToQt(l->Color)});
+  }
+}
+
+// Walks shape records into `b`; with `glyph` every fill index means fill 1.
+void WalkRecords(const ObjList& records, PathBuilder& b, bool glyph) {
+  for (int32_t i = 1; i <= records.Count; ++i) {
+    const BaseObj* r = records.GetObj(i);
+    if (auto* sc = dynamic_cast<const StyleChangeRec*>(r)) {
+      if ((sc->Flags & StyleChangeRec::kNewStyles) && !glyph) {
+        std::vector<Paint> fills;
+        std::vector<LinePaint> lines;
+        StylesOf(sc->FillStyles, sc->LineStyles, fills, lines);
+        b.NewGroup(std::move(fills), std::move(lines));
+      }
+      if (sc->Flags & StyleChangeRec::kMoveTo) b.MoveTo(QPointF(sc->MoveDeltaX, sc->MoveDeltaY));
+      if (sc->Flags & StyleChangeRec::kFillStyle0) b.SetFill0(glyph ? std::min<uint32_t>(sc->FillStyle0, 1) : sc->FillStyle0);
+      if (sc->Flags & StyleChangeRec::kFillStyle1) b.SetFill1(glyph ? std::min<uint32_t>(sc->FillStyle1, 1) : sc->FillStyle1);
+      if (sc->Flags & StyleChangeRec::kLineStyle) b.SetLine(glyph ? 0 : sc->LineStyle);
+    } else if (auto* se = dynamic_cast<const StraightEdgeRec*>(r)) {
+      double dx = se->DeltaX, dy = se->DeltaY;
+      if (!se->GeneralLine) (se->VertLine ? dx : dy) = 0;
+      b.LineTo(b.At() + QPointF(dx, dy));
+    } else if (auto* ce = dynamic_cast<const CurvedEdgeRec*>(r)) {
+      const QPointF c = b.At() + QPointF(ce->ControlDeltaX, ce->ControlDeltaY);
+      b.CurveTo(c, c + QPointF(ce->AnchorDeltaX, ce->AnchorDeltaY));
+    }
+  }
+}
+
+ShapeDrawing ConvertShape(const DefineShapeTag& tag) {
+  PathBuilder b;
+  if (!tag.Shape) return b.Finish();
+  std::vector<Paint> fills;
+  std::vector<LinePaint> lines;
+  StylesOf(tag.Shape->FillStyles, tag.Shape->LineStyles, fills, lines);
+  b.NewGroup(std::move(fills), std::move(lines));
+  WalkRecords(*tag.Shape, b, false);
+  return b.Finish();
+}
+
+QPainterPath ConvertGlyph(const ShapeX& glyph) {
+  PathBuilder b;
+  b.NewGroup({Paint{}}, {});
+  WalkRecords(glyph, b, true);
+  ShapeDrawing d = b.Finish();
+  return d.Groups.empty() || d.Groups[0].FillPaths.empty() ? QPainterPath() : d.Groups[0].FillPaths[0];
+}
+
+// A morph shape between its two forms at `t` (0 the start, 1 the end): the
+// end edges pair with the start edges one by one, a straight edge facing a
+// curve bending at its middle.
+ShapeDrawing ConvertMorph(const DefineMorphShapeTag& tag, double t) {
+  PathBuilder b;
+  std::vector<Paint> fills;
+  std::vector<LinePaint> lines;
+  for (int32_t i = 1; tag.MorphFillStyles && i <= tag.MorphFillStyles->Count; ++i) {
+    const MorphFillStyle* f = tag.MorphFillStyles->GetItem(i);
+    Paint p;
+    if (auto* solid = dynamic_cast<const MFSSolid*>(f)) {
+      p.Kind = Paint::kSolid;
+      p.Color = Lerp(ToQt(solid->StartColor), ToQt(solid->EndColor), t);
+    } else if (auto* grad = dynamic_cast<const MFSGradient*>(f)) {
+      p.Kind = f->FillType == 0x12 || f->FillType == 0x13 ? Paint::kRadial : Paint::kLinear;
+      std::vector<std::pair<double, QColor>> records;
+      for (int32_t g = 1; grad->Gradient && g <= grad->Gradient->Count; ++g) {
+        const MorphGradRec* r = grad->Gradient->GetItem(g);
+        records.emplace_back(std::round(r->StartRatio + (r->EndRatio - r->StartRatio) * t),
+                             Lerp(ToQt(r->StartColor), ToQt(r->EndColor), t));
+      }
+      p.Stops = RisingStops(records);
+      if (grad->StartMatrix && grad->EndMatrix) p.Matrix = Lerp(ToQt(*grad->StartMatrix), ToQt(*grad->EndMatrix), t);
+    } else if (auto* bmp = dynamic_cast<const MFSBitmap*>(f)) {
+      p.Kind = Paint::kBitmap;
+      p.Bitmap = bmp->Bitmap ? bmp->Bitmap : ResolveChr(bmp->DictRef, bmp->BitmapID);
+      if (bmp->StartMatrix && bmp->EndMatrix) p.Matrix = Lerp(ToQt(*bmp->StartMatrix), ToQt(*bmp->EndMatrix), t);
+      p.Clipped = (f->FillType & 1) != 0;
+      p.Smooth = (f->FillType & 2) == 0;
+    }
+    fills.push_back(p);
+  }
+  for (int32_t i = 1; tag.MorphLineStyles && i <= tag.MorphLineStyles->Count; ++i) {
+    const MorphLineStyle* l = tag.MorphLineStyles->GetItem(i);
+    lines.push_back(LinePaint{l->StartWidth + (l->EndWidth - l->StartWidth) * t,
+                              Lerp(ToQt(l->StartColor), ToQt(l->EndColor), t)});
+  }
+  b.NewGroup(std::move(fills), std::move(lines));
+  if (!tag.StartEdges) return b.Finish();
+  const ShapeX& start = *tag.StartEdges;
+  const ShapeX* end = tag.EndEdges;
+  int32_t e = 1;
+  QPointF s0, e0;  // pen positions in the two forms
+  auto mix = [t](QPointF a, QPointF z) { return a + (z - a) * t; };
+  // Moves of the end form up to its next edge.
+  auto endMoves = [&] {
+    while (end && e <= end->Count) {
+      auto* sc = dynamic_cast<const StyleChangeRec*>(end->GetObj(e));
+      if (!sc) break;
+      if (sc->Flags & StyleChangeRec::kMoveTo) e0 = QPointF(sc->MoveDeltaX, sc->MoveDeltaY);
+      ++e;
+    }
+  };
+  for (int32_t i = 1; i <= start.Count; ++i) {
+    const BaseObj* r = start.GetObj(i);
+    if (auto* sc = dynamic_cast<const StyleChangeRec*>(r)) {
+      if (sc->Flags & StyleChangeRec::kMoveTo) {
+        s0 = QPointF(sc->MoveDeltaX, sc->MoveDeltaY);
+        endMoves();
+        b.MoveTo(mix(s0, e0));
+      }
+      if (sc->Flags & StyleChangeRec::kFillStyle0) b.SetFill0(sc->FillStyle0);
+      if (sc->Flags & StyleChangeRec::kFillStyle1) b.SetFill1(sc->FillStyle1);
+      if (sc->Flags & StyleChangeRec::kLineStyle) b.SetLine(sc->LineStyle);
+      continue;
+    }
+    // One edge of each form as a control point and an anchor.
+    auto edgeOf = [](const BaseObj* rec, QPointF at, QPointF& ctrl, QPointF& to) {
+      if (auto* se = dynamic_cast<const StraightEdgeRec*>(rec)) {
+        double dx = se->DeltaX, dy = se->DeltaY;
+        if (!se->GeneralLine) (se->VertLine ? dx : dy) = 0;
+        to = at + QPointF(dx, dy);
+        ctrl = (at + to) / 2;
+        return true;
+      }
+      if (auto* ce = dynamic_cast<const CurvedEdgeRec*>(rec)) {
+        ctrl = at + QPointF(ce->ControlDeltaX, ce->ControlDeltaY);
+        to = ctrl + QPointF(ce->AnchorDeltaX, ce->AnchorDeltaY);
+        return true;
+      }
+      return false;
+    };
+    QPointF sc1, st, ec, et;
+    if (!edgeOf(r, s0, sc1, st)) continue;
+    endMoves();
+    if (!end || e > end->Count || !edgeOf(end->GetObj(e), e0, ec, et)) {
+      ec = sc1;
+      et = st;
+    } else {
+      ++e;
+    }
+    const bool curve = dynamic_cast<const CurvedEdgeRec*>(r) ||
+                       (end && e - 1 >= 1 && e - 1 <= end->Count && dynamic_cast<const CurvedEdgeRec*>(end->GetObj(e - 1)));
+    if (curve)
+      b.CurveTo(mix(sc1, ec), mix(st, et));
+    else
+      b.LineTo(mix(st, et));
+    s0 = st;
+    e0 = et;
+  }
+  return b.Finish();
+}
+
+// JPEG data as a decoder takes it: without the stray end-and-start marker
+// pair some writers put first, and the movie's tables before data that has
+// none of its own.
+QByteArray JpegStream(const uint8_t* data, int64_t size, const QByteArray& tables) {
+  auto strip = [](QByteArray b) {
+    while (b.size() >= 4 && static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xD9 &&
+           static_cast<uint8_t>(b[2]) == 0xFF && static_cast<uint8_t>(b[3]) == 0xD8)
+      b.remove(0, 4);
+    return b;
+  };
+  QByteArray image = strip(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  QByteArray head = strip(tables);
+  if (head.size() >= 4 && image.size() >= 2) {
+    // The tables' end marker and the image's start marker meet in the middle.
+    if (static_cast<uint8_t>(head[head.size() - 2]) == 0xFF && static_cast<uint8_t>(head[head.size() - 1]) == 0xD9)
+      head.chop(2);
+    if (static_cast<uint8_t>(image[0]) == 0xFF && static_cast<uint8_t>(image[1]) == 0xD8) image.remove(0, 2);
+    return head + image;
+  }
+  // A stray pair inside (tables and image in one block) is dropped once.
+  const QByteArray pair("\xFF\xD9\xFF\xD8", 4);
+  const qsizetype at = image.indexOf(pair, 2);
+  if (at > 0 && image.indexOf(QByteArray("\xFF\xC0", 2)) > at) image.remove(at, 4);
+  return image;
+}
+
+QImage DecodeLossless(const uint8_t* data, int64_t size, bool alpha) {
+  if (size < 5) return QImage();
+  const uint8_t format = data[0];
+  const int w = data[1] | (data[2] << 8);
+  const int h = data[3] | (data[4] << 8);
+  if (w <= 0 || h <= 0 || int64_t{w} * h > kMostBitmapPixels) return QImage();
+  int64_t at = 5;
+  int colors = 0;
+  if (format == 3) {
+    if (size < 6) return QImage();
+    colors = data[5] + 1;
+    at = 6;
+  } else if (format != 4 && format != 5) {
+    return QImage();
+  }
+  const int64_t entry = alpha ? 4 : 3;
+  const int64_t stride = format == 3 ? (w + 3) & ~3 : format == 4 ? (int64_t{w} * 2 + 3) & ~3 : int64_t{w} * 4;
+  const int64_t need = colors * entry + stride * h;
+  MallocBlock out;
+  InflateBlock(data + at, static_cast<size_t>(size - at), static_cast<size_t>(need), out);
+  if (static_cast<int64_t>(out.Length) < need) return QImage();
+  const uint8_t* p = out.Data;
+  QImage img(w, h, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    const uint8_t* src = p + colors * entry + stride * y;
+    for (int x = 0; x < w; ++x) {
+      if (format == 3) {
+        const uint8_t* c = p + src[x] * entry;
+        if (src[x] >= colors) {
+          row[x] = 0;
+        } else if (alpha) {
+          // Palette entries carry straight alpha.
+          row[x] = qPremultiply(qRgba(c[0], c[1], c[2], c[3]));
+        } else {
+          row[x] = qRgb(c[0], c[1], c[2]);
+        }
+      } else if (format == 4) {
+        const uint16_t v = static_cast<uint16_t>((src[2 * x] << 8) | src[2 * x + 1]);
+        auto five = [](int n) { return (n << 3) | (n >> 2); };
+        row[x] = qRgb(five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31));
+      } else {
+        const uint8_t* c = src + 4 * x;
+        if (alpha) {
+          // Stored premultiplied; a colour above its alpha is clamped.
+          const int a = c[0];
+          row[x] = qRgba(std::min<int>(c[1], a), std::min<int>(c[2], a), std::min<int>(c[3], a), a);
+        } else {
+          row[x] = qRgb(c[1], c[2], c[3]);
+        }
+      }
+    }
+  }
+  return img;
+}
+
+QImage DecodeBitmap(Tag* tag, Dict* dict) {
+  auto* raw = dynamic_cast<RawChrTag*>(tag);
+  if (!raw || !raw->Body || raw->Body->Size <= 0) return QImage();
+  const uint8_t* data = raw->Body->Data;
+  const int64_t size = raw->Body->Size;
+  switch (tag->Code) {
+    case TagCode::DefineBits: {
+      QByteArray tables;
+      if (auto* t = dynamic_cast<GenericTag*>(dict ? dict->FindSpeTag(TagCode::JPEGTables) : nullptr); t && t->Body)
+        tables = QByteArray(reinterpret_cast<const char*>(t->Body->Data), t->Body->Size);
+      QImage img;
+      img.loadFromData(JpegStream(data, size, tables), "JPEG");
+      return img;
+    }
+    case TagCode::DefineBitsJPEG2: {
+      QImage img;
+      img.loadFromData(JpegStream(data, size, QByteArray()), "JPEG");
+      return img;
+    }
+    case TagCode::DefineBitsJPEG3: {
+      if (size < 4) return QImage();
+      const int64_t jpegSize = data[0] | (data[1] << 8) | (data[2] << 16) | (int64_t{data[3]} << 24);
+      if (jpegSize > size - 4) return QImage();
+      QImage img;
+      img.loadFromData(JpegStream(data + 4, jpegSize, QByteArray()), "JPEG");
+      if (img.isNull() || int64_t{img.width()} * img.height() > kMostBitmapPixels) return QImage();
+      const int64_t pixels = int64_t{img.width()} * img.height();
+      MallocBlock alpha;
+      InflateBlock(data + 4 + jpegSize, static_cast<size_t>(size - 4 - jpegSize), static_cast<size_t>(pixels), alpha);
+      if (static_cast<int64_t>(alpha.Length) < pixels) return img;
+      // The colour data is stored multiplied by the alpha already.
+      img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+          const int a = alpha.Data[int64_t{y} * img.width() + x];
+          const QRgb p = row[x];
+          row[x] = qRgba(std::min(qRed(p), a), std::min(qGreen(p), a), std::min(qBlue(p), a), a);
+        }
+      }
+      return img;
+    }
+    case TagCode::DefineBitsLossless:
+      return DecodeLossless(data, size, false);
+    case TagCode::DefineBitsLossless2:
+      return DecodeLossless(data, size, true);
+    default:
+      return QImage();
+  }
+}
+
+// Model text bytes: UTF-8 from version 6, Windows-1252 below.
+QString DecodeText(const std::string& bytes, int version) {
+  if (version >= 6) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  static const char16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+  QString out;
+  out.reserve(static_cast<qsizetype>(bytes.size()));
+  for (unsigned char c : bytes) out.append(c >= 0x80 && c < 0xA0 ? QChar(k80[c - 0x80]) : QChar(c));
+  return out;
+}
+
+// The plain text of a field's HTML: tags dropped, paragraphs and breaks as
+// new lines, the common entities decoded.
+QString PlainFromHtml(const QString& html) {
+  QString out;
+  for (qsizetype i = 0; i < html.size(); ++i) {
+    if (html[i] == '<') {
+      const qsizetype close = html.indexOf('>', i);
+      if (close < 0) break;
+      const QString tag = html.mid(i + 1, close - i - 1).trimmed().toLower();
+      if ((tag == "br" || tag == "br/" || tag == "/p" || tag == "/li") && !out.isEmpty()) out += '\n';
+      i = close;
+    } else if (html[i] == '&') {
+      static const std::pair<const char*, char16_t> kEntities[] = {
+          {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", 0xA0}};
+      bool done = false;
+      for (const auto& [name, ch] : kEntities) {
+        if (html.mid(i, static_cast<qsizetype>(std::strlen(name))).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+          out += QChar(ch);
+          i += static_cast<qsizetype>(std::strlen(name)) - 1;
+          done = true;
+          break;
+        }
+      }
+      if (!done) out += html[i];
+    } else {
+      out += html[i];
+    }
+  }
+  while (out.endsWith('\n')) out.chop(1);
+  return out;
+}
+
+}  // namespace
+
+struct PlayerCanvas::Cache {
+  const Flash* Movie = nullptr;
+  uint64_t Generation = 0;
+  std::unordered_map<const Tag*, ShapeDrawing> Shapes;
+  std::unordered_map<const Tag*, QImage> Bitmaps;
+  std::unordered_map<const ShapeX*, QPainterPath> Glyphs;
+  // Sprites drawn without a running instance (inside buttons) show frame 0.
+  std::unordered_map<const Tag*, ObjPtr<LayerList>> StillSprites;
+};
+
+namespace {
+
+class FrameDrawer {
+ public:
+  FrameDrawer(PlayerCanvas::Cache& cache, Dict* dict, int version) : cache_(cache), dict_(dict), version_(version) {}
+
+  void DrawList(QPainter& p, LayerList* layers, PlayerClip* clip, const QTransform& world, const ColorXf& cx,
+                int depth) {
+    if (!layers || depth > kMostDrawDepth) return;
+    std::vector<Layer*> order;
+    for (int32_t i = 1; i <= layers->Count; ++i)
+      if (Layer* l = layers->LayerAt(i)) order.push_back(l);
+    // Of two layers at one depth the one placed first stays on top.
+    std::reverse(order.begin(), order.end());
+    std::stable_sort(order.begin(), order.end(), [](const Layer* a, const Layer* b) { return a->Depth < b->Depth; });
+    DrawRange(p, order, 0, order.size(), clip, world, cx, depth);
+  }
+
+  void DrawCharacter(QPainter& p, Tag* chr, uint16_t ratio, PlayerClip* clip, const QTransform& world,
+                     const ColorXf& cx, int depth) {
+    if (!chr || depth > kMostDrawDepth) return;
+    try {
+      if (auto* shape = dynamic_cast<DefineShapeTag*>(chr)) {
+        auto it = cache_.Shapes.find(shape);
+        if (it == cache_.Shapes.end()) it = cache_.Shapes.emplace(shape, ConvertShape(*shape)).first;
+        DrawShape(p, it->second, world, cx);
+      } else if (auto* morph = dynamic_cast<DefineMorphShapeTag*>(chr)) {
+        DrawShape(p, ConvertMorph(*morph, ratio / 65535.0), world, cx);
+      } else if (auto* text = dynamic_cast<DefineTextTag*>(chr)) {
+        DrawText(p, *text, world, cx);
+      } else if (auto* edit = dynamic_cast<DefineEditTextTag*>(chr)) {
+        DrawEditText(p, *edit, world, cx);
+      } else if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr)) {
+        if (clip) {
+          DrawList(p, clip->Layers(), clip, world, cx, depth + 1);
+        } else {
+          DrawList(p, StillSprite(sprite), nullptr, world, cx, depth + 1);
+        }
+      } else if (auto* button = dynamic_cast<DefineButtonTag*>(chr)) {
+        ColorXf bx = cx;
+        if (auto* t = dynamic_cast<DefineButtonCXFormTag*>(
+                dict_ ? dict_->FindRelatedTag(TagCode::DefineButtonCxform, button) : nullptr);
+            t && t->ColorTransform)
+          bx = cx.Then(ColorXf::Of(t->ColorTransform));
+        DrawButton(p, button->Records, world, bx, depth);
+      } else if (auto* button2 = dynamic_cast<DefineButton2Tag*>(chr)) {
+        DrawButton(p, button2->Records, world, cx, depth);
+      }
+    } catch (const std::exception&) {
+      // A character whose data the drawing cannot follow is left out.
+    }
+  }
+
+ private:
+  void DrawRange(QPainter& p, const std::vector<Layer*>& order, size_t from, size_t to, PlayerClip* clip,
+                 const QTransform& world, const ColorXf& cx, int depth) {
+    for (size_t i = from; i < to; ++i) {
+      Layer* layer = order[i];
+      if (layer->ClipDepth > 0) {
+        size_t last = i + 1;
+        while (last < to && order[last]->Depth <= layer->ClipDepth) ++last;
+        DrawMasked(p, order, i, last, clip, world, cx, depth);
+        i = last - 1;
+        continue;
+      }
+      DrawLayer(p, *layer, clip, world, cx, depth);
+    }
+  }
+
+  void DrawLayer(QPainter& p, Layer& layer, PlayerClip* clip, const QTransform& world, const ColorXf& cx, int depth,
+                 bool asMask = false) {
+    Tag* chr = layer.GetChrTag(dict_);
+    if (!chr) return;
+    const QTransform m = layer.Matrix ? ToQt(*layer.Matrix) * world : world;
+    const ColorXf x = asMask ? ColorXf::Opaque() : cx.Then(ColorXf::Of(layer.CXFormObj));
+    if (!asMask && x.Mult[3] * 255 + x.Add[3] <= 0 && x.Add[3] <= 0) return;  // fully transparent
+    DrawCharacter(p, chr, layer.Ratio, clip ? clip->ChildOf(&layer) : nullptr, m, x, depth);
+  }
+
+  // The layers after a clip layer up to its clip depth show only where the
+  // clip layer's character covers the stage.
+  void DrawMasked(QPainter& p, const std::vector<Layer*>& order, size_t maskAt, size_t end, PlayerClip* clip,
+                  const QTransform& world, const ColorXf& cx, int depth) {
+    if (maskAt + 1 >= end) return;
+    QPaintDevice* device = p.device();
+    if (!device) return;
+    const int w = device->width(), h = device->height();
+    if (w <= 0 || h <= 0) return;
+    QImage content(w, h, QImage::Format_ARGB32_Premultiplied);
+    content.fill(Qt::transparent);
+    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+      QPainter cp(&content);
+      cp.setRenderHints(p.renderHints());
+      DrawRange(cp, order, maskAt + 1, end, clip, world, cx, depth + 1);
+    }
+    {
+      QPainter mp(&mask);
+      mp.setRenderHints(p.renderHints());
+      DrawLayer(mp, *order[maskAt], clip, world, cx, depth + 1, true);
+    }
+    {
+      QPainter cp(&content);
+      cp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      cp.drawImage(0, 0, mask);
+    }
+    p.save();
+    p.resetTransform();
+    p.drawImage(0, 0, content);
+    p.restore();
+  }
+
+  void DrawButton(QPainter& p, ButRecList* records, const QTransform& world, const ColorXf& cx, int depth) {
+    if (!records) return;
+    std::vector<ButRec*> up;
+    for (int32_t i = 1; i <= records->Count; ++i) {
+      ButRec* r = records->GetItem(i);
+      if (r && (r->Flags & 1)) up.push_back(r);
+    }
+    std::stable_sort(up.begin(), up.end(), [](const ButRec* a, const ButRec* b) { return a->PlaceDepth < b->PlaceDepth; });
+    for (ButRec* r : up) {
+      Tag* chr = r->Chr ? r->Chr : ResolveChr(r->DictRef ? r->DictRef : dict_, r->CharacterID);
+      if (!chr) continue;
+      const QTransform m = r->Matrix ? ToQt(*r->Matrix) * world : world;
+      ColorXf x = cx;
+      if (auto* r2 = dynamic_cast<ButRec2*>(r)) x = cx.Then(ColorXf::Of(r2->ColorTransform));
+      DrawCharacter(p, chr, 0, nullptr, m, x, depth + 1);
+    }
+  }
+
+  LayerList* StillSprite(DefineSpriteTag* sprite) {
+    auto it = cache_.StillSprites.find(sprite);
+    if (it != cache_.StillSprites.end()) return it->second.get();
+    auto list = MakeObj<LayerList>(nullptr);
+    if (sprite->Frames && sprite->Frames->Count > 0) {
+      Frame* frame = sprite->Frames->FrameAt(1);
+      for (int32_t i = 1; i <= frame->Count; ++i) {
+        try {
+          list->ApplyTag(frame->TagAt(i), dict_);
+        } catch (const std::exception&) {
+        }
+      }
+    }
+    return cache_.StillSprites.emplace(sprite, std::move(list)).first->second.get();
+  }
+
+  const QImage& Bitmap(Tag* tag) {
+    auto it = cache_.Bitmaps.find(tag);
+    if (it == cache_.Bitmaps.end()) {
+      QImage img;
+      try {
+        img = DecodeBitmap(tag, dict_);
+      } catch (const std::exception&) {
+        img = QImage();
+      }
+      it = cache_.Bitmaps.emplace(tag, std::move(img)).first;
+    }
+    return it->second;
+  }
+
+  void FillPath(QPainter& p, const QPainterPath& path, const Paint& paint, const QTransform& world,
+                const ColorXf& cx) {
+    if (path.isEmpty()) return;
+    p.setTransform(world);
+    switch (paint.Kind) {
+      case Paint::kNone:
+        return;
+      case Paint::kSolid:
+        p.fillPath(path, cx.Apply(paint.Color));
+        return;
+      case Paint::kLinear:
+      case Paint::kRadial: {
+        if (paint.Stops.isEmpty()) {
+          // A gradient without records paints black.
+          p.fillPath(path, cx.Apply(QColor(Qt::black)));
+          return;
+        }
+        QGradientStops stops;
+        for (const auto& [at, color] : paint.Stops) stops.append({std::clamp(at, 0.0, 1.0), cx.Apply(color)});
+        if (!paint.Matrix.isInvertible()) {
+          p.fillPath(path, stops.last().second);
+          return;
+        }
+        QGradient* g = nullptr;
+        QLinearGradient linear(-16384, 0, 16384, 0);
+        QRadialGradient radial(0, 0, 16384);
+        g = paint.Kind == Paint::kLinear ? static_cast<QGradient*>(&linear) : static_cast<QGradient*>(&radial);
+        g->setStops(stops);
+        QBrush brush(*g);
+        brush.setTransform(paint.Matrix);
+        p.fillPath(path, brush);
+        return;
+      }
+      case Paint::kBitmap: {
+        if (!paint.Bitmap) return;
+        const QImage& source = Bitmap(paint.Bitmap);
+        if (source.isNull() || !paint.Matrix.isInvertible()) return;
+        const QImage img = cx.Apply(source);
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, paint.Smooth);
+        if (paint.Clipped) {
+          p.setClipPath(path, Qt::IntersectClip);
+          p.setTransform(paint.Matrix * world);
+          p.drawImage(QPointF(0, 0), img);
+        } else {
+          QBrush brush(img);
+          brush.setTransform(paint.Matrix);
+          p.fillPath(path, brush);
+        }
+        p.restore();
+        return;
+      }
+    }
+  }
+
+  void DrawShape(QPainter& p, const ShapeDrawing& d, const QTransform& world, const ColorXf& cx) {
+    const double scale = std::sqrt(std::abs(world.determinant()));
+    for (const StyleGroup& g : d.Groups) {
+      for (size_t i = 0; i < g.FillPaths.size() && i < g.Fills.size(); ++i)
+        FillPath(p, g.FillPaths[i], g.Fills[i], world, cx);
+      for (size_t i = 0; i < g.LinePaths.size() && i < g.Lines.size(); ++i) {
+        if (g.LinePaths[i].isEmpty()) continue;
+        p.setTransform(world);
+        QPen pen(cx.Apply(g.Lines[i].Color));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        // Lines are never thinner than one pixel on the screen.
+        if (g.Lines[i].Width * scale < 1.0) {
+          pen.setCosmetic(true);
+          pen.setWidthF(1.0);
+        } else {
+          pen.setWidthF(g.Lines[i].Width);
+        }
+        p.strokePath(g.LinePaths[i], pen);
+      }
+    }
+  }
+
+  const QPainterPath* Glyph(Tag* fontTag, int32_t index) {
+    auto* font = dynamic_cast<DefineFontTag*>(fontTag);
+    if (!font || !font->Glyphs || index < 0 || index >= font->Glyphs->Count) return nullptr;
+    const ShapeX* glyph = font->GetGlyph(index + 1);
+    if (!glyph) return nullptr;
+    auto it = cache_.Glyphs.find(glyph);
+    if (it == cache_.Glyphs.end()) it = cache_.Glyphs.emplace(glyph, ConvertGlyph(*glyph)).first;
+    return &it->second;
+  }
+
+  void DrawText(QPainter& p, DefineTextTag& text, const QTransform& world, const ColorXf& cx) {
+    if (!text.Records) return;
+    const QTransform base = text.TextMatrix ? ToQt(*text.TextMatrix) * world : world;
+    Tag* font = nullptr;
+    QColor color(Qt::black);
+    double x = 0, y = 0, height = 240;
+    for (int32_t i = 1; i <= text.Records->Count; ++i) {
+      TextRec* rec = text.Records->GetItem(i);
+      if (auto* style = dynamic_cast<TextRec1X*>(rec)) {
+        if (style->Flags & TextRec1X::kHasFont) {
+          font = style->Font ? style->Font : ResolveChr(style->DictRef ? style->DictRef : dict_, style->FontID);
+          height = style->TextHeight;
+        }
+        if ((style->Flags & TextRec1X::kHasColor) && style->Color) color = ToQt(style->Color);
+        if (style->Flags & TextRec1X::kHasXOffset) x = static_cast<int16_t>(style->XOffset);
+        if (style->Flags & TextRec1X::kHasYOffset) y = static_cast<int16_t>(style->YOffset);
+      } else if (auto* run = dynamic_cast<TextRec0*>(rec); run && run->Glyphs) {
+        const QColor c = cx.Apply(color);
+        for (int32_t g = 1; g <= run->Glyphs->Count; ++g) {
+          const Long2 glyph = run->Glyphs->GetItem(g);
+          if (const QPainterPath* path = Glyph(font, glyph.First); path && !path->isEmpty()) {
+            QTransform at;
+            at.translate(x, y);
+            at.scale(height / 1024.0, height / 1024.0);
+            p.setTransform(at * base);
+            p.fillPath(*path, c);
+          }
+          x += glyph.Second;
+        }
+      }
+    }
+  }
+
+  void DrawEditText(QPainter& p, DefineEditTextTag& edit, const QTransform& world, const ColorXf& cx) {
+    if (!edit.Bounds) return;
+    const QRectF box(edit.Bounds->Xmin, edit.Bounds->Ymin, edit.Bounds->Xmax - edit.Bounds->Xmin,
+                     edit.Bounds->Ymax - edit.Bounds->Ymin);
+    p.setTransform(world);
+    if (edit.Flags & DefineEditTextTag::kBorder) {
+      p.setPen(QPen(cx.Apply(QColor(Qt::black)), 0));
+      p.setBrush(cx.Apply(QColor(Qt::white)));
+      p.drawRect(box);
+      p.setBrush(Qt::NoBrush);
+    }
+    if (!(edit.Flags & DefineEditTextTag::kHasText) || edit.InitialText.empty()) return;
+    QString text = DecodeText(edit.InitialText, version_);
+    if (edit.Flags & DefineEditTextTag::kHTML) text = PlainFromHtml(text);
+    if (edit.Flags & DefineEditTextTag::kPassword) text = QString(text.size(), '*');
+    if (text.isEmpty()) return;
+    QFont font;
+    if (auto* f2 = dynamic_cast<DefineFont2Tag*>(edit.Font); f2 && !f2->FontName.empty()) {
+      const QString name = DecodeText(f2->FontName, version_);
+      if (name == "_serif")
+        font.setStyleHint(QFont::Serif);
+      else if (name == "_typewriter")
+        font.setStyleHint(QFont::TypeWriter);
+      else if (name != "_sans")
+        font.setFamily(name);
+      font.setBold(f2->FontFlags & DefineFont2Tag::kBold);
+      font.setItalic(f2->FontFlags & DefineFont2Tag::kItalic);
+    }
+    const int size = (edit.Flags & DefineEditTextTag::kHasFont) && edit.FontHeight > 0 ? edit.FontHeight : 240;
+    font.setPixelSize(size);
+    QColor color = (edit.Flags & DefineEditTextTag::kHasTextColor) && edit.TextColor ? ToQt(edit.TextColor)
+                                                                                      : QColor(Qt::black);
+    p.setPen(cx.Apply(color));
+    p.setFont(font);
+    // A 2-pixel gutter inside the field, then the layout's margins.
+    QRectF inner = box.adjusted(40, 40, -40, -40);
+    if (edit.Flags & DefineEditTextTag::kHasLayout) inner.adjust(edit.LeftMargin, 0, -edit.RightMargin, 0);
+    int flags = Qt::AlignTop;
+    switch (edit.Align) {
+      case 1:
+        flags |= Qt::AlignRight;
+        break;
+      case 2:
+        flags |= Qt::AlignHCenter;
+        break;
+      case 3:
+        flags |= Qt::AlignJustify;
+        break;
+      default:
+        flags |= Qt::AlignLeft;
+        break;
+    }
+    if (edit.Flags & DefineEditTextTag::kWordWrap) flags |= Qt::TextWordWrap;
+    if (!(edit.Flags & DefineEditTextTag::kMultiline)) text.replace('\n', ' ').replace('\r', ' ');
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    p.drawText(inner, flags, text);
+    p.restore();
+  }
+
+  PlayerCanvas::Cache& cache_;
+  Dict* dict_;
+  int version_;
+};
+
+}  // namespace
+
+PlayerCanvas::PlayerCanvas() : cache_(std::make_unique<Cache>()) {}
+PlayerCanvas::~PlayerCanvas() = default;
+
+void PlayerCanvas::Reset() { cache_ = std::make_unique<Cache>(); }
+
+void PlayerCanvas::Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode) {
+  const uint32_t bg = movie.BackgroundColor();
+  painter.save();
+  painter.fillRect(area, QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF));
+  if (movie.Root()) {
+    if (cache_->Movie != movie.FlashObj() || cache_->Generation != movie.Generation()) {
+      Reset();
+      cache_->Movie = movie.FlashObj();
+      cache_->Generation = movie.Generation();
+    }
+    PlayerQuietScope quiet;
+    try {
+      painter.setClipRect(area, Qt::IntersectClip);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      const QTransform stage =
+          StageTransform(mode, area, movie.StageXmin(), movie.StageYmin(), movie.StageXmax() - movie.StageXmin(),
+                         movie.StageYmax() - movie.StageYmin()) *
+          painter.transform();
+      FrameDrawer drawer(*cache_, movie.DictObj(), movie.SwfVersion());
+      drawer.DrawList(painter, movie.Root()->Layers(), movie.Root(), stage, ColorXf{}, 0);
+    } catch (const std::exception&) {
+      // What was drawn stays; the rest of the frame is left out.
+    }
+  }
+  painter.restore();
+}
+
+QImage PlayerCanvas::Render(const PlayerMovie& movie, int width, int height, PlayerScaleMode mode) {
+  QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  Draw(painter, movie, QRectF(0, 0, image.width(), image.height()), mode);
+  painter.end();
+  return image;
+}
+
+QImage RenderMovieFrame(const std::string& file, int frame, int width, int height) {
+  PlayerMovie movie;
+  if (!movie.Load(file)) return QImage();
+  // As playing would get there: a tick while the movie plays on frame by
+  // frame, a jump where a script stopped it or led elsewhere.
+  const int32_t target = std::clamp(frame, 0, std::max(0, movie.TotalFrames() - 1));
+  for (int32_t f = 1; f <= target; ++f) {
+    if (movie.IsPlaying() && movie.CurrentFrame() == f - 1)
+      movie.Tick();
+    else
+      movie.GotoFrame(f);
+  }
+  if (movie.CurrentFrame() != target) movie.GotoFrame(target);
+  if (width <= 0 || height <= 0) {
+    width = std::max(1, movie.StageWidth());
+    height = std::max(1, movie.StageHeight());
+  }
+  PlayerCanvas canvas;
+  return canvas.Render(movie, width, height);
+}
+
+}  // namespace quintra

@@ -1,0 +1,29 @@
+// The symbol image list of the sheets and the property caption: 16 x 16
+// icons drawn once with QPainter, indexed as the sheets name them (0 to 13
+// the symbol types, then script, frame, layer, sound, label and anchor icons;
+// see SheetImage in ui/document/sheet_columns.h). Indices without a picture
+// give a transparent icon.
+//
+// And the one decoder of model texts for the views: names and labels are the
+// file's bytes, UTF-8 from SWF version 6, Windows-1252 below.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <string>
+
+namespace quintra {
+
+constexpr int kSymbolIconSize = 16;
+
+// The icon at `index`; a transparent one for -1 and indices without a picture.
+const QIcon& SymbolIcon(int index);
+const QPixmap& SymbolPixmap(int index);
+// Number of entries in the list.
+int SymbolIconCount();
+
+// A model text as the user sees it.
+QString ModelText(const std::string& bytes, int swfVersion);
+
+}  // namespace quintra

@@ -1,0 +1,214 @@
+#include "ui/dialogs/extract_batch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "support/test_support.h"
+#include "swf/core/tag.h"
+#include "swf/core/tag_codes.h"
+#include "swf/core/tag_names.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+#include "swf/movie_builder.h"
+#include "ui/views/timeline_model.h"
+
+namespace quintra::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ExtractBatch = ModelTest;
+
+std::string LogText() {
+  std::string text;
+  for (const auto& line : ErrorLog) text += "\n  " + line;
+  return text;
+}
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+SymbolBoxes Only(int box) {
+  SymbolBoxes ticked{};
+  if (box >= 0) ticked[static_cast<size_t>(box)] = true;
+  return ticked;
+}
+
+TEST_F(ExtractBatch, SymbolTypesAndTheirBoxes) {
+  struct Case {
+    TagCode code;
+    int box;
+  };
+  for (const Case& c : {Case{TagCode::DefineSprite, kBoxMovieClips}, Case{TagCode::DefineVideo, kBoxMovieClips},
+                        Case{TagCode::DefineButton2, kBoxButtons}, Case{TagCode::DefineShape3, kBoxGraphics},
+                        Case{TagCode::DefineMorphShape, kBoxGraphics}, Case{TagCode::DefineEditText, kBoxTexts},
+                        Case{TagCode::DefineText, kBoxTexts}, Case{TagCode::DefineBitsLossless2, kBoxBitmaps},
+                        Case{TagCode::DefineSound, kBoxSounds}, Case{TagCode::DefineFont2, kBoxFonts},
+                        Case{TagCode::ImportAssets, kBoxImported}, Case{TagCode::DefineVideoStream, kBoxVideo},
+                        Case{TagCode::DoAction, -1}, Case{TagCode::Protect, -1}}) {
+    const auto code = static_cast<uint16_t>(c.code);
+    SCOPED_TRACE(GetTagName(c.code));
+    EXPECT_EQ(SymbolBoxOf(GetTagSymbolType(c.code)), c.box);
+    // Ticked alone it is saved; with every other box ticked it is not,
+    // except for the types that have no box and are always saved.
+    SymbolBoxes allButIt;
+    allButIt.fill(true);
+    if (c.box >= 0) allButIt[static_cast<size_t>(c.box)] = false;
+    EXPECT_TRUE(SymbolTicked(code, Only(c.box)));
+    EXPECT_EQ(SymbolTicked(code, allButIt), c.box < 0);
+    EXPECT_EQ(SymbolTicked(code, SymbolBoxes{}), c.box < 0);
+  }
+}
+
+TEST_F(ExtractBatch, NamesModesAndCountTexts) {
+  EXPECT_EQ(LayerFileName(3, 12), "Layer00003_00012.swf");
+  EXPECT_EQ(LayerFileName(12345, 65535), "Layer12345_65535.swf");
+  auto movie = LoadBytes(MovieBytes(1).Tag(TagCode::DefineShape, Shape(12)).Show().End().Get());
+  EXPECT_EQ(SymbolFileName(movie->DictObj->ChrTag(1)), "Symbol00012_Graphic.swf");
+
+  for (TagCode special : {TagCode::DefineButton, TagCode::DefineFont, TagCode::DefineButton2, TagCode::DefineSprite,
+                          TagCode::DefineMorphShape, TagCode::DefineFont2})
+    EXPECT_EQ(SymbolBuildMode(static_cast<uint16_t>(special)), 2) << GetTagName(special);
+  for (TagCode plain : {TagCode::DefineShape, TagCode::DefineText, TagCode::DefineSound, TagCode::DefineBitsJPEG2})
+    EXPECT_EQ(SymbolBuildMode(static_cast<uint16_t>(plain)), 1) << GetTagName(plain);
+
+  struct Case {
+    int32_t n;
+    bool layers;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, false, "No symbol extracted"}, Case{1, false, "1 symbol extracted"},
+                        Case{7, false, "7 symbols extracted"}, Case{0, true, "No layer extracted"},
+                        Case{1, true, "1 layer extracted"}, Case{2, true, "2 Layers extracted"}})
+    EXPECT_EQ(ExtractCountText(c.n, c.layers), c.text);
+}
+
+TEST_F(ExtractBatch, FolderFieldChecks) {
+  TempDir dir;
+  std::string folder;
+  EXPECT_EQ(PrepareExtractFolder(dir.File("a/b"), folder), FolderCheck::Ok);
+  EXPECT_EQ(folder, dir.File("a/b") + "/") << "a separator is added";
+  EXPECT_TRUE(fs::is_directory(dir.File("a/b"))) << "made with its parents";
+  EXPECT_EQ(PrepareExtractFolder(dir.File("a/"), folder), FolderCheck::Ok);
+  EXPECT_EQ(folder, dir.File("a/")) << "one at the end is kept as it is";
+
+  EXPECT_EQ(PrepareExtractFolder("", folder), FolderCheck::Invalid);
+  EXPECT_EQ(FolderCheckMessage(FolderCheck::Invalid, folder), "Invalid folder name\r");
+
+  std::ofstream(dir.File("plain")) << "x";
+  EXPECT_EQ(PrepareExtractFolder(dir.File("plain/sub"), folder), FolderCheck::CannotCreate);
+  EXPECT_EQ(FolderCheckMessage(FolderCheck::CannotCreate, folder), "Could not create folder \r" + folder);
+}
+
+// The symbols batch saves each ticked character under its name and mode, and
+// stops at the first save that ends with MyException.
+TEST_F(ExtractBatch, SymbolsGoThroughTheSaverByType) {
+  auto movie = LoadBytes(MovieBytes(1)
+                             .Tag(TagCode::DefineShape, Shape(3))
+                             .Tag(TagCode::DefineSprite, Body().W(4).W(1).Raw(Record(TagCode::ShowFrame)).Raw(
+                                                             Record(TagCode::End)))
+                             .Tag(TagCode::DefineShape, Shape(5))
+                             .Show()
+                             .End()
+                             .Get());
+  ASSERT_EQ(movie->DictObj->ChrList->Count, 3);
+  std::vector<std::string> saved;
+  auto saver = [&saved](Tag* tag, const std::string& file, uint8_t mode) {
+    saved.push_back(file + ":" + std::to_string(mode) + ":" + std::to_string(tag->ChrID));
+  };
+  ExtractResult r = ExtractSymbols(movie.get(), "out/", Only(kBoxGraphics), saver);
+  EXPECT_EQ(r.Count, 2);
+  EXPECT_FALSE(r.Ended);
+  EXPECT_EQ(saved, (std::vector<std::string>{"out/Symbol00003_Graphic.swf:1:3", "out/Symbol00005_Graphic.swf:1:5"}));
+
+  saved.clear();
+  SymbolBoxes all;
+  all.fill(true);
+  r = ExtractSymbols(movie.get(), "", all, saver);
+  EXPECT_EQ(saved[1], "Symbol00004_MovieClip.swf:2:4");
+
+  int calls = 0;
+  r = ExtractSymbols(movie.get(), "", all, [&calls](Tag*, const std::string&, uint8_t) {
+    if (++calls == 2) throw MyException("No");
+  });
+  EXPECT_EQ(r.Count, 1);
+  EXPECT_TRUE(r.Ended);
+  EXPECT_EQ(calls, 2);
+
+  EXPECT_EQ(ExtractSymbols(nullptr, "", all, saver).Count, 0);
+}
+
+// The largest corpus movie that loads cleanly with at least two layers, layer
+// by layer: one file per layer of the timeline in its order, each loading
+// again without a word of complaint.
+TEST_F(ExtractBatch, EveryLayerOfTheLargestCorpusMovie) {
+  std::vector<std::string> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  std::sort(files.begin(), files.end(),
+            [](const std::string& a, const std::string& b) { return fs::file_size(a) > fs::file_size(b); });
+
+  auto source = MakeObj<Flash>(nullptr);
+  ttimelineinfo model;
+  std::string path;
+  for (const std::string& candidate : files) {
+    source = MakeObj<Flash>(nullptr);
+    path = candidate;
+    bool failed = false;
+    try {
+      source->LoadFromFile(path, failed);
+      BuildTimelineInfo(source.get(), &model);
+    } catch (const MyException&) {
+      failed = true;
+    }
+    if (!failed && model.LayerCount() >= 2 && ErrorLog.empty()) break;
+    ClearErrorLog();
+    model.Clear();
+  }
+  ASSERT_GE(model.LayerCount(), 2) << "no corpus movie with layers loads cleanly";
+  SCOPED_TRACE(path);
+
+  TempDir dir;
+  std::string folder;
+  ASSERT_EQ(PrepareExtractFolder(dir.File("layers"), folder), FolderCheck::Ok);
+  const ExtractResult r = ExtractLayers(source.get(), &model, folder, false, true, false);
+  EXPECT_FALSE(r.Ended) << LogText();
+  EXPECT_EQ(r.Count, model.LayerCount());
+
+  std::set<std::string> expected;
+  for (int32_t i = 1; i <= model.LayerCount(); ++i) expected.insert(LayerFileName(i, model.LayerAt(i)->Depth));
+  EXPECT_EQ(FilesIn(folder), expected);
+
+  for (const std::string& name : expected) {
+    SCOPED_TRACE(name);
+    ClearErrorLog();
+    auto loaded = MakeObj<Flash>(nullptr);
+    std::string file = folder + name;
+    bool failed = false;
+    EXPECT_NO_THROW(loaded->LoadFromFile(file, failed));
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(ErrorLog.empty()) << LogText();
+    EXPECT_EQ(loaded->MovieObj->Count, model.FrameCount);
+  }
+  ClearErrorLog();
+
+  // Only the visible layers: with one hidden it is left out, with all hidden
+  // nothing is written.
+  TempDir again;
+  model.LayerAt(1)->Visible = 0;
+  EXPECT_EQ(ExtractLayers(source.get(), &model, again.Path() + "/", true, false, false).Count,
+            model.LayerCount() - 1);
+  EXPECT_EQ(FilesIn(again.Path()).count(LayerFileName(1, model.LayerAt(1)->Depth)), 0u);
+  for (int32_t i = 1; i <= model.LayerCount(); ++i) model.LayerAt(i)->Visible = 0;
+  TempDir none;
+  EXPECT_EQ(ExtractLayers(source.get(), &model, none.Path() + "/", true, false, false).Count, 0);
+  EXPECT_TRUE(FilesIn(none.Path()).empty());
+  EXPECT_EQ(ExtractLayers(source.get(), nullptr, none.Path() + "/", false, false, false).Count, 0);
+}
+
+}  // namespace
+}  // namespace quintra::test

@@ -1,0 +1,203 @@
+// The hex view window and the two batch extraction dialogs, driven as a user
+// drives them.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/modal.h"
+#include "platform/settings.h"
+#include "runtime/hooks.h"
+#include "support/qt_test_support.h"
+#include "swf/movie/flash.h"
+#include "ui/dialogs/extract_forms.h"
+#include "ui/views/hex_view.h"
+#include "ui/views/timeline_model.h"
+#include "ui_test_support.h"
+
+using namespace quintra;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Clicks OK of an extraction dialog and returns the message box texts shown.
+QStringList OkMessages(ExtractFormBase& form) {
+  QStringList texts;
+  std::function<void(QMessageBox*)> take = [&texts](QMessageBox* box) {
+    texts << box->text();
+    box->accept();
+  };
+  qtest::OnNextModalOf<QMessageBox>(take);
+  form.OkButton()->click();
+  return texts;
+}
+
+}  // namespace
+
+class HexExtractTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    SetDefaultOptions();
+    ClearErrorLog();
+    SetHooks(&hooks_);
+    count_ = qtest::ObjectCount();
+  }
+  void cleanup() {
+    QVERIFY(count_.Same());
+    QCOMPARE(ModalCount, 0);
+    SetHooks(nullptr);
+    ClearErrorLog();
+  }
+
+  void hexViewFramesTheHoveredByteAndDescribesIt() {
+    std::vector<uint8_t> bytes(17, 0x20);
+    bytes[0] = 'A';
+    TwHexView view;
+    view.SetData(bytes.data(), 17, "QTR Internal Hex Viewer", true);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.width(), 556);
+    QCOMPARE(view.windowTitle(), QString("QTR Internal Hex Viewer"));
+    QCOMPARE(view.ByteClasses().size(), size_t{17});
+
+    QTest::mouseMove(view.PaintBox(), QPoint(75, 5));
+    QCOMPARE(view.StatusLabel()->text(), QString("[00000000h] 41h \"A\" Word:2041h Long:20202041h"));
+    view.DecimalAction()->trigger();
+    QCOMPARE(view.StatusLabel()->text(),
+             QString("[00000000h=0] 41h=65  \"A\" Word:2041h=8257  Long:20202041h=538976321"));
+    view.DecimalAction()->trigger();
+    // The second row holds one byte: no word, no long.
+    QTest::mouseMove(view.PaintBox(), QPoint(402, 20));
+    QCOMPARE(view.StatusLabel()->text(), QString("[00000010h] 20h     "));
+    QCOMPARE(view.Model().HoverRow(), 1);
+    QTest::mouseMove(view.PaintBox(), QPoint(95, 20));
+    QCOMPARE(view.StatusLabel()->text(), QString());
+
+    // The frames invert the paint box where the hovered byte is.
+    QTest::mouseMove(view.PaintBox(), QPoint(75, 5));
+    const QImage framed = view.PaintBox()->grab().toImage();
+    const QImage plain = view.Render();
+    QVERIFY(framed.pixel(68, 7) != plain.pixel(68, 7));
+    QVERIFY(framed.pixel(399, 7) != plain.pixel(399, 7));
+
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QVERIFY(!view.isVisible());
+    view.FreeData();
+    QVERIFY(view.ByteClasses().empty());
+  }
+
+  void hexViewScrollsByKeysAndKeepsItsTopRowOnResize() {
+    std::vector<uint8_t> bytes(100000);
+    TwHexView view;
+    view.resize(556, 200);
+    view.SetData(bytes.data(), 100000, "x", false);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.Model().TopOffset(), 32);
+    QCOMPARE(view.ScrollBar()->value(), 3);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    const int32_t top = view.Model().TopOffset();
+    QCOMPARE(top, 32 + 16 * view.Model().PageSize());
+    view.resize(556, 400);
+    QTest::qWait(20);
+    QCOMPARE(view.Model().TopOffset(), top);
+    QTest::keyClick(&view, Qt::Key_End);
+    const int32_t last = view.Model().TopOffset();
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.Model().TopOffset(), last);
+    QCOMPARE(view.ScrollBar()->value(), view.ScrollBar()->maximum());
+    view.ScrollBar()->setValue(1);
+    QCOMPARE(view.Model().TopOffset(), 0);
+    view.FreeData();
+  }
+
+  void symbolsDialogEnablesOkByItsBoxesAndKeepsTheFolder() {
+    qtest::TempAppDir app;
+    auto flash = test::LoadBytes(qtest::SmallMovie(true));
+    {
+      TExtractSymbolsForm form;
+      QCOMPARE(form.windowTitle(), QString("Save All Library Symbols as Swf"));
+      for (int i = 0; i < kSymbolBoxCount; ++i) QVERIFY(form.Box(i)->isChecked());
+      form.Setup(flash.get(), app.Path(), SettingsFilePath());
+      QCOMPARE(form.PathEdit()->text().toStdString(), app.Path());  // the default folder
+      form.NoneButton()->click();
+      QVERIFY(!form.OkButton()->isEnabled());
+      form.Box(kBoxVideo)->click();
+      QVERIFY(form.OkButton()->isEnabled());
+      form.Box(kBoxVideo)->click();
+      form.AllButton()->click();
+      QVERIFY(form.OkButton()->isEnabled());
+
+      // An empty folder field is refused with its message; nothing written.
+      form.PathEdit()->clear();
+      QCOMPARE(OkMessages(form), QStringList({"Invalid folder name\n"}));
+
+      std::vector<std::string> saved;
+      form.Saver = [&saved](Tag*, const std::string& file, uint8_t) { saved.push_back(file); };
+      form.PathEdit()->setText(QString::fromStdString(app.File("out")));
+      QCOMPARE(OkMessages(form), QStringList({"No symbol extracted"}));
+      QVERIFY(fs::is_directory(app.File("out")));
+      form.reject();
+    }
+    // The folder of the last use comes back.
+    TExtractSymbolsForm again;
+    again.Setup(flash.get(), "/elsewhere", SettingsFilePath());
+    QCOMPARE(again.PathEdit()->text().toStdString(), app.File("out"));
+    again.PathEdit()->clear();
+    again.reject();
+    TExtractSymbolsForm third;
+    third.Setup(flash.get(), "/elsewhere", SettingsFilePath());
+    QCOMPARE(third.PathEdit()->text().toStdString(), app.File("out"));  // an empty field is not kept
+    // Without a settings file nothing is read.
+    TExtractSymbolsForm none;
+    none.Setup(flash.get(), "/elsewhere", "?");
+    QCOMPARE(none.PathEdit()->text(), QString());
+  }
+
+  void layersDialogCountsWhatItWrote() {
+    qtest::TempAppDir app;
+    test::MovieBytes bytes(2);
+    bytes.Tag(TagCode::DefineShape, test::Shape(1))
+        .Tag(TagCode::PlaceObject2, test::Body().B(0x02).W(1).W(1))
+        .Tag(TagCode::PlaceObject2, test::Body().B(0x02).W(2).W(1))
+        .Show()
+        .Show()
+        .End();
+    auto flash = test::LoadBytes(bytes.Get());
+    ttimelineinfo model;
+    BuildTimelineInfo(flash.get(), &model);
+    QCOMPARE(model.LayerCount(), 2);
+
+    TExtractLayForm form;
+    QVERIFY(!form.OnlyVisibleBox()->isChecked());
+    QVERIFY(!form.ActionsBox()->isChecked());
+    form.Setup(flash.get(), app.Path(), &model, SettingsFilePath());
+    form.PathEdit()->setText(QString::fromStdString(app.File("layers")));
+    QCOMPARE(OkMessages(form), QStringList({"2 Layers extracted"}));
+    // The front layer (the highest depth) first.
+    QVERIFY(fs::exists(app.File("layers/Layer00001_00002.swf")));
+    QVERIFY(fs::exists(app.File("layers/Layer00002_00001.swf")));
+
+    for (int32_t i = 1; i <= model.LayerCount(); ++i) model.LayerAt(i)->Visible = 0;
+    form.OnlyVisibleBox()->click();
+    QCOMPARE(OkMessages(form), QStringList({"No layer extracted"}));
+    form.reject();
+  }
+
+ private:
+  HeadlessHooks hooks_;
+  qtest::ObjectCount count_;
+};
+
+QUINTRA_QTEST_MAIN(HexExtractTest)
+#include "hex_extract_test.moc"

@@ -1,0 +1,306 @@
+// Drawing small movies and reading chosen pixels: fills, lines, scale modes,
+// clip layers, colour transforms, bitmaps, texts, sprites, buttons, morphs,
+// and what is left out of a frame that cannot be drawn whole.
+#include "ui/preview/player_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "swf/chars/edit_text.h"
+
+#include "ui/preview/player_fixture.h"
+#include "ui/preview/player_movie.h"
+
+namespace quintra::test {
+namespace {
+
+using PlayerDrawTest = PlayerTest;
+
+constexpr uint8_t kBlue[3] = {0, 0, 255};
+
+// A one-frame movie on a 550 x 400 stage with a blue background; `defs` are
+// whole records before the placements.
+Bytes OneFrame(const Bytes& defs, const Bytes& places) {
+  MovieBytes m(1);
+  m.Tag(TagCode::SetBackgroundColor, Body().B(kBlue[0]).B(kBlue[1]).B(kBlue[2]));
+  return m.Raw(defs).Raw(places).Show().End().Get();
+}
+
+QImage Draw(const std::string& file, int w = 550, int h = 400, PlayerScaleMode mode = PlayerScaleMode::ShowAll) {
+  PlayerMovie player;
+  if (!player.Load(file)) return QImage();
+  PlayerCanvas canvas;
+  return canvas.Render(player, w, h, mode);
+}
+
+// A red square of 100 pixels at (50, 50).
+Bytes RedSquare(uint16_t id = 1) { return Record(TagCode::DefineShape, RectShape(id, 1000, 1000, 3000, 3000, SolidFill(255, 0, 0))); }
+
+TEST_F(PlayerDrawTest, SolidSquareWithLineOnItsBackground) {
+  const Bytes line = Body().W(200).B(0).B(255).B(0);  // 10 pixels wide, green
+  const Bytes shape = Record(TagCode::DefineShape, RectShape(1, 1000, 1000, 3000, 3000, SolidFill(255, 0, 0), line));
+  const QImage img = Draw(Write(OneFrame(shape, Record(TagCode::PlaceObject2, Place2(1, 1)))));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(PixelText(img, 100, 100), "FF0000");
+  EXPECT_EQ(PixelText(img, 50, 100), "00FF00");   // on the edge: the line
+  EXPECT_EQ(PixelText(img, 57, 100), "FF0000");   // inside the line's half width
+  EXPECT_EQ(PixelText(img, 300, 300), "0000FF");  // background
+  EXPECT_EQ(PixelText(img, 20, 20), "0000FF");
+}
+
+TEST_F(PlayerDrawTest, ScaleModesPlaceTheStage) {
+  // The square covers stage pixels 50..150 of a 550 x 400 stage.
+  const std::string file = Write(OneFrame(RedSquare(), Record(TagCode::PlaceObject2, Place2(1, 1))));
+  struct Case {
+    PlayerScaleMode mode;
+    int w, h;
+    int x, y;
+    const char* color;
+  } cases[] = {
+      {PlayerScaleMode::ShowAll, 1100, 400, 275 + 100, 100, "FF0000"},  // centred, unscaled
+      {PlayerScaleMode::ShowAll, 1100, 400, 100, 100, "0000FF"},        // the border
+      {PlayerScaleMode::ExactFit, 1100, 400, 200, 100, "FF0000"},       // stretched twice as wide
+      {PlayerScaleMode::ExactFit, 1100, 400, 320, 100, "0000FF"},
+      {PlayerScaleMode::NoBorder, 1100, 400, 250, 50, "FF0000"},  // doubled, top cut off
+      {PlayerScaleMode::NoBorder, 1100, 400, 250, 250, "0000FF"},
+      {PlayerScaleMode::NoScale, 1100, 800, 275 + 100, 200 + 100, "FF0000"},
+      {PlayerScaleMode::ShowAll, 275, 200, 50, 50, "FF0000"},  // halved
+      {PlayerScaleMode::ShowAll, 275, 200, 80, 50, "0000FF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+    const QImage img = Draw(file, c.w, c.h, c.mode);
+    EXPECT_EQ(PixelText(img, c.x, c.y), c.color);
+  }
+}
+
+TEST_F(PlayerDrawTest, LinearGradientRunsThroughItsMatrix) {
+  // Gradient square scaled to 200 pixels (4000 twips) and centred on a
+  // rectangle of the same size: red on the left, blue on the right.
+  const Bytes fill = LinearFill(4000.0 / 32768.0, 2000, 2000, QColor(255, 0, 0), QColor(0, 0, 255));
+  const Bytes shape = Record(TagCode::DefineShape, RectShape(1, 0, 0, 4000, 4000, fill));
+  MovieBytes m(1);
+  const QImage img = Draw(Write(m.Raw(shape).Tag(TagCode::PlaceObject2, Place2(1, 1)).Show().End().Get()));
+  const QColor left = img.pixelColor(3, 100), mid = img.pixelColor(100, 100), right = img.pixelColor(196, 100);
+  EXPECT_GT(left.red(), 240);
+  EXPECT_LT(left.blue(), 15);
+  EXPECT_GT(right.blue(), 240);
+  EXPECT_LT(right.red(), 15);
+  EXPECT_NEAR(mid.red(), 128, 8);
+  EXPECT_NEAR(mid.blue(), 128, 8);
+  EXPECT_EQ(PixelText(img, 250, 100), "FFFFFF");  // beyond the shape: the white default background
+}
+
+TEST_F(PlayerDrawTest, ClipLayerMasksTheLayersUpToItsClipDepth) {
+  // Mask: the left half of the stage (depth 1, clipping up to depth 2). Red
+  // covers the stage at depth 2; green at depth 3 is above the clip depth.
+  const Bytes defs = Cat({Record(TagCode::DefineShape, RectShape(1, 0, 0, 5500, 8000, SolidFill(0, 0, 0))),
+                          Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 8000, SolidFill(255, 0, 0))),
+                          Record(TagCode::DefineShape, RectShape(3, 8000, 0, 11000, 2000, SolidFill(0, 255, 0)))});
+  const Bytes places = Cat({Record(TagCode::PlaceObject2, Place2(1, 1, IdentityMatrix(), {}, 2)),
+                            Record(TagCode::PlaceObject2, Place2(2, 2)), Record(TagCode::PlaceObject2, Place2(3, 3))});
+  const QImage img = Draw(Write(OneFrame(defs, places)));
+  EXPECT_EQ(PixelText(img, 100, 200), "FF0000");  // red where the mask is
+  EXPECT_EQ(PixelText(img, 400, 200), "0000FF");  // background where it is not
+  EXPECT_EQ(PixelText(img, 500, 50), "00FF00");   // above the clip depth: drawn whole
+}
+
+TEST_F(PlayerDrawTest, ColourTransformsActOnEveryPixel) {
+  struct Case {
+    const char* name;
+    Bytes cxform;
+    const char* color;
+  } cases[] = {
+      {"red into green", CXFormBytes(0, 256, 256, 256, 0, 255, 0, 0), "00FF00"},
+      {"half transparent over blue", CXFormBytes(256, 256, 256, 128, 0, 0, 0, 0), "800080"},
+      {"darkened", CXFormBytes(128, 256, 256, 256, 0, 0, 0, 0), "800000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes place = Record(TagCode::PlaceObject2, Place2(1, 1, IdentityMatrix(), c.cxform));
+    const QImage img = Draw(Write(OneFrame(RedSquare(), place)));
+    const QColor got = img.pixelColor(100, 100);
+    QColor want(QString("#") + c.color);
+    EXPECT_NEAR(got.red(), want.red(), 2);
+    EXPECT_NEAR(got.green(), want.green(), 2);
+    EXPECT_NEAR(got.blue(), want.blue(), 2);
+    EXPECT_EQ(PixelText(img, 300, 300), "0000FF");
+  }
+}
+
+TEST_F(PlayerDrawTest, LosslessBitmapsFillThroughTheirMatrix) {
+  // 2 x 2 pixels, each shown 50 pixels wide (1000 twips), from (0, 0).
+  const std::vector<uint32_t> pixels = {0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFFFFFFFF};
+  const Bytes defs = Cat({Record(TagCode::DefineBitsLossless, LosslessBody(5, 2, 2, pixels)),
+                          Record(TagCode::DefineShape, RectShape(1, 0, 0, 2000, 2000, BitmapFill(5, 1000, 0, 0, 0x43)))});
+  const QImage img = Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(1, 1)))));
+  EXPECT_EQ(PixelText(img, 25, 25), "FF0000");
+  EXPECT_EQ(PixelText(img, 75, 25), "00FF00");
+  EXPECT_EQ(PixelText(img, 25, 75), "000000");
+  EXPECT_EQ(PixelText(img, 75, 75), "FFFFFF");
+  EXPECT_EQ(PixelText(img, 150, 25), "0000FF");  // a clipped fill stops at the shape
+
+  // With alpha (premultiplied): half-transparent white over the blue stage.
+  const Bytes defs2 = Cat({Record(TagCode::DefineBitsLossless2, LosslessBody(5, 1, 1, {0x80808080})),
+                           Record(TagCode::DefineShape, RectShape(1, 0, 0, 2000, 2000, BitmapFill(5, 2000, 0, 0, 0x40)))});
+  const QImage img2 = Draw(Write(OneFrame(defs2, Record(TagCode::PlaceObject2, Place2(1, 1))), "alpha.swf"));
+  const QColor c = img2.pixelColor(50, 50);
+  EXPECT_NEAR(c.red(), 128, 3);
+  EXPECT_NEAR(c.blue(), 255, 3);
+}
+
+TEST_F(PlayerDrawTest, WhatCannotBeDrawnIsLeftOutQuietly) {
+  // A placement of a missing character, a shape filled from a bitmap whose
+  // data is no picture, and a shape whose records stop short: the red square
+  // is drawn all the same, and nothing reaches the log.
+  Bytes cut = RectShape(3, 0, 0, 11000, 8000, SolidFill(0, 255, 0));
+  cut.resize(cut.size() - 8);
+  const Bytes defs = Cat({RedSquare(), Record(TagCode::DefineBitsJPEG2, Body().W(7).B(0xFF).B(0xD8).B(1).B(2)),
+                          Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 8000, BitmapFill(7, 20, 0, 0))),
+                          Record(TagCode::DefineShape, cut)});
+  const Bytes places = Cat({Record(TagCode::PlaceObject2, Place2(9, 1)), Record(TagCode::PlaceObject2, Place2(2, 2)),
+                            Record(TagCode::PlaceObject2, Place2(3, 3)), Record(TagCode::PlaceObject2, Place2(1, 4))});
+  const QImage img = Draw(Write(OneFrame(defs, places)));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(PixelText(img, 100, 100), "FF0000");
+  EXPECT_EQ(ErrorLog.size(), 0u);
+  EXPECT_EQ(hooks.CountCalls("Ask"), 0);
+}
+
+TEST_F(PlayerDrawTest, SpritesAndButtonsDrawTheirParts) {
+  // Sprite 2 shows the red square moved 200 pixels right in its second
+  // frame; button 3 shows a green square when up and a white one otherwise.
+  const Bytes sprite = Sprite(2, 2,
+                              Cat({Record(TagCode::PlaceObject2, Place2(1, 1)), Record(TagCode::ShowFrame),
+                                   Record(TagCode::PlaceObject2, Body().B(kPlaceMove | kPlaceHasMatrix).W(1).Raw(MatrixBytes(1, 1, 0, 0, 4000, 0))),
+                                   Record(TagCode::ShowFrame)}));
+  const Bytes green = Record(TagCode::DefineShape, RectShape(4, 0, 0, 1000, 1000, SolidFill(0, 255, 0)));
+  const Bytes white = Record(TagCode::DefineShape, RectShape(5, 0, 0, 1000, 1000, SolidFill(255, 255, 255)));
+  // DefineButton2: ID, flags, action offset 0, records (state, ID, depth,
+  // matrix, colour transform), end byte.
+  const Bytes button = Body()
+                           .W(3)
+                           .B(0)
+                           .W(0)
+                           .B(0x01).W(4).W(1).Raw(MatrixBytes(1, 1, 0, 0, 0, 6000)).Raw(CXFormBytes(256, 256, 256, 256, 0, 0, 0, 0))
+                           .B(0x0E).W(5).W(2).Raw(MatrixBytes(1, 1, 0, 0, 0, 6000)).Raw(CXFormBytes(256, 256, 256, 256, 0, 0, 0, 0))
+                           .B(0);
+  const Bytes defs = Cat({RedSquare(), Record(TagCode::DefineSprite, sprite), green, white,
+                          Record(TagCode::DefineButton2, button)});
+  MovieBytes m(1);
+  m.Tag(TagCode::SetBackgroundColor, Body().B(0).B(0).B(255)).Raw(defs);
+  m.Tag(TagCode::PlaceObject2, Place2(2, 1)).Tag(TagCode::PlaceObject2, Place2(3, 2)).Show();
+  PlayerMovie player;
+  ASSERT_TRUE(player.Load(Write(m.End().Get())));
+  PlayerCanvas canvas;
+  QImage img = canvas.Render(player, 550, 400);
+  EXPECT_EQ(PixelText(img, 100, 100), "FF0000");
+  EXPECT_EQ(PixelText(img, 300, 100), "0000FF");
+  EXPECT_EQ(PixelText(img, 25, 325), "00FF00");  // the button's up state
+  player.Tick();  // the sprite moves on; the main timeline has one frame
+  img = canvas.Render(player, 550, 400);
+  EXPECT_EQ(PixelText(img, 100, 100), "0000FF");
+  EXPECT_EQ(PixelText(img, 300, 100), "FF0000");
+}
+
+TEST_F(PlayerDrawTest, StaticTextDrawsItsGlyphs) {
+  // Font 1 with one glyph: a square over the em box (1024 units) above the
+  // baseline; the text sets it twice at 50 pixels with an advance of 60.
+  const Bytes glyph = Bits()
+                          .U(1, 4).U(0, 4)                                      // one fill bit, no line bits
+                          .U(0, 1).U(0, 1).U(0, 1).U(1, 1).U(0, 1).U(1, 1)      // move, fill 1
+                          .U(12, 5).S(0, 12).S(-1024, 12).U(1, 1)
+                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(1024, 13).S(0, 13)
+                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(0, 13).S(1024, 13)
+                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(-1024, 13).S(0, 13)
+                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(0, 13).S(-1024, 13)
+                          .U(0, 6).Align().Get();
+  const Bytes font = Body().W(1).W(2).Raw(glyph);  // offset table of one entry, then the glyph
+  // DefineText: ID, bounds, matrix, glyph and advance bits, a style record
+  // (font, colour, x, y, height), a run of two glyphs, end.
+  const Bytes text = Cat({Body().W(2), RectBytes(0, 0, 4000, 2000), IdentityMatrix(), Body().B(1).B(12),
+                          Body().B(0x8F).W(1).B(255).B(0).B(0).W(1000).W(2000).W(1000),
+                          Bits().U(0, 1).U(2, 7).U(0, 1).S(1200, 12).U(0, 1).S(1200, 12).Align().Get(), Body().B(0)});
+  const Bytes defs = Cat({Record(TagCode::DefineFont, font), Record(TagCode::DefineText, text)});
+  const QImage img = Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(2, 1)))));
+  EXPECT_EQ(PixelText(img, 75, 75), "FF0000");   // first glyph: x 50..100, y 50..100
+  EXPECT_EQ(PixelText(img, 105, 75), "0000FF");  // the gap between them
+  EXPECT_EQ(PixelText(img, 135, 75), "FF0000");  // second glyph from x 110
+  EXPECT_EQ(PixelText(img, 75, 110), "0000FF");  // below the baseline
+}
+
+TEST_F(PlayerDrawTest, EditTextShowsItsInitialText) {
+  // A bordered field with black text on the blue stage: the field is white
+  // and some of its pixels are dark.
+  const Bytes edit = Cat({Body().W(1), RectBytes(1000, 1000, 7000, 2000),
+                          Body().W(DefineEditTextTag::kHasText | DefineEditTextTag::kBorder | DefineEditTextTag::kHasTextColor | DefineEditTextTag::kHasFont)
+                              .W(9).W(400).B(0).B(0).B(0).B(255).S("").S("WWWW")});
+  const Bytes defs = Cat({Record(TagCode::DefineFont2, Body().W(9).B(0).B(0).B(0).W(0).W(0)),
+                          Record(TagCode::DefineEditText, edit)});
+  const QImage img = Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(1, 1)))));
+  EXPECT_EQ(PixelText(img, 300, 90), "FFFFFF");
+  int dark = 0;
+  for (int y = 52; y < 98; ++y)
+    for (int x = 52; x < 200; ++x) dark += img.pixelColor(x, y).lightness() < 80;
+  EXPECT_GT(dark, 50);
+}
+
+TEST_F(PlayerDrawTest, MorphShapeDrawsAtItsRatio) {
+  // From a red square at (0, 0) to a blue one at (200, 0) pixels, 100 wide.
+  auto edges = [](int32_t x) {
+    return Bits()
+        .U(1, 4).U(0, 4)
+        .U(0, 1).U(0, 1).U(0, 1).U(1, 1).U(0, 1).U(1, 1).U(16, 5).S(x, 16).S(0, 16).U(1, 1)
+        .U(1, 1).U(1, 1).U(13, 4).U(1, 1).S(2000, 15).S(0, 15)
+        .U(1, 1).U(1, 1).U(13, 4).U(1, 1).S(0, 15).S(2000, 15)
+        .U(1, 1).U(1, 1).U(13, 4).U(1, 1).S(-2000, 15).S(0, 15)
+        .U(1, 1).U(1, 1).U(13, 4).U(1, 1).S(0, 15).S(-2000, 15)
+        .U(0, 6).Align().Get();
+  };
+  const Bytes start = edges(0), end = edges(4000);
+  const Bytes morph = Cat({Body().W(1), RectBytes(0, 0, 2000, 2000), RectBytes(4000, 0, 6000, 2000),
+                           Body().W(static_cast<uint16_t>(0)).W(0),  // offset to the end edges, patched below
+                           Body().B(1).B(0x00).B(255).B(0).B(0).B(255).B(0).B(0).B(255).B(255), Body().B(0), start, end});
+  Bytes body = morph;
+  const size_t offsetAt = 2 + RectBytes(0, 0, 2000, 2000).size() + RectBytes(4000, 0, 6000, 2000).size();
+  const uint32_t offset = static_cast<uint32_t>(body.size() - end.size() - (offsetAt + 4));
+  for (int i = 0; i < 4; ++i) body[offsetAt + i] = static_cast<uint8_t>(offset >> (8 * i));
+  struct Case {
+    uint16_t ratio;
+    int x;
+    const char* color;
+  } cases[] = {{0, 50, "FF0000"}, {65535, 250, "0000FF"}, {65535, 50, "FFFFFF"}, {32768, 150, "80007F"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    MovieBytes m(1);
+    m.Tag(TagCode::DefineMorphShape, body);
+    m.Tag(TagCode::PlaceObject2, Body().B(kPlaceHasCharacter | kPlaceHasMatrix | kPlaceHasRatio).W(1).W(1).Raw(IdentityMatrix()).W(c.ratio));
+    const QImage img = Draw(Write(m.Show().End().Get(), "morph.swf"));
+    const QColor got = img.pixelColor(c.x, 50), want(QString("#") + c.color);
+    EXPECT_NEAR(got.red(), want.red(), 3);
+    EXPECT_NEAR(got.blue(), want.blue(), 3);
+  }
+}
+
+TEST_F(PlayerDrawTest, RenderMovieFrameReachesTheFrameAsPlayingWould) {
+  // Frame 0 shows red; frame 1 moves it 200 pixels right; an empty player
+  // file gives no picture.
+  MovieBytes m(2);
+  m.Tag(TagCode::SetBackgroundColor, Body().B(0).B(0).B(255)).Raw(RedSquare());
+  m.Tag(TagCode::PlaceObject2, Place2(1, 1)).Show();
+  m.Tag(TagCode::PlaceObject2, Body().B(kPlaceMove | kPlaceHasMatrix).W(1).Raw(MatrixBytes(1, 1, 0, 0, 4000, 0))).Show();
+  const std::string file = Write(m.End().Get());
+  const QImage first = RenderMovieFrame(file, 0);
+  ASSERT_EQ(first.size(), QSize(550, 400));
+  EXPECT_EQ(PixelText(first, 100, 100), "FF0000");
+  const QImage second = RenderMovieFrame(file, 1, 275, 200);
+  ASSERT_EQ(second.size(), QSize(275, 200));
+  EXPECT_EQ(PixelText(second, 50, 50), "0000FF");
+  EXPECT_EQ(PixelText(second, 150, 50), "FF0000");
+  EXPECT_EQ(PixelText(RenderMovieFrame(file, 9), 300, 100), "FF0000");  // beyond the last: the last
+  EXPECT_TRUE(RenderMovieFrame(Write({1, 2, 3}, "junk.swf"), 0).isNull());
+}
+
+}  // namespace
+}  // namespace quintra::test

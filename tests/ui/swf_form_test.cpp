@@ -1,0 +1,569 @@
+// The document window: its settings, view options, menus and closing rule,
+// the view selection's deferred update, and the document commands on a small
+// movie (frames, a placed layer, a timeline rectangle), with the saved movies
+// loading again and the mends for failed loads and files that cannot be
+// written.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "decompiler/mytext.h"
+#include "platform/modal.h"
+#include "platform/settings.h"
+#include "runtime/options.h"
+#include "support/qt_test_support.h"
+#include "support/test_support.h"
+#include "swf/core/tag.h"
+#include "swf/display/layers.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+#include "ui/app/deferred_update.h"
+#include "ui/app/main_form.h"
+#include "ui/app/startup.h"
+#include "ui/document/script_view.h"
+#include "ui/document/swf_form.h"
+#include "ui/views/timeline_model.h"
+#include "ui_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace quintra;
+using test::Body;
+
+namespace {
+
+const test::Bytes kStop = Body().B(0x07).B(0x00);
+
+// Six frames: a shape placed at depth 1 with a frame script in frame 1, a
+// second shape placed at depth 3 in frame 3; frames 2 to 6 only show.
+test::Bytes LayeredMovie(uint8_t version = 6) {
+  test::MovieBytes m(6, version);
+  m.Tag(TagCode::SetBackgroundColor, Body().B(0x10).B(0x20).B(0x30));
+  m.Tag(TagCode::DefineShape, test::Shape(1, 0x40));
+  m.Tag(TagCode::PlaceObject, test::Place(1, 1));
+  m.Tag(TagCode::DoAction, kStop).Show().Show();
+  m.Tag(TagCode::DefineShape, test::Shape(2, 0x50));
+  m.Tag(TagCode::PlaceObject, test::Place(2, 3)).Show();
+  m.Show().Show().Show();
+  return m.End().Get();
+}
+
+// The next message box's text; the box is closed.
+std::shared_ptr<QString> CatchMessage() {
+  auto text = std::make_shared<QString>();
+  qtest::OnNextModal([text](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) *text = box->text();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    else w->close();
+  });
+  return text;
+}
+
+}  // namespace
+
+class SwfFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    SetDefaultOptions();
+    ClearErrorLog();
+    count_ = qtest::ObjectCount();
+  }
+  void cleanup() { QVERIFY(count_.Same()); }
+
+  void defaultsWithoutSettingsFile() {
+    qtest::TempAppDir dir;
+    TSwfForm w;
+    QCOMPARE(w.InitialSize(), QSize(520, 440));
+    for (const char* name : {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
+                             "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid",
+                             "ActionShowUnmodFrames", "ActionShowUnmodLayers", "ActionShowLong", "ActionWordWrap",
+                             "ActionColorize", "ActionStopActs"})
+      QVERIFY2(w.Action(name)->isChecked(), name);
+    for (const char* name : {"ActionPcode", "ActionEnaActs"}) QVERIFY2(!w.Action(name)->isChecked(), name);
+    QCOMPARE(w.FontName(), std::string("MS Sans Serif"));
+    QCOMPARE(w.FontHeight(), -11);
+    QCOMPARE(w.ScriptPane()->font().pixelSize(), 11);
+    QCOMPARE(w.ScriptPane()->LineCount(), 0);
+    QCOMPARE(w.Tabs()->currentIndex(), int(kPageFrames));
+    QCOMPARE(w.View().PreviewActions, uint8_t(1));
+    QVERIFY(!fs::exists(SettingsFilePath()));
+  }
+
+  void settingsRoundTripAndReadOnlyFile() {
+    qtest::TempAppDir dir;
+    {
+      TSwfForm w;
+      w.Action("ActionShowBut")->setChecked(false);
+      w.Action("ActionShowUnmodFrames")->setChecked(false);
+      w.Action("ActionPcode")->setChecked(true);
+      w.SetColumnWidth(kLibraryList, 2, 77);
+      w.SaveSettings();
+    }
+    IniFile ini = SettingsFile();
+    QCOMPARE(ini.ReadString(kSectionSwf, "ShowButtons", "?"), std::string("0"));
+    QCOMPARE(ini.ReadString(kSectionSwf, "ShowUmodifiedFrames", "?"), std::string("0"));
+    QCOMPARE(ini.ReadString(kSectionSwf, "ShowUmodifiedLayers", "?"), std::string("1"));
+    QCOMPARE(ini.ReadString(kSectionSwf, "PcodeMode", "?"), std::string("1"));
+    QCOMPARE(ini.ReadInteger(kSectionSwf, "LibraryListViewColumn2Width", 0), 77);
+    QCOMPARE(ini.ReadInteger(kSectionSwf, "ObjInfoListViewColumn1Width", 0), 103);
+    QCOMPARE(ini.ReadString(kSectionSwf, "FontName", "?"), std::string("MS Sans Serif"));
+    QCOMPARE(ini.ReadInteger(kSectionSwf, "FontHeight", 0), -11);
+    QCOMPARE(ini.ReadInteger(kSectionSwf, "WindowState", -1), 0);
+    {
+      TSwfForm w;
+      QVERIFY(!w.Action("ActionShowBut")->isChecked());
+      QVERIFY(!w.Action("ActionShowUnmodFrames")->isChecked());
+      QVERIFY(w.Action("ActionPcode")->isChecked());
+      QCOMPARE(w.View().PcodeMode, uint8_t(1));
+      QCOMPARE(w.ColumnWidth(kLibraryList, 2), 77);
+      // A read-only file is left as it is.
+      w.Action("ActionShowBut")->setChecked(true);
+      fs::permissions(SettingsFilePath(), fs::perms::owner_read, fs::perm_options::replace);
+      w.SaveSettings();
+      fs::permissions(SettingsFilePath(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    }
+    QCOMPARE(SettingsFile().ReadString(kSectionSwf, "ShowButtons", "?"), std::string("0"));
+  }
+
+  void scriptFolderSetting_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("star keeps the folder") << "*" << "";
+    QTest::newRow("empty becomes the folder") << "" << "";
+    QTest::newRow("a folder") << "/tmp/scripts" << "/tmp/scripts";
+  }
+  void scriptFolderSetting() {
+    QFETCH(QString, stored);
+    QFETCH(QString, folder);
+    qtest::TempAppDir dir;
+    qtest::WriteText(SettingsFilePath(), "[Swf]\nSaveASDir=" + stored.toStdString() + "\n");
+    TSwfForm w;
+    QCOMPARE(QString::fromStdString(w.SaveASDialog().InitialDir), folder);
+    // The folder of a chosen script file is kept when the window goes.
+    w.SaveASDialog().FileName = dir.File("out/a.txt");
+    if (stored == "*") {
+      {
+        TSwfForm gone;
+        gone.SaveASDialog().FileName = dir.File("kept/b.txt");
+      }
+      QCOMPARE(SettingsFile().ReadString(kSectionSwf, "SaveASDir", "?"), dir.File("kept"));
+    }
+  }
+
+  void previewActionsAreExclusive() {
+    qtest::TempAppDir dir;
+    TSwfForm w;
+    QAction* ena = w.Action("ActionEnaActs");
+    QAction* stop = w.Action("ActionStopActs");
+    stop->trigger();
+    QCOMPARE(int(w.View().PreviewActions), 2);
+    ena->trigger();
+    QCOMPARE(int(w.View().PreviewActions), 0);
+    stop->trigger();
+    QVERIFY(!ena->isChecked());
+    QCOMPARE(int(w.View().PreviewActions), 1);
+  }
+
+  void closingWaitsForModalDialogs() {
+    qtest::TempAppDir dir;
+    TSwfForm w;
+    w.show();
+    {
+      ModalCountScope modal;
+      QVERIFY(!w.close());
+    }
+    QVERIFY(w.close());
+  }
+
+  void deferredUpdateServesTheLastOfARun() {
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    auto* view = NewObj<ViewSelection>(nullptr);
+    int updates = 0;
+    view->InfoUpdater = [&updates](ViewSelection&) { ++updates; };
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 10; ++i) {
+      RequestViewUpdate(view);
+      QTest::qWait(30);
+    }
+    QCOMPARE(updates, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(updates, 1, 2000);
+    QTest::qWait(250);
+    QCOMPARE(updates, 1);
+    // A flush with the timer off does nothing, even with a view pending.
+    PendingView = view;
+    FlushDeferredUpdate();
+    QCOMPARE(updates, 1);
+    // A flush serves a waiting update at once.
+    RequestViewUpdate(view);
+    FlushDeferredUpdate();
+    QCOMPARE(updates, 2);
+    // A cancel while waiting leaves the timer on; its tick only clears.
+    RequestViewUpdate(view);
+    CancelDeferredUpdate();
+    QVERIFY(main->MainTimer()->isActive());
+    QTest::qWait(250);
+    QCOMPARE(updates, 2);
+    QVERIFY(!main->MainTimer()->isActive());
+    // Mask 7 leaves every view alone.
+    view->UpdateMask = kSkipPreview | kSkipScript | kSkipInfo;
+    ViewSelection::Update(view);
+    QCOMPARE(updates, 2);
+    PendingView = nullptr;
+    FreeObj(view, nullptr);
+  }
+
+  void loadsAMovieAndKeepsItsOptions() {
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    const std::string file = dir.File("layers.swf");
+    qtest::WriteBytes(file, LayeredMovie(4));
+    F5ModeDefault = false;
+    main->OpenFile(file);
+    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    QVERIFY(w);
+    QCOMPARE(w->Movie()->MovieObj->Count, 6);
+    QCOMPARE(w->windowTitle().toStdString(), w->Selection().Description(true));
+    QCOMPARE(w->Tabs()->currentIndex(), int(kPageFrames));
+    QVERIFY(w->Tabs()->isTabVisible(kPageTimeline));
+    QCOMPARE(w->TimelineLayerCount(), 2);
+    QCOMPARE(w->View().BGColor, std::string("102030"));
+    // Version 4: Flash 5 mode is off and can be turned on and off.
+    QVERIFY(!w->Action("ActionF5Mode")->isChecked());
+    QCOMPARE(int(w->View().MinVersion), 4);
+    w->Action("ActionF5Mode")->trigger();
+    QCOMPARE(int(w->View().MinVersion), 5);
+    w->Action("ActionF5Mode")->trigger();
+    QCOMPARE(int(w->View().MinVersion), 4);
+    // The window's menus stand in the menu bar while it is active.
+    QStringList bar;
+    for (QAction* a : main->menuBar()->actions()) bar << a->text();
+    QCOMPARE(bar, QStringList({"&File", "&Utility", "&Options", "&Window", "&Help"}));
+    main->ActionCloseAllExecute();
+    bar.clear();
+    for (QAction* a : main->menuBar()->actions()) bar << a->text();
+    QCOMPARE(bar, QStringList({"&File", "&Window", "&Help"}));
+
+    // Version 6: Flash 5 mode cannot be turned off.
+    qtest::WriteBytes(file, LayeredMovie(6));
+    main->OpenFile(file);
+    w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    QVERIFY(w->Action("ActionF5Mode")->isChecked());
+    w->Action("ActionF5Mode")->trigger();
+    QVERIFY(w->Action("ActionF5Mode")->isChecked());
+    QCOMPARE(int(w->View().MinVersion), 5);
+    main->ActionCloseAllExecute();
+  }
+
+  void popupMenusHoldTheirItems_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("defaultItem");
+    QTest::newRow("frames") << "PopupMenuFrames"
+                            << QStringList({"Trace in Timeline", "Open in &New Window", "Sa&ve as Swf", "-",
+                                            "Show Unmodified &Frames", "&Movie Information"})
+                            << "Trace in Timeline";
+    QTest::newRow("layers") << "PopupMenuLayers"
+                            << QStringList({"Trace in Library", "Trace in &Timeline", "Open in N&ew Window Special",
+                                            "Open in &New window", "Sa&ve as Swf", "-", "Show Unmodified &Layers"})
+                            << "Trace in Library";
+    QTest::newRow("timeline") << "PopupMenuTimeline"
+                              << QStringList({"Trace in Frames", "Trace in &Library",
+                                              "Open Selection in N&ew Window Special",
+                                              "Open Selection in &New window", "Sa&ve Selection as Swf", "-",
+                                              "Save All &Layers as Swf"})
+                              << "";
+    QTest::newRow("library") << "PopupMenuLib"
+                             << QStringList({"Open in N&ew Window Special", "Open in &New Window",
+                                             "Trace in &Timeline", "Trace in &Frames", "Sa&ve as Swf", "&Hex View",
+                                             "-", "Save All &Library Symbols as Swf"})
+                             << "Open in N&ew Window Special";
+    QTest::newRow("scripts") << "PopupMenuAS"
+                             << QStringList({"&Trace", "Open in N&ew Window Special", "Open in &New window",
+                                             "Sa&ve as Swf", "Sa&ve Actionscript (as Text)",
+                                             "&Copy Actionscript (as Text)", "-", "Save Swf Data as Text"})
+                             << "&Trace";
+    QTest::newRow("instance names") << "PopupMenuInsNam"
+                                    << QStringList({"&Trace", "Open Frame in &New Window", "Sa&ve Frame as Swf",
+                                                    "&Copy Name to Clipboard"})
+                                    << "&Trace";
+    QTest::newRow("frame labels") << "PopupMenuFrLab"
+                                  << QStringList({"&Trace", "Open Frame in &New window", "Sa&ve Frame as Swf",
+                                                  "&Copy Name to Clipboard"})
+                                  << "&Trace";
+    QTest::newRow("special tags") << "PopupMenuSpeTag" << QStringList({"&Hex View", "&Trace", "Sa&ve as Swf"})
+                                  << "&Hex View";
+    QTest::newRow("script pane") << "PopupMenuRichEdit"
+                                 << QStringList({"&Copy Actionscript (as Text)", "Sa&ve Actionscript (as Text)",
+                                                 "C&hange Actionscript Font", "Show Lon&g Actionscripts",
+                                                 "Word&wrap Actionscripts", "Colori&ze Actionscripts",
+                                                 "&Show Actions as P-code", "&Force Flash 5 Mode"})
+                                 << "";
+    QTest::newRow("property list") << "PopupMenuInfo" << QStringList({"&Copy Value to Clipboard"}) << "";
+  }
+  void popupMenusHoldTheirItems() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    QFETCH(QString, defaultItem);
+    qtest::TempAppDir dir;
+    TSwfForm w;
+    QMenu* m = w.PopupMenu(menu.toStdString());
+    QVERIFY(m);
+    QStringList shown;
+    for (QAction* a : m->actions()) shown << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(shown, items);
+    QCOMPARE(m->defaultAction() ? m->defaultAction()->text() : QString(), defaultItem);
+  }
+
+  void menusAndTools() {
+    qtest::TempAppDir dir;
+    TSwfForm w;
+    QStringList utility;
+    for (QAction* a : w.UtilityMenu()->actions()) utility << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(utility, QStringList({"&Movie Information", "Change &Background Color", "-",
+                                   "&Copy Actionscript (as Text)", "Sa&ve Actionscript (as Text)", "-",
+                                   "Open Selected in &New window", "Open Selected in N&ew Window Special",
+                                   "&Trace Selected", "Sa&ve Selected as Swf"}));
+    QStringList options;
+    for (QAction* a : w.OptionsMenu()->actions()) options << a->text();
+    QCOMPARE(options, QStringList({"&Timeline View Options", "&Frames View Options", "&Library View Options",
+                                   "&Actionscript View Options", "&Preview Window Options"}));
+    QStringList tabs;
+    for (int i = 0; i < w.Tabs()->count(); ++i) tabs << w.Tabs()->tabText(i);
+    QCOMPARE(tabs, QStringList({"&Timeline", "F&rames", "&Library", "&Instance names", "Frame La&bels",
+                                "&Actionscripts", "&Special Tags"}));
+    // Hints: the caption without its mark, but for the named exceptions.
+    QCOMPARE(w.Action("ActionShowMC")->toolTip(), QString("Show MovieClips"));
+    QCOMPARE(w.Action("ActionShowVid")->toolTip(), QString("Show Embedded Video Symbols"));
+    QCOMPARE(w.Action("ActionLoadOptions")->toolTip(), QString("Load &Default Options"));
+    QCOMPARE(w.Action("ActionSaveSelected")->toolTip(), QString("Save Selected Object as Swf"));
+    QCOMPARE(w.Action("ActionPcode")->toolTip(), QString("Show Actions as P-code"));
+    QCOMPARE(w.Action("ActionPcode")->shortcut(), QKeySequence(Qt::Key_F11));
+    QCOMPARE(w.Action("ActionOpenSelectedNew")->shortcut(), QKeySequence("Shift+Ctrl+N"));
+  }
+
+  void commandsOnFramesLayersAndRectangles() {
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    const std::string file = dir.File("layers.swf");
+    qtest::WriteBytes(file, LayeredMovie());
+    main->OpenFile(file);
+    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    QVERIFY(w);
+    Flash* flash = w->Movie();
+    ViewSelection& v = w->View();
+    auto reload = [](const std::string& name) { return test::LoadBytes(test::ReadFileBytes(name)); };
+
+    // A frame.
+    v.SaveObject = flash->MovieObj->FrameAt(3);
+    v.FrameOwner = flash;
+    w->SaveSelectedAs(dir.File("frame.swf"));
+    {
+      auto back = reload(dir.File("frame.swf"));
+      QCOMPARE(back->MovieObj->Count, 1);
+      QCOMPARE(back->DictObj->ChrList->Count, 2);
+    }
+    // A placed layer.
+    QCOMPARE(w->Timeline().LayerAt(2)->Depth, 1);
+    Layer* entry = w->OwnedEntryAt(1, 2);
+    QVERIFY(entry && entry->Depth == 1);
+    v.SaveObject = entry;
+    v.RowFrame = 1;
+    v.RowDepth = 1;
+    w->SaveSelectedAs(dir.File("layer.swf"));
+    {
+      auto back = reload(dir.File("layer.swf"));
+      QCOMPARE(back->MovieObj->Count, 1);
+      QCOMPARE(back->DictObj->ChrList->Count, 1);
+    }
+    // Whole frame columns of the timeline, 3 to 5.
+    w->Tabs()->setCurrentIndex(kPageTimeline);
+    w->SelX = 3, w->SelX2 = 5, w->SelY = w->SelY2 = -1;
+    w->UpdateSelection(kUpdateAll);
+    QCOMPARE(v.SaveObject, static_cast<BaseObj*>(flash));
+    QCOMPARE(int(v.TimelineSelKind), int(kTimelineColumns));
+    QCOMPARE(v.ScriptObject, static_cast<BaseObj*>(flash->MovieObj->FrameAt(3)));
+    QCOMPARE(v.Depths, tVisibleDepths({3, 1}));
+    w->SaveSelectedAs(dir.File("columns.swf"));
+    QCOMPARE(reload(dir.File("columns.swf"))->MovieObj->Count, 3);
+    // One cell: that layer only, no frame scripts kept, masking dropped.
+    w->SelX = w->SelX2 = 1, w->SelY = w->SelY2 = 2;
+    w->UpdateSelection(kUpdateAll);
+    QCOMPARE(int(v.TimelineSelKind), int(kTimelineCells));
+    QCOMPARE(v.Depths, tVisibleDepths({1}));
+    QVERIFY(v.DisableMasking && !v.KeepActions);
+    QVERIFY(v.OwnedLayer && v.ScriptObject == v.OwnedLayer);
+
+    // Opened in a new window: frames 3 to 5 of a window whose frame base is
+    // 10 become frames 12 to 14; the same selection again finds that window.
+    w->Selection().FrameBase = 10;
+    w->SelX = 3, w->SelX2 = 5, w->SelY = w->SelY2 = -1;
+    w->UpdateSelection(kUpdateAll);
+    w->ActionOpenSelectedNewExecute(false);
+    QCOMPARE(main->SwfWindows().size(), size_t(2));
+    auto* built = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    QVERIFY(built && built != w);
+    QCOMPARE(built->Selection().FrameBase, 12);
+    QCOMPARE(built->Selection().FromFrame, 12);
+    QCOMPARE(built->Selection().ToFrame, 14);
+    QCOMPARE(built->Movie()->MovieObj->Count, 3);
+    QCOMPARE(built->View().FrameBase, 12);
+    main->MdiArea()->setActiveSubWindow(main->MdiArea()->subWindowList().first());
+    w->ActionOpenSelectedNewExecute(false);
+    QCOMPARE(main->SwfWindows().size(), size_t(2));
+    QCOMPARE(main->ActiveSwfWindow(), static_cast<SwfWindow*>(built));
+
+    // A frame of the main movie in a new window.
+    main->MdiArea()->setActiveSubWindow(main->MdiArea()->subWindowList().first());
+    v.SaveObject = flash->MovieObj->FrameAt(2);
+    v.FrameOwner = flash;
+    w->ActionOpenSelectedNewExecute(false);
+    QCOMPARE(main->SwfWindows().size(), size_t(3));
+    auto* frameWindow = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    QCOMPARE(frameWindow->Selection().FromFrame, 11);
+    QCOMPARE(frameWindow->Movie()->MovieObj->Count, 1);
+    main->ActionCloseAllExecute();
+  }
+
+  void scriptPaneAndScriptText() {
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    const std::string file = dir.File("layers.swf");
+    qtest::WriteBytes(file, LayeredMovie());
+    main->OpenFile(file);
+    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    ViewSelection& v = w->View();
+    v.ScriptObject = w->Movie()->MovieObj->FrameAt(1);
+    v.UpdateMask = kUpdateScriptOnly;
+    ViewSelection::Update(&v);
+    const QString shown = w->ScriptPane()->toPlainText();
+    QVERIFY2(shown.contains("stop();"), qPrintable(shown));
+    QVERIFY(w->ScriptPane()->LineCount() > 0);
+    w->ActionListUpdate();
+    QVERIFY(w->Action("ActionCopyText")->isEnabled());
+
+    w->SaveScriptText(dir.File("script.txt"));
+    std::string text = qtest::ReadAll(dir.File("script.txt"));
+    QVERIFY2(text.find("stop();\r\n") != std::string::npos, text.c_str());
+    w->Action("ActionPcode")->setChecked(true);
+    w->SaveScriptText(dir.File("pcode.txt"));
+    text = qtest::ReadAll(dir.File("pcode.txt"));
+    QVERIFY2(text.find("stop") != std::string::npos && text.find("stop();") == std::string::npos, text.c_str());
+
+    // No object: the pane is emptied.
+    v.ScriptObject = nullptr;
+    ViewSelection::Update(&v);
+    QCOMPARE(w->ScriptPane()->LineCount(), 0);
+    QVERIFY(w->ScriptPane()->toPlainText().isEmpty());
+    w->ActionListUpdate();
+    QVERIFY(!w->Action("ActionCopyText")->isEnabled());
+    main->ActionCloseAllExecute();
+  }
+
+  void backgroundColourChangesTheMovie() {
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    const std::string file = dir.File("layers.swf");
+    qtest::WriteBytes(file, LayeredMovie());
+    main->OpenFile(file);
+    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    w->ChooseColor = [](QColor& c) {
+      c = QColor(255, 128, 0);
+      return true;
+    };
+    std::string previewColor;
+    TSwfForm::SetPreviewBackground = [&previewColor](const std::string& c) { previewColor = c; };
+    w->ActionBkgColorExecute();
+    TSwfForm::SetPreviewBackground = nullptr;
+    QCOMPARE(w->View().BGColor, std::string("FF8000"));
+    QCOMPARE(previewColor, std::string("FF8000"));
+    QCOMPARE(w->Movie()->DictObj->GetBkgColorText(), std::string("FF8000"));
+    main->ActionCloseAllExecute();
+  }
+
+  // Files that cannot be written and movies that could not be read end in a
+  // message; the window stays and goes on working.
+  void failuresEndInAMessage() {
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    const std::string file = dir.File("layers.swf");
+    const test::Bytes bytes = LayeredMovie();
+    qtest::WriteBytes(file, bytes);
+    main->OpenFile(file);
+    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+
+    fs::permissions(file, fs::perms::owner_read, fs::perm_options::replace);
+    auto said = CatchMessage();
+    w->SaveSwf(file);
+    QVERIFY2(said->contains("read-only"), qPrintable(*said));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    QCOMPARE(test::ReadFileBytes(file), bytes);
+
+    said = CatchMessage();
+    w->SaveScriptText(dir.File("gone/script.txt"));
+    QVERIFY2(said->contains("does not exist"), qPrintable(*said));
+    QVERIFY(!fs::exists(dir.File("gone")));
+
+    // The movie's file vanished: saving it writes it anew.
+    fs::remove(file);
+    w->SaveSwf(file);
+    QVERIFY(fs::exists(file));
+    QCOMPARE(test::LoadBytes(test::ReadFileBytes(file))->MovieObj->Count, 6);
+    main->ActionCloseAllExecute();
+
+    // A file that is a movie only by its first bytes.
+    const std::string broken = dir.File("broken.swf");
+    qtest::WriteBytes(broken, test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}));
+    {
+      qtest::NoModal answers;
+      main->OpenFile(broken);
+    }
+    w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    QVERIFY(w);
+    for (auto run : std::vector<std::function<void()>>{
+             [w] { w->ActionMovieInfoExecute(); }, [w] { w->SaveSwf(w->Selection().Name + ".copy"); },
+             [w] { w->ShowExtractSymbols(); }, [w] { w->SaveSwfDataAsText(); }}) {
+      said = CatchMessage();
+      run();
+      QVERIFY2(said->contains("Nothing of the movie could be read"), qPrintable(*said));
+    }
+    QVERIFY(!fs::exists(broken + ".copy"));
+    main->ActionCloseAllExecute();
+  }
+
+ private:
+  qtest::ObjectCount count_;
+};
+
+QUINTRA_QTEST_MAIN(SwfFormTest)
+#include "swf_form_test.moc"
