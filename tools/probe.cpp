@@ -8,8 +8,8 @@
 //   quintra-probe [--answer yes|no] layers FILE FRAME
 //   quintra-probe [--answer yes|no] as FILE [--version N] [--pcode]
 //   quintra-probe [--answer yes|no] extract FILE OUT (--frames A-B [--depths D,...]
-//       [--keep-actions] | --frame N [--sprite ID] [--all-layers] | --layer FRAME DEPTH)
-//       [--no-masking] [--scripts keep|stop|empty]
+//       [--keep-actions] | --frame N [--sprite ID] [--all-layers] | --layer FRAME DEPTH
+//       | --symbol ID [--special]) [--no-masking] [--scripts keep|stop|empty]
 //   quintra-probe [--answer yes|no] report FILE OUT [--pcode]
 //
 // Output, one "key: value" per line:
@@ -50,7 +50,10 @@
 // --depths: only those layer depths. --frame: one frame of the main movie,
 // or of the sprite ID with --sprite (bad usage when ID is no sprite), only
 // the layers it touched unless --all-layers. --layer: the first layer at
-// DEPTH after FRAME. A frame beyond the last counts as the last.
+// DEPTH after FRAME. A frame beyond the last counts as the last. --symbol:
+// the character ID shown in a movie of its own (bad usage when FILE defines
+// no such character), taken apart over the timeline with --special. Masks
+// keep their clip depth unless --no-masking (not with --symbol).
 // report writes the text report of the whole movie to OUT, as the viewer's
 // "Save Swf Data as Text" does from the rows its sheets collect (the movie
 // decompiled for at least version 5 when it is above 4, as a window shows
@@ -72,6 +75,7 @@
 
 #include "builders/frame_layer.h"
 #include "builders/frame_range.h"
+#include "builders/symbol_movie.h"
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
@@ -352,7 +356,7 @@ bool ParseNumber(const std::string& text, int32_t& value) {
 
 struct ExtractRequest {
   std::string In, Out;
-  int Kinds = 0;  // how many of --frames, --frame, --layer were given
+  int Kinds = 0;  // how many of --frames, --frame, --layer, --symbol were given
   bool HasFrames = false;
   bool HasFrame = false;
   int32_t Frame = 1;
@@ -367,6 +371,9 @@ struct ExtractRequest {
   bool KeepActions = false;
   bool NoMasking = false;
   uint8_t Scripts = kScriptsKeep;
+  bool HasSymbol = false;
+  int32_t SymbolID = 0;
+  bool Special = false;
 };
 
 bool ParseExtract(const std::vector<std::string>& args, ExtractRequest& r) {
@@ -411,6 +418,12 @@ bool ParseExtract(const std::vector<std::string>& args, ExtractRequest& r) {
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
+    } else if (a == "--symbol" && hasValue) {
+      r.HasSymbol = ParseNumber(args[++i], r.SymbolID) && r.SymbolID < 0xFFFF;
+      if (!r.HasSymbol) return false;
+      ++r.Kinds;
+    } else if (a == "--special") {
+      r.Special = true;
     } else if (a == "--keep-actions") {
       r.KeepActions = true;
     } else if (a == "--no-masking") {
@@ -429,6 +442,7 @@ bool ParseExtract(const std::vector<std::string>& args, ExtractRequest& r) {
   // Options of one kind of extraction only.
   if (!r.HasFrames && (r.HasDepths || r.KeepActions)) return false;
   if (!r.HasFrame && (r.AllLayers || r.HasSprite)) return false;
+  if (r.HasSymbol ? r.NoMasking : r.Special) return false;
   return true;
 }
 
@@ -437,6 +451,12 @@ struct UsageError {};
 
 // Builds what `r` asks for from `flash` into r.Out.
 void SaveExtract(Flash& flash, const ExtractRequest& r) {
+  if (r.HasSymbol) {
+    Tag* chr = flash.DictObj->GetChr(static_cast<uint16_t>(r.SymbolID));
+    if (!chr) throw UsageError();
+    SaveTagAsSwf(chr, r.Out, true, r.Scripts, r.Special ? kSymbolSpecial : kSymbolShown);
+    return;
+  }
   if (r.HasFrames) {
     SaveFramesAsSwf(&flash, r.From, r.To, r.HasDepths ? &r.Depths : nullptr, r.Out, r.Scripts, r.NoMasking, true,
                     r.KeepActions);
@@ -538,7 +558,7 @@ const Command kCommands[] = {
     {"as", 1, "as FILE [--version N] [--pcode]", CmdAs},
     {"extract", SIZE_MAX,
      "extract FILE OUT (--frames A-B [--depths D,...] [--keep-actions] | --frame N [--sprite ID] [--all-layers] | "
-     "--layer FRAME DEPTH) [--no-masking] [--scripts keep|stop|empty]",
+     "--layer FRAME DEPTH | --symbol ID [--special]) [--no-masking] [--scripts keep|stop|empty]",
      CmdExtract},
     {"report", 2, "report FILE OUT [--pcode]", CmdReport},
 };

@@ -58,29 +58,32 @@ bool PlacesUndefined(const Layer& layer, Dict& dict) {
   return layer.Has(kPlaceHasCharacter) && (!layer.Chr || !dict.FindChrTag(layer.Chr));
 }
 
-namespace {
-
-// Empties a stream and keeps its memory for the next frame.
-void Empty(SwfStream& s) {
+void EmptyScratch(SwfStream& s) {
   s.Size = 0;
   s.Position = 1;
   s.BitMask = 128;
   s.Limit = 0x7FFFFFFF;
 }
 
+namespace {
+
 struct EmptyOnExit {
   SwfStream& S;
-  ~EmptyOnExit() { Empty(S); }
+  ~EmptyOnExit() { EmptyScratch(S); }
 };
 
 }  // namespace
 
-Frame* ReadBackFrame(SwfStream& scratch, Movie& target, Dict* dict) {
+void ReadBackInto(SwfStream& scratch, Frame& frame, Dict* dict) {
   EmptyOnExit empty{scratch};
   WriteRecordHeader(scratch, TagCode::ShowFrame, 0);
   scratch.SetPosition(1);
+  frame.ImportFrom(scratch, dict, false);
+}
+
+Frame* ReadBackFrame(SwfStream& scratch, Movie& target, Dict* dict) {
   Frame* frame = target.AddFrame();
-  frame->ImportFrom(scratch, dict, false);
+  ReadBackInto(scratch, *frame, dict);
   return frame;
 }
 

@@ -44,6 +44,10 @@ ObjPtr<SwfStream> NewScratchStream(int32_t delta);
 // Closes what `scratch` holds with ShowFrame and reads it back as a new last
 // frame of `target`, with `dict`; `scratch` is emptied for the next frame.
 Frame* ReadBackFrame(SwfStream& scratch, Movie& target, Dict* dict);
+// The same into `frame`, after the tags it holds.
+void ReadBackInto(SwfStream& scratch, Frame& frame, Dict* dict);
+// Empties a scratch stream and keeps its memory for the next use.
+void EmptyScratch(SwfStream& s);
 
 // The new movie's header: the source's version and frame rate, `frameSize`,
 // and a background colour of its own when the source has one.

@@ -9,6 +9,7 @@
 #include "builders/defined_before_use.h"
 #include "builders/frame_layer.h"
 #include "builders/frame_range.h"
+#include "builders/symbol_movie.h"
 #include "support/test_support.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
@@ -26,18 +27,42 @@ std::string LogText() {
 
 class CorpusBuildersTest : public ModelTest, public ::testing::WithParamInterface<std::string> {
  protected:
+  // The corpus movie the test is about, or none (the test is then skipped);
+  // `sourceClean` tells whether it loaded without a log entry or question.
+  ObjPtr<Flash> LoadSource() {
+    auto source = MakeObj<Flash>(nullptr);
+    std::string path = GetParam();
+    bool failed = false;
+    try {
+      source->LoadFromFile(path, failed);
+    } catch (const MyException&) {
+      return nullptr;
+    }
+    if (failed) return nullptr;
+    sourceClean = ErrorLog.empty() && hooks.CountCalls("Ask:") == 0;
+    ClearErrorLog();
+    return source;
+  }
+
   // Builds with `build`, saves, checks the order of definitions and loads the
-  // file again; it must load without a warning when the source did.
-  void Check(const std::string& what, const std::function<void(Flash&)>& build) {
+  // file again; it must load without a warning when the source did. With
+  // `quietBuild` the build and the save must not warn either.
+  void Check(const std::string& what, const std::function<void(Flash&)>& build, bool quietBuild = false) {
     SCOPED_TRACE(what);
     auto target = MakeObj<Flash>(nullptr);
     const std::string file = dir.File("built.swf");
+    hooks.Calls.clear();
     try {
       build(*target);
       target->SaveToFile(file, true);
     } catch (const MyException& e) {
       ADD_FAILURE() << "build ended with \"" << e.what() << "\"; log:" << LogText();
+      ClearErrorLog();
       return;
+    }
+    if (quietBuild && sourceClean) {
+      EXPECT_TRUE(ErrorLog.empty()) << "while building:" << LogText();
+      EXPECT_EQ(hooks.CountCalls("Ask:"), 0);
     }
     DefinitionOrder order;
     order.CheckFile(ReadFileBytes(file));
@@ -65,17 +90,8 @@ class CorpusBuildersTest : public ModelTest, public ::testing::WithParamInterfac
 };
 
 TEST_P(CorpusBuildersTest, PartsBuildIntoCleanMovies) {
-  auto source = MakeObj<Flash>(nullptr);
-  std::string path = GetParam();
-  bool failed = false;
-  try {
-    source->LoadFromFile(path, failed);
-  } catch (const MyException&) {
-    GTEST_SKIP() << "the source itself does not load to its end";
-  }
-  if (failed) GTEST_SKIP() << "not a movie";
-  sourceClean = ErrorLog.empty() && hooks.CountCalls("Ask:") == 0;
-  ClearErrorLog();
+  auto source = LoadSource();
+  if (!source) GTEST_SKIP() << "the source does not load to its end";
   Movie& movie = *source->MovieObj;
   if (movie.Count == 0) return;
 
@@ -101,6 +117,19 @@ TEST_P(CorpusBuildersTest, PartsBuildIntoCleanMovies) {
   Check("first half, first two depths", [&](Flash& t) {
     BuildMovieFromFrames(t, source.get(), 1, std::max(1, movie.Count / 2), &depths, kScriptsKeep, false, false);
   });
+}
+
+TEST_P(CorpusBuildersTest, EverySymbolBuildsIntoACleanMovieInBothForms) {
+  auto source = LoadSource();
+  if (!source) GTEST_SKIP() << "the source does not load to its end";
+  Dict& dict = *source->DictObj;
+  for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
+    Tag* chr = dict.ChrTag(i);
+    for (uint8_t mode : {kSymbolShown, kSymbolSpecial}) {
+      Check("symbol " + std::to_string(chr->ChrID) + (mode == kSymbolSpecial ? " taken apart" : " shown"),
+            [&](Flash& t) { BuildTagMovie(chr, t, kScriptsKeep, mode); }, true);
+    }
+  }
 }
 
 std::string TestName(const std::string& path) {

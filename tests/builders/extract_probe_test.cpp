@@ -56,7 +56,8 @@ TEST_F(ExtractProbe, EachKindOfExtractionWritesAMovie) {
   for (const Case& c : {Case{"--frames 2-4 --depths 2 --scripts stop", "frames: 3"},
                         Case{"--frames 3", "frames: 1"}, Case{"--frame 2 --all-layers", "frames: 1"},
                         Case{"--frame 1 --sprite 3", "frames: 1"},
-                        Case{"--layer 1 2 --no-masking --scripts empty", "frames: 1"}}) {
+                        Case{"--layer 1 2 --no-masking --scripts empty", "frames: 1"},
+                        Case{"--symbol 3 --scripts stop", "frames: 1"}, Case{"--symbol 2 --special", "frames: 2"}}) {
     SCOPED_TRACE(c.Options);
     std::string out;
     EXPECT_EQ(Extract(in, c.Options, out), 0);
@@ -70,7 +71,9 @@ TEST_F(ExtractProbe, BadUsageAndMissingFilesHaveTheirExitCodes) {
   const std::string in = Write(FourFrames());
   std::string out;
   for (const char* bad : {"", "--frames", "--frames x-2", "--frames 1-2 --frame 1", "--frame 1 --depths 1",
-                          "--layer 1", "--frames 1 --scripts all", "--frame 1 --sprite 1", "--frames 1 --sprite 3"}) {
+                          "--layer 1", "--frames 1 --scripts all", "--frame 1 --sprite 1", "--frames 1 --sprite 3",
+                          "--symbol 9", "--symbol 1 --frames 1", "--symbol 1 --no-masking", "--frames 1 --special",
+                          "--symbol x"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Extract(in, bad, out), 64);
   }

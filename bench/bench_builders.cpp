@@ -1,0 +1,195 @@
+// Movies built from parts of a movie: every symbol of the largest corpus movie,
+// a long frame range, a shape drawn record by record and a long sprite
+// timeline taken apart. The cost should grow with what is extracted.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "builders/frame_range.h"
+#include "builders/symbol_movie.h"
+#include "layered_movie.h"
+#include "runtime/errors.h"
+#include "swf/core/record_header.h"
+#include "swf/core/tag.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+
+using namespace quintra;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LargestCorpusFile() {
+  const char* env = std::getenv("QUINTRA_CORPUS");
+  const std::string dir = env && *env ? env : QUINTRA_DEFAULT_CORPUS;
+  std::string best;
+  uintmax_t bestSize = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file() || it->path().extension() != ".swf") continue;
+    const uintmax_t size = it->file_size(ec);
+    if (!ec && size > bestSize) {
+      bestSize = size;
+      best = it->path().string();
+    }
+  }
+  return best;
+}
+
+// Builds into a new movie and writes it, as a save would.
+int64_t BuildAndWrite(BaseObj* symbol, uint8_t mode) {
+  auto target = MakeObj<Flash>(nullptr);
+  auto s = MakeObj<SwfStream>(nullptr);
+  try {
+    BuildTagMovie(symbol, *target, kScriptsKeep, mode);
+    target->ExportTo(*s);
+  } catch (const MyException&) {
+  }
+  ClearErrorLog();
+  return s->Size;
+}
+
+void BM_ExtractEverySymbolOfTheLargestCorpusMovie(benchmark::State& state) {
+  const std::string path = LargestCorpusFile();
+  if (path.empty()) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  auto source = MakeObj<Flash>(nullptr);
+  std::string name = path;
+  bool failed = false;
+  try {
+    source->LoadFromFile(name, failed);
+  } catch (const MyException&) {
+  }
+  ClearErrorLog();
+  Dict& dict = *source->DictObj;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    for (int32_t i = 1; i <= dict.ChrList->Count; ++i)
+      for (uint8_t mode : {kSymbolShown, kSymbolSpecial}) bytes += BuildAndWrite(dict.ChrTag(i), mode);
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetLabel(fs::path(path).filename().string() + ", " + std::to_string(dict.ChrList->Count) + " characters");
+}
+BENCHMARK(BM_ExtractEverySymbolOfTheLargestCorpusMovie)->Unit(benchmark::kMillisecond);
+
+void BM_FrameRangeOfManyFrames(benchmark::State& state) {
+  const int64_t frames = state.range(0);
+  auto source = bench::LayeredMovie(frames, 2);
+  for (auto _ : state) {
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), 1, static_cast<int32_t>(frames), nullptr, kScriptsKeep, false, false);
+    benchmark::DoNotOptimize(target->MovieObj->Count);
+  }
+  ClearErrorLog();
+  state.SetComplexityN(frames);
+}
+BENCHMARK(BM_FrameRangeOfManyFrames)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// A movie whose only character is a DefineShape (ID 1) of `edges` edges.
+ObjPtr<Flash> ShapeMovie(int64_t edges) {
+  auto body = MakeObj<SwfStream>(nullptr);
+  body->WriteWord(1);
+  body->WriteByte(0x00);  // empty bounds
+  body->WriteByte(0);     // no fills
+  body->WriteByte(0);     // no lines
+  body->WriteByte(0);     // index widths 0
+  for (int64_t i = 0; i < edges; ++i) {
+    body->WriteNBits(3, 2);  // straight edge, deltas of 2 bits
+    body->WriteNBits(0, 4);
+    body->WriteNBits(1, 1);
+    body->WriteNBits(1, 2);
+    body->WriteNBits(i % 2 ? 1 : 3, 2);
+  }
+  body->WriteNBits(0, 6);
+  body->AlignByte();
+  auto s = MakeObj<SwfStream>(nullptr);
+  s->WriteBytes("FWS\x06\0\0\0\0", 8);
+  s->WriteByte(0x00);
+  s->WriteWord(0x0C00);
+  s->WriteWord(1);
+  WriteRecordHeader(*s, TagCode::DefineShape, static_cast<uint32_t>(body->Size), true);
+  s->WriteBytes(body->Data, body->Size);
+  WriteRecordHeader(*s, TagCode::ShowFrame, 0);
+  WriteRecordHeader(*s, TagCode::End, 0);
+  s->SetPosition(1);
+  auto flash = MakeObj<Flash>(nullptr);
+  flash->ImportFrom(*s, false, 0);
+  return flash;
+}
+
+void BM_ShapeDrawnRecordByRecord(benchmark::State& state) {
+  const int64_t edges = state.range(0);
+  auto source = ShapeMovie(edges);
+  Tag* shape = source->DictObj->GetChr(1);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildAndWrite(shape, kSymbolSpecial));
+  state.SetComplexityN(edges);
+}
+BENCHMARK(BM_ShapeDrawnRecordByRecord)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// A movie with sprite 2 of `frames` frames that each move shape 1.
+ObjPtr<Flash> LongSpriteMovie(int64_t frames) {
+  auto body = MakeObj<SwfStream>(nullptr);
+  body->WriteWord(2);
+  body->WriteWord(static_cast<uint16_t>(frames));
+  WriteRecordHeader(*body, TagCode::PlaceObject2, 5);
+  body->WriteByte(0x02);
+  body->WriteWord(1);
+  body->WriteWord(1);
+  for (int64_t f = 1; f <= frames; ++f) {
+    if (f > 1) {
+      WriteRecordHeader(*body, TagCode::PlaceObject2, 5);
+      body->WriteByte(0x05);  // a move with a matrix of 6-bit translations
+      body->WriteWord(1);
+      body->WriteByte(0x0C);
+      body->WriteByte(static_cast<uint8_t>(f));
+    }
+    WriteRecordHeader(*body, TagCode::ShowFrame, 0);
+  }
+  WriteRecordHeader(*body, TagCode::End, 0);
+  auto s = MakeObj<SwfStream>(nullptr);
+  s->WriteBytes("FWS\x06\0\0\0\0", 8);
+  s->WriteByte(0x00);
+  s->WriteWord(0x0C00);
+  s->WriteWord(1);
+  WriteRecordHeader(*s, TagCode::DefineShape, 4);
+  s->WriteWord(1);
+  s->WriteWord(0);
+  WriteRecordHeader(*s, TagCode::DefineSprite, static_cast<uint32_t>(body->Size), true);
+  s->WriteBytes(body->Data, body->Size);
+  WriteRecordHeader(*s, TagCode::ShowFrame, 0);
+  WriteRecordHeader(*s, TagCode::End, 0);
+  s->SetPosition(1);
+  auto flash = MakeObj<Flash>(nullptr);
+  flash->ImportFrom(*s, false, 0);
+  return flash;
+}
+
+void BM_SpriteTimelineTakenApart(benchmark::State& state) {
+  const int64_t frames = state.range(0);
+  auto source = LongSpriteMovie(frames);
+  Tag* sprite = source->DictObj->GetChr(2);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildAndWrite(sprite, kSymbolSpecial));
+  state.SetComplexityN(frames);
+}
+BENCHMARK(BM_SpriteTimelineTakenApart)
+    ->RangeMultiplier(4)
+    ->Range(1000, 64000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
