@@ -9,6 +9,7 @@
 #include "builders/defined_before_use.h"
 #include "builders/frame_layer.h"
 #include "builders/frame_range.h"
+#include "builders/model_references.h"
 #include "builders/symbol_movie.h"
 #include "support/test_support.h"
 #include "swf/display/layers.h"
@@ -28,7 +29,7 @@ std::string LogText() {
 class CorpusBuildersTest : public ModelTest, public ::testing::WithParamInterface<std::string> {
  protected:
   // The corpus movie the test is about, or none (the test is then skipped);
-  // `sourceClean` tells whether it loaded without a log entry or question.
+  // `sourceSaid` keeps every log entry and question its load gave.
   ObjPtr<Flash> LoadSource() {
     auto source = MakeObj<Flash>(nullptr);
     std::string path = GetParam();
@@ -39,15 +40,17 @@ class CorpusBuildersTest : public ModelTest, public ::testing::WithParamInterfac
       return nullptr;
     }
     if (failed) return nullptr;
-    sourceClean = ErrorLog.empty() && hooks.CountCalls("Ask:") == 0;
+    Remember(sourceSaid);
     ClearErrorLog();
     return source;
   }
 
   // Builds with `build`, saves, checks the order of definitions and loads the
-  // file again; it must load without a warning when the source did. With
-  // `quietBuild` the build and the save must not warn either.
-  void Check(const std::string& what, const std::function<void(Flash&)>& build, bool quietBuild = false) {
+  // file again. The build, the save and the new load may say only what the
+  // source's load said (a later version's question, a script's unknown
+  // action copied as it was); every character the loaded copy refers to is
+  // one it read before.
+  void Check(const std::string& what, const std::function<void(Flash&)>& build) {
     SCOPED_TRACE(what);
     auto target = MakeObj<Flash>(nullptr);
     const std::string file = dir.File("built.swf");
@@ -60,10 +63,7 @@ class CorpusBuildersTest : public ModelTest, public ::testing::WithParamInterfac
       ClearErrorLog();
       return;
     }
-    if (quietBuild && sourceClean) {
-      EXPECT_TRUE(ErrorLog.empty()) << "while building:" << LogText();
-      EXPECT_EQ(hooks.CountCalls("Ask:"), 0);
-    }
+    EXPECT_EQ(Unheard(), std::vector<std::string>{}) << "while building";
     DefinitionOrder order;
     order.CheckFile(ReadFileBytes(file));
     EXPECT_EQ(order.Problems, std::vector<std::string>{});
@@ -78,15 +78,30 @@ class CorpusBuildersTest : public ModelTest, public ::testing::WithParamInterfac
       ADD_FAILURE() << "reload ended with \"" << e.what() << "\"; log:" << LogText();
     }
     EXPECT_FALSE(failed);
-    if (sourceClean) {
-      EXPECT_TRUE(ErrorLog.empty()) << LogText();
-      EXPECT_EQ(hooks.CountCalls("Ask:"), 0);
-    }
+    EXPECT_EQ(ModelReferenceProblems(*loaded), std::vector<std::string>{});
+    EXPECT_EQ(Unheard(), std::vector<std::string>{}) << "while loading the new movie";
     ClearErrorLog();
   }
 
+  // The log entries and questions since the last clearing.
+  void Remember(std::set<std::string>& said) const {
+    said.insert(ErrorLog.begin(), ErrorLog.end());
+    for (const auto& call : hooks.Calls)
+      if (call.rfind("Ask:", 0) == 0) said.insert(call);
+  }
+
+  // What was said since the last clearing that the source's load did not say.
+  std::vector<std::string> Unheard() const {
+    std::set<std::string> said;
+    Remember(said);
+    std::vector<std::string> unheard;
+    for (const auto& line : said)
+      if (!sourceSaid.count(line)) unheard.push_back(line);
+    return unheard;
+  }
+
   TempDir dir;
-  bool sourceClean = false;
+  std::set<std::string> sourceSaid;
 };
 
 TEST_P(CorpusBuildersTest, PartsBuildIntoCleanMovies) {
@@ -127,7 +142,7 @@ TEST_P(CorpusBuildersTest, EverySymbolBuildsIntoACleanMovieInBothForms) {
     Tag* chr = dict.ChrTag(i);
     for (uint8_t mode : {kSymbolShown, kSymbolSpecial}) {
       Check("symbol " + std::to_string(chr->ChrID) + (mode == kSymbolSpecial ? " taken apart" : " shown"),
-            [&](Flash& t) { BuildTagMovie(chr, t, kScriptsKeep, mode); }, true);
+            [&](Flash& t) { BuildTagMovie(chr, t, kScriptsKeep, mode); });
     }
   }
 }

@@ -1,6 +1,9 @@
 // Reads a written movie record by record, on its own, and lists every
-// reference to a character that no earlier record defined, and every
-// character defined twice. Builders must leave both lists empty.
+// reference to a character that no earlier record defined (placements, sound
+// starts, video frames, export names, a character's special tags and a
+// button's sounds), and every character defined twice. Builders must leave
+// both lists empty. References inside a character's own records are checked
+// through the model by ModelReferences.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +43,25 @@ class DefinitionOrder {
       Problems.push_back(where + " uses character " + std::to_string(id) + " before it is defined");
   }
 
+  // The four transition sounds, each an ID and, unless 0, its sound info.
+  void ButtonSounds(const std::vector<uint8_t>& b, size_t p, size_t end, const std::string& where) {
+    for (int slot = 0; slot < 4 && p + 2 <= end; ++slot) {
+      const uint16_t id = Word(b, p);
+      p += 2;
+      if (id == 0) continue;
+      Use(id, where);
+      if (p >= end) return;
+      const uint8_t flags = b[p++];
+      if (flags & 0x01) p += 4;
+      if (flags & 0x02) p += 4;
+      if (flags & 0x04) p += 2;
+      if (flags & 0x08) {
+        if (p >= end) return;
+        p += 1 + 8 * static_cast<size_t>(b[p]);
+      }
+    }
+  }
+
   void CheckRecords(const std::vector<uint8_t>& b, size_t at, size_t end, int nesting) {
     while (at + 2 <= end) {
       const uint16_t head = Word(b, at);
@@ -63,6 +85,14 @@ class DefinitionOrder {
           break;
         case TagCode::PlaceObject2:
           if (length > 0 && (b[at] & 0x02)) Use(Word(b, at + 3), where);
+          break;
+        case TagCode::StartSound:
+        case TagCode::VideoFrame:
+          Use(Word(b, at), where);
+          break;
+        case TagCode::DefineButtonSound:
+          Use(Word(b, at), where);
+          ButtonSounds(b, at + 2, at + length, where);
           break;
         case TagCode::ExportAssets: {
           const uint16_t count = Word(b, at);

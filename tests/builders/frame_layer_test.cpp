@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "actions/act_script.h"
 #include "builders/defined_before_use.h"
 #include "builders/frame_range.h"
@@ -118,9 +121,9 @@ TEST_F(FrameLayerTest, LayerMovieHoldsOneLayerWithoutItsMaskWhenMaskingIsOff) {
   EXPECT_TRUE(mask->Has(kPlaceHasClipDepth));
 }
 
-TEST_F(FrameLayerTest, AFrameOfASpriteHasTheSpritesBoundsAsItsStage) {
-  // Sprite 3 shows shape 1 in its first frame and shape 2 as well in its
-  // second; the stage is its own bounds, not the main movie's.
+// Sprite 3 shows shape 1 in its first frame and shape 2 as well in its
+// second; the main movie places it once.
+Bytes SpriteOfTwoFrames() {
   const Bytes sprite = Body()
                            .W(3)
                            .W(2)
@@ -132,24 +135,40 @@ TEST_F(FrameLayerTest, AFrameOfASpriteHasTheSpritesBoundsAsItsStage) {
   MovieBytes m(1);
   m.Tag(TagCode::DefineShape, Shape(1, 0x11)).Tag(TagCode::DefineShape, Shape(2, 0x22));
   m.Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(3, 1)).Show().End();
-  auto source = LoadBytes(m.Get());
-  auto* spriteTag = dynamic_cast<DefineSpriteTag*>(source->DictObj->GetChr(3));
-  ASSERT_NE(spriteTag, nullptr);
-  auto expected = MakeObj<SwfRect>(nullptr);
-  spriteTag->GetBounds(*expected);
-  ASSERT_NE(expected->Xmax, source->DictObj->Header->FrameSize->Xmax);
+  return m.Get();
+}
 
-  auto target = MakeObj<Flash>(nullptr);
-  BuildFrameMovie(*target, spriteTag->Frames->FrameAt(2), spriteTag, false, kScriptsKeep, true);
-  const SwfRect& stage = *target->DictObj->Header->FrameSize;
-  EXPECT_EQ(stage.Xmin, expected->Xmin);
-  EXPECT_EQ(stage.Xmax, expected->Xmax);
-  EXPECT_EQ(stage.Ymax, expected->Ymax);
-  const Bytes saved = SaveBytes(*target);
-  EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
-  EXPECT_EQ(LayerCountAfterFrame1(*LoadBytes(saved)), 2);
-  EXPECT_EQ(spriteTag->Frames->Layers->Count, 0);
+TEST_F(FrameLayerTest, AFrameOfASpriteShowsThatFrameOnTheSpritesOwnBounds) {
+  // The sprite's bounds replay its whole timeline; taken after the frame was
+  // reached they would leave its last frame showing. Each case starts from a
+  // fresh load, so that no bounds are known before the build.
+  struct Case {
+    int32_t Frame;
+    int Layers;
+  };
+  for (const Case& c : {Case{1, 1}, Case{2, 2}}) {
+    SCOPED_TRACE(c.Frame);
+    auto source = LoadBytes(SpriteOfTwoFrames());
+    auto* spriteTag = dynamic_cast<DefineSpriteTag*>(source->DictObj->GetChr(3));
+    ASSERT_NE(spriteTag, nullptr);
+    auto target = MakeObj<Flash>(nullptr);
+    BuildFrameMovie(*target, spriteTag->Frames->FrameAt(c.Frame), spriteTag, false, kScriptsKeep, true);
+    EXPECT_EQ(spriteTag->Frames->Layers->Count, 0);
+
+    auto expected = MakeObj<SwfRect>(nullptr);
+    spriteTag->GetBounds(*expected);
+    ASSERT_NE(expected->Xmax, source->DictObj->Header->FrameSize->Xmax);
+    const SwfRect& stage = *target->DictObj->Header->FrameSize;
+    EXPECT_EQ(stage.Xmin, expected->Xmin);
+    EXPECT_EQ(stage.Xmax, expected->Xmax);
+    EXPECT_EQ(stage.Ymax, expected->Ymax);
+    const Bytes saved = SaveBytes(*target);
+    EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+    EXPECT_EQ(LayerCountAfterFrame1(*LoadBytes(saved)), c.Layers);
+  }
   // The sprite's frame with the main movie as its owner is refused.
+  auto source = LoadBytes(SpriteOfTwoFrames());
+  auto* spriteTag = dynamic_cast<DefineSpriteTag*>(source->DictObj->GetChr(3));
   auto refused = MakeObj<Flash>(nullptr);
   BuildFrameMovie(*refused, spriteTag->Frames->FrameAt(2), source.get(), false, kScriptsKeep, true);
   EXPECT_EQ(refused->MovieObj->Count, 0);
@@ -170,6 +189,56 @@ TEST_F(FrameLayerTest, SaveWrappersWriteMoviesThatLoadCleanly) {
     auto loaded = LoadBytes(file);
     EXPECT_TRUE(ErrorLog.empty());
   }
+}
+
+TEST_F(FrameLayerTest, AFailedSaveWritesNoFileAndLeavesTheSourceAsItWas) {
+  // A font whose odd offset table asks a question each time it is read: the
+  // load goes on, the No when the build reads its copy back ends the save.
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineFont, Body().W(1).W(3).B(0).B(0).B(0)).Tag(TagCode::PlaceObject, Place(1, 1));
+  m.Show().Show().End();
+  auto source = LoadBytes(m.Get());
+  Dict& dict = *source->DictObj;
+  Movie& movie = *source->MovieObj;
+  movie.GotoFrame(1, &dict);
+  // The layer is taken out of the display list, which every build empties.
+  auto layer = MakeObj<Layer>(nullptr);
+  layer->Assign(*movie.Layers->LayerAt(1));
+  movie.ResetDisplayList();
+  ErrorLog.clear();
+
+  TempDir dir;
+  const std::string file = dir.File("part.swf");
+  struct Case {
+    const char* Name;
+    std::function<void()> Save;
+  };
+  const Case cases[] = {
+      {"frames", [&] { SaveFramesAsSwf(source.get(), 1, 2, nullptr, file, kScriptsStop, false, true, false); }},
+      {"frame", [&] { SaveFrameAsSwf(movie.FrameAt(2), source.get(), file, false, kScriptsStop, true, true); }},
+      {"layer", [&] { SaveLayerAsSwf(layer.get(), &dict, dict.Header->FrameSize, file, false, kScriptsStop, true); }},
+  };
+  ScriptExportMode = kScriptsEmpty;
+  SkipVideoFrames = true;
+  RedirectImportAssets = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    hooks.DefaultAnswer = Answer::No;
+    EXPECT_THROW(c.Save(), MyException);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(ScriptExportMode, kScriptsEmpty);
+    EXPECT_TRUE(SkipVideoFrames);
+    EXPECT_FALSE(ShapeOutlineMode);
+    EXPECT_TRUE(RedirectImportAssets);
+    EXPECT_EQ(InitClipCollector, nullptr);
+    EXPECT_EQ(movie.Layers->Count, 0);
+    EXPECT_FALSE(dict.ChrTag(1)->Exported);
+    EXPECT_EQ(dict.Depth, 0);
+    ErrorLog.clear();
+  }
+  ScriptExportMode = kScriptsKeep;
+  SkipVideoFrames = false;
+  RedirectImportAssets = false;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "actions/act_script.h"
+#include "builders/bitmap_bytes.h"
 #include "builders/defined_before_use.h"
+#include "builders/model_references.h"
 #include "support/test_support.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
@@ -174,6 +176,49 @@ TEST_F(FrameRangeTest, PlacementsOfUndefinedCharactersAreLeftOut) {
   const Bytes saved = SaveBytes(*target);
   EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
   EXPECT_TRUE(ErrorLog.empty());
+}
+
+TEST_F(FrameRangeTest, SharedJpegTablesComeOnlyWithABitmapThatNeedsThem) {
+  // Frame 1 shows a plain shape; frame 2 places a shape filled with a JPEG
+  // that uses the movie's shared tables.
+  MovieBytes m(2);
+  m.Tag(TagCode::Protect)
+      .Tag(TagCode::EnableDebugger, Body().S("pw"))
+      .Tag(TagCode::JPEGTables, kTables)
+      .Tag(TagCode::DefineShape, Shape(1, 0x11))
+      .Tag(TagCode::DefineBits, Body().W(2).Raw(kJpeg))
+      .Tag(TagCode::DefineShape, BitmapFilledShape(3, 2))
+      .Tag(TagCode::PlaceObject, Place(1, 1))
+      .Show()
+      .Tag(TagCode::PlaceObject, Place(3, 2))
+      .Show()
+      .End();
+  auto source = LoadBytes(m.Get());
+  ASSERT_EQ(ErrorLog, std::vector<std::string>{});
+  const Bytes tables = Record(TagCode::JPEGTables, kTables);
+  const Bytes bits = Record(TagCode::DefineBits, Body().W(2).Raw(kJpeg));
+  struct Case {
+    int32_t To;
+    int Tables;
+  };
+  for (const Case& c : {Case{1, 0}, Case{2, 1}}) {
+    SCOPED_TRACE(c.To);
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), 1, c.To, nullptr, kScriptsKeep, false, false);
+    const Bytes saved = SaveBytes(*target);
+    EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+    EXPECT_EQ(CountOf(saved, tables), c.Tables);
+    EXPECT_EQ(CountOf(saved, bits), c.Tables);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::Protect)), 0);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::EnableDebugger, Body().S("pw"))), 0);
+    size_t tablesAt = 0, bitsAt = 0;
+    if (c.Tables > 0 && Find(saved, tables, tablesAt) && Find(saved, bits, bitsAt)) {
+      EXPECT_LT(tablesAt, bitsAt);
+    }
+    auto built = LoadBytes(saved);
+    EXPECT_EQ(ModelReferenceProblems(*built), std::vector<std::string>{});
+    EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+  }
 }
 
 TEST_F(FrameRangeTest, SaveWritesAnUncompressedFileAndAsksBeforeReplacing) {

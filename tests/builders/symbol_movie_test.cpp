@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <set>
 
+#include "builders/bitmap_bytes.h"
 #include "builders/defined_before_use.h"
+#include "builders/model_references.h"
 #include "builders/frame_range.h"
 #include "support/test_support.h"
+#include "swf/chars/button.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/sound.h"
 #include "swf/chars/sprite.h"
@@ -27,7 +30,7 @@ class SymbolMovieTest : public ModelTest {
  protected:
   // Builds `id` of `source` in `mode`, saves the result, checks that every
   // character it uses is defined before, and reads it back: no log entry on
-  // the way. `saved` gets the written bytes.
+  // the way, and every reference of the copy resolved to an earlier character. `saved` gets the written bytes.
   ObjPtr<Flash> Built(Flash& source, uint16_t id, uint8_t mode, Bytes* saved = nullptr) {
     Tag* chr = source.DictObj->GetChr(id);
     EXPECT_NE(chr, nullptr) << id;
@@ -37,6 +40,7 @@ class SymbolMovieTest : public ModelTest {
     EXPECT_EQ(OrderProblems(bytes), std::vector<std::string>{});
     auto loaded = LoadBytes(bytes);
     EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+    EXPECT_EQ(ModelReferenceProblems(*loaded), std::vector<std::string>{});
     if (saved) *saved = bytes;
     return loaded;
   }
@@ -168,6 +172,30 @@ TEST_F(SymbolMovieTest, ButtonRecordOfACharacterNobodyDefinedIsLeftOut) {
   for (int32_t f = 1; f <= 4; ++f) EXPECT_EQ(ShownAfter(*built, f), std::vector<uint16_t>{1});
 }
 
+TEST_F(SymbolMovieTest, ButtonBringsItsSoundsDefinedBeforeItsSoundTagEvenWhenTheSourceDefinesThemLater) {
+  // The sound of the button's second transition is defined after the button.
+  const Bytes sound = Body().W(4).B(0x32).W(4).W(0).Raw({1, 2, 3, 4});
+  const Bytes sounds = Body().W(9).W(0).W(4).B(0).W(0).W(0);
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1))
+      .Tag(TagCode::DefineButton2, ButtonBody(TagCode::DefineButton2, 9, {{15, 1, 1}}))
+      .Tag(TagCode::DefineSound, sound)
+      .Tag(TagCode::DefineButtonSound, sounds)
+      .Tag(TagCode::PlaceObject, Place(9))
+      .Show()
+      .End();
+  auto source = LoadBytes(m.Get());
+  ASSERT_EQ(ErrorLog, std::vector<std::string>{});
+  Bytes saved;
+  auto built = Built(*source, 9, kSymbolShown, &saved);
+  EXPECT_EQ(CountOf(saved, Record(TagCode::DefineSound, sound)), 1);
+  EXPECT_EQ(CountOf(saved, Record(TagCode::DefineButtonSound, sounds)), 1);
+  auto* copy = dynamic_cast<DefineButtonSoundTag*>(built->DictObj->FindSpeTag(TagCode::DefineButtonSound));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Slots[1].Sound, built->DictObj->GetChr(4));
+  EXPECT_EQ(ShownAfter(*built, 1), std::vector<uint16_t>{9});
+}
+
 const Bytes kInitScript = Body().B(0x07).B(0x00);  // Stop, End
 
 // Sprite `id` showing shape `shape` in one frame.
@@ -248,24 +276,6 @@ TEST_F(SymbolMovieTest, TextBringsItsSharedFontOnceWithItsInformationAndExportNa
   EXPECT_EQ(built->DictObj->FindSpeTag(TagCode::DefineFontInfo)->RelatedChr, built->DictObj->GetChr(1));
   EXPECT_EQ(built->DictObj->GetExportNames(built->DictObj->GetChr(1)), "sans");
   EXPECT_EQ(ShownAfter(*built, 1), std::vector<uint16_t>{3});
-}
-
-// JPEG data of a 3 by 2 pixel image: start, frame header, end.
-const Bytes kJpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x02, 0x00, 0x03, 0x03, 0x01,
-                     0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
-const Bytes kTables = {0xFF, 0xD8, 0xFF, 0xD9};
-
-// DefineShape `id` filled with bitmap `bitmap` (clipped), no records.
-Bytes BitmapFilledShape(uint16_t id, uint16_t bitmap) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  s->WriteWord(id);
-  auto bounds = MakeObj<SwfRect>(nullptr);
-  bounds->Xmin = bounds->Ymin = 0;
-  bounds->Xmax = bounds->Ymax = 60;
-  bounds->ExportTo(*s);
-  const Bytes rest = Body().B(1).B(0x41).W(bitmap).B(0).B(0).B(0x00).B(0x00);
-  s->WriteBytes(rest.data(), static_cast<int32_t>(rest.size()));
-  return BytesOf(*s);
 }
 
 TEST_F(SymbolMovieTest, JpegWithSharedTablesComesWithTheTablesOnceBeforeIt) {
