@@ -3,10 +3,12 @@
 // timeline taken apart. The cost should grow with what is extracted.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "builders/frame_range.h"
 #include "builders/symbol_movie.h"
@@ -23,22 +25,66 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LargestCorpusFile() {
+std::vector<std::string> CorpusMovies() {
   const char* env = std::getenv("QUINTRA_CORPUS");
   const std::string dir = env && *env ? env : QUINTRA_DEFAULT_CORPUS;
-  std::string best;
-  uintmax_t bestSize = 0;
+  std::vector<std::string> files;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (!it->is_regular_file() || it->path().extension() != ".swf") continue;
-    const uintmax_t size = it->file_size(ec);
+       it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".swf") files.push_back(it->path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+ObjPtr<Flash> LoadMovie(const std::string& path) {
+  auto source = MakeObj<Flash>(nullptr);
+  std::string name = path;
+  bool failed = false;
+  try {
+    source->LoadFromFile(name, failed);
+  } catch (const MyException&) {
+  }
+  ClearErrorLog();
+  return source;
+}
+
+// The largest corpus file, and the corpus movie with the most characters:
+// the first is what "largest" says, the second what extracting every symbol
+// has most of.
+std::string LargestCorpusFile() {
+  std::string best;
+  uintmax_t bestSize = 0;
+  for (const std::string& path : CorpusMovies()) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
     if (!ec && size > bestSize) {
       bestSize = size;
-      best = it->path().string();
+      best = path;
     }
   }
   return best;
+}
+
+std::string CorpusMovieWithMostCharacters() {
+  std::string best;
+  int32_t most = -1;
+  for (const std::string& path : CorpusMovies()) {
+    auto movie = LoadMovie(path);
+    if (movie->DictObj->ChrList->Count > most) {
+      most = movie->DictObj->ChrList->Count;
+      best = path;
+    }
+  }
+  return best;
+}
+
+// A made-up source that does not load cleanly would time the error path.
+bool LoadedCleanly(benchmark::State& state) {
+  if (ErrorLog.empty()) return true;
+  state.SkipWithError(("the source's load said: " + ErrorLog.front()).c_str());
+  ClearErrorLog();
+  return false;
 }
 
 // Builds into a new movie and writes it, as a save would.
@@ -54,20 +100,13 @@ int64_t BuildAndWrite(BaseObj* symbol, uint8_t mode) {
   return s->Size;
 }
 
-void BM_ExtractEverySymbolOfTheLargestCorpusMovie(benchmark::State& state) {
-  const std::string path = LargestCorpusFile();
+// Every character of `path`, shown and taken apart, each into a movie of its own.
+void ExtractEverySymbol(benchmark::State& state, const std::string& path) {
   if (path.empty()) {
     state.SkipWithError("no corpus");
     return;
   }
-  auto source = MakeObj<Flash>(nullptr);
-  std::string name = path;
-  bool failed = false;
-  try {
-    source->LoadFromFile(name, failed);
-  } catch (const MyException&) {
-  }
-  ClearErrorLog();
+  auto source = LoadMovie(path);
   Dict& dict = *source->DictObj;
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -77,11 +116,21 @@ void BM_ExtractEverySymbolOfTheLargestCorpusMovie(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
   state.SetLabel(fs::path(path).filename().string() + ", " + std::to_string(dict.ChrList->Count) + " characters");
 }
+
+void BM_ExtractEverySymbolOfTheLargestCorpusMovie(benchmark::State& state) {
+  ExtractEverySymbol(state, LargestCorpusFile());
+}
 BENCHMARK(BM_ExtractEverySymbolOfTheLargestCorpusMovie)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractEverySymbolOfTheCorpusMovieWithMostCharacters(benchmark::State& state) {
+  ExtractEverySymbol(state, CorpusMovieWithMostCharacters());
+}
+BENCHMARK(BM_ExtractEverySymbolOfTheCorpusMovieWithMostCharacters)->Unit(benchmark::kMillisecond);
 
 void BM_FrameRangeOfManyFrames(benchmark::State& state) {
   const int64_t frames = state.range(0);
   auto source = bench::LayeredMovie(frames, 2);
+  if (!LoadedCleanly(state)) return;
   for (auto _ : state) {
     auto target = MakeObj<Flash>(nullptr);
     BuildMovieFromFrames(*target, source.get(), 1, static_cast<int32_t>(frames), nullptr, kScriptsKeep, false, false);
@@ -131,6 +180,7 @@ ObjPtr<Flash> ShapeMovie(int64_t edges) {
 void BM_ShapeDrawnRecordByRecord(benchmark::State& state) {
   const int64_t edges = state.range(0);
   auto source = ShapeMovie(edges);
+  if (!LoadedCleanly(state)) return;
   Tag* shape = source->DictObj->GetChr(1);
   for (auto _ : state) benchmark::DoNotOptimize(BuildAndWrite(shape, kSymbolSpecial));
   state.SetComplexityN(edges);
@@ -152,11 +202,18 @@ ObjPtr<Flash> LongSpriteMovie(int64_t frames) {
   body->WriteWord(1);
   for (int64_t f = 1; f <= frames; ++f) {
     if (f > 1) {
-      WriteRecordHeader(*body, TagCode::PlaceObject2, 5);
-      body->WriteByte(0x05);  // a move with a matrix of 6-bit translations
-      body->WriteWord(1);
-      body->WriteByte(0x0C);
-      body->WriteByte(static_cast<uint8_t>(f));
+      // A move with a matrix of 6-bit translations: no scale, no rotation,
+      // the width, then x and y.
+      auto move = MakeObj<SwfStream>(nullptr);
+      move->WriteByte(0x05);
+      move->WriteWord(1);
+      move->WriteNBits(0, 2);
+      move->WriteNBits(6, 5);
+      move->WriteNBits(static_cast<uint32_t>(f % 32), 6);
+      move->WriteNBits(static_cast<uint32_t>(f % 32), 6);
+      move->AlignByte();
+      WriteRecordHeader(*body, TagCode::PlaceObject2, static_cast<uint32_t>(move->Size));
+      body->WriteBytes(move->Data, move->Size);
     }
     WriteRecordHeader(*body, TagCode::ShowFrame, 0);
   }
@@ -166,9 +223,10 @@ ObjPtr<Flash> LongSpriteMovie(int64_t frames) {
   s->WriteByte(0x00);
   s->WriteWord(0x0C00);
   s->WriteWord(1);
-  WriteRecordHeader(*s, TagCode::DefineShape, 4);
+  // Shape 1: empty bounds, no styles, no records.
+  WriteRecordHeader(*s, TagCode::DefineShape, 7);
   s->WriteWord(1);
-  s->WriteWord(0);
+  for (int i = 0; i < 5; ++i) s->WriteByte(0);
   WriteRecordHeader(*s, TagCode::DefineSprite, static_cast<uint32_t>(body->Size), true);
   s->WriteBytes(body->Data, body->Size);
   WriteRecordHeader(*s, TagCode::ShowFrame, 0);
@@ -182,6 +240,7 @@ ObjPtr<Flash> LongSpriteMovie(int64_t frames) {
 void BM_SpriteTimelineTakenApart(benchmark::State& state) {
   const int64_t frames = state.range(0);
   auto source = LongSpriteMovie(frames);
+  if (!LoadedCleanly(state)) return;
   Tag* sprite = source->DictObj->GetChr(2);
   for (auto _ : state) benchmark::DoNotOptimize(BuildAndWrite(sprite, kSymbolSpecial));
   state.SetComplexityN(frames);

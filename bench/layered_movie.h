@@ -18,9 +18,10 @@ inline ObjPtr<Flash> LayeredMovie(int64_t frames, int64_t changed) {
   s->WriteByte(0x00);  // empty rectangle
   s->WriteWord(0x0C00);
   s->WriteWord(static_cast<uint16_t>(frames > 65535 ? 65535 : frames));
-  s->WriteWord(2 << 6 | 4);  // one DefineShape, ID 1, two body bytes
+  // One DefineShape, ID 1: empty bounds, no styles, no records.
+  s->WriteWord(2 << 6 | 7);
   s->WriteWord(1);
-  s->WriteWord(0);
+  for (int i = 0; i < 5; ++i) s->WriteByte(0);
   for (int d = 1; d <= kLayers; ++d) {
     s->WriteWord(26 << 6 | 5);  // PlaceObject2 of shape 1
     s->WriteByte(0x02);
@@ -30,12 +31,16 @@ inline ObjPtr<Flash> LayeredMovie(int64_t frames, int64_t changed) {
   s->WriteWord(1 << 6);
   for (int64_t f = 2; f <= frames; ++f) {
     for (int64_t k = 0; k < changed; ++k) {
-      // A move with a new translation: flags, depth, a matrix of 6-bit fields.
-      s->WriteWord(26 << 6 | 5);
+      // A move with a new translation: flags, depth, a matrix of 6-bit
+      // fields (no scale, no rotation, the width, x and y: 19 bits).
+      s->WriteWord(26 << 6 | 6);
       s->WriteByte(0x05);
       s->WriteWord(static_cast<uint16_t>(1 + (f * changed + k) % kLayers));
-      s->WriteByte(0x0C);  // 0 0 00110 0: no scale, no rotate, width 6, ...
-      s->WriteByte(static_cast<uint8_t>(f));
+      s->WriteNBits(0, 2);
+      s->WriteNBits(6, 5);
+      s->WriteNBits(static_cast<uint32_t>(f % 32), 6);
+      s->WriteNBits(static_cast<uint32_t>(k % 32), 6);
+      s->AlignByte();
     }
     s->WriteWord(1 << 6);
   }
