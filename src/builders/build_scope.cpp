@@ -1,6 +1,7 @@
 #include "builders/build_scope.h"
 
 #include "runtime/bitstream.h"
+#include "swf/chars/sprite.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
@@ -23,6 +24,9 @@ BuildScope::BuildScope(Dict* source, uint8_t scriptMode)
   for (int32_t i = 1; i <= source_->ChrList->Count; ++i) chrMarks_.push_back(source_->ChrTag(i)->Exported);
   speMarks_.reserve(static_cast<size_t>(source_->SpeList->Count));
   for (int32_t i = 1; i <= source_->SpeList->Count; ++i) speMarks_.push_back(source_->SpeTag(i)->Exported);
+  for (int32_t i = 1; i <= source_->ChrList->Count; ++i)
+    if (auto* sprite = dynamic_cast<DefineSpriteTag*>(source_->ChrTag(i)))
+      shown_.emplace_back(sprite->Frames, sprite->Frames->ShownFrame);
 }
 
 BuildScope::~BuildScope() {
@@ -34,6 +38,19 @@ BuildScope::~BuildScope() {
   for (int32_t i = 1; i <= source_->SpeList->Count && static_cast<size_t>(i) <= speMarks_.size(); ++i)
     source_->SpeTag(i)->Exported = speMarks_[static_cast<size_t>(i - 1)];
   source_->Depth = 0;
+  for (auto& [movie, frame] : shown_) {
+    if (movie->ShownFrame == frame) continue;
+    if (frame == 0) {
+      movie->ResetDisplayList();
+      continue;
+    }
+    // The frame it showed before is built again; what cannot be is not shown.
+    try {
+      movie->GotoFrame(frame, source_);
+    } catch (...) {
+      movie->ResetDisplayList();
+    }
+  }
 }
 
 ObjPtr<SwfStream> NewScratchStream(int32_t delta) {

@@ -1,10 +1,12 @@
 // What every movie builder changes in the process and in its source for the
 // length of one build, and puts back when the build ends, whether it returns
 // or raises: the script writing mode (set to the build's), every other switch
-// of the model, and the source dictionary's export marks.
+// of the model, the source dictionary's export marks, and the frame each of
+// its sprites shows (a sprite's bounds replay its timeline).
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "actions/act_script.h"
@@ -36,6 +38,7 @@ class BuildScope {
   SwitchScope<PtrList*> initClips_;
   Dict* source_;
   std::vector<bool> chrMarks_, speMarks_;
+  std::vector<std::pair<Movie*, int32_t>> shown_;
 };
 
 // The scratch stream every builder writes a frame into before reading it back.

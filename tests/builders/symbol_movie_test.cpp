@@ -238,6 +238,40 @@ TEST_F(SymbolMovieTest, SpriteComesWithItsInitClipAndItsTimelineWithTheInnerSpri
   EXPECT_EQ(source->DictObj->GetChr(3)->Exported, false);
 }
 
+TEST_F(SymbolMovieTest, SpritesWhoseBoundsTheBuildTookShowWhatTheyShowedBefore) {
+  // Sprite 3 plays sprite 2 (two frames); button 4 shows sprite 3. Their
+  // bounds replay the sprites' timelines, which must not stay where the
+  // replay ended.
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1))
+      .Tag(TagCode::DefineSprite, SpriteOf(2, 1, 2))
+      .Tag(TagCode::DefineSprite, SpriteOf(3, 2))
+      .Tag(TagCode::DefineButton2, ButtonBody(TagCode::DefineButton2, 4, {{15, 3, 1}}))
+      .Tag(TagCode::PlaceObject, Place(4))
+      .Show()
+      .End();
+  struct Case {
+    uint16_t Symbol;
+    uint8_t Mode;
+    int32_t Sprite2Shows;  // the frame sprite 2 shows before the build, 0 none
+  };
+  for (const Case& c : {Case{2, kSymbolShown, 0}, Case{3, kSymbolShown, 0}, Case{3, kSymbolSpecial, 0},
+                        Case{4, kSymbolShown, 0}, Case{4, kSymbolSpecial, 0}, Case{4, kSymbolShown, 1}}) {
+    SCOPED_TRACE(std::to_string(c.Symbol) + (c.Mode == kSymbolSpecial ? " taken apart" : " shown") +
+                 ", sprite 2 at frame " + std::to_string(c.Sprite2Shows));
+    auto source = LoadBytes(m.Get());
+    auto frames = [&](uint16_t sprite) {
+      return static_cast<DefineSpriteTag*>(source->DictObj->GetChr(sprite))->Frames;
+    };
+    if (c.Sprite2Shows > 0) frames(2)->GotoFrame(c.Sprite2Shows, source->DictObj);
+    Built(*source, c.Symbol, c.Mode);
+    EXPECT_EQ(frames(2)->ShownFrame, c.Sprite2Shows);
+    EXPECT_EQ(frames(2)->Layers->Count, c.Sprite2Shows > 0 ? 1 : 0);
+    EXPECT_EQ(frames(3)->ShownFrame, 0);
+    EXPECT_EQ(frames(3)->Layers->Count, 0);
+  }
+}
+
 // DefineFont with one glyph (an empty outline).
 Bytes FontOfOneGlyph(uint16_t id) { return Body().W(id).W(2).B(0x10).B(0x00); }
 
