@@ -2,6 +2,7 @@
 
 #include "runtime/bitstream.h"
 #include "swf/chars/sprite.h"
+#include "swf/chars/video.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
@@ -25,8 +26,14 @@ BuildScope::BuildScope(Dict* source, uint8_t scriptMode)
   speMarks_.reserve(static_cast<size_t>(source_->SpeList->Count));
   for (int32_t i = 1; i <= source_->SpeList->Count; ++i) speMarks_.push_back(source_->SpeTag(i)->Exported);
   for (int32_t i = 1; i <= source_->ChrList->Count; ++i)
-    if (auto* sprite = dynamic_cast<DefineSpriteTag*>(source_->ChrTag(i)))
+    if (auto* sprite = dynamic_cast<DefineSpriteTag*>(source_->ChrTag(i))) {
       shown_.emplace_back(sprite->Frames, sprite->Frames->ShownFrame);
+    } else if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(source_->ChrTag(i))) {
+      VideoState state{stream, stream->CurrentFrame, {}};
+      state.FrameMarks.reserve(static_cast<size_t>(stream->Frames->Count));
+      for (int32_t f = 1; f <= stream->Frames->Count; ++f) state.FrameMarks.push_back(stream->FrameAt(f)->Exported);
+      videos_.push_back(std::move(state));
+    }
 }
 
 BuildScope::~BuildScope() {
@@ -38,6 +45,11 @@ BuildScope::~BuildScope() {
   for (int32_t i = 1; i <= source_->SpeList->Count && static_cast<size_t>(i) <= speMarks_.size(); ++i)
     source_->SpeTag(i)->Exported = speMarks_[static_cast<size_t>(i - 1)];
   source_->Depth = 0;
+  for (VideoState& v : videos_) {
+    v.Stream->CurrentFrame = v.CurrentFrame;
+    for (int32_t f = 1; f <= v.Stream->Frames->Count && static_cast<size_t>(f) <= v.FrameMarks.size(); ++f)
+      v.Stream->FrameAt(f)->Exported = v.FrameMarks[static_cast<size_t>(f - 1)];
+  }
   for (auto& [movie, frame] : shown_) {
     if (movie->ShownFrame == frame) continue;
     if (frame == 0) {

@@ -1,8 +1,9 @@
 // What every movie builder changes in the process and in its source for the
 // length of one build, and puts back when the build ends, whether it returns
 // or raises: the script writing mode (set to the build's), every other switch
-// of the model, the source dictionary's export marks, and the frame each of
-// its sprites shows (a sprite's bounds replay its timeline).
+// of the model, the source dictionary's export marks (its video frames'
+// too), the frame each of its sprites shows (a sprite's bounds replay its
+// timeline) and the frame each of its video streams is at.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 namespace quintra {
 
+class DefineVideoStreamTag;
 class Dict;
 class Flash;
 class Frame;
@@ -39,6 +41,12 @@ class BuildScope {
   Dict* source_;
   std::vector<bool> chrMarks_, speMarks_;
   std::vector<std::pair<Movie*, int32_t>> shown_;
+  struct VideoState {
+    DefineVideoStreamTag* Stream;
+    int32_t CurrentFrame;
+    std::vector<bool> FrameMarks;
+  };
+  std::vector<VideoState> videos_;
 };
 
 // The scratch stream every builder writes a frame into before reading it back.

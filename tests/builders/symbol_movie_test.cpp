@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "builders/bitmap_bytes.h"
 #include "builders/defined_before_use.h"
 #include "builders/model_references.h"
+#include "builders/frame_layer.h"
 #include "builders/frame_range.h"
 #include "support/test_support.h"
 #include "swf/chars/button.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/sound.h"
 #include "swf/chars/sprite.h"
+#include "swf/chars/video.h"
 #include "swf/chars/styles.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
@@ -455,6 +458,46 @@ TEST_F(SymbolMovieTest, MorphPlaysSixteenRatiosSoundStartsAndVideoShowsFrameAfte
   ASSERT_EQ(video->MovieObj->Layers->Count, 1);
   EXPECT_EQ(video->MovieObj->Layers->LayerAt(1)->Ratio, 1);
   video->MovieObj->ResetDisplayList();
+}
+
+TEST_F(SymbolMovieTest, AVideoStreamIsLeftAtItsFrameWithItsFramesMarksAsTheyWere) {
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineVideoStream, Body().W(3).W(2).W(8).W(6).B(0).B(2))
+      .Tag(TagCode::PlaceObject2, Body().B(0x16).W(1).W(3).B(0).W(0))
+      .Tag(TagCode::VideoFrame, Body().W(3).W(0).Raw({0xA0}))
+      .Show()
+      .Tag(TagCode::VideoFrame, Body().W(3).W(1).Raw({0xA1}))
+      .Tag(TagCode::PlaceObject2, Body().B(0x11).W(1).W(1))
+      .Show()
+      .End();
+  auto source = LoadBytes(m.Get());
+  ASSERT_EQ(ErrorLog, std::vector<std::string>{});
+  auto* stream = dynamic_cast<DefineVideoStreamTag*>(source->DictObj->GetChr(3));
+  ASSERT_NE(stream, nullptr);
+  ASSERT_EQ(stream->Frames->Count, 2);
+  struct Case {
+    const char* Name;
+    std::function<void(Flash&)> Build;
+  };
+  const Case cases[] = {
+      {"symbol", [&](Flash& t) { BuildTagMovie(stream, t, kScriptsKeep, kSymbolShown); }},
+      {"frame",
+       [&](Flash& t) { BuildFrameMovie(t, source->MovieObj->FrameAt(2), source.get(), false, kScriptsKeep, true); }},
+      {"frames", [&](Flash& t) { BuildMovieFromFrames(t, source.get(), 1, 2, nullptr, kScriptsKeep, false, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Marks no build would leave: each is its own.
+    stream->SetCurrentFrame(1);
+    stream->FrameAt(1)->Exported = false;
+    stream->FrameAt(2)->Exported = true;
+    auto target = MakeObj<Flash>(nullptr);
+    c.Build(*target);
+    EXPECT_EQ(CountOf(SaveBytes(*target), Record(TagCode::VideoFrame, Body().W(3).W(1).Raw({0xA1}))), 1);
+    EXPECT_EQ(stream->CurrentFrame, 1);
+    EXPECT_FALSE(stream->FrameAt(1)->Exported);
+    EXPECT_TRUE(stream->FrameAt(2)->Exported);
+  }
 }
 
 // Sprites 2 to `n` + 1 each placing the one before; sprite 1 is a shape.
