@@ -275,6 +275,28 @@ TEST_F(SymbolMovieTest, SpritesWhoseBoundsTheBuildTookShowWhatTheyShowedBefore) 
   }
 }
 
+TEST_F(SymbolMovieTest, CharactersWithNothingInThemBuildIntoMoviesThatLoadCleanly) {
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineSprite, Body().W(1).W(0).Raw(Record(TagCode::End)))
+      .Tag(TagCode::DefineButton2, ButtonBody(TagCode::DefineButton2, 2, {}))
+      .Tag(TagCode::DefineButton, ButtonBody(TagCode::DefineButton, 3, {}))
+      .Show()
+      .End();
+  auto source = LoadBytes(m.Get());
+  ASSERT_EQ(ErrorLog, std::vector<std::string>{});
+  struct Case {
+    uint16_t Symbol;
+    uint8_t Mode;
+    int32_t Frames;
+  };
+  for (const Case& c : {Case{1, kSymbolShown, 1}, Case{1, kSymbolSpecial, 0}, Case{2, kSymbolShown, 1},
+                        Case{2, kSymbolSpecial, 4}, Case{3, kSymbolSpecial, 4}}) {
+    SCOPED_TRACE(std::to_string(c.Symbol) + (c.Mode == kSymbolSpecial ? " taken apart" : " shown"));
+    auto built = Built(*source, c.Symbol, c.Mode);
+    EXPECT_EQ(built->MovieObj->Count, c.Frames);
+  }
+}
+
 // DefineFont with one glyph (an empty outline).
 Bytes FontOfOneGlyph(uint16_t id) { return Body().W(id).W(2).B(0x10).B(0x00); }
 
