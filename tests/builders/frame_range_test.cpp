@@ -221,6 +221,47 @@ TEST_F(FrameRangeTest, SharedJpegTablesComeOnlyWithABitmapThatNeedsThem) {
   }
 }
 
+TEST_F(FrameRangeTest, ExportNamesComeOnceAfterTheirCharacterAndNeverForOneThatIsNotThere) {
+  // Shape 2 is named twice and placed in frames 1 and 3; shape 1 is named
+  // and placed from frame 2 on; 9 is a name without a character.
+  MovieBytes m(3);
+  m.Tag(TagCode::DefineShape, Shape(1, 0x11))
+      .Tag(TagCode::DefineShape, Shape(2, 0x22))
+      .Tag(TagCode::ExportAssets, Body().W(1).W(2).S("two"))
+      .Tag(TagCode::ExportAssets, Body().W(1).W(2).S("deux"))
+      .Tag(TagCode::ExportAssets, Body().W(1).W(1).S("one"))
+      .Tag(TagCode::ExportAssets, Body().W(1).W(9).S("nine"))
+      .Tag(TagCode::PlaceObject, Place(2, 1))
+      .Show()
+      .Tag(TagCode::PlaceObject, Place(1, 2))
+      .Show()
+      .Tag(TagCode::RemoveObject, Body().W(2).W(1))
+      .Tag(TagCode::PlaceObject, Place(2, 3))
+      .Show()
+      .End();
+  auto source = LoadBytes(m.Get());
+  ErrorLog.clear();
+  struct Case {
+    int32_t From, To;
+    int Ones;  // shape 1 and its name come only from frame 2 on
+  };
+  for (const Case& c : {Case{1, 3, 1}, Case{3, 3, 1}, Case{1, 1, 0}}) {
+    SCOPED_TRACE(std::to_string(c.From) + ".." + std::to_string(c.To));
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), c.From, c.To, nullptr, kScriptsKeep, false, false);
+    const Bytes saved = SaveBytes(*target);
+    EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+    EXPECT_EQ(CountOf(saved, Record(TagCode::DefineShape, Shape(2, 0x22))), 1);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(2).S("two"))), 1);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(2).S("deux"))), 1);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(1).S("one"))), c.Ones);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(9).S("nine"))), 0);
+    auto built = LoadBytes(saved);
+    EXPECT_EQ(built->DictObj->GetExportNames(built->DictObj->GetChr(2)), "two, deux");
+    EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+  }
+}
+
 TEST_F(FrameRangeTest, SaveWritesAnUncompressedFileAndAsksBeforeReplacing) {
   auto source = LoadBytes(FiveFrames());
   TempDir dir;
