@@ -1,9 +1,9 @@
 // Reads a written movie record by record, on its own, and lists every
-// reference to a character that no earlier record defined (placements, sound
-// starts, video frames, export names, a character's special tags and a
-// button's sounds), and every character defined twice. Builders must leave
-// both lists empty. References inside a character's own records are checked
-// through the model by ModelReferences.
+// reference to a character that no earlier record defined (placements and
+// removals, sound starts, video frames, export names, a character's special
+// tags and a button's sounds), and every character defined twice. Builders
+// must leave both lists empty. References inside a character's own records
+// are checked through the model by ModelReferences.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +81,7 @@ class DefinitionOrder {
       const std::string where = "record " + std::to_string(static_cast<int>(code));
       switch (code) {
         case TagCode::PlaceObject:
+        case TagCode::RemoveObject:
           Use(Word(b, at), where);
           break;
         case TagCode::PlaceObject2:
