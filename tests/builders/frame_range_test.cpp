@@ -165,17 +165,23 @@ TEST_F(FrameRangeTest, AFailedBuildRestoresTheSwitchesAndEmptiesTheDisplayList) 
   ErrorLog.clear();
 }
 
-TEST_F(FrameRangeTest, PlacementsOfUndefinedCharactersAreLeftOut) {
-  MovieBytes m(2);
+TEST_F(FrameRangeTest, PlacementsOfUndefinedCharactersAreLeftOutAndTheirRemovalsNameNone) {
+  MovieBytes m(3);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1, 1)).Tag(TagCode::PlaceObject, Place(9, 2));
-  m.Show().Tag(TagCode::PlaceObject, Place(8, 3)).Show().End();
+  m.Show().Tag(TagCode::PlaceObject, Place(8, 3)).Show();
+  m.Tag(TagCode::RemoveObject, Body().W(9).W(2)).Tag(TagCode::RemoveObject, Body().W(1).W(1)).Show().End();
   auto source = LoadBytes(m.Get());
   ErrorLog.clear();
   auto target = MakeObj<Flash>(nullptr);
-  BuildMovieFromFrames(*target, source.get(), 1, 2, nullptr, kScriptsKeep, false, false);
+  BuildMovieFromFrames(*target, source.get(), 1, 3, nullptr, kScriptsKeep, false, false);
   const Bytes saved = SaveBytes(*target);
   EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+  EXPECT_EQ(CountOf(saved, Record(TagCode::RemoveObject, Body().W(0xFFFF).W(2))), 1);
+  EXPECT_EQ(CountOf(saved, Record(TagCode::RemoveObject, Body().W(1).W(1))), 1);
   EXPECT_TRUE(ErrorLog.empty());
+  // The source's removal still names its character.
+  auto* removal = static_cast<DisplayTag*>(source->MovieObj->FrameAt(3)->TagAt(1));
+  EXPECT_EQ(removal->PlacedID, 9);
 }
 
 TEST_F(FrameRangeTest, SharedJpegTablesComeOnlyWithABitmapThatNeedsThem) {
