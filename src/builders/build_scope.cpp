@@ -6,6 +6,7 @@
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
+#include "swf/display/placements.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -85,6 +86,31 @@ void CopyMovieHeader(Flash& target, Dict& source, const SwfRect& frameSize) {
 
 bool PlacesUndefined(const Layer& layer, Dict& dict) {
   return layer.Has(kPlaceHasCharacter) && (!layer.Chr || !dict.FindChrTag(layer.Chr));
+}
+
+bool PlacesUndefined(Tag& tag, Dict& dict) {
+  if (tag.Code != TagCode::PlaceObject && tag.Code != TagCode::PlaceObject2) return false;
+  auto& place = static_cast<DisplayTag&>(tag);
+  if (tag.Code == TagCode::PlaceObject2 && !(static_cast<PlaceObject2Tag&>(tag).Flags & kPlaceHasCharacter))
+    return false;
+  return !place.PlacedChr || !dict.FindChrTag(place.PlacedChr);
+}
+
+UndefinedRemovalUnnamed::UndefinedRemovalUnnamed(Tag& tag, Dict& dict) {
+  if (tag.Code != TagCode::RemoveObject) return;
+  auto& remove = static_cast<DisplayTag&>(tag);
+  if (remove.PlacedID == kNoChrID || (remove.PlacedChr && dict.FindChrTag(remove.PlacedChr))) return;
+  remove_ = &remove;
+  id_ = remove.PlacedID;
+  chr_ = remove.PlacedChr;
+  remove.PlacedID = kNoChrID;
+  remove.PlacedChr = nullptr;
+}
+
+UndefinedRemovalUnnamed::~UndefinedRemovalUnnamed() {
+  if (!remove_) return;
+  remove_->PlacedID = id_;
+  remove_->PlacedChr = chr_;
 }
 
 void EmptyScratch(SwfStream& s) {

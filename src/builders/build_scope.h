@@ -17,12 +17,14 @@ namespace quintra {
 
 class DefineVideoStreamTag;
 class Dict;
+class DisplayTag;
 class Flash;
 class Frame;
 class Layer;
 class SwfRect;
 class Movie;
 class SwfStream;
+class Tag;
 
 class BuildScope {
  public:
@@ -64,8 +66,25 @@ void EmptyScratch(SwfStream& s);
 // and a background colour of its own when the source has one.
 void CopyMovieHeader(Flash& target, Dict& source, const SwfRect& frameSize);
 
-// A layer that places a character its dictionary does not hold: written, it
-// would reference a character the new movie never defines.
+// A layer, or a PlaceObject or PlaceObject2 tag, that places a character its
+// dictionary does not hold: written, it would reference a character the new
+// movie never defines.
 bool PlacesUndefined(const Layer& layer, Dict& dict);
+bool PlacesUndefined(Tag& tag, Dict& dict);
+
+// For its lifetime, a RemoveObject tag naming a character `dict` does not
+// hold names none: the depth alone says what goes. The tag is put back after.
+class UndefinedRemovalUnnamed {
+ public:
+  UndefinedRemovalUnnamed(Tag& tag, Dict& dict);
+  ~UndefinedRemovalUnnamed();
+  UndefinedRemovalUnnamed(const UndefinedRemovalUnnamed&) = delete;
+  UndefinedRemovalUnnamed& operator=(const UndefinedRemovalUnnamed&) = delete;
+
+ private:
+  DisplayTag* remove_ = nullptr;
+  uint16_t id_ = 0;
+  Tag* chr_ = nullptr;
+};
 
 }  // namespace quintra

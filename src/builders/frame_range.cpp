@@ -19,16 +19,6 @@ bool HasDepth(const tVisibleDepths& depths, uint16_t depth) {
   return std::find(depths.begin(), depths.end(), depth) != depths.end();
 }
 
-// A placement of a character the source's dictionary does not hold would
-// reference a character the new movie never defines.
-bool PlacesUndefinedChr(Tag* tag, Dict* dict) {
-  if (tag->Code != TagCode::PlaceObject && tag->Code != TagCode::PlaceObject2) return false;
-  auto* place = static_cast<DisplayTag*>(tag);
-  if (tag->Code == TagCode::PlaceObject2 && !(static_cast<PlaceObject2Tag*>(tag)->Flags & kPlaceHasCharacter))
-    return false;
-  return !place->PlacedChr || !dict->FindChrTag(place->PlacedChr);
-}
-
 bool KeepTag(Tag* tag, const tVisibleDepths* depths, bool keepActions) {
   if (!depths) return true;
   switch (tag->Code) {
@@ -67,35 +57,6 @@ class ClipDepthOff {
   uint8_t saved_;
 };
 
-// A removal naming a character the new movie never defines names none: the
-// depth alone says what goes, and the source tag is left as it was.
-class UndefinedRemovalUnnamed {
- public:
-  UndefinedRemovalUnnamed(Tag* tag, Dict* dict)
-      : remove_(tag->Code == TagCode::RemoveObject ? static_cast<DisplayTag*>(tag) : nullptr),
-        id_(remove_ ? remove_->PlacedID : kNoChrID),
-        chr_(remove_ ? remove_->PlacedChr : nullptr) {
-    if (!remove_ || id_ == kNoChrID || (chr_ && dict->FindChrTag(chr_))) {
-      remove_ = nullptr;
-      return;
-    }
-    remove_->PlacedID = kNoChrID;
-    remove_->PlacedChr = nullptr;
-  }
-  ~UndefinedRemovalUnnamed() {
-    if (!remove_) return;
-    remove_->PlacedID = id_;
-    remove_->PlacedChr = chr_;
-  }
-  UndefinedRemovalUnnamed(const UndefinedRemovalUnnamed&) = delete;
-  UndefinedRemovalUnnamed& operator=(const UndefinedRemovalUnnamed&) = delete;
-
- private:
-  DisplayTag* remove_;
-  uint16_t id_;
-  Tag* chr_;
-};
-
 void WriteFirstFrame(SwfStream& s, Movie& movie, Dict* dict, int32_t frameNo, const tVisibleDepths* depths,
                      bool disableMasking) {
   movie.GotoFrame(frameNo, dict);
@@ -111,9 +72,9 @@ void WriteLaterFrame(SwfStream& s, Frame& frame, Dict* dict, const tVisibleDepth
                      bool keepActions) {
   for (int32_t i = 1; i <= frame.Count; ++i) {
     Tag* tag = frame.TagAt(i);
-    if (!KeepTag(tag, depths, keepActions) || PlacesUndefinedChr(tag, dict)) continue;
+    if (!KeepTag(tag, depths, keepActions) || PlacesUndefined(*tag, *dict)) continue;
     ClipDepthOff mask(tag, disableMasking);
-    UndefinedRemovalUnnamed removal(tag, dict);
+    UndefinedRemovalUnnamed removal(*tag, *dict);
     // A frame tag is never a character, so it has no export names of its
     // own; the names of the characters it needs come with them.
     tag->ExportWithDependenciesTo(s);

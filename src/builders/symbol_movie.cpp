@@ -147,7 +147,8 @@ void MorphMovie(const Build& b) {
 }
 
 // The sprite's frames become the movie's; its own InitClip cannot come, as
-// the sprite itself is not defined in the new movie.
+// the sprite itself is not defined in the new movie. Placements of characters
+// the source does not hold are left out, and removals of them name none.
 void SpriteTimeline(const Build& b, DefineSpriteTag& sprite) {
   Movie& frames = *sprite.Frames;
   // Writing moves replays the sprite's display list.
@@ -155,16 +156,17 @@ void SpriteTimeline(const Build& b, DefineSpriteTag& sprite) {
     Movie& M;
     ~ResetOnExit() { M.ResetDisplayList(); }
   } reset{frames};
-  frames.ExportTo(b.Scratch, &b.Source);
   b.Timeline().Clear();
-  b.Scratch.SetPosition(1);
-  try {
-    b.Timeline().ImportFrom(b.Scratch, &b.TargetDict, frames.Count);
-  } catch (...) {
-    EmptyScratch(b.Scratch);
-    throw;
+  for (int32_t f = 1; f <= frames.Count; ++f) {
+    Frame& from = *frames.FrameAt(f);
+    for (int32_t i = 1; i <= from.Count; ++i) {
+      Tag& tag = *from.TagAt(i);
+      if (PlacesUndefined(tag, b.Source)) continue;
+      UndefinedRemovalUnnamed removal(tag, b.Source);
+      tag.ExportWithDependenciesTo(b.Scratch);
+    }
+    ReadBackFrame(b.Scratch, b.Timeline(), &b.TargetDict);
   }
-  EmptyScratch(b.Scratch);
   b.SetStage(sprite);
 }
 

@@ -297,6 +297,29 @@ TEST_F(SymbolMovieTest, CharactersWithNothingInThemBuildIntoMoviesThatLoadCleanl
   }
 }
 
+TEST_F(SymbolMovieTest, SpriteTimelineLeavesOutWhatItPlacesThatNobodyDefined) {
+  // Sprite 2 places shape 1 and the undefined character 9, then removes 9.
+  const Bytes sprite = Body()
+                           .W(2)
+                           .W(2)
+                           .Raw(Record(TagCode::PlaceObject, Place(1, 1)))
+                           .Raw(Record(TagCode::PlaceObject, Place(9, 2)))
+                           .Raw(Record(TagCode::ShowFrame))
+                           .Raw(Record(TagCode::RemoveObject, Body().W(9).W(2)))
+                           .Raw(Record(TagCode::ShowFrame))
+                           .Raw(Record(TagCode::End));
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineSprite, sprite).Show().End();
+  auto source = LoadBytes(m.Get());
+  ErrorLog.clear();
+  Bytes saved;
+  auto built = Built(*source, 2, kSymbolSpecial, &saved);
+  ASSERT_EQ(built->MovieObj->Count, 2);
+  EXPECT_EQ(ShownAfter(*built, 1), std::vector<uint16_t>{1});
+  EXPECT_EQ(ShownAfter(*built, 2), std::vector<uint16_t>{1});
+  EXPECT_EQ(CountOf(saved, Record(TagCode::RemoveObject, Body().W(0xFFFF).W(2))), 1);
+}
+
 // DefineFont with one glyph (an empty outline).
 Bytes FontOfOneGlyph(uint16_t id) { return Body().W(id).W(2).B(0x10).B(0x00); }
 
