@@ -38,25 +38,26 @@ BuildScope::BuildScope(Dict* source, uint8_t scriptMode)
 }
 
 BuildScope::~BuildScope() {
-  if (!source_) return;
-  // The lists are not edited by a build; should they have changed, the marks
-  // that still have a place get theirs back.
-  for (int32_t i = 1; i <= source_->ChrList->Count && static_cast<size_t>(i) <= chrMarks_.size(); ++i)
-    source_->ChrTag(i)->Exported = chrMarks_[static_cast<size_t>(i - 1)];
-  for (int32_t i = 1; i <= source_->SpeList->Count && static_cast<size_t>(i) <= speMarks_.size(); ++i)
-    source_->SpeTag(i)->Exported = speMarks_[static_cast<size_t>(i - 1)];
-  source_->Depth = 0;
+  if (source_) {
+    // The lists are not edited by a build; should they have changed, the
+    // marks that still have a place get theirs back.
+    for (int32_t i = 1; i <= source_->ChrList->Count && static_cast<size_t>(i) <= chrMarks_.size(); ++i)
+      source_->ChrTag(i)->Exported = chrMarks_[static_cast<size_t>(i - 1)];
+    for (int32_t i = 1; i <= source_->SpeList->Count && static_cast<size_t>(i) <= speMarks_.size(); ++i)
+      source_->SpeTag(i)->Exported = speMarks_[static_cast<size_t>(i - 1)];
+    source_->Depth = 0;
+  }
   for (VideoState& v : videos_) {
     v.Stream->CurrentFrame = v.CurrentFrame;
     for (int32_t f = 1; f <= v.Stream->Frames->Count && static_cast<size_t>(f) <= v.FrameMarks.size(); ++f)
       v.Stream->FrameAt(f)->Exported = v.FrameMarks[static_cast<size_t>(f - 1)];
   }
   for (auto& [movie, frame] : shown_) {
-    if (movie->ShownFrame == frame) continue;
     if (frame == 0) {
       movie->ResetDisplayList();
       continue;
     }
+    if (movie->ShownFrame == frame) continue;
     // The frame it showed before is built again; what cannot be is not shown.
     try {
       movie->GotoFrame(frame, source_);
@@ -64,6 +65,16 @@ BuildScope::~BuildScope() {
       movie->ResetDisplayList();
     }
   }
+}
+
+void BuildScope::ShowNothingAfter(Movie& movie) {
+  for (auto& [shown, frame] : shown_) {
+    if (shown == &movie) {
+      frame = 0;
+      return;
+    }
+  }
+  shown_.emplace_back(&movie, 0);
 }
 
 ObjPtr<SwfStream> NewScratchStream(int32_t delta) {

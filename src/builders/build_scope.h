@@ -33,6 +33,9 @@ class BuildScope {
   BuildScope(const BuildScope&) = delete;
   BuildScope& operator=(const BuildScope&) = delete;
 
+  // `movie`, whose frames the build shows, shows nothing when the build ends.
+  void ShowNothingAfter(Movie& movie);
+
  private:
   SwitchScope<uint8_t> scriptMode_;
   SwitchScope<bool> skipVideo_;

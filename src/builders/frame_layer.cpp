@@ -42,6 +42,8 @@ void BuildFrameMovie(Flash& target, Frame* frame, BaseObj* owner, bool disableMa
   const int32_t frameNo = frame->GetFrameNo();
   if (frameNo < 1) return;
 
+  BuildScope scope(dict, scriptMode);
+  scope.ShowNothingAfter(*movie);
   // The stage first: a sprite's bounds replay its whole timeline, which would
   // leave its display list at another frame.
   auto stage = MakeObj<SwfRect>(nullptr);
@@ -49,12 +51,6 @@ void BuildFrameMovie(Flash& target, Frame* frame, BaseObj* owner, bool disableMa
     stage->Assign(*dict->Header->FrameSize);
   else
     movie->GetBounds(*stage, dict);
-
-  struct ResetOnExit {
-    Movie& M;
-    ~ResetOnExit() { M.ResetDisplayList(); }
-  } reset{*movie};
-  BuildScope scope(dict, scriptMode);
   movie->GotoFrame(frameNo, dict);
   CopyMovieHeader(target, *dict, *stage);
 

@@ -95,11 +95,7 @@ void BuildMovieFromFrames(Flash& target, Flash* source, int32_t fromFrame, int32
   if (toFrame < fromFrame) std::swap(fromFrame, toFrame);
 
   BuildScope scope(dict, scriptMode);
-  // The source's display list is emptied again whatever happens.
-  struct ResetOnExit {
-    Movie& M;
-    ~ResetOnExit() { M.ResetDisplayList(); }
-  } reset{movie};
+  scope.ShowNothingAfter(movie);
 
   CopyMovieHeader(target, *dict, *dict->Header->FrameSize);
   dict->ResetExportMarks();

@@ -174,6 +174,42 @@ TEST_F(FrameLayerTest, AFrameOfASpriteShowsThatFrameOnTheSpritesOwnBounds) {
   EXPECT_EQ(refused->MovieObj->Count, 0);
 }
 
+TEST_F(FrameLayerTest, AFrameOfASpriteLeavesItAndTheSpritesInItShowingNothing) {
+  // Sprite 3 plays sprite 2 (two frames); the bounds of sprite 3 replay both.
+  const Bytes inner = Body()
+                          .W(2)
+                          .W(2)
+                          .Raw(Record(TagCode::PlaceObject, Place(1, 1)))
+                          .Raw(Record(TagCode::ShowFrame))
+                          .Raw(Record(TagCode::PlaceObject, Place(1, 2)))
+                          .Raw(Record(TagCode::ShowFrame))
+                          .Raw(Record(TagCode::End));
+  const Bytes outer = Body()
+                          .W(3)
+                          .W(1)
+                          .Raw(Record(TagCode::PlaceObject, Place(2, 1)))
+                          .Raw(Record(TagCode::ShowFrame))
+                          .Raw(Record(TagCode::End));
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineSprite, inner).Tag(TagCode::DefineSprite, outer);
+  m.Tag(TagCode::PlaceObject, Place(3, 1)).Show().End();
+  for (bool shownBefore : {false, true}) {
+    SCOPED_TRACE(shownBefore);
+    auto source = LoadBytes(m.Get());
+    auto frames = [&](uint16_t id) { return static_cast<DefineSpriteTag*>(source->DictObj->GetChr(id))->Frames; };
+    // The sprite whose frame is built shows nothing afterwards, whatever it
+    // showed before.
+    if (shownBefore) frames(3)->GotoFrame(1, source->DictObj);
+    auto target = MakeObj<Flash>(nullptr);
+    BuildFrameMovie(*target, frames(3)->FrameAt(1), source->DictObj->GetChr(3), false, kScriptsKeep, true);
+    EXPECT_EQ(target->MovieObj->Count, 1);
+    for (uint16_t id : {2, 3}) {
+      EXPECT_EQ(frames(id)->ShownFrame, 0) << id;
+      EXPECT_EQ(frames(id)->Layers->Count, 0) << id;
+    }
+  }
+}
+
 TEST_F(FrameLayerTest, SaveWrappersWriteMoviesThatLoadCleanly) {
   auto source = LoadBytes(ThreeFrames());
   TempDir dir;
