@@ -128,6 +128,48 @@ class HexExtractTest : public QObject {
     view.FreeData();
   }
 
+  void hexViewDrawsEveryByteAndNothingBeyond_data() {
+    QTest::addColumn<int>("size");
+    for (int size : {1, 15, 16, 17, 100000}) QTest::newRow(QByteArray::number(size)) << size;
+  }
+
+  // The drawn picture against the block: on the last row shown, an offset
+  // and exactly the bytes the block has there, in both columns.
+  void hexViewDrawsEveryByteAndNothingBeyond() {
+    QFETCH(int, size);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size), 'A');
+    TwHexView view;
+    view.resize(556, 250);
+    view.SetData(bytes.data(), size, "x", false);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClick(&view, Qt::Key_End);
+    const int rows = (size + 15) / 16;
+    const int shown = std::min(rows, view.Model().PageSize());
+    QCOMPARE(view.Model().TopOffset(), (rows - shown) * 16);
+    const QImage& image = view.Render();
+    // Whether anything but the row's stripe is drawn in a cell.
+    auto inked = [&image](int x, int width, int row) {
+      const QRgb stripe = image.pixel(x, row * hexlayout::kRowHeight);
+      for (int y = row * hexlayout::kRowHeight; y < (row + 1) * hexlayout::kRowHeight; ++y)
+        for (int i = x; i < x + width; ++i)
+          if (image.pixel(i, y) != stripe) return true;
+      return false;
+    };
+    const int last = shown - 1;
+    const int inLastRow = (size - 1) % 16 + 1;
+    QVERIFY(inked(hexlayout::kOffsetX, hexlayout::kLeftRule - 2, last));
+    for (int c = 0; c < 16; ++c) {
+      QCOMPARE(inked(hexlayout::HexX(c), 16, last), c < inLastRow);
+      QCOMPARE(inked(hexlayout::CharX(c), hexlayout::kCharStep, last), c < inLastRow);
+    }
+    if ((last + 2) * hexlayout::kRowHeight <= image.height()) {
+      QVERIFY(!inked(hexlayout::kOffsetX, hexlayout::kLeftRule - 2, last + 1));
+      QVERIFY(!inked(hexlayout::HexX(0), 16, last + 1));
+    }
+    view.FreeData();
+  }
+
   void symbolsDialogEnablesOkByItsBoxesAndKeepsTheFolder() {
     qtest::TempAppDir app;
     auto flash = test::LoadBytes(qtest::SmallMovie(true));
