@@ -10,6 +10,7 @@
 // picture written. Exit: 0 all written, 1 a window did not appear or a
 // picture could not be saved, 64 bad usage.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -89,7 +90,7 @@ void ShootModal(const char* name, std::function<void(QWidget*)> close = nullptr)
   });
 }
 
-// The hex view of the movie's first character (or special tag), the two
+// The hex view of the movie's longest tag record, the two
 // batch extraction dialogs and their folder browser, over a copy of the
 // movie of their own.
 void ShootHexAndExtraction(QWidget* owner, const std::string& movie) {
@@ -106,10 +107,19 @@ void ShootHexAndExtraction(QWidget* owner, const std::string& movie) {
     ++failures;
     return;
   }
+  // The longest record of the dictionary, so that the view fills and scrolls.
   Dict* dict = flash->DictObj;
-  Tag* tag = dict->ChrList->Count > 0 ? dict->ChrTag(1) : dict->SpeList->Count > 0 ? dict->SpeTag(1) : nullptr;
   int32_t headerSize = 0;
-  const std::vector<uint8_t> bytes = TagRecordBytes(tag, headerSize);
+  std::vector<uint8_t> bytes;
+  for (int32_t i = 1; i <= dict->ChrList->Count + dict->SpeList->Count; ++i) {
+    Tag* tag = i <= dict->ChrList->Count ? dict->ChrTag(i) : dict->SpeTag(i - dict->ChrList->Count);
+    int32_t size = 0;
+    std::vector<uint8_t> record = TagRecordBytes(tag, size);
+    if (record.size() > bytes.size()) {
+      bytes.swap(record);
+      headerSize = size;
+    }
+  }
   if (!bytes.empty()) {
     TwHexView view(owner);
     view.resize(556, 330);
@@ -148,6 +158,11 @@ void ShootHexAndExtraction(QWidget* owner, const std::string& movie) {
   FolderBrowseDialog browser;
   browser.Folder = AppDir;
   OnModal([](QWidget* w) {
+    // The tree reads folders in the background; the shot waits until it
+    // could reach the chosen folder and bring it into view.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 800) QApplication::processEvents(QEventLoop::AllEvents, 50);
     Save(w, "folder-browser");
     static_cast<QDialog*>(w)->reject();
   });

@@ -2,6 +2,7 @@
 // drives them.
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,8 +16,14 @@
 #include "platform/settings.h"
 #include "runtime/hooks.h"
 #include "support/qt_test_support.h"
+#include "support/test_support.h"
+#include "swf/core/tag.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
+#include "ui/app/main_form.h"
+#include "ui/app/startup.h"
 #include "ui/dialogs/extract_forms.h"
+#include "ui/document/swf_form.h"
 #include "ui/views/hex_view.h"
 #include "ui/views/timeline_model.h"
 #include "ui_test_support.h"
@@ -121,6 +128,48 @@ class HexExtractTest : public QObject {
     view.FreeData();
   }
 
+  void hexViewDrawsEveryByteAndNothingBeyond_data() {
+    QTest::addColumn<int>("size");
+    for (int size : {1, 15, 16, 17, 100000}) QTest::newRow(QByteArray::number(size)) << size;
+  }
+
+  // The drawn picture against the block: on the last row shown, an offset
+  // and exactly the bytes the block has there, in both columns.
+  void hexViewDrawsEveryByteAndNothingBeyond() {
+    QFETCH(int, size);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size), 'A');
+    TwHexView view;
+    view.resize(556, 250);
+    view.SetData(bytes.data(), size, "x", false);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClick(&view, Qt::Key_End);
+    const int rows = (size + 15) / 16;
+    const int shown = std::min(rows, view.Model().PageSize());
+    QCOMPARE(view.Model().TopOffset(), (rows - shown) * 16);
+    const QImage& image = view.Render();
+    // Whether anything but the row's stripe is drawn in a cell.
+    auto inked = [&image](int x, int width, int row) {
+      const QRgb stripe = image.pixel(x, row * hexlayout::kRowHeight);
+      for (int y = row * hexlayout::kRowHeight; y < (row + 1) * hexlayout::kRowHeight; ++y)
+        for (int i = x; i < x + width; ++i)
+          if (image.pixel(i, y) != stripe) return true;
+      return false;
+    };
+    const int last = shown - 1;
+    const int inLastRow = (size - 1) % 16 + 1;
+    QVERIFY(inked(hexlayout::kOffsetX, hexlayout::kLeftRule - 2, last));
+    for (int c = 0; c < 16; ++c) {
+      QCOMPARE(inked(hexlayout::HexX(c), 16, last), c < inLastRow);
+      QCOMPARE(inked(hexlayout::CharX(c), hexlayout::kCharStep, last), c < inLastRow);
+    }
+    if ((last + 2) * hexlayout::kRowHeight <= image.height()) {
+      QVERIFY(!inked(hexlayout::kOffsetX, hexlayout::kLeftRule - 2, last + 1));
+      QVERIFY(!inked(hexlayout::HexX(0), 16, last + 1));
+    }
+    view.FreeData();
+  }
+
   void symbolsDialogEnablesOkByItsBoxesAndKeepsTheFolder() {
     qtest::TempAppDir app;
     auto flash = test::LoadBytes(qtest::SmallMovie(true));
@@ -192,6 +241,99 @@ class HexExtractTest : public QObject {
     form.OnlyVisibleBox()->click();
     QCOMPARE(OkMessages(form), QStringList({"No layer extracted"}));
     form.reject();
+  }
+
+  // The document window's commands open the hex view on the selected tag's
+  // record and both batch dialogs on its movie, and ask for the report's file.
+  void documentWindowOpensTheHexViewTheBatchDialogsAndTheReport() {
+    qtest::TempAppDir app;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    const std::string file = app.File("movie.swf");
+    test::MovieBytes bytes(2);
+    bytes.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
+    bytes.Tag(TagCode::DefineShape, test::Shape(2)).Tag(TagCode::PlaceObject, test::Place(2, 2)).Show();
+    qtest::WriteBytes(file, bytes.End().Get());
+    main->OpenFile(file);
+    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    QVERIFY(w);
+    ObjList* library = w->Rows().List(Sheet::Library);
+    QVERIFY(library);
+    QCOMPARE(library->Count, 2);
+
+    // The hex view: the whole record of the selected symbol, its header marked.
+    w->View().SelectedRow = library->Get<BaseObj>(2);
+    Tag* shape = w->TagOfRow(w->View().SelectedRow);
+    QVERIFY(shape);
+    int32_t headerSize = 0;
+    const std::vector<uint8_t> record = TagRecordBytes(shape, headerSize);
+    QCOMPARE(headerSize, 2);
+    bool shown = false;
+    qtest::OnNextModalOf<TwHexView>([&](TwHexView* view) {
+      shown = true;
+      QCOMPARE(view->windowTitle(), QString("QTR Internal Hex Viewer"));
+      QCOMPARE(view->Model().Size(), int32_t(record.size()));
+      QVERIFY(std::equal(record.begin(), record.end(), view->Model().Data()));
+      std::vector<uint8_t> classes(record.size(), 0);
+      classes[0] = classes[1] = hexlayout::kHeaderClass;
+      QVERIFY(view->ByteClasses() == classes);
+      view->reject();
+    });
+    w->ActionHexViewExecute();
+    QVERIFY(shown);
+
+    // The symbols batch, first in the program folder, writes both shapes.
+    shown = false;
+    QStringList said;
+    qtest::OnNextModalOf<TExtractSymbolsForm>([&](TExtractSymbolsForm* form) {
+      shown = true;
+      QCOMPARE(form->PathEdit()->text().toStdString(), app.Path());
+      form->PathEdit()->setText(QString::fromStdString(app.File("symbols")));
+      said = OkMessages(*form);
+      form->reject();
+    });
+    w->ShowExtractSymbols();
+    QVERIFY(shown);
+    QCOMPARE(said, QStringList({"2 symbols extracted"}));
+    for (const char* name : {"symbols/Symbol00001_Graphic.swf", "symbols/Symbol00002_Graphic.swf"}) {
+      auto again = test::LoadBytes(test::ReadFileBytes(app.File(name)));
+      QCOMPARE(again->DictObj->ChrList->Count, 1);
+    }
+
+    // The layers batch starts in the folder the symbols batch kept.
+    shown = false;
+    qtest::OnNextModalOf<TExtractLayForm>([&](TExtractLayForm* form) {
+      shown = true;
+      QCOMPARE(form->PathEdit()->text().toStdString(), app.File("symbols"));
+      form->PathEdit()->setText(QString::fromStdString(app.File("layers")));
+      said = OkMessages(*form);
+      form->reject();
+    });
+    w->ShowExtractLayers();
+    QVERIFY(shown);
+    QCOMPARE(said, QStringList({"2 Layers extracted"}));
+    QVERIFY(fs::exists(app.File("layers/Layer00001_00002.swf")));
+    QVERIFY(fs::exists(app.File("layers/Layer00002_00001.swf")));
+
+    // The report: the window's text dialog, titled for it, then the file.
+    const std::string report = app.File("report.txt");
+    shown = false;
+    qtest::OnNextModalOf<QFileDialog>([&](QFileDialog* dialog) {
+      shown = true;
+      QCOMPARE(dialog->windowTitle(), QString("Save Swf Data"));
+      dialog->selectFile(QString::fromStdString(report));
+      static_cast<QDialog*>(dialog)->accept();  // runs the file dialog's own accept
+    });
+    w->SaveSwfDataAsText();
+    QVERIFY(shown);
+    const std::vector<uint8_t> text = test::ReadFileBytes(report);
+    const std::string head = "Quintra 3.0\r\n" + file + "\r\n";
+    QVERIFY(text.size() > head.size());
+    QCOMPARE(std::string(text.begin(), text.begin() + static_cast<long>(head.size())), head);
+    QCOMPARE(w->SaveASDialog().InitialDir, app.Path());
+    main->ActionCloseAllExecute();
   }
 
  private:

@@ -6,6 +6,7 @@
 #include "runtime/appdir.h"
 #include "runtime/baseobj.h"
 #include "runtime/errors.h"
+#include "ui/app/document_dialogs.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/preview/preview_form.h"
@@ -24,6 +25,7 @@ Program::~Program() {
 
 bool Program::Start(const std::vector<std::string>& files) {
   ClearErrorLog();
+  InstallDocumentDialogs();
   main_ = std::make_unique<TMainForm>();
   main_->SetPreviewHost(preview_.get());
   if (!main_->Create()) {

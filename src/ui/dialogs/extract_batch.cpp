@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "builders/frame_range.h"
+#include "builders/symbol_movie.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
 #include "swf/core/tag.h"
@@ -86,6 +87,10 @@ uint8_t SymbolBuildMode(uint16_t tagCode) {
     default:
       return 1;
   }
+}
+
+void SaveSymbolFile(Tag* tag, const std::string& fileName, uint8_t mode) {
+  SaveTagAsSwf(tag, fileName, false, kScriptsKeep, mode);
 }
 
 ExtractResult ExtractSymbols(Flash* flash, const std::string& folder, const SymbolBoxes& ticked,

@@ -48,8 +48,11 @@ std::string ExtractCountText(int32_t count, bool layers);
 // and sprites, morph shapes; the plain form for the rest.
 uint8_t SymbolBuildMode(uint16_t tagCode);
 
-// Writes one symbol's movie (the symbol builder's save, for the program).
+// Writes one symbol's movie.
 using SymbolSaver = std::function<void(Tag* tag, const std::string& fileName, uint8_t mode)>;
+// The batch's own saver: the symbol builder with every script kept, asking
+// before it replaces a file.
+void SaveSymbolFile(Tag* tag, const std::string& fileName, uint8_t mode);
 
 struct ExtractResult {
   int32_t Count = 0;        // files written

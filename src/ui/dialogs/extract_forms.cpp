@@ -129,7 +129,7 @@ TExtractSymbolsForm::TExtractSymbolsForm(QWidget* parent)
   connect(all_, &QPushButton::clicked, this, [this] { TickAll(true); });
   connect(none_, &QPushButton::clicked, this, [this] { TickAll(false); });
   TickAll(true);
-  Saver = nullptr;
+  Saver = SaveSymbolFile;
 }
 
 void TExtractSymbolsForm::Setup(Flash* flash, const std::string& defaultFolder, const std::string& iniPath) {

@@ -64,7 +64,7 @@ class TExtractSymbolsForm : public ExtractFormBase {
   QCheckBox* Box(int box) const { return boxes_[box]; }
   QPushButton* AllButton() const { return all_; }
   QPushButton* NoneButton() const { return none_; }
-  // How a symbol's movie is written; the symbol builder's save by default.
+  // How a symbol's movie is written; SaveSymbolFile unless replaced.
   SymbolSaver Saver;
 
  protected:

@@ -8,15 +8,10 @@
 
 namespace quintra {
 
-void RunSaveSwfDataAsText(QWidget* parent, const ReportInput& in, std::string& folder) {
-  FileDialog dialog;
+void RunSaveSwfDataAsText(QWidget* parent, const ReportInput& in, FileDialog& dialog) {
   dialog.Title = "Save Swf Data";
-  dialog.Filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
-  dialog.DefaultExt = "txt";
-  dialog.InitialDir = folder;
-  dialog.Save = true;
   if (!dialog.Execute(parent)) return;
-  folder = ExtractDirOrDot(dialog.FileName);
+  dialog.InitialDir = ExtractDirOrDot(dialog.FileName);
   try {
     WriteSwfDataAsText(dialog.FileName, in);
   } catch (const MyException&) {

@@ -143,6 +143,73 @@ TEST_F(ExtractBatch, SymbolsGoThroughTheSaverByType) {
   EXPECT_EQ(ExtractSymbols(nullptr, "", all, saver).Count, 0);
 }
 
+// Loads `file` as the program opens it; false when the load failed or
+// ended.
+bool LoadCorpusMovie(Flash& flash, std::string file) {
+  bool failed = false;
+  try {
+    flash.LoadFromFile(file, failed);
+  } catch (const MyException&) {
+    failed = true;
+  }
+  return !failed;
+}
+
+// Every file of `folder` loads again, without a word in the error log.
+void ExpectEveryFileLoads(const std::string& folder, const std::set<std::string>& names) {
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ClearErrorLog();
+    auto loaded = MakeObj<Flash>(nullptr);
+    EXPECT_TRUE(LoadCorpusMovie(*loaded, folder + name));
+    EXPECT_TRUE(ErrorLog.empty()) << LogText();
+  }
+  ClearErrorLog();
+}
+
+// The largest corpus movie, every symbol of every type through the batch's
+// own saver: one file per character under the batch's name, nothing else in
+// the folder, each loading again without complaint. A second run asks
+// before replacing the first file, and No ends it there.
+TEST_F(ExtractBatch, EverySymbolOfTheLargestCorpusMovie) {
+  std::vector<std::string> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  const std::string largest = *std::max_element(files.begin(), files.end(), [](const auto& a, const auto& b) {
+    return fs::file_size(a) < fs::file_size(b);
+  });
+  SCOPED_TRACE(largest);
+  auto source = MakeObj<Flash>(nullptr);
+  ASSERT_TRUE(LoadCorpusMovie(*source, largest)) << LogText();
+  ClearErrorLog();
+  Dict* dict = source->DictObj;
+  ASSERT_GT(dict->ChrList->Count, 1);
+
+  TempDir dir;
+  std::string folder;
+  ASSERT_EQ(PrepareExtractFolder(dir.File("symbols"), folder), FolderCheck::Ok);
+  SymbolBoxes all;
+  all.fill(true);
+  const int asked = hooks.CountCalls("Ask: ");
+  const ExtractResult r = ExtractSymbols(source.get(), folder, all, SaveSymbolFile);
+  EXPECT_FALSE(r.Ended) << LogText();
+  EXPECT_EQ(r.Count, dict->ChrList->Count);
+  EXPECT_EQ(ExtractCountText(r.Count, false), std::to_string(dict->ChrList->Count) + " symbols extracted");
+  std::set<std::string> expected;
+  for (int32_t i = 1; i <= dict->ChrList->Count; ++i) expected.insert(SymbolFileName(dict->ChrTag(i)));
+  EXPECT_EQ(FilesIn(folder), expected);
+  EXPECT_EQ(hooks.CountCalls("Ask: "), asked) << "nothing was there to replace";
+  ExpectEveryFileLoads(folder, expected);
+
+  // Again into the same folder: Yes replaces the first file, No ends the run.
+  hooks.ScriptedAnswers = {Answer::Yes, Answer::No};
+  const ExtractResult again = ExtractSymbols(source.get(), folder, all, SaveSymbolFile);
+  EXPECT_TRUE(again.Ended);
+  EXPECT_EQ(again.Count, 1);
+  EXPECT_EQ(hooks.CountCalls("Ask: Overwrite existing file "), 2);
+  EXPECT_EQ(FilesIn(folder), expected);
+  ClearErrorLog();
+}
+
 // The largest corpus movie that loads cleanly with at least two layers, layer
 // by layer: one file per layer of the timeline in its order, each loading
 // again without a word of complaint.

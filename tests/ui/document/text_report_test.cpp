@@ -99,50 +99,65 @@ std::string Decompiled(BaseObj* object, Dict* dict, uint8_t version = 5) {
   return text;
 }
 
-// Every part of the report once, line by line.
+// Every part of the report once, line by line, the decompiled text included.
 TEST_F(TextReport, SmallMoviePinnedLineByLine) {
   const std::string report = Report(PinnedMovie());
-  Dict* dict = flash_->DictObj;
-  Frame* frame1 = flash_->MovieObj->FrameAt(1);
-  auto* sprite = static_cast<DefineSpriteTag*>(dict->GetChr(2));
   const std::string sep(70, '-');
-  const std::string expected =
-      "Quintra 3.0\r\n"
-      "movie.swf\r\n"
-      "\r\n"
-      "SWF version : 6\r\n"
-      "Compressed  : No\r\n"
-      "Width       : 550\r\n"
-      "Height      : 400\r\n"
-      "Frame rate  : 12.5\r\n"
-      "Frame count : 2\r\n"
-      "Background color   : #336699\r\n"
-      "Bounding rectangle : (0,0) (550,400)\r\n"
-      "Center             : (275,200)\r\n"
-      "\r\n" +
-      sep + "\r\nInstance of Symbol 2 MovieClip \"hero\" in Frame 1\r\n" + sep + "\r\n" +
-      Decompiled(frame1->TagAt(1), dict) +
-      sep + "\r\nFrame 1\r\n" + sep + "\r\n" +
-      Decompiled(frame1, dict) +
-      sep + "\r\nSymbol 2 MovieClip Frame 1\r\n" + sep + "\r\n" +
-      Decompiled(sprite->Frames->FrameAt(1), dict) +
-      "\r\n" +
-      sep + "\r\nFrame Labels\r\n" + sep + "\r\n"
-      "#\"intro\"\tFrame 1\r\n"
-      "\"end\"\tFrame 2\r\n"
-      "\r\n" +
-      sep + "\r\nInstance Names\r\n" + sep + "\r\n"
-      "\"hero\"\tFrame 1\tSymbol 2 MovieClip\r\n"
-      "\r\n" +
-      sep + "\r\nLibrary\r\n" + sep + "\r\n"
-      "Symbol 1 Graphic\tUsed by:Timeline\t\r\n"
-      "Symbol 2 MovieClip\tUsed by:Timeline\t\r\n"
-      "\r\n" +
-      sep + "\r\nSpecial Tags\r\n" + sep + "\r\n"
-      "SetBkgColor\tTimeline Frame 1\t#336699\r\n"
-      "Protect\tTimeline Frame 1\t0 bytes \"\"\r\n";
-  EXPECT_EQ(report, expected);
-  EXPECT_NE(Decompiled(frame1, dict).find("stop();"), std::string::npos);
+  const std::vector<std::string> expected = {
+      "Quintra 3.0",
+      "movie.swf",
+      "",
+      "SWF version : 6",
+      "Compressed  : No",
+      "Width       : 550",
+      "Height      : 400",
+      "Frame rate  : 12.5",
+      "Frame count : 2",
+      "Background color   : #336699",
+      "Bounding rectangle : (0,0) (550,400)",
+      "Center             : (275,200)",
+      "",
+      sep,
+      "Instance of Symbol 2 MovieClip \"hero\" in Frame 1",
+      sep,
+      "onClipEvent (load) {",
+      "    stop();",
+      "}",
+      sep,
+      "Frame 1",
+      sep,
+      "    stop();",
+      sep,
+      "Symbol 2 MovieClip Frame 1",
+      sep,
+      "    stop();",
+      "",
+      sep,
+      "Frame Labels",
+      sep,
+      "#\"intro\"\tFrame 1",
+      "\"end\"\tFrame 2",
+      "",
+      sep,
+      "Instance Names",
+      sep,
+      "\"hero\"\tFrame 1\tSymbol 2 MovieClip",
+      "",
+      sep,
+      "Library",
+      sep,
+      "Symbol 1 Graphic\tUsed by:Timeline\t",
+      "Symbol 2 MovieClip\tUsed by:Timeline\t",
+      "",
+      sep,
+      "Special Tags",
+      sep,
+      "SetBkgColor\tTimeline Frame 1\t#336699",
+      "Protect\tTimeline Frame 1\t0 bytes \"\"",
+  };
+  std::string text;
+  for (const std::string& line : expected) text += line + "\r\n";
+  EXPECT_EQ(report, text);
   EXPECT_EQ(ErrorLog, std::vector<std::string>{});
 }
 
@@ -212,16 +227,19 @@ TEST_F(TextReport, HeadingsAndPlacesOfRows) {
   EXPECT_TRUE(lines.empty());
 }
 
-// A script the decompiler gives up on: its heading, what was printed, and
+// Scripts the decompiler gives up on: the heading, what was printed, and
 // "!!!ERROR"; the report goes on with the next section.
 TEST_F(TextReport, AFailingScriptShowsTheErrorLine) {
   // Version 4: the Flash 4 wording, whose stack of texts holds 2048 entries.
   Body push;
   for (int i = 0; i < 2049; ++i) push.B(0).S("x");
   const Bytes pushBody = push;
-  const Bytes doAction = Body().B(0x96).W(static_cast<uint16_t>(pushBody.size())).Raw(pushBody).B(0);
+  const Bytes overflow = Body().B(0x96).W(static_cast<uint16_t>(pushBody.size())).Raw(pushBody).B(0);
+  // Button 3: on release it stops; the second condition overflows.
+  const Bytes button = Body().W(3).B(0).W(3).B(0).W(6).W(8).B(0x07).B(0).W(0).W(4).Raw(overflow);
   const Bytes movie = MovieBytes(2, 4)
-                          .Tag(TagCode::DoAction, doAction)
+                          .Tag(TagCode::DefineButton2, button)
+                          .Tag(TagCode::DoAction, overflow)
                           .Show()
                           .Tag(TagCode::DoAction, Body().B(0x07).B(0))
                           .Show()
@@ -233,6 +251,10 @@ TEST_F(TextReport, AFailingScriptShowsTheErrorLine) {
   EXPECT_NE(report.find(failed), std::string::npos) << report.substr(0, 2000);
   EXPECT_NE(report.find("Frame 2\r\n" + sep + "\r\n" + Decompiled(flash_->MovieObj->FrameAt(2), flash_->DictObj, 4)),
             std::string::npos);
+  // What the button's section printed before the failure stays above the line.
+  const std::string partly = sep + "\r\nSymbol 3 Button\r\n" + sep +
+                             "\r\non (release)\r\n    Stop\r\nEnd On\r\non (press)\r\n!!!ERROR\r\n\r\n";
+  EXPECT_NE(report.find(partly), std::string::npos) << report;
   ClearErrorLog();
 }
 

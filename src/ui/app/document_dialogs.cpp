@@ -1,0 +1,23 @@
+#include "ui/app/document_dialogs.h"
+
+#include "platform/app_title.h"
+#include "ui/dialogs/extract_forms.h"
+#include "ui/dialogs/save_report.h"
+#include "ui/document/swf_form.h"
+#include "ui/document/text_report.h"
+#include "ui/views/hex_view.h"
+
+namespace quintra {
+
+void InstallDocumentDialogs() {
+  TSwfForm::ExtractSymbolsDialog = [](TSwfForm& w) { RunExtractSymbolsDialog(&w, w.Movie()); };
+  TSwfForm::ExtractLayersDialog = [](TSwfForm& w) { RunExtractLayersDialog(&w, w.Movie(), &w.Timeline()); };
+  TSwfForm::SwfDataAsTextReport = [](TSwfForm& w) {
+    const ReportInput in = MakeReportInput(kAppTitle, w.Movie(), &w.Selection(), w.View().DecompileVersion(),
+                                           w.View().PcodeMode != 0, w.Rows());
+    RunSaveSwfDataAsText(&w, in, w.SaveASDialog());
+  };
+  TSwfForm::HexViewDialog = [](TSwfForm& w, Tag* tag) { ShowTagHexView(&w, tag); };
+}
+
+}  // namespace quintra
