@@ -1,7 +1,8 @@
 // The preview window: transport commands and the frame slider over movies of
 // three frames and of one, reloading, the blank movie, zoom sizes and scale
-// items, its place in the settings, its closing, the focus hand-back, and the
-// bridge from the view selection.
+// items, its place in the settings, its closing, the focus hand-back, the
+// frames the player draws (damaged parts left out, scripts as the actions mode
+// wrote them), and the bridge from the view selection.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "builders/frame_range.h"
 #include "platform/ini_file.h"
 #include "platform/settings.h"
 #include "support/qt_test_support.h"
@@ -19,6 +21,7 @@
 #include "swf/movie/frame.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
+#include "ui/preview/player_fixture.h"
 #include "ui/preview/player_widget.h"
 #include "ui/preview/preview_bridge.h"
 #include "ui/preview/preview_files.h"
@@ -53,6 +56,29 @@ struct OpenPreview {
   ~OpenPreview() { FreePreviewForm(); }
   PlayerWidget* Player() const { return form->Player(); }
 };
+
+// A stage of 550 x 400 pixels with a movie background of 00FF00 whose left
+// half is red in frame 1 and blue from frame 2 on, for `frames` frames.
+Bytes HalvesMovie(int frames) {
+  using test::Record;
+  MovieBytes m(static_cast<uint16_t>(frames));
+  m.Tag(TagCode::SetBackgroundColor, Body().B(0).B(255).B(0));
+  m.Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 5500, 8000, test::SolidFill(255, 0, 0))));
+  m.Raw(Record(TagCode::DefineShape, test::RectShape(2, 0, 0, 5500, 8000, test::SolidFill(0, 0, 255))));
+  m.Raw(Record(TagCode::PlaceObject2, test::Place2(1, 1))).Show();
+  m.Tag(TagCode::RemoveObject2, Body().W(1)).Raw(Record(TagCode::PlaceObject2, test::Place2(2, 1)));
+  for (int i = 1; i < frames; ++i) m.Show();
+  return m.End().Get();
+}
+
+// The colours the player shows a quarter of its width in from its left and
+// from its right edge, halfway down, as "RRGGBB RRGGBB".
+QString HalvesSeen(PlayerWidget& player) {
+  const QImage image = player.grab().toImage();
+  const int y = image.height() / 2;
+  return QString::fromStdString(test::PixelText(image, image.width() / 4, y) + " " +
+                                test::PixelText(image, image.width() * 3 / 4, y));
+}
 
 // The layer at depth 1 of frame 1. The frame builders empty the source's
 // display list, so a layer is taken again right before each use.
@@ -414,6 +440,121 @@ class PreviewFormTest : public QObject {
     QTRY_VERIFY(owner.isActiveWindow());
   }
 
+  void playerDrawsTheFrameShown() {
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("halves.swf"), HalvesMovie(3));
+    OpenPreview p;
+    TPreviewForm& f = *p.form;
+    f.ShowMovie(dir.File("halves.swf"), "336699", false);
+    QCOMPARE(HalvesSeen(*p.Player()), QString("FF0000 336699"));
+    f.Command("Step Forward")->trigger();
+    QCOMPARE(HalvesSeen(*p.Player()), QString("0000FF 336699"));
+    f.Command("Rewind")->trigger();
+    QCOMPARE(HalvesSeen(*p.Player()), QString("FF0000 336699"));
+    f.SetBGColor("FFFF00");
+    QCOMPARE(HalvesSeen(*p.Player()), QString("FF0000 FFFF00"));
+    // Each scale mode draws the frame; only the stage's place changes.
+    for (const char* item : {"&Exact Fit", "&No Border", "&Show All"}) {
+      f.Command(item)->trigger();
+      QVERIFY2(HalvesSeen(*p.Player()).startsWith("FF0000"), item);
+    }
+    // The blank movie is white all over.
+    f.ShowClear();
+    QCOMPARE(HalvesSeen(*p.Player()), QString("FFFFFF FFFFFF"));
+  }
+
+  void playerShowsTheMoviesOwnBackgroundUntilOneIsSet() {
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("halves.swf"), HalvesMovie(1));
+    PlayerWidget player;
+    player.resize(220, 160);
+    QCOMPARE(HalvesSeen(player), QString("FFFFFF FFFFFF"));
+    player.SetMovie(dir.File("halves.swf"));
+    QCOMPARE(HalvesSeen(player), QString("FF0000 00FF00"));
+    player.SetBGColor("not a colour");
+    QCOMPARE(HalvesSeen(player), QString("FF0000 00FF00"));
+    player.SetBGColor("000080");
+    QCOMPARE(HalvesSeen(player), QString("FF0000 000080"));
+    // The colour set stays for the next movie.
+    player.SetMovie(" ");
+    player.SetMovie(dir.File("halves.swf"));
+    QCOMPARE(HalvesSeen(player), QString("FF0000 000080"));
+  }
+
+  void stopModeStopsALoopingMovieOnItsFirstFrame() {
+    // Frame 1 plays on, frame 3 goes back to frame 1: a movie that loops by
+    // its scripts. Each mode writes the scripts differently.
+    using test::Record;
+    using test::Script;
+    namespace act = test::act;
+    MovieBytes m(3);
+    m.Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 5500, 8000, test::SolidFill(255, 0, 0))));
+    m.Raw(Record(TagCode::PlaceObject2, test::Place2(1, 1)));
+    m.Tag(TagCode::DoAction, Script({act::kPlay})).Show().Show();
+    m.Tag(TagCode::DoAction, Script({act::Goto(0), act::kPlay})).Show();
+    auto flash = test::LoadBytes(m.End().Get());
+    qtest::TempAppDir dir;
+    const tVisibleDepths depths{1};
+    OpenPreview p;
+    struct Case {
+      uint8_t Mode;
+      bool Playing;
+      int Frames[4];  // after each of four ticks
+    };
+    const Case cases[] = {
+        {kScriptsKeep, true, {1, 0, 1, 0}},
+        {kScriptsStop, false, {0, 0, 0, 0}},
+        {kScriptsEmpty, true, {1, 2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+      qtest::NoModal none;
+      PreviewDepths(flash.get(), 1, 3, &depths, false, c.Mode, 0xFFFFFF);
+      QCOMPARE(p.Player()->Movie(), dir.File(kPreviewMovieFile));
+      QCOMPARE(p.Player()->FrameNum(), 0);
+      // The first frame's scripts run once it has been shown, after the
+      // preview has set the movie playing.
+      for (int expected : c.Frames) {
+        p.Player()->Tick();
+        QCOMPARE(p.Player()->FrameNum(), expected);
+      }
+      QCOMPARE(p.Player()->IsPlaying(), c.Playing);
+      QVERIFY(!none.Seen());
+    }
+  }
+
+  void damagedSelectionShowsWhatCanBeDrawn() {
+    // Under the red half: a placement of a character the movie lacks, a
+    // shape filled from a bitmap that is no picture, and a shape whose
+    // records stop short (drawn as far as they go).
+    using test::Record;
+    Bytes cut = test::RectShape(3, 0, 0, 11000, 8000, test::SolidFill(0, 255, 0));
+    cut.resize(cut.size() - 8);
+    MovieBytes m(1);
+    m.Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 5500, 8000, test::SolidFill(255, 0, 0))));
+    m.Raw(Record(TagCode::DefineBitsJPEG2, Body().W(7).B(0xFF).B(0xD8).B(1).B(2)));
+    m.Raw(Record(TagCode::DefineShape, test::RectShape(2, 0, 0, 11000, 8000, test::BitmapFill(7, 20, 0, 0))));
+    m.Raw(Record(TagCode::DefineShape, cut));
+    m.Raw(Record(TagCode::PlaceObject2, test::Place2(9, 1))).Raw(Record(TagCode::PlaceObject2, test::Place2(2, 2)));
+    m.Raw(Record(TagCode::PlaceObject2, test::Place2(3, 3))).Raw(Record(TagCode::PlaceObject2, test::Place2(1, 4)));
+    const Bytes bytes = m.Show().End().Get();
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("damaged.swf"), bytes);
+    OpenPreview p;
+    qtest::NoModal none;
+    p.form->ShowMovie(dir.File("damaged.swf"), "FFFFFF", true);
+    QCOMPARE(p.Player()->TotalFrames(), 1);
+    QVERIFY(HalvesSeen(*p.Player()).startsWith("FF0000"));
+    QVERIFY(ErrorLog.empty());
+    // The same frame selected in a document window.
+    ClearErrorLog();
+    auto flash = test::LoadBytes(bytes);
+    const tVisibleDepths depths{1, 2, 3, 4};
+    PreviewDepths(flash.get(), 1, 1, &depths, false, kScriptsKeep, 0xFFFFFF);
+    QCOMPARE(p.Player()->Movie(), dir.File(kPreviewMovieFile));
+    QVERIFY(HalvesSeen(*p.Player()).startsWith("FF0000"));
+    QVERIFY(!none.Seen());
+  }
+
   void bridgeWritesNothingWhileClosed() {
     qtest::TempAppDir dir;
     auto flash = test::LoadBytes(SquareMovie(3));
@@ -450,6 +591,7 @@ class PreviewFormTest : public QObject {
            PreviewLayer(LayerOfFrameOne(*flash), flash->DictObj, flash->DictObj->Header->FrameSize, 1, 1,
                         0x336699);
          }, 1},
+        {"a symbol", [&] { PreviewTag(flash->DictObj->ChrTag(1), 1, 0x336699, true); }, 1},
     };
     for (const Case& c : cases) {
       qtest::NoModal none;

@@ -1046,8 +1046,9 @@ PlayerCanvas::~PlayerCanvas() = default;
 
 void PlayerCanvas::Reset() { cache_ = std::make_unique<Cache>(); }
 
-void PlayerCanvas::Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode) {
-  const uint32_t bg = movie.BackgroundColor();
+void PlayerCanvas::Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode,
+                        std::optional<uint32_t> background) {
+  const uint32_t bg = background.value_or(movie.BackgroundColor());
   painter.save();
   painter.fillRect(area, QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF));
   if (movie.Root()) {

@@ -11,6 +11,7 @@
 #include <QTransform>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QPainter;
@@ -43,9 +44,11 @@ class PlayerCanvas {
   PlayerCanvas& operator=(const PlayerCanvas&) = delete;
 
   void Reset();
-  // Fills `area` with the background colour and draws the frame into it.
-  // Nothing but the background when the player is empty.
-  void Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode);
+  // Fills `area` with the background colour (0xRRGGBB; the movie's own
+  // when none is given) and draws the frame into it. Nothing but the
+  // background when the player is empty.
+  void Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode,
+            std::optional<uint32_t> background = std::nullopt);
   // The frame as a picture of `width` x `height` pixels.
   QImage Render(const PlayerMovie& movie, int width, int height, PlayerScaleMode mode = PlayerScaleMode::ShowAll);
 

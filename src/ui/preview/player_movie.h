@@ -120,8 +120,11 @@ class PlayerMovie {
   // put to the user (each is taken as answered Yes). What the loader read
   // before a damaged part is kept. False when nothing could be read; the
   // player is then empty. A loaded movie starts playing at frame 0, after that
-  // frame's script has run.
-  bool Load(const std::string& file);
+  // frame's script has run; with `scriptsAtFirstTick` that script waits for
+  // the first Tick, so that what its host sets right after loading (playing
+  // or not) comes before it, as with a movie that loads while its host goes
+  // on. A jump before that tick drops the waiting script.
+  bool Load(const std::string& file, bool scriptsAtFirstTick = false);
   void Unload();
   bool IsLoaded() const { return root_ != nullptr; }
   // Counts the loads, so that a drawing cache can tell a new movie apart.
@@ -181,6 +184,8 @@ class PlayerMovie {
   int version_ = 0;
   uint64_t generation_ = 0;
   int64_t jumps_ = 0;  // jumps made by scripts so far
+  // The clips whose first frame's scripts wait for the first tick.
+  std::vector<PlayerClip*> waiting_;
 };
 
 }  // namespace quintra

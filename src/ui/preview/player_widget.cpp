@@ -74,6 +74,7 @@ void PlayerWidget::SetBGColor(const std::string& color) {
   QColor c(QString::fromStdString("#" + color));
   if (!c.isValid()) return;
   background_ = c;
+  backgroundSet_ = true;
   update();
 }
 
@@ -142,7 +143,7 @@ void PlayerWidget::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), background_);
   if (TotalFrames() <= 0) return;
   try {
-    engine_->Draw(painter, rect(), scale_, background_);
+    engine_->Draw(painter, rect(), scale_, backgroundSet_ ? background_ : QColor());
   } catch (...) {
     // A frame that cannot be drawn shows what was drawn before the failure.
   }

@@ -43,7 +43,8 @@ class PlayerWidget : public QWidget {
   // is ignored.
   void SetScale(const std::string& mode);
   const std::string& Scale() const { return scale_; }
-  // `BGColor`: "RRGGBB"; text that is no colour is ignored.
+  // `BGColor`: "RRGGBB"; text that is no colour is ignored. Once set, it
+  // stands for every movie loaded after, in place of the movie's own.
   void SetBGColor(const std::string& color);
   QColor BGColor() const { return background_; }
 
@@ -75,6 +76,8 @@ class PlayerWidget : public QWidget {
   std::string movie_;
   std::string scale_ = "ShowAll";
   QColor background_ = Qt::white;
+  // Until a colour is set, each movie shows its own background.
+  bool backgroundSet_ = false;
 };
 
 }  // namespace quintra

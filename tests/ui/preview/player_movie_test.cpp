@@ -139,6 +139,32 @@ TEST_F(PlayerMovieTest, FrameScriptsSteerTheMainTimeline) {
   }
 }
 
+TEST_F(PlayerMovieTest, FirstFrameScriptsCanWaitForTheFirstTick) {
+  // Frame 0 stops; a host that loads the movie and sets it playing before
+  // it is shown must still see it stop there.
+  const std::string file = Write(TimelineMovie(3, {Script({act::kStop})}));
+  struct Case {
+    const char* name;
+    bool jumpFirst;  // a transport jump before the first tick
+    int frame;
+    bool playing;
+  } cases[] = {
+      {"the stop comes after the host's play", false, 0, false},
+      {"a jump drops the waiting script", true, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerMovie player;
+    ASSERT_TRUE(player.Load(file, true));
+    EXPECT_EQ(player.CurrentFrame(), 0);
+    player.Play();
+    if (c.jumpFirst) player.GotoFrame(1);
+    player.Tick();
+    EXPECT_EQ(player.CurrentFrame(), c.frame);
+    EXPECT_EQ(player.IsPlaying(), c.playing);
+  }
+}
+
 TEST_F(PlayerMovieTest, SpritesStepTheirOwnTimelines) {
   // Sprite 2: three frames, stops in its last; sprite 3: two frames, loops.
   const Bytes sprite2 = Sprite(2, 3,
