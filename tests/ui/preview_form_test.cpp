@@ -15,12 +15,14 @@
 #include "platform/ini_file.h"
 #include "platform/settings.h"
 #include "support/qt_test_support.h"
+#include "swf/chars/edit_text.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
+#include "ui/preview/player_draw.h"
 #include "ui/preview/player_fixture.h"
 #include "ui/preview/player_widget.h"
 #include "ui/preview/preview_bridge.h"
@@ -78,6 +80,103 @@ QString HalvesSeen(PlayerWidget& player) {
   const int y = image.height() / 2;
   return QString::fromStdString(test::PixelText(image, image.width() / 4, y) + " " +
                                 test::PixelText(image, image.width() * 3 / 4, y));
+}
+
+// One frame on a 550 x 400 stage: `defs`, then `places`.
+Bytes StageFrame(const Bytes& defs, const Bytes& places) {
+  MovieBytes m(1);
+  return m.Raw(defs).Raw(places).Show().End().Get();
+}
+
+// The movies of the window's pictures, one kind of character each, with the
+// colours expected at points of the stage.
+struct KindCase {
+  const char* Name;
+  Bytes Movie;
+  struct Point {
+    int X, Y;  // stage pixels
+    const char* Color;
+  };
+  std::vector<Point> Points;
+};
+
+std::vector<KindCase> KindCases() {
+  using test::Cat;
+  using test::Place2;
+  using test::Record;
+  using test::RectShape;
+  using test::SolidFill;
+  const auto place = [](uint16_t id, uint16_t depth) { return Record(TagCode::PlaceObject2, Place2(id, depth)); };
+  std::vector<KindCase> cases;
+
+  const Bytes line = Body().W(200).B(0).B(128).B(0);
+  cases.push_back({"shape",
+                   StageFrame(Record(TagCode::DefineShape,
+                                     RectShape(1, 1000, 1000, 10000, 7000, SolidFill(255, 0, 0), line)),
+                              place(1, 1)),
+                   {{275, 200, "FF0000"}, {20, 20, "FFFFFF"}, {50, 200, "008000"}}});
+
+  const Bytes gradient =
+      test::LinearFill(8000.0 / 32768.0, 5500, 4000, QColor(255, 0, 0), QColor(0, 0, 255));
+  cases.push_back({"gradient",
+                   StageFrame(Record(TagCode::DefineShape, RectShape(1, 500, 500, 10500, 7500, gradient)),
+                              place(1, 1)),
+                   {{40, 200, "FF0000"}, {510, 200, "0000FF"}, {10, 10, "FFFFFF"}}});
+
+  // Four by two pixels, red on the left half and green on the right, each
+  // pixel 2750 twips wide.
+  const uint32_t r = 0xFFFF0000, g = 0xFF00FF00;
+  const Bytes bitmap = Record(TagCode::DefineBitsLossless, test::LosslessBody(5, 4, 2, {r, r, g, g, r, r, g, g}));
+  cases.push_back(
+      {"bitmap",
+       StageFrame(Cat({bitmap, Record(TagCode::DefineShape,
+                                      RectShape(1, 0, 0, 11000, 5500, test::BitmapFill(5, 2750, 0, 0)))}),
+                  place(1, 1)),
+       {{100, 150, "FF0000"}, {450, 150, "00FF00"}, {275, 350, "FFFFFF"}}});
+
+  // Two square glyphs of 200 pixels in red, and a field of black text with a
+  // border over them.
+  const Bytes edit = Cat({Body().W(3), test::RectBytes(1000, 400, 10000, 1600),
+                          Body()
+                              .W(DefineEditTextTag::kHasText | DefineEditTextTag::kBorder |
+                                 DefineEditTextTag::kHasTextColor | DefineEditTextTag::kHasFont |
+                                 DefineEditTextTag::kReadOnly)
+                              .W(9).W(800).B(0).B(0).B(0).B(255).S("").S("Quintra preview")});
+  cases.push_back(
+      {"text",
+       StageFrame(Cat({Record(TagCode::DefineFont, test::SquareGlyphFont(1)),
+                       Record(TagCode::DefineText, test::SquaresText(2, 1, 1000, 7000, 4000, 4800)),
+                       Record(TagCode::DefineFont2, Body().W(9).B(0).B(0).B(0).W(0).W(0)),
+                       Record(TagCode::DefineEditText, edit)}),
+                  Cat({place(2, 1), place(3, 2)})),
+       {{150, 250, "FF0000"}, {390, 250, "FF0000"}, {270, 250, "FFFFFF"}}});
+
+  // Up: a green square; over and down: white. The button's own record first.
+  const Bytes cx = test::CXFormBytes(256, 256, 256, 256, 0, 0, 0, 0);
+  const Bytes button = Body()
+                           .W(3).B(0).W(0)
+                           .B(0x01).W(1).W(1).Raw(test::IdentityMatrix()).Raw(cx)
+                           .B(0x0E).W(2).W(2).Raw(test::IdentityMatrix()).Raw(cx)
+                           .B(0);
+  cases.push_back(
+      {"button",
+       StageFrame(Cat({Record(TagCode::DefineShape, RectShape(1, 3000, 2000, 8000, 6000, SolidFill(0, 160, 0))),
+                       Record(TagCode::DefineShape, RectShape(2, 3000, 2000, 8000, 6000, SolidFill(255, 255, 255))),
+                       Record(TagCode::DefineButton2, button)}),
+                  place(3, 1)),
+       {{275, 200, "00A000"}, {50, 200, "FFFFFF"}}});
+
+  // The left half masks the red stage below depth 2; the blue bar above the
+  // clip depth is drawn whole.
+  cases.push_back(
+      {"masked-layer",
+       StageFrame(Cat({Record(TagCode::DefineShape, RectShape(1, 0, 0, 5500, 8000, SolidFill(0, 0, 0))),
+                       Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 8000, SolidFill(255, 0, 0))),
+                       Record(TagCode::DefineShape, RectShape(3, 1000, 3000, 10000, 5000, SolidFill(0, 0, 255)))}),
+                  Cat({Record(TagCode::PlaceObject2, Place2(1, 1, test::IdentityMatrix(), {}, 2)), place(2, 2),
+                       place(3, 3)})),
+       {{100, 50, "FF0000"}, {450, 50, "FFFFFF"}, {450, 200, "0000FF"}, {100, 200, "0000FF"}}});
+  return cases;
 }
 
 // The layer at depth 1 of frame 1. The frame builders empty the source's
@@ -461,6 +560,30 @@ class PreviewFormTest : public QObject {
     // The blank movie is white all over.
     f.ShowClear();
     QCOMPARE(HalvesSeen(*p.Player()), QString("FFFFFF FFFFFF"));
+  }
+
+  void windowShowsEachKindOfCharacter() {
+    // QUINTRA_PREVIEW_SHOTS names a folder that gets a picture of the whole
+    // window for each kind.
+    const QString shots = qEnvironmentVariable("QUINTRA_PREVIEW_SHOTS");
+    qtest::TempAppDir dir;
+    OpenPreview p;
+    p.form->resize(420, 400);
+    for (const KindCase& c : KindCases()) {
+      qtest::WriteBytes(dir.File("kind.swf"), c.Movie);
+      p.form->ShowMovie(dir.File("kind.swf"), "FFFFFF", false);
+      QCoreApplication::processEvents();
+      const QImage image = p.Player()->grab().toImage();
+      const QTransform stage = StageTransform(PlayerScaleMode::ShowAll, QRectF(image.rect()), 0, 0, 11000, 8000);
+      for (const auto& point : c.Points) {
+        const QPointF at = stage.map(QPointF(point.X * 20.0, point.Y * 20.0));
+        QCOMPARE(QString::fromStdString(test::PixelText(image, static_cast<int>(at.x()), static_cast<int>(at.y()))) +
+                     " " + c.Name,
+                 QString(point.Color) + " " + c.Name);
+      }
+      if (!shots.isEmpty()) QVERIFY(p.form->grab().save(shots + "/" + c.Name + ".png"));
+    }
+    QVERIFY(ErrorLog.empty());
   }
 
   void playerShowsTheMoviesOwnBackgroundUntilOneIsSet() {

@@ -275,24 +275,9 @@ TEST_F(PlayerDrawTest, SpriteInAButtonThatShowsItselfEnds) {
 }
 
 TEST_F(PlayerDrawTest, StaticTextDrawsItsGlyphs) {
-  // Font 1 with one glyph: a square over the em box (1024 units) above the
-  // baseline; the text sets it twice at 50 pixels with an advance of 60.
-  const Bytes glyph = Bits()
-                          .U(1, 4).U(0, 4)                                      // one fill bit, no line bits
-                          .U(0, 1).U(0, 1).U(0, 1).U(1, 1).U(0, 1).U(1, 1)      // move, fill 1
-                          .U(12, 5).S(0, 12).S(-1024, 12).U(1, 1)
-                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(1024, 13).S(0, 13)
-                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(0, 13).S(1024, 13)
-                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(-1024, 13).S(0, 13)
-                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(0, 13).S(-1024, 13)
-                          .U(0, 6).Align().Get();
-  const Bytes font = Body().W(1).W(2).Raw(glyph);  // offset table of one entry, then the glyph
-  // DefineText: ID, bounds, matrix, glyph and advance bits, a style record
-  // (font, colour, x, y, height), a run of two glyphs, end.
-  const Bytes text = Cat({Body().W(2), RectBytes(0, 0, 4000, 2000), IdentityMatrix(), Body().B(1).B(12),
-                          Body().B(0x8F).W(1).B(255).B(0).B(0).W(1000).W(2000).W(1000),
-                          Bits().U(0, 1).U(2, 7).U(0, 1).S(1200, 12).U(0, 1).S(1200, 12).Align().Get(), Body().B(0)});
-  const Bytes defs = Cat({Record(TagCode::DefineFont, font), Record(TagCode::DefineText, text)});
+  // The square glyph set twice at 50 pixels with an advance of 60.
+  const Bytes defs = Cat({Record(TagCode::DefineFont, SquareGlyphFont(1)),
+                          Record(TagCode::DefineText, SquaresText(2, 1, 1000, 2000, 1000, 1200))});
   const QImage img = Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(2, 1)))));
   EXPECT_EQ(PixelText(img, 75, 75), "FF0000");   // first glyph: x 50..100, y 50..100
   EXPECT_EQ(PixelText(img, 105, 75), "0000FF");  // the gap between them
