@@ -750,8 +750,11 @@ class FrameDrawer {
     for (size_t i = from; i < to; ++i) {
       Layer* layer = order[i];
       if (layer->ClipDepth > 0) {
+        // A clip layer within the range reaches on with its own range: what
+        // it masks is masked by this one too, as a stack of masks would do.
         size_t last = i + 1;
-        while (last < to && order[last]->Depth <= layer->ClipDepth) ++last;
+        int32_t reach = layer->ClipDepth;
+        for (; last < to && order[last]->Depth <= reach; ++last) reach = std::max<int32_t>(reach, order[last]->ClipDepth);
         DrawMasked(p, order, i, last, clip, world, cx, depth);
         i = last - 1;
         continue;

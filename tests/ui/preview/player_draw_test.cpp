@@ -106,6 +106,23 @@ TEST_F(PlayerDrawTest, ClipLayerMasksTheLayersUpToItsClipDepth) {
   EXPECT_EQ(PixelText(img, 500, 50), "00FF00");   // above the clip depth: drawn whole
 }
 
+TEST_F(PlayerDrawTest, ClipLayerWithinAClipLayersRangeIsMaskedToo) {
+  // Depth 1 masks depth 2 with the left half; depth 2 is itself a clip layer
+  // (the top half) over depth 3, a red stage: red shows only where both
+  // masks are, the top left quarter.
+  const Bytes defs = Cat({Record(TagCode::DefineShape, RectShape(1, 0, 0, 5500, 8000, SolidFill(0, 0, 0))),
+                          Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 4000, SolidFill(0, 0, 0))),
+                          Record(TagCode::DefineShape, RectShape(3, 0, 0, 11000, 8000, SolidFill(255, 0, 0)))});
+  const Bytes places = Cat({Record(TagCode::PlaceObject2, Place2(1, 1, IdentityMatrix(), {}, 2)),
+                            Record(TagCode::PlaceObject2, Place2(2, 2, IdentityMatrix(), {}, 3)),
+                            Record(TagCode::PlaceObject2, Place2(3, 3))});
+  const QImage img = Draw(Write(OneFrame(defs, places)));
+  EXPECT_EQ(PixelText(img, 100, 100), "FF0000");
+  EXPECT_EQ(PixelText(img, 400, 100), "0000FF");
+  EXPECT_EQ(PixelText(img, 100, 300), "0000FF");
+  EXPECT_EQ(PixelText(img, 400, 300), "0000FF");
+}
+
 TEST_F(PlayerDrawTest, ColourTransformsActOnEveryPixel) {
   struct Case {
     const char* name;
