@@ -34,8 +34,8 @@ double DrawMilliseconds(PlayerCanvas& canvas, const PlayerMovie& movie, QImage& 
 }
 
 // The movies of the corpus whose first frame takes longest to draw at
-// 550 x 400 (drawn twice, the second time counted: the first converts the
-// shapes and decodes the bitmaps), slowest first. Found once.
+// 550 x 400 (the first drawing converts the shapes and decodes the bitmaps;
+// the fastest of three after it counts), slowest first. Found once.
 const std::vector<std::string>& MostComplexMovies() {
   static const std::vector<std::string> found = [] {
     std::vector<std::pair<double, std::string>> timed;
@@ -47,7 +47,9 @@ const std::vector<std::string>& MostComplexMovies() {
       if (!movie.Load(entry.path().string())) continue;
       PlayerCanvas canvas;
       DrawMilliseconds(canvas, movie, image);
-      timed.emplace_back(DrawMilliseconds(canvas, movie, image), entry.path().string());
+      double fastest = DrawMilliseconds(canvas, movie, image);
+      for (int i = 0; i < 2; ++i) fastest = std::min(fastest, DrawMilliseconds(canvas, movie, image));
+      timed.emplace_back(fastest, entry.path().string());
     }
     std::sort(timed.rbegin(), timed.rend());
     std::vector<std::string> out;
