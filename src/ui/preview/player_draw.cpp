@@ -1079,7 +1079,11 @@ void PlayerCanvas::Draw(QPainter& painter, const PlayerMovie& movie, const QRect
 }
 
 QImage PlayerCanvas::Render(const PlayerMovie& movie, int width, int height, PlayerScaleMode mode) {
-  QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+  // A damaged header can give a stage of millions of pixels a side.
+  width = std::clamp(width, 1, kMostPictureSide);
+  height = std::clamp(height, 1, kMostPictureSide);
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
   image.fill(Qt::white);
   QPainter painter(&image);
   Draw(painter, movie, QRectF(0, 0, image.width(), image.height()), mode);

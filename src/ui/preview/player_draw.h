@@ -49,7 +49,9 @@ class PlayerCanvas {
   // background when the player is empty.
   void Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode,
             std::optional<uint32_t> background = std::nullopt);
-  // The frame as a picture of `width` x `height` pixels.
+  // The frame as a picture of `width` x `height` pixels, each side within
+  // 1 and kMostPictureSide.
+  static constexpr int kMostPictureSide = 8192;
   QImage Render(const PlayerMovie& movie, int width, int height, PlayerScaleMode mode = PlayerScaleMode::ShowAll);
 
   // What the drawing keeps between frames; defined with the drawing code.
@@ -61,7 +63,8 @@ class PlayerCanvas {
 
 // Loads `file` quietly, brings it to `frame` (0-based) as playing would, and
 // draws that frame at `width` x `height` (the stage size when either is 0 or
-// less) with ShowAll. A null image when the file cannot be read.
+// less; no side beyond PlayerCanvas::kMostPictureSide) with ShowAll. A null
+// image when the file cannot be read.
 QImage RenderMovieFrame(const std::string& file, int frame, int width = 0, int height = 0);
 
 }  // namespace quintra

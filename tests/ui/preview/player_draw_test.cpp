@@ -374,5 +374,19 @@ TEST_F(PlayerDrawTest, RenderMovieFrameReachesTheFrameAsPlayingWould) {
   EXPECT_TRUE(RenderMovieFrame(Write({1, 2, 3}, "junk.swf"), 0).isNull());
 }
 
+TEST_F(PlayerDrawTest, PictureOfAHugeStageStaysWithinBounds) {
+  // A header whose stage is 2^30 twips a side (over 53 million pixels).
+  Bytes movie = Cat({Bytes{'F', 'W', 'S', 6, 0, 0, 0, 0},
+                     Bits().U(31, 5).S(0, 31).S(0x3FFFFFFF, 31).S(0, 31).S(0x3FFFFFFF, 31).Align().Get(),
+                     Body().W(0x0C00).W(1), Record(TagCode::ShowFrame), Record(TagCode::End)});
+  movie[4] = static_cast<uint8_t>(movie.size());
+  const QImage picture = RenderMovieFrame(Write(movie), 0);
+  EXPECT_EQ(picture.size(), QSize(PlayerCanvas::kMostPictureSide, PlayerCanvas::kMostPictureSide));
+  PlayerMovie player;
+  ASSERT_TRUE(player.Load(Write(movie)));
+  PlayerCanvas canvas;
+  EXPECT_EQ(canvas.Render(player, 100000, 0).size(), QSize(PlayerCanvas::kMostPictureSide, 1));
+}
+
 }  // namespace
 }  // namespace quintra::test
