@@ -586,6 +586,42 @@ class PreviewFormTest : public QObject {
     QVERIFY(ErrorLog.empty());
   }
 
+  void playerPlaysAtTheMoviesFrameRate() {
+    qtest::TempAppDir dir;
+    struct Case {
+      uint16_t Rate;  // 8.8 fixed point
+      int Interval;   // milliseconds
+    };
+    const Case cases[] = {{0x3200, 20}, {0x0C00, 83}, {0, 83}, {0xFF00, 10}, {0x0001, 60000}};
+    PlayerWidget player;
+    for (const Case& c : cases) {
+      MovieBytes m(3);
+      m.Show().Show().Show();
+      Bytes bytes = m.End().Get();
+      bytes[m.HeaderSize() - 4] = static_cast<uint8_t>(c.Rate);
+      bytes[m.HeaderSize() - 3] = static_cast<uint8_t>(c.Rate >> 8);
+      qtest::WriteBytes(dir.File("rate.swf"), bytes);
+      player.SetMovie(" ");
+      player.SetMovie(dir.File("rate.swf"));
+      QCOMPARE(player.FrameInterval(), c.Interval);
+    }
+    // At 50 frames a second the clock moves the frames on by itself.
+    qtest::WriteBytes(dir.File("fast.swf"), [] {
+      MovieBytes m(3);
+      m.Show().Show().Show();
+      Bytes bytes = m.End().Get();
+      bytes[m.HeaderSize() - 3] = 50;
+      return bytes;
+    }());
+    player.SetMovie(dir.File("fast.swf"));
+    player.SetPlaying(true);
+    QTRY_COMPARE_WITH_TIMEOUT(player.FrameNum(), 2, 3000);
+    player.SetPlaying(false);
+    const int stopped = player.FrameNum();
+    QTest::qWait(100);
+    QCOMPARE(player.FrameNum(), stopped);
+  }
+
   void playerShowsTheMoviesOwnBackgroundUntilOneIsSet() {
     qtest::TempAppDir dir;
     qtest::WriteBytes(dir.File("halves.swf"), HalvesMovie(1));

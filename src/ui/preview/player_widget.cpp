@@ -113,10 +113,10 @@ bool PlayerWidget::IsPlaying() const { return engine_->IsPlaying(); }
 bool PlayerWidget::FrameLoaded(int frame) const { return frame >= 0 && frame < TotalFrames(); }
 
 int PlayerWidget::FrameInterval() const {
-  // A rate of 0 plays as fast as the player goes; keep that within reason,
-  // and let no rate stop the clock altogether.
+  // The engine plays a rate of 0 at 12 frames a second; the clock runs no
+  // faster than every 10 ms, and no rate stops it for more than a minute.
   const double rate = engine_->FrameRate();
-  if (!(rate > 0)) return 10;
+  if (!(rate > 0)) return 60000;
   return static_cast<int>(std::clamp(std::lround(1000.0 / rate), 10L, 60000L));
 }
 
