@@ -669,9 +669,11 @@ class PreviewFormTest : public QObject {
       qtest::NoModal none;
       PreviewDepths(flash.get(), 1, 3, &depths, false, c.Mode, 0xFFFFFF);
       QCOMPARE(p.Player()->Movie(), dir.File(kPreviewMovieFile));
+      // The first frame's scripts run once control is back in the event
+      // loop, after the preview has set the movie playing.
+      QCoreApplication::processEvents();
       QCOMPARE(p.Player()->FrameNum(), 0);
-      // The first frame's scripts run once it has been shown, after the
-      // preview has set the movie playing.
+      QCOMPARE(p.Player()->IsPlaying(), c.Playing);
       for (int expected : c.Frames) {
         p.Player()->Tick();
         QCOMPARE(p.Player()->FrameNum(), expected);

@@ -24,9 +24,10 @@ class MovieEngine : public PlayerEngine {
   bool Load(const std::string& file) override {
     canvas_.Reset();
     // The widget's host sets playing on or off right after loading; the
-    // first frame's scripts come after that, at the first tick.
+    // first frame's scripts come after that.
     return movie_.Load(file, true);
   }
+  void Start() override { movie_.RunWaitingScripts(); }
   void Unload() override {
     movie_.Unload();
     canvas_.Reset();

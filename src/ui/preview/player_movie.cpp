@@ -250,7 +250,7 @@ void PlayerMovie::Unload() {
   version_ = 0;
 }
 
-bool PlayerMovie::Load(const std::string& file, bool scriptsAtFirstTick) {
+bool PlayerMovie::Load(const std::string& file, bool scriptsLater) {
   PlayerQuietScope quiet;
   Unload();
   ++generation_;
@@ -282,7 +282,7 @@ bool PlayerMovie::Load(const std::string& file, bool scriptsAtFirstTick) {
     bgColor_ = (uint32_t{bkg->Color->R} << 16) | (uint32_t{bkg->Color->G} << 8) | bkg->Color->B;
   root_ = std::make_unique<PlayerClip>(flash_->MovieObj, dict, nullptr);
   root_->playing_ = true;
-  if (scriptsAtFirstTick) {
+  if (scriptsLater) {
     std::vector<PlayerClip*> started;
     root_->ShowFrame(0, started);
     waiting_.push_back(root_.get());
@@ -384,15 +384,24 @@ void PlayerMovie::RunArrived(const std::vector<PlayerClip*>& arrived) {
   }
 }
 
+void PlayerMovie::RunWaitingScripts() {
+  if (waiting_.empty() || !root_) return;
+  PlayerQuietScope quiet;
+  const std::vector<PlayerClip*> first = std::move(waiting_);
+  waiting_.clear();
+  RunArrived(first);
+}
+
 void PlayerMovie::Tick() {
   if (!root_) return;
   PlayerQuietScope quiet;
   if (!waiting_.empty()) {
     // The first frame has been shown; its scripts run before the timelines
-    // move on, and a stop among them keeps the movie there.
-    const std::vector<PlayerClip*> first = std::move(waiting_);
-    waiting_.clear();
-    RunArrived(first);
+    // move on (a stop among them keeps the movie there), and a frame they
+    // jump to is shown for a step of its own.
+    const int64_t jumpsBefore = jumps_;
+    RunWaitingScripts();
+    if (jumps_ != jumpsBefore) return;
   }
   std::vector<PlayerClip*> arrived;
   std::vector<PlayerClip*> started;

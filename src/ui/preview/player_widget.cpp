@@ -40,7 +40,16 @@ void PlayerWidget::SetMovie(const std::string& file) {
   if (file == movie_) return;
   Unload();
   movie_ = file;
-  if (!engine_->Load(file)) engine_->Unload();
+  if (!engine_->Load(file)) {
+    engine_->Unload();
+  } else {
+    // As a movie loading on its own: what the caller sets next (playing or
+    // not) comes first, then the first frame's scripts, which may stop it.
+    QTimer::singleShot(0, this, [this] {
+      engine_->Start();
+      update();
+    });
+  }
   FollowPlaying();
   update();
 }

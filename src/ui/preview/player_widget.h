@@ -3,7 +3,9 @@
 // those the preview uses, with the behaviour the preview relies on:
 // - setting the movie name to a path loads that file; setting it to a blank
 //   or empty name unloads; setting the name it already has does nothing, so
-//   showing a rewritten file again takes a blank name first;
+//   showing a rewritten file again takes a blank name first; the scripts of
+//   the first frame run once control is back in the event loop, so that
+//   they come after what the caller sets right after loading;
 // - frames count from 0; the current frame is -1 while nothing is loaded;
 // - scale modes "ShowAll", "NoBorder", "ExactFit" (and "NoScale");
 // - the background colour is six hexadecimal digits, red first.

@@ -139,27 +139,34 @@ TEST_F(PlayerMovieTest, FrameScriptsSteerTheMainTimeline) {
   }
 }
 
-TEST_F(PlayerMovieTest, FirstFrameScriptsCanWaitForTheFirstTick) {
-  // Frame 0 stops; a host that loads the movie and sets it playing before
-  // it is shown must still see it stop there.
-  const std::string file = Write(TimelineMovie(3, {Script({act::kStop})}));
+TEST_F(PlayerMovieTest, FirstFrameScriptsCanWaitUntilTheHostHasSetPlaying) {
+  // The host loads the movie and sets it playing before its first frame's
+  // scripts run: a stop there must still hold the movie.
+  enum Before { kNothing, kJump, kRunWaiting };
   struct Case {
     const char* name;
-    bool jumpFirst;  // a transport jump before the first tick
+    Bytes firstScript;
+    Before before;
+    int ticks;
     int frame;
     bool playing;
   } cases[] = {
-      {"the stop comes after the host's play", false, 0, false},
-      {"a jump drops the waiting script", true, 2, true},
+      {"a stop waits for the first tick", Script({act::kStop}), kNothing, 1, 0, false},
+      {"a stop run on its own", Script({act::kStop}), kRunWaiting, 0, 0, false},
+      {"a jump by the host drops the waiting stop", Script({act::kStop}), kJump, 1, 2, true},
+      // Frame 2 is shown for a tick of its own before frame 3 follows.
+      {"a jump in the first frame's script", Script({act::Goto(2), act::kPlay}), kNothing, 1, 2, true},
+      {"then the timeline goes on", Script({act::Goto(2), act::kPlay}), kNothing, 2, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlayerMovie player;
-    ASSERT_TRUE(player.Load(file, true));
+    ASSERT_TRUE(player.Load(Write(TimelineMovie(4, {c.firstScript})), true));
     EXPECT_EQ(player.CurrentFrame(), 0);
     player.Play();
-    if (c.jumpFirst) player.GotoFrame(1);
-    player.Tick();
+    if (c.before == kJump) player.GotoFrame(1);
+    if (c.before == kRunWaiting) player.RunWaitingScripts();
+    for (int i = 0; i < c.ticks; ++i) player.Tick();
     EXPECT_EQ(player.CurrentFrame(), c.frame);
     EXPECT_EQ(player.IsPlaying(), c.playing);
   }
