@@ -92,6 +92,29 @@ TEST_F(PlayerDrawTest, LinearGradientRunsThroughItsMatrix) {
   EXPECT_EQ(PixelText(img, 250, 100), "FFFFFF");  // beyond the shape: the white default background
 }
 
+TEST_F(PlayerDrawTest, RadialGradientSpreadsFromItsCentre) {
+  // Radius 100 pixels (the gradient square scaled to 4000 twips) centred on
+  // a square of 300 pixels: red at the centre, blue from the rim outwards.
+  const Bytes fill = Cat({Bytes{0x12}, MatrixBytes(4000.0 / 32768.0, 4000.0 / 32768.0, 0, 0, 3000, 3000),
+                          Bytes{2, 0, 255, 0, 0, 255, 0, 0, 255}});
+  const Bytes shape = Record(TagCode::DefineShape, RectShape(1, 0, 0, 6000, 6000, fill));
+  MovieBytes m(1);
+  const QImage img = Draw(Write(m.Raw(shape).Tag(TagCode::PlaceObject2, Place2(1, 1)).Show().End().Get()));
+  struct Point {
+    int x, y, red, blue;
+  } points[] = {
+      {150, 150, 255, 0},  // the centre
+      {200, 150, 128, 128}, {150, 100, 128, 128},  // halfway out along either axis
+      {150, 270, 0, 255},  // 120 pixels below the centre
+      {5, 5, 0, 255},      // in the corner
+  };
+  for (const Point& pt : points) {
+    const QColor c = img.pixelColor(pt.x, pt.y);
+    EXPECT_NEAR(c.red(), pt.red, 10) << pt.x << "," << pt.y;
+    EXPECT_NEAR(c.blue(), pt.blue, 10) << pt.x << "," << pt.y;
+  }
+}
+
 TEST_F(PlayerDrawTest, ClipLayerMasksTheLayersUpToItsClipDepth) {
   // Mask: the left half of the stage (depth 1, clipping up to depth 2). Red
   // covers the stage at depth 2; green at depth 3 is above the clip depth.
