@@ -1,7 +1,8 @@
 // The preview window: transport commands and the frame slider over movies of
 // three frames and of one, reloading, the blank movie, zoom sizes and scale
-// items, its place in the settings, its closing, the focus hand-back, and the
-// bridge from the view selection.
+// items, its place in the settings, its closing, the focus hand-back, the
+// frames the player draws (damaged parts left out, scripts as the actions mode
+// wrote them), and the bridge from the view selection.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -10,15 +11,19 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "builders/frame_range.h"
 #include "platform/ini_file.h"
 #include "platform/settings.h"
 #include "support/qt_test_support.h"
+#include "swf/chars/edit_text.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
+#include "ui/preview/player_draw.h"
+#include "ui/preview/player_fixture.h"
 #include "ui/preview/player_widget.h"
 #include "ui/preview/preview_bridge.h"
 #include "ui/preview/preview_files.h"
@@ -53,6 +58,126 @@ struct OpenPreview {
   ~OpenPreview() { FreePreviewForm(); }
   PlayerWidget* Player() const { return form->Player(); }
 };
+
+// A stage of 550 x 400 pixels with a movie background of 00FF00 whose left
+// half is red in frame 1 and blue from frame 2 on, for `frames` frames.
+Bytes HalvesMovie(int frames) {
+  using test::Record;
+  MovieBytes m(static_cast<uint16_t>(frames));
+  m.Tag(TagCode::SetBackgroundColor, Body().B(0).B(255).B(0));
+  m.Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 5500, 8000, test::SolidFill(255, 0, 0))));
+  m.Raw(Record(TagCode::DefineShape, test::RectShape(2, 0, 0, 5500, 8000, test::SolidFill(0, 0, 255))));
+  m.Raw(Record(TagCode::PlaceObject2, test::Place2(1, 1))).Show();
+  m.Tag(TagCode::RemoveObject2, Body().W(1)).Raw(Record(TagCode::PlaceObject2, test::Place2(2, 1)));
+  for (int i = 1; i < frames; ++i) m.Show();
+  return m.End().Get();
+}
+
+// The colours the player shows a quarter of its width in from its left and
+// from its right edge, halfway down, as "RRGGBB RRGGBB".
+QString HalvesSeen(PlayerWidget& player) {
+  const QImage image = player.grab().toImage();
+  const int y = image.height() / 2;
+  return QString::fromStdString(test::PixelText(image, image.width() / 4, y) + " " +
+                                test::PixelText(image, image.width() * 3 / 4, y));
+}
+
+// One frame on a 550 x 400 stage: `defs`, then `places`.
+Bytes StageFrame(const Bytes& defs, const Bytes& places) {
+  MovieBytes m(1);
+  return m.Raw(defs).Raw(places).Show().End().Get();
+}
+
+// The movies of the window's pictures, one kind of character each, with the
+// colours expected at points of the stage.
+struct KindCase {
+  const char* Name;
+  Bytes Movie;
+  struct Point {
+    int X, Y;  // stage pixels
+    const char* Color;
+  };
+  std::vector<Point> Points;
+};
+
+std::vector<KindCase> KindCases() {
+  using test::Cat;
+  using test::Place2;
+  using test::Record;
+  using test::RectShape;
+  using test::SolidFill;
+  const auto place = [](uint16_t id, uint16_t depth) { return Record(TagCode::PlaceObject2, Place2(id, depth)); };
+  std::vector<KindCase> cases;
+
+  const Bytes line = Body().W(200).B(0).B(128).B(0);
+  cases.push_back({"shape",
+                   StageFrame(Record(TagCode::DefineShape,
+                                     RectShape(1, 1000, 1000, 10000, 7000, SolidFill(255, 0, 0), line)),
+                              place(1, 1)),
+                   {{275, 200, "FF0000"}, {20, 20, "FFFFFF"}, {50, 200, "008000"}}});
+
+  const Bytes gradient =
+      test::LinearFill(8000.0 / 32768.0, 5500, 4000, QColor(255, 0, 0), QColor(0, 0, 255));
+  cases.push_back({"gradient",
+                   StageFrame(Record(TagCode::DefineShape, RectShape(1, 500, 500, 10500, 7500, gradient)),
+                              place(1, 1)),
+                   {{40, 200, "FF0000"}, {510, 200, "0000FF"}, {10, 10, "FFFFFF"}}});
+
+  // Four by two pixels, red on the left half and green on the right, each
+  // pixel 2750 twips wide.
+  const uint32_t r = 0xFFFF0000, g = 0xFF00FF00;
+  const Bytes bitmap = Record(TagCode::DefineBitsLossless, test::LosslessBody(5, 4, 2, {r, r, g, g, r, r, g, g}));
+  cases.push_back(
+      {"bitmap",
+       StageFrame(Cat({bitmap, Record(TagCode::DefineShape,
+                                      RectShape(1, 0, 0, 11000, 5500, test::BitmapFill(5, 2750, 0, 0)))}),
+                  place(1, 1)),
+       {{100, 150, "FF0000"}, {450, 150, "00FF00"}, {275, 350, "FFFFFF"}}});
+
+  // Two square glyphs of 200 pixels in red, and a field of black text with a
+  // border over them.
+  const Bytes edit = Cat({Body().W(3), test::RectBytes(1000, 400, 10000, 1600),
+                          Body()
+                              .W(DefineEditTextTag::kHasText | DefineEditTextTag::kBorder |
+                                 DefineEditTextTag::kHasTextColor | DefineEditTextTag::kHasFont |
+                                 DefineEditTextTag::kReadOnly)
+                              .W(9).W(800).B(0).B(0).B(0).B(255).S("").S("Quintra preview")});
+  cases.push_back(
+      {"text",
+       StageFrame(Cat({Record(TagCode::DefineFont, test::SquareGlyphFont(1)),
+                       Record(TagCode::DefineText, test::SquaresText(2, 1, 1000, 7000, 4000, 4800)),
+                       Record(TagCode::DefineFont2, Body().W(9).B(0).B(0).B(0).W(0).W(0)),
+                       Record(TagCode::DefineEditText, edit)}),
+                  Cat({place(2, 1), place(3, 2)})),
+       {{150, 250, "FF0000"}, {390, 250, "FF0000"}, {270, 250, "FFFFFF"}}});
+
+  // Up: a green square; over and down: white. The button's own record first.
+  const Bytes cx = test::CXFormBytes(256, 256, 256, 256, 0, 0, 0, 0);
+  const Bytes button = Body()
+                           .W(3).B(0).W(0)
+                           .B(0x01).W(1).W(1).Raw(test::IdentityMatrix()).Raw(cx)
+                           .B(0x0E).W(2).W(2).Raw(test::IdentityMatrix()).Raw(cx)
+                           .B(0);
+  cases.push_back(
+      {"button",
+       StageFrame(Cat({Record(TagCode::DefineShape, RectShape(1, 3000, 2000, 8000, 6000, SolidFill(0, 160, 0))),
+                       Record(TagCode::DefineShape, RectShape(2, 3000, 2000, 8000, 6000, SolidFill(255, 255, 255))),
+                       Record(TagCode::DefineButton2, button)}),
+                  place(3, 1)),
+       {{275, 200, "00A000"}, {50, 200, "FFFFFF"}}});
+
+  // The left half masks the red stage below depth 2; the blue bar above the
+  // clip depth is drawn whole.
+  cases.push_back(
+      {"masked-layer",
+       StageFrame(Cat({Record(TagCode::DefineShape, RectShape(1, 0, 0, 5500, 8000, SolidFill(0, 0, 0))),
+                       Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 8000, SolidFill(255, 0, 0))),
+                       Record(TagCode::DefineShape, RectShape(3, 1000, 3000, 10000, 5000, SolidFill(0, 0, 255)))}),
+                  Cat({Record(TagCode::PlaceObject2, Place2(1, 1, test::IdentityMatrix(), {}, 2)), place(2, 2),
+                       place(3, 3)})),
+       {{100, 50, "FF0000"}, {450, 50, "FFFFFF"}, {450, 200, "0000FF"}, {100, 200, "0000FF"}}});
+  return cases;
+}
 
 // The layer at depth 1 of frame 1. The frame builders empty the source's
 // display list, so a layer is taken again right before each use.
@@ -414,6 +539,183 @@ class PreviewFormTest : public QObject {
     QTRY_VERIFY(owner.isActiveWindow());
   }
 
+  void playerDrawsTheFrameShown() {
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("halves.swf"), HalvesMovie(3));
+    OpenPreview p;
+    TPreviewForm& f = *p.form;
+    f.ShowMovie(dir.File("halves.swf"), "336699", false);
+    QCOMPARE(HalvesSeen(*p.Player()), QString("FF0000 336699"));
+    f.Command("Step Forward")->trigger();
+    QCOMPARE(HalvesSeen(*p.Player()), QString("0000FF 336699"));
+    f.Command("Rewind")->trigger();
+    QCOMPARE(HalvesSeen(*p.Player()), QString("FF0000 336699"));
+    f.SetBGColor("FFFF00");
+    QCOMPARE(HalvesSeen(*p.Player()), QString("FF0000 FFFF00"));
+    // Each scale mode draws the frame; only the stage's place changes.
+    for (const char* item : {"&Exact Fit", "&No Border", "&Show All"}) {
+      f.Command(item)->trigger();
+      QVERIFY2(HalvesSeen(*p.Player()).startsWith("FF0000"), item);
+    }
+    // The blank movie is white all over.
+    f.ShowClear();
+    QCOMPARE(HalvesSeen(*p.Player()), QString("FFFFFF FFFFFF"));
+  }
+
+  void windowShowsEachKindOfCharacter() {
+    // QUINTRA_PREVIEW_SHOTS names a folder that gets a picture of the whole
+    // window for each kind.
+    const QString shots = qEnvironmentVariable("QUINTRA_PREVIEW_SHOTS");
+    qtest::TempAppDir dir;
+    OpenPreview p;
+    p.form->resize(420, 400);
+    for (const KindCase& c : KindCases()) {
+      qtest::WriteBytes(dir.File("kind.swf"), c.Movie);
+      p.form->ShowMovie(dir.File("kind.swf"), "FFFFFF", false);
+      QCoreApplication::processEvents();
+      const QImage image = p.Player()->grab().toImage();
+      const QTransform stage = StageTransform(PlayerScaleMode::ShowAll, QRectF(image.rect()), 0, 0, 11000, 8000);
+      for (const auto& point : c.Points) {
+        const QPointF at = stage.map(QPointF(point.X * 20.0, point.Y * 20.0));
+        QCOMPARE(QString::fromStdString(test::PixelText(image, static_cast<int>(at.x()), static_cast<int>(at.y()))) +
+                     " " + c.Name,
+                 QString(point.Color) + " " + c.Name);
+      }
+      if (!shots.isEmpty()) QVERIFY(p.form->grab().save(shots + "/" + c.Name + ".png"));
+    }
+    QVERIFY(ErrorLog.empty());
+  }
+
+  void playerPlaysAtTheMoviesFrameRate() {
+    qtest::TempAppDir dir;
+    struct Case {
+      uint16_t Rate;  // 8.8 fixed point
+      int Interval;   // milliseconds
+    };
+    const Case cases[] = {{0x3200, 20}, {0x0C00, 83}, {0, 83}, {0xFF00, 10}, {0x0001, 60000}};
+    PlayerWidget player;
+    for (const Case& c : cases) {
+      MovieBytes m(3);
+      m.Show().Show().Show();
+      Bytes bytes = m.End().Get();
+      bytes[m.HeaderSize() - 4] = static_cast<uint8_t>(c.Rate);
+      bytes[m.HeaderSize() - 3] = static_cast<uint8_t>(c.Rate >> 8);
+      qtest::WriteBytes(dir.File("rate.swf"), bytes);
+      player.SetMovie(" ");
+      player.SetMovie(dir.File("rate.swf"));
+      QCOMPARE(player.FrameInterval(), c.Interval);
+    }
+    // At 50 frames a second the clock moves the frames on by itself.
+    qtest::WriteBytes(dir.File("fast.swf"), [] {
+      MovieBytes m(3);
+      m.Show().Show().Show();
+      Bytes bytes = m.End().Get();
+      bytes[m.HeaderSize() - 3] = 50;
+      return bytes;
+    }());
+    player.SetMovie(dir.File("fast.swf"));
+    player.SetPlaying(true);
+    QTRY_COMPARE_WITH_TIMEOUT(player.FrameNum(), 2, 3000);
+    player.SetPlaying(false);
+    const int stopped = player.FrameNum();
+    QTest::qWait(100);
+    QCOMPARE(player.FrameNum(), stopped);
+  }
+
+  void playerShowsTheMoviesOwnBackgroundUntilOneIsSet() {
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("halves.swf"), HalvesMovie(1));
+    PlayerWidget player;
+    player.resize(220, 160);
+    QCOMPARE(HalvesSeen(player), QString("FFFFFF FFFFFF"));
+    player.SetMovie(dir.File("halves.swf"));
+    QCOMPARE(HalvesSeen(player), QString("FF0000 00FF00"));
+    player.SetBGColor("not a colour");
+    QCOMPARE(HalvesSeen(player), QString("FF0000 00FF00"));
+    player.SetBGColor("000080");
+    QCOMPARE(HalvesSeen(player), QString("FF0000 000080"));
+    // The colour set stays for the next movie.
+    player.SetMovie(" ");
+    player.SetMovie(dir.File("halves.swf"));
+    QCOMPARE(HalvesSeen(player), QString("FF0000 000080"));
+  }
+
+  void stopModeStopsALoopingMovieOnItsFirstFrame() {
+    // Frame 1 plays on, frame 3 goes back to frame 1: a movie that loops by
+    // its scripts. Each mode writes the scripts differently.
+    using test::Record;
+    using test::Script;
+    namespace act = test::act;
+    MovieBytes m(3);
+    m.Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 5500, 8000, test::SolidFill(255, 0, 0))));
+    m.Raw(Record(TagCode::PlaceObject2, test::Place2(1, 1)));
+    m.Tag(TagCode::DoAction, Script({act::kPlay})).Show().Show();
+    m.Tag(TagCode::DoAction, Script({act::Goto(0), act::kPlay})).Show();
+    auto flash = test::LoadBytes(m.End().Get());
+    qtest::TempAppDir dir;
+    const tVisibleDepths depths{1};
+    OpenPreview p;
+    struct Case {
+      uint8_t Mode;
+      bool Playing;
+      int Frames[4];  // after each of four ticks
+    };
+    const Case cases[] = {
+        {kScriptsKeep, true, {1, 0, 1, 0}},
+        {kScriptsStop, false, {0, 0, 0, 0}},
+        {kScriptsEmpty, true, {1, 2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+      qtest::NoModal none;
+      PreviewDepths(flash.get(), 1, 3, &depths, false, c.Mode, 0xFFFFFF);
+      QCOMPARE(p.Player()->Movie(), dir.File(kPreviewMovieFile));
+      // The first frame's scripts run once control is back in the event
+      // loop, after the preview has set the movie playing.
+      QCoreApplication::processEvents();
+      QCOMPARE(p.Player()->FrameNum(), 0);
+      QCOMPARE(p.Player()->IsPlaying(), c.Playing);
+      for (int expected : c.Frames) {
+        p.Player()->Tick();
+        QCOMPARE(p.Player()->FrameNum(), expected);
+      }
+      QCOMPARE(p.Player()->IsPlaying(), c.Playing);
+      QVERIFY(!none.Seen());
+    }
+  }
+
+  void damagedSelectionShowsWhatCanBeDrawn() {
+    // Under the red half: a placement of a character the movie lacks, a
+    // shape filled from a bitmap that is no picture, and a shape whose
+    // records stop short (drawn as far as they go).
+    using test::Record;
+    Bytes cut = test::RectShape(3, 0, 0, 11000, 8000, test::SolidFill(0, 255, 0));
+    cut.resize(cut.size() - 8);
+    MovieBytes m(1);
+    m.Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 5500, 8000, test::SolidFill(255, 0, 0))));
+    m.Raw(Record(TagCode::DefineBitsJPEG2, Body().W(7).B(0xFF).B(0xD8).B(1).B(2)));
+    m.Raw(Record(TagCode::DefineShape, test::RectShape(2, 0, 0, 11000, 8000, test::BitmapFill(7, 20, 0, 0))));
+    m.Raw(Record(TagCode::DefineShape, cut));
+    m.Raw(Record(TagCode::PlaceObject2, test::Place2(9, 1))).Raw(Record(TagCode::PlaceObject2, test::Place2(2, 2)));
+    m.Raw(Record(TagCode::PlaceObject2, test::Place2(3, 3))).Raw(Record(TagCode::PlaceObject2, test::Place2(1, 4)));
+    const Bytes bytes = m.Show().End().Get();
+    qtest::TempAppDir dir;
+    qtest::WriteBytes(dir.File("damaged.swf"), bytes);
+    OpenPreview p;
+    qtest::NoModal none;
+    p.form->ShowMovie(dir.File("damaged.swf"), "FFFFFF", true);
+    QCOMPARE(p.Player()->TotalFrames(), 1);
+    QVERIFY(HalvesSeen(*p.Player()).startsWith("FF0000"));
+    QVERIFY(ErrorLog.empty());
+    // The same frame selected in a document window.
+    ClearErrorLog();
+    auto flash = test::LoadBytes(bytes);
+    const tVisibleDepths depths{1, 2, 3, 4};
+    PreviewDepths(flash.get(), 1, 1, &depths, false, kScriptsKeep, 0xFFFFFF);
+    QCOMPARE(p.Player()->Movie(), dir.File(kPreviewMovieFile));
+    QVERIFY(HalvesSeen(*p.Player()).startsWith("FF0000"));
+    QVERIFY(!none.Seen());
+  }
+
   void bridgeWritesNothingWhileClosed() {
     qtest::TempAppDir dir;
     auto flash = test::LoadBytes(SquareMovie(3));
@@ -450,6 +752,7 @@ class PreviewFormTest : public QObject {
            PreviewLayer(LayerOfFrameOne(*flash), flash->DictObj, flash->DictObj->Header->FrameSize, 1, 1,
                         0x336699);
          }, 1},
+        {"a symbol", [&] { PreviewTag(flash->DictObj->ChrTag(1), 1, 0x336699, true); }, 1},
     };
     for (const Case& c : cases) {
       qtest::NoModal none;

@@ -750,8 +750,11 @@ class FrameDrawer {
     for (size_t i = from; i < to; ++i) {
       Layer* layer = order[i];
       if (layer->ClipDepth > 0) {
+        // A clip layer within the range reaches on with its own range: what
+        // it masks is masked by this one too, as a stack of masks would do.
         size_t last = i + 1;
-        while (last < to && order[last]->Depth <= layer->ClipDepth) ++last;
+        int32_t reach = layer->ClipDepth;
+        for (; last < to && order[last]->Depth <= reach; ++last) reach = std::max<int32_t>(reach, order[last]->ClipDepth);
         DrawMasked(p, order, i, last, clip, world, cx, depth);
         i = last - 1;
         continue;
@@ -1046,8 +1049,9 @@ PlayerCanvas::~PlayerCanvas() = default;
 
 void PlayerCanvas::Reset() { cache_ = std::make_unique<Cache>(); }
 
-void PlayerCanvas::Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode) {
-  const uint32_t bg = movie.BackgroundColor();
+void PlayerCanvas::Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode,
+                        std::optional<uint32_t> background) {
+  const uint32_t bg = background.value_or(movie.BackgroundColor());
   painter.save();
   painter.fillRect(area, QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF));
   if (movie.Root()) {
@@ -1075,7 +1079,11 @@ void PlayerCanvas::Draw(QPainter& painter, const PlayerMovie& movie, const QRect
 }
 
 QImage PlayerCanvas::Render(const PlayerMovie& movie, int width, int height, PlayerScaleMode mode) {
-  QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+  // A damaged header can give a stage of millions of pixels a side.
+  width = std::clamp(width, 1, kMostPictureSide);
+  height = std::clamp(height, 1, kMostPictureSide);
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
   image.fill(Qt::white);
   QPainter painter(&image);
   Draw(painter, movie, QRectF(0, 0, image.width(), image.height()), mode);

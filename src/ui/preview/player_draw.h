@@ -11,6 +11,7 @@
 #include <QTransform>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QPainter;
@@ -43,10 +44,14 @@ class PlayerCanvas {
   PlayerCanvas& operator=(const PlayerCanvas&) = delete;
 
   void Reset();
-  // Fills `area` with the background colour and draws the frame into it.
-  // Nothing but the background when the player is empty.
-  void Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode);
-  // The frame as a picture of `width` x `height` pixels.
+  // Fills `area` with the background colour (0xRRGGBB; the movie's own
+  // when none is given) and draws the frame into it. Nothing but the
+  // background when the player is empty.
+  void Draw(QPainter& painter, const PlayerMovie& movie, const QRectF& area, PlayerScaleMode mode,
+            std::optional<uint32_t> background = std::nullopt);
+  // The frame as a picture of `width` x `height` pixels, each side within
+  // 1 and kMostPictureSide.
+  static constexpr int kMostPictureSide = 8192;
   QImage Render(const PlayerMovie& movie, int width, int height, PlayerScaleMode mode = PlayerScaleMode::ShowAll);
 
   // What the drawing keeps between frames; defined with the drawing code.
@@ -58,7 +63,8 @@ class PlayerCanvas {
 
 // Loads `file` quietly, brings it to `frame` (0-based) as playing would, and
 // draws that frame at `width` x `height` (the stage size when either is 0 or
-// less) with ShowAll. A null image when the file cannot be read.
+// less; no side beyond PlayerCanvas::kMostPictureSide) with ShowAll. A null
+// image when the file cannot be read.
 QImage RenderMovieFrame(const std::string& file, int frame, int width = 0, int height = 0);
 
 }  // namespace quintra

@@ -1,57 +1,62 @@
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <QPainter>
+#include <optional>
 
+#include "ui/preview/player_draw.h"
+#include "ui/preview/player_movie.h"
 #include "ui/preview/player_widget_engine.h"
 
 namespace quintra {
 
 namespace {
 
-// Steps the frames of an uncompressed movie by its header alone and draws
-// nothing: stands in until the drawing engine is wired.
-class HeaderEngine : public PlayerEngine {
+PlayerScaleMode ScaleModeOf(const std::string& scale) {
+  if (scale == "NoBorder") return PlayerScaleMode::NoBorder;
+  if (scale == "ExactFit") return PlayerScaleMode::ExactFit;
+  if (scale == "NoScale") return PlayerScaleMode::NoScale;
+  return PlayerScaleMode::ShowAll;
+}
+
+// The widget's engine: the movie read with our own loader, stepped with its
+// timeline actions, and drawn by a canvas that keeps what it has converted
+// for as long as one movie stays loaded.
+class MovieEngine : public PlayerEngine {
  public:
   bool Load(const std::string& file) override {
-    Unload();
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 9 || b[0] != 'F' || b[1] != 'W' || b[2] != 'S') return false;
-    const size_t rectBytes = (5 + 4 * (b[8] >> 3) + 7) / 8;
-    const size_t at = 8 + rectBytes;
-    if (b.size() < at + 4) return false;
-    rate_ = b[at + 1] + b[at] / 256.0;
-    total_ = b[at + 2] | (b[at + 3] << 8);
-    if (total_ == 0) total_ = 1;
-    frame_ = 0;
-    return true;
+    canvas_.Reset();
+    // The widget's host sets playing on or off right after loading; the
+    // first frame's scripts come after that.
+    return movie_.Load(file, true);
   }
+  void Start() override { movie_.RunWaitingScripts(); }
   void Unload() override {
-    total_ = 0;
-    frame_ = -1;
-    playing_ = false;
+    movie_.Unload();
+    canvas_.Reset();
   }
-  int TotalFrames() const override { return total_; }
-  int CurrentFrame() const override { return frame_; }
-  void GotoFrame(int frame) override { frame_ = frame; }
-  void Play() override { playing_ = total_ > 0; }
-  void Stop() override { playing_ = false; }
-  bool IsPlaying() const override { return playing_; }
-  void Tick() override {
-    if (playing_) frame_ = (frame_ + 1) % total_;
+  int TotalFrames() const override { return movie_.TotalFrames(); }
+  int CurrentFrame() const override { return movie_.CurrentFrame(); }
+  void GotoFrame(int frame) override { movie_.GotoFrame(frame); }
+  void Play() override { movie_.Play(); }
+  void Stop() override { movie_.Stop(); }
+  bool IsPlaying() const override { return movie_.IsPlaying(); }
+  void Tick() override { movie_.Tick(); }
+  double FrameRate() const override { return movie_.FrameRate(); }
+  void Draw(QPainter& painter, const QRect& area, const std::string& scale, const QColor& background) override {
+    std::optional<uint32_t> fill;
+    if (background.isValid()) fill = background.rgb() & 0xFFFFFFu;
+    try {
+      canvas_.Draw(painter, movie_, QRectF(area), ScaleModeOf(scale), fill);
+    } catch (...) {
+      // What was drawn stays; a frame never takes the window down.
+    }
   }
-  double FrameRate() const override { return rate_; }
-  void Draw(QPainter&, const QRect&, const std::string&, const QColor&) override {}
 
  private:
-  int total_ = 0;
-  int frame_ = -1;
-  bool playing_ = false;
-  double rate_ = 12;
+  PlayerMovie movie_;
+  PlayerCanvas canvas_;
 };
 
 }  // namespace
 
-std::unique_ptr<PlayerEngine> MakePlayerEngine() { return std::make_unique<HeaderEngine>(); }
+std::unique_ptr<PlayerEngine> MakePlayerEngine() { return std::make_unique<MovieEngine>(); }
 
 }  // namespace quintra

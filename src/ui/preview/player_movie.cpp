@@ -241,6 +241,7 @@ PlayerMovie::~PlayerMovie() = default;
 Dict* PlayerMovie::DictObj() const { return flash_ ? flash_->DictObj : nullptr; }
 
 void PlayerMovie::Unload() {
+  waiting_.clear();
   root_.reset();
   flash_.reset();
   bgColor_ = 0xFFFFFF;
@@ -249,7 +250,7 @@ void PlayerMovie::Unload() {
   version_ = 0;
 }
 
-bool PlayerMovie::Load(const std::string& file) {
+bool PlayerMovie::Load(const std::string& file, bool scriptsLater) {
   PlayerQuietScope quiet;
   Unload();
   ++generation_;
@@ -281,7 +282,14 @@ bool PlayerMovie::Load(const std::string& file) {
     bgColor_ = (uint32_t{bkg->Color->R} << 16) | (uint32_t{bkg->Color->G} << 8) | bkg->Color->B;
   root_ = std::make_unique<PlayerClip>(flash_->MovieObj, dict, nullptr);
   root_->playing_ = true;
-  Arrive(*root_, 0);
+  if (scriptsLater) {
+    std::vector<PlayerClip*> started;
+    root_->ShowFrame(0, started);
+    waiting_.push_back(root_.get());
+    waiting_.insert(waiting_.end(), started.begin(), started.end());
+  } else {
+    Arrive(*root_, 0);
+  }
   return true;
 }
 
@@ -308,6 +316,7 @@ int32_t PlayerMovie::StageHeight() const { return std::abs(ymax_ - ymin_) / 20; 
 
 void PlayerMovie::GotoFrame(int32_t frame) {
   if (!root_) return;
+  waiting_.clear();
   PlayerQuietScope quiet;
   Arrive(*root_, frame);
 }
@@ -375,9 +384,25 @@ void PlayerMovie::RunArrived(const std::vector<PlayerClip*>& arrived) {
   }
 }
 
+void PlayerMovie::RunWaitingScripts() {
+  if (waiting_.empty() || !root_) return;
+  PlayerQuietScope quiet;
+  const std::vector<PlayerClip*> first = std::move(waiting_);
+  waiting_.clear();
+  RunArrived(first);
+}
+
 void PlayerMovie::Tick() {
   if (!root_) return;
   PlayerQuietScope quiet;
+  if (!waiting_.empty()) {
+    // The first frame has been shown; its scripts run before the timelines
+    // move on (a stop among them keeps the movie there), and a frame they
+    // jump to is shown for a step of its own.
+    const int64_t jumpsBefore = jumps_;
+    RunWaitingScripts();
+    if (jumps_ != jumpsBefore) return;
+  }
   std::vector<PlayerClip*> arrived;
   std::vector<PlayerClip*> started;
   // Each clip that was on the stage before the tick moves on; clips placed

@@ -120,8 +120,14 @@ class PlayerMovie {
   // put to the user (each is taken as answered Yes). What the loader read
   // before a damaged part is kept. False when nothing could be read; the
   // player is then empty. A loaded movie starts playing at frame 0, after that
-  // frame's script has run.
-  bool Load(const std::string& file);
+  // frame's script has run; with `scriptsLater` that script waits for
+  // RunWaitingScripts or the first Tick, so that what its host sets right
+  // after loading (playing or not) comes before it, as with a movie that
+  // loads while its host goes on. A jump before then drops the waiting
+  // script.
+  bool Load(const std::string& file, bool scriptsLater = false);
+  // Runs the scripts of the first frame when they still wait.
+  void RunWaitingScripts();
   void Unload();
   bool IsLoaded() const { return root_ != nullptr; }
   // Counts the loads, so that a drawing cache can tell a new movie apart.
@@ -142,7 +148,8 @@ class PlayerMovie {
   void Rewind();   // frame 0 and stop
   // One step at the movie's rate: the main timeline moves on when it plays
   // (after the last frame it starts again at 0), and so does every sprite
-  // instance that plays.
+  // instance that plays. When the first frame's scripts still wait, the step
+  // runs them first, and ends there when they jump.
   void Tick();
 
   // 0xRRGGBB: the first SetBackgroundColor; white without one.
@@ -181,6 +188,8 @@ class PlayerMovie {
   int version_ = 0;
   uint64_t generation_ = 0;
   int64_t jumps_ = 0;  // jumps made by scripts so far
+  // The clips whose first frame's scripts wait for the first tick.
+  std::vector<PlayerClip*> waiting_;
 };
 
 }  // namespace quintra

@@ -40,7 +40,16 @@ void PlayerWidget::SetMovie(const std::string& file) {
   if (file == movie_) return;
   Unload();
   movie_ = file;
-  if (!engine_->Load(file)) engine_->Unload();
+  if (!engine_->Load(file)) {
+    engine_->Unload();
+  } else {
+    // As a movie loading on its own: what the caller sets next (playing or
+    // not) comes first, then the first frame's scripts, which may stop it.
+    QTimer::singleShot(0, this, [this] {
+      engine_->Start();
+      update();
+    });
+  }
   FollowPlaying();
   update();
 }
@@ -74,6 +83,7 @@ void PlayerWidget::SetBGColor(const std::string& color) {
   QColor c(QString::fromStdString("#" + color));
   if (!c.isValid()) return;
   background_ = c;
+  backgroundSet_ = true;
   update();
 }
 
@@ -112,10 +122,10 @@ bool PlayerWidget::IsPlaying() const { return engine_->IsPlaying(); }
 bool PlayerWidget::FrameLoaded(int frame) const { return frame >= 0 && frame < TotalFrames(); }
 
 int PlayerWidget::FrameInterval() const {
-  // A rate of 0 plays as fast as the player goes; keep that within reason,
-  // and let no rate stop the clock altogether.
+  // The engine plays a rate of 0 at 12 frames a second; the clock runs no
+  // faster than every 10 ms, and no rate stops it for more than a minute.
   const double rate = engine_->FrameRate();
-  if (!(rate > 0)) return 10;
+  if (!(rate > 0)) return 60000;
   return static_cast<int>(std::clamp(std::lround(1000.0 / rate), 10L, 60000L));
 }
 
@@ -142,7 +152,7 @@ void PlayerWidget::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), background_);
   if (TotalFrames() <= 0) return;
   try {
-    engine_->Draw(painter, rect(), scale_, background_);
+    engine_->Draw(painter, rect(), scale_, backgroundSet_ ? background_ : QColor());
   } catch (...) {
     // A frame that cannot be drawn shows what was drawn before the failure.
   }

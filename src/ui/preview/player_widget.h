@@ -3,7 +3,9 @@
 // those the preview uses, with the behaviour the preview relies on:
 // - setting the movie name to a path loads that file; setting it to a blank
 //   or empty name unloads; setting the name it already has does nothing, so
-//   showing a rewritten file again takes a blank name first;
+//   showing a rewritten file again takes a blank name first; the scripts of
+//   the first frame run once control is back in the event loop, so that
+//   they come after what the caller sets right after loading;
 // - frames count from 0; the current frame is -1 while nothing is loaded;
 // - scale modes "ShowAll", "NoBorder", "ExactFit" (and "NoScale");
 // - the background colour is six hexadecimal digits, red first.
@@ -43,7 +45,8 @@ class PlayerWidget : public QWidget {
   // is ignored.
   void SetScale(const std::string& mode);
   const std::string& Scale() const { return scale_; }
-  // `BGColor`: "RRGGBB"; text that is no colour is ignored.
+  // `BGColor`: "RRGGBB"; text that is no colour is ignored. Once set, it
+  // stands for every movie loaded after, in place of the movie's own.
   void SetBGColor(const std::string& color);
   QColor BGColor() const { return background_; }
 
@@ -75,6 +78,8 @@ class PlayerWidget : public QWidget {
   std::string movie_;
   std::string scale_ = "ShowAll";
   QColor background_ = Qt::white;
+  // Until a colour is set, each movie shows its own background.
+  bool backgroundSet_ = false;
 };
 
 }  // namespace quintra

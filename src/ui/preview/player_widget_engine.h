@@ -15,8 +15,10 @@ namespace quintra {
 class PlayerEngine {
  public:
   virtual ~PlayerEngine() = default;
-  // False leaves nothing loaded.
+  // False leaves nothing loaded. The first frame's scripts wait for Start
+  // or the first Tick.
   virtual bool Load(const std::string& file) = 0;
+  virtual void Start() = 0;
   virtual void Unload() = 0;
   virtual int TotalFrames() const = 0;   // 0 when nothing is loaded
   virtual int CurrentFrame() const = 0;  // -1 when nothing is loaded

@@ -5,6 +5,8 @@
 
 #include "builders/frame_layer.h"
 #include "builders/frame_range.h"
+#include "builders/symbol_movie.h"
+#include "swf/core/tag.h"
 #include "swf/movie/flash.h"
 #include "ui/preview/preview_files.h"
 #include "ui/preview/preview_form.h"
@@ -69,13 +71,13 @@ void PreviewLayer(Layer* layer, Dict* dict, const SwfRect* frameRect, int32_t on
   });
 }
 
-void PreviewTag(Tag* tag, uint8_t, uint32_t, bool) {
+void PreviewTag(Tag* tag, uint8_t actionsMode, uint32_t bgColor, bool play) {
   TPreviewForm* form = GetPreviewForm();
   if (!form) return;
-  // A movie of one symbol comes with the symbol builder; until then the
-  // preview shows nothing for it.
-  (void)tag;
-  form->ShowClear();
+  if (!tag) return form->ShowClear();
+  ShowBuilt(*form, bgColor, play, [&](const std::string& file) {
+    SaveTagAsSwf(tag, file, true, actionsMode, kSymbolShown);
+  });
 }
 
 void ClearPreview() {

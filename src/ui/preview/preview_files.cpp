@@ -60,8 +60,12 @@ std::vector<uint8_t> RectangleShapeBody(uint16_t id, int32_t width, int32_t heig
 }
 
 std::vector<uint8_t> ExportBody(uint16_t id, const std::string& name) {
-  std::vector<uint8_t> b{1, 0, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
-  b.insert(b.end(), name.begin(), name.end());
+  // Byte by byte into reserved room: GCC 12 at -O3 takes a range insert
+  // into a four-byte vector for a write beyond it.
+  std::vector<uint8_t> b;
+  b.reserve(name.size() + 5);
+  for (uint8_t c : {uint8_t{1}, uint8_t{0}, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)}) b.push_back(c);
+  for (char c : name) b.push_back(static_cast<uint8_t>(c));
   b.push_back(0);
   return b;
 }

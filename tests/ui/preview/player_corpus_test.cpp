@@ -31,8 +31,11 @@ namespace {
 
 // Colour channels within this distance count as the same.
 constexpr int kTolerance = 24;
-// The mean share of matching pixels the player reached over the set.
+// The mean share of matching pixels the player reached over the set, and over
+// its movies of versions up to 6 (those this program reads without asking;
+// later ones lean on placements and blend modes it does not draw).
 constexpr double kMeanFloor = 0.75;
+constexpr double kMeanFloorUpTo6 = 0.98;
 
 bool OnlyTimelineActions(const ActScript* script) {
   for (int32_t i = 1; script && i <= script->ActCount(); ++i) {
@@ -133,6 +136,8 @@ TEST_F(PlayerCorpusTest, FramesLookLikeThePlayersPictures) {
   std::printf("mean share of matching pixels over %d movies: %.3f (%d of versions up to 6: %.3f)\n", count, mean,
               countUpTo6, countUpTo6 ? sumUpTo6 / countUpTo6 : 0.0);
   EXPECT_GE(mean, kMeanFloor);
+  ASSERT_GT(countUpTo6, 20) << "the picture set lost its movies of versions up to 6";
+  EXPECT_GE(sumUpTo6 / countUpTo6, kMeanFloorUpTo6);
   ErrorLog.clear();
 }
 

@@ -92,6 +92,29 @@ TEST_F(PlayerDrawTest, LinearGradientRunsThroughItsMatrix) {
   EXPECT_EQ(PixelText(img, 250, 100), "FFFFFF");  // beyond the shape: the white default background
 }
 
+TEST_F(PlayerDrawTest, RadialGradientSpreadsFromItsCentre) {
+  // Radius 100 pixels (the gradient square scaled to 4000 twips) centred on
+  // a square of 300 pixels: red at the centre, blue from the rim outwards.
+  const Bytes fill = Cat({Bytes{0x12}, MatrixBytes(4000.0 / 32768.0, 4000.0 / 32768.0, 0, 0, 3000, 3000),
+                          Bytes{2, 0, 255, 0, 0, 255, 0, 0, 255}});
+  const Bytes shape = Record(TagCode::DefineShape, RectShape(1, 0, 0, 6000, 6000, fill));
+  MovieBytes m(1);
+  const QImage img = Draw(Write(m.Raw(shape).Tag(TagCode::PlaceObject2, Place2(1, 1)).Show().End().Get()));
+  struct Point {
+    int x, y, red, blue;
+  } points[] = {
+      {150, 150, 255, 0},  // the centre
+      {200, 150, 128, 128}, {150, 100, 128, 128},  // halfway out along either axis
+      {150, 270, 0, 255},  // 120 pixels below the centre
+      {5, 5, 0, 255},      // in the corner
+  };
+  for (const Point& pt : points) {
+    const QColor c = img.pixelColor(pt.x, pt.y);
+    EXPECT_NEAR(c.red(), pt.red, 10) << pt.x << "," << pt.y;
+    EXPECT_NEAR(c.blue(), pt.blue, 10) << pt.x << "," << pt.y;
+  }
+}
+
 TEST_F(PlayerDrawTest, ClipLayerMasksTheLayersUpToItsClipDepth) {
   // Mask: the left half of the stage (depth 1, clipping up to depth 2). Red
   // covers the stage at depth 2; green at depth 3 is above the clip depth.
@@ -104,6 +127,23 @@ TEST_F(PlayerDrawTest, ClipLayerMasksTheLayersUpToItsClipDepth) {
   EXPECT_EQ(PixelText(img, 100, 200), "FF0000");  // red where the mask is
   EXPECT_EQ(PixelText(img, 400, 200), "0000FF");  // background where it is not
   EXPECT_EQ(PixelText(img, 500, 50), "00FF00");   // above the clip depth: drawn whole
+}
+
+TEST_F(PlayerDrawTest, ClipLayerWithinAClipLayersRangeIsMaskedToo) {
+  // Depth 1 masks depth 2 with the left half; depth 2 is itself a clip layer
+  // (the top half) over depth 3, a red stage: red shows only where both
+  // masks are, the top left quarter.
+  const Bytes defs = Cat({Record(TagCode::DefineShape, RectShape(1, 0, 0, 5500, 8000, SolidFill(0, 0, 0))),
+                          Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 4000, SolidFill(0, 0, 0))),
+                          Record(TagCode::DefineShape, RectShape(3, 0, 0, 11000, 8000, SolidFill(255, 0, 0)))});
+  const Bytes places = Cat({Record(TagCode::PlaceObject2, Place2(1, 1, IdentityMatrix(), {}, 2)),
+                            Record(TagCode::PlaceObject2, Place2(2, 2, IdentityMatrix(), {}, 3)),
+                            Record(TagCode::PlaceObject2, Place2(3, 3))});
+  const QImage img = Draw(Write(OneFrame(defs, places)));
+  EXPECT_EQ(PixelText(img, 100, 100), "FF0000");
+  EXPECT_EQ(PixelText(img, 400, 100), "0000FF");
+  EXPECT_EQ(PixelText(img, 100, 300), "0000FF");
+  EXPECT_EQ(PixelText(img, 400, 300), "0000FF");
 }
 
 TEST_F(PlayerDrawTest, ColourTransformsActOnEveryPixel) {
@@ -275,24 +315,9 @@ TEST_F(PlayerDrawTest, SpriteInAButtonThatShowsItselfEnds) {
 }
 
 TEST_F(PlayerDrawTest, StaticTextDrawsItsGlyphs) {
-  // Font 1 with one glyph: a square over the em box (1024 units) above the
-  // baseline; the text sets it twice at 50 pixels with an advance of 60.
-  const Bytes glyph = Bits()
-                          .U(1, 4).U(0, 4)                                      // one fill bit, no line bits
-                          .U(0, 1).U(0, 1).U(0, 1).U(1, 1).U(0, 1).U(1, 1)      // move, fill 1
-                          .U(12, 5).S(0, 12).S(-1024, 12).U(1, 1)
-                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(1024, 13).S(0, 13)
-                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(0, 13).S(1024, 13)
-                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(-1024, 13).S(0, 13)
-                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(0, 13).S(-1024, 13)
-                          .U(0, 6).Align().Get();
-  const Bytes font = Body().W(1).W(2).Raw(glyph);  // offset table of one entry, then the glyph
-  // DefineText: ID, bounds, matrix, glyph and advance bits, a style record
-  // (font, colour, x, y, height), a run of two glyphs, end.
-  const Bytes text = Cat({Body().W(2), RectBytes(0, 0, 4000, 2000), IdentityMatrix(), Body().B(1).B(12),
-                          Body().B(0x8F).W(1).B(255).B(0).B(0).W(1000).W(2000).W(1000),
-                          Bits().U(0, 1).U(2, 7).U(0, 1).S(1200, 12).U(0, 1).S(1200, 12).Align().Get(), Body().B(0)});
-  const Bytes defs = Cat({Record(TagCode::DefineFont, font), Record(TagCode::DefineText, text)});
+  // The square glyph set twice at 50 pixels with an advance of 60.
+  const Bytes defs = Cat({Record(TagCode::DefineFont, SquareGlyphFont(1)),
+                          Record(TagCode::DefineText, SquaresText(2, 1, 1000, 2000, 1000, 1200))});
   const QImage img = Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(2, 1)))));
   EXPECT_EQ(PixelText(img, 75, 75), "FF0000");   // first glyph: x 50..100, y 50..100
   EXPECT_EQ(PixelText(img, 105, 75), "0000FF");  // the gap between them
@@ -370,6 +395,20 @@ TEST_F(PlayerDrawTest, RenderMovieFrameReachesTheFrameAsPlayingWould) {
   EXPECT_EQ(PixelText(second, 150, 50), "FF0000");
   EXPECT_EQ(PixelText(RenderMovieFrame(file, 9), 300, 100), "FF0000");  // beyond the last: the last
   EXPECT_TRUE(RenderMovieFrame(Write({1, 2, 3}, "junk.swf"), 0).isNull());
+}
+
+TEST_F(PlayerDrawTest, PictureOfAHugeStageStaysWithinBounds) {
+  // A header whose stage is 2^30 twips a side (over 53 million pixels).
+  Bytes movie = Cat({Bytes{'F', 'W', 'S', 6, 0, 0, 0, 0},
+                     Bits().U(31, 5).S(0, 31).S(0x3FFFFFFF, 31).S(0, 31).S(0x3FFFFFFF, 31).Align().Get(),
+                     Body().W(0x0C00).W(1), Record(TagCode::ShowFrame), Record(TagCode::End)});
+  movie[4] = static_cast<uint8_t>(movie.size());
+  const QImage picture = RenderMovieFrame(Write(movie), 0);
+  EXPECT_EQ(picture.size(), QSize(PlayerCanvas::kMostPictureSide, PlayerCanvas::kMostPictureSide));
+  PlayerMovie player;
+  ASSERT_TRUE(player.Load(Write(movie)));
+  PlayerCanvas canvas;
+  EXPECT_EQ(canvas.Render(player, 100000, 0).size(), QSize(PlayerCanvas::kMostPictureSide, 1));
 }
 
 }  // namespace

@@ -170,6 +170,31 @@ inline Bytes PaletteBody(uint16_t id, uint16_t w, uint16_t h, const Bytes& palet
   return Cat({Body().W(id).B(3).W(w).W(h).B(static_cast<uint8_t>(entries - 1)), Bytes(packed.begin(), packed.end())});
 }
 
+// A DefineFont body: font `id` with one glyph, a square over the em box
+// (1024 units) above the baseline.
+inline Bytes SquareGlyphFont(uint16_t id) {
+  const Bytes glyph = Bits()
+                          .U(1, 4).U(0, 4)                                      // one fill bit, no line bits
+                          .U(0, 1).U(0, 1).U(0, 1).U(1, 1).U(0, 1).U(1, 1)      // move, fill 1
+                          .U(12, 5).S(0, 12).S(-1024, 12).U(1, 1)
+                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(1024, 13).S(0, 13)
+                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(0, 13).S(1024, 13)
+                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(-1024, 13).S(0, 13)
+                          .U(1, 1).U(1, 1).U(11, 4).U(1, 1).S(0, 13).S(-1024, 13)
+                          .U(0, 6).Align().Get();
+  return Body().W(id).W(2).Raw(glyph);  // offset table of one entry, then the glyph
+}
+
+// A DefineText body: text `id` sets glyph 0 of `font` twice in red, from
+// (x, y) twips at `height` twips, `advance` twips apart. Its parts: ID,
+// bounds, matrix, glyph and advance bits, a style record (font, colour, x, y,
+// height), a run of two glyphs, end.
+inline Bytes SquaresText(uint16_t id, uint16_t font, uint16_t x, uint16_t y, uint16_t height, int32_t advance) {
+  return Cat({Body().W(id), RectBytes(0, 0, 11000, 8000), IdentityMatrix(), Body().B(1).B(14),
+              Body().B(0x8F).W(font).B(255).B(0).B(0).W(x).W(y).W(height),
+              Bits().U(0, 1).U(2, 7).U(0, 1).S(advance, 14).U(0, 1).S(advance, 14).Align().Get(), Body().B(0)});
+}
+
 // The colour of a pixel, compared as text so that failures show it.
 inline std::string PixelText(const QImage& image, int x, int y) {
   const QColor c = image.pixelColor(x, y);

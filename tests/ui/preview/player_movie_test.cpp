@@ -139,6 +139,39 @@ TEST_F(PlayerMovieTest, FrameScriptsSteerTheMainTimeline) {
   }
 }
 
+TEST_F(PlayerMovieTest, FirstFrameScriptsCanWaitUntilTheHostHasSetPlaying) {
+  // The host loads the movie and sets it playing before its first frame's
+  // scripts run: a stop there must still hold the movie.
+  enum Before { kNothing, kJump, kRunWaiting };
+  struct Case {
+    const char* name;
+    Bytes firstScript;
+    Before before;
+    int ticks;
+    int frame;
+    bool playing;
+  } cases[] = {
+      {"a stop waits for the first tick", Script({act::kStop}), kNothing, 1, 0, false},
+      {"a stop run on its own", Script({act::kStop}), kRunWaiting, 0, 0, false},
+      {"a jump by the host drops the waiting stop", Script({act::kStop}), kJump, 1, 2, true},
+      // Frame 2 is shown for a tick of its own before frame 3 follows.
+      {"a jump in the first frame's script", Script({act::Goto(2), act::kPlay}), kNothing, 1, 2, true},
+      {"then the timeline goes on", Script({act::Goto(2), act::kPlay}), kNothing, 2, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerMovie player;
+    ASSERT_TRUE(player.Load(Write(TimelineMovie(4, {c.firstScript})), true));
+    EXPECT_EQ(player.CurrentFrame(), 0);
+    player.Play();
+    if (c.before == kJump) player.GotoFrame(1);
+    if (c.before == kRunWaiting) player.RunWaitingScripts();
+    for (int i = 0; i < c.ticks; ++i) player.Tick();
+    EXPECT_EQ(player.CurrentFrame(), c.frame);
+    EXPECT_EQ(player.IsPlaying(), c.playing);
+  }
+}
+
 TEST_F(PlayerMovieTest, SpritesStepTheirOwnTimelines) {
   // Sprite 2: three frames, stops in its last; sprite 3: two frames, loops.
   const Bytes sprite2 = Sprite(2, 3,
