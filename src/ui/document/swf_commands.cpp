@@ -617,6 +617,9 @@ void TSwfForm::TabsChange() {
   const bool right = bottom && page != kPageActionScripts;
   panelBot_->setVisible(bottom);
   panelRight_->setVisible(right);
+  for (int i = kFramesList; i <= kSpecialTagsList; ++i)
+    if ((page == kPageFrames && i <= kLayersList) || (page >= kPageLibrary && i == page))
+      FitColumns(static_cast<ListViewId>(i));
   UpdateSelection(kUpdateAll);
   if (page == kPageTimeline) tlForm1_->Frames1()->setFocus();
 }

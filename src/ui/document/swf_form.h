@@ -149,9 +149,10 @@ class TSwfForm : public SwfWindow {
   // The model behind a sheet's list (not the property list's).
   SheetModel* ListModel(ListViewId id) const { return id < kObjInfoList ? models_[id] : nullptr; }
   // The row selected in a sheet's list, and selecting one there as a click
-  // does (nil clears the selection; false when the row is not listed).
+  // does, the list taking the focus unless `takeFocus` is off (nil clears
+  // the selection; false when the row is not listed).
   BaseObj* SelectedRowOf(ListViewId id) const;
-  bool SelectRowIn(ListViewId id, const BaseObj* row);
+  bool SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus = true);
   int InfoIcon() const { return infoIcon_; }
 
   // Timeline selection rectangle as the pane reports it.
@@ -298,6 +299,9 @@ class TSwfForm : public SwfWindow {
   void ListDoubleClicked(ListViewId id);
   void ListEntered(ListViewId id);
   void SearchList(ListViewId id, const QString& text);
+  // Widens the columns of a shown list whose texts on screen are cut off;
+  // never narrows one.
+  void FitColumns(ListViewId id);
   int ShownCount(ListViewId id) const;
   // Collects a sheet's rows once per movie and lists them; hides a sheet
   // without rows.

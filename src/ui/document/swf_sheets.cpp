@@ -2,6 +2,7 @@
 // hiding sheets without rows, which list the selection comes from and what it
 // puts into the view selection, the property list, and performing a trace.
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -51,7 +52,7 @@ BaseObj* TSwfForm::SelectedRowOf(ListViewId id) const {
   return rows.isEmpty() ? nullptr : models_[id]->RowAt(rows.first().row());
 }
 
-bool TSwfForm::SelectRowIn(ListViewId id, const BaseObj* row) {
+bool TSwfForm::SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus) {
   if (id >= kObjInfoList || !models_[id]) return false;
   QTreeView* list = lists_[id];
   const int pos = row ? models_[id]->PositionOf(row) : -1;
@@ -66,6 +67,7 @@ bool TSwfForm::SelectRowIn(ListViewId id, const BaseObj* row) {
   const QModelIndex at = models_[id]->index(pos, 0);
   list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   list->scrollTo(at);
+  if (takeFocus && list->isVisible()) list->setFocus();
   return true;
 }
 
@@ -87,6 +89,17 @@ void TSwfForm::ShowRows(ListViewId id) {
     const char* names[] = {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
                            "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"};
     for (int f = 0; f < kLibraryFilterCount; ++f) Action(names[f])->setEnabled(present[f]);
+  }
+  FitColumns(id);
+}
+
+void TSwfForm::FitColumns(ListViewId id) {
+  QTreeView* list = lists_[id];
+  if (!list || !list->isVisible() || !list->model()) return;
+  constexpr int kWidest = 400;
+  for (int c = 0; c < list->model()->columnCount(); ++c) {
+    const int wanted = std::min(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c), kWidest);
+    if (wanted > list->columnWidth(c)) list->setColumnWidth(c, wanted);
   }
 }
 
@@ -174,7 +187,8 @@ void TSwfForm::ListEntered(ListViewId id) {
 void TSwfForm::SearchList(ListViewId id, const QString& text) {
   BusyGuard busy("Searching");
   const int pos = models_[id]->Search(text);
-  if (pos >= 0) SelectRowIn(id, models_[id]->RowAt(pos));
+  // The typing goes on in the box.
+  if (pos >= 0) SelectRowIn(id, models_[id]->RowAt(pos), false);
 }
 
 // ---- fillers ----
@@ -190,7 +204,7 @@ void TSwfForm::FillList(ListViewId id, const char* caption, int32_t frame) {
       if (!kept) models_[id]->SetRows(nullptr, SheetContext(), MovieVersion());
       rows_.Collect(SheetOf(id), flash_, frame);
       ShowRows(id);
-      if (selected) SelectRowIn(id, selected);
+      if (selected) SelectRowIn(id, selected, false);
     }
     const int page = id == kLayersList || id == kFramesList ? static_cast<int>(kPageFrames) : static_cast<int>(id);
     if (id == kLibraryList)
@@ -428,9 +442,13 @@ void TSwfForm::ShowPropertyList(const PropertyList& list) {
   infoCap_->setText(DecodeFileText(list.Caption, version));
   infoList_->setUpdatesEnabled(false);
   infoList_->clear();
-  for (const PropertyRow& row : list.Rows)
-    infoList_->addTopLevelItem(
-        new QTreeWidgetItem({DecodeFileText(row.Property, version), DecodeFileText(row.Value, version)}));
+  for (const PropertyRow& row : list.Rows) {
+    auto* item = new QTreeWidgetItem({DecodeFileText(row.Property, version), DecodeFileText(row.Value, version)});
+    // The narrow panel cuts long texts; the whole text shows on hovering.
+    item->setToolTip(0, item->text(0));
+    item->setToolTip(1, item->text(1));
+    infoList_->addTopLevelItem(item);
+  }
   infoList_->setUpdatesEnabled(true);
   infoIcon_ = list.Icon;
   infoImage_->setPixmap(list.Icon >= 0 && list.Icon < SymbolIconCount()
@@ -483,7 +501,7 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
           UpdateLayers(static_cast<FrameItem*>(plan.FrameRow)->FrameNo);
           if (plan.LayerIndex > 0) {
             ObjList* layers = rows_.List(Sheet::Layers);
-            if (plan.LayerIndex <= layers->Count) SelectRowIn(kLayersList, layers->Get<BaseObj>(plan.LayerIndex));
+            if (plan.LayerIndex <= layers->Count) SelectRowIn(kLayersList, layers->Get<BaseObj>(plan.LayerIndex), false);
             if (plan.FocusLayers) lists_[kLayersList]->setFocus();
           }
         }
