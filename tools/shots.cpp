@@ -258,6 +258,8 @@ int main(int argc, char** argv) {
       answer.start(50);
       main->OpenFile(movie);
     }
+    // The views as they are once the selection's update has run.
+    FlushDeferredUpdate();
     Save(main, "main-window");
     main->resize(1000, 720);
     ShootSheets(main);

@@ -58,25 +58,48 @@ void BM_OpenLargestCorpusMovieInWindow(benchmark::State& state) {
     window.LoadSwf(path);
     benchmark::DoNotOptimize(window.ListModel(kLibraryList)->Count());
   }
-  state.SetLabel(std::filesystem::path(path).filename().string());
+  state.SetLabel(std::filesystem::path(path).filename().string() + ", " +
+                 std::to_string(window.ListModel(kFramesList)->Count()) + " frame rows, " +
+                 std::to_string(window.ListModel(kLibraryList)->Count()) + " library rows");
   CancelDeferredUpdate();
   ClearErrorLog();
 }
 
-// A movie of 500 layers and `frames` frames, each moving four of them; the
-// last frame's row is selected (after clearing the selection, untimed) and
-// the waiting view update served.
+// A movie of 500 layers and `frames` frames, each moving four of them, taken
+// over by a window: the timeline model, every sheet and the first frame's
+// layers (the movie is made untimed).
+void BM_OpenSyntheticMovieInWindow(benchmark::State& state) {
+  const int64_t frames = state.range(0);
+  UseTemporaryAppDir();
+  TSwfForm window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto movie = bench::LayeredMovie(frames, 4);
+    state.ResumeTiming();
+    window.OpenFlash(movie.release());
+    FlushDeferredUpdate();
+  }
+  if (window.ListModel(kFramesList)->Count() != frames) state.SkipWithError("wrong frame count");
+  state.SetComplexityN(frames);
+  CancelDeferredUpdate();
+  ClearErrorLog();
+}
+
+// The same movie; the last frame's row is selected (after selecting the first frame, untimed,
+// which brings the display list back to the start) and the waiting view
+// update served.
 void BM_SelectLastFrame(benchmark::State& state) {
   const int64_t frames = state.range(0);
   UseTemporaryAppDir();
   TSwfForm window;
   window.OpenFlash(bench::LayeredMovie(frames, 4).release());
   SheetModel* model = window.ListModel(kFramesList);
+  BaseObj* first = model->RowAt(0);
   BaseObj* last = model->RowAt(model->Count() - 1);
   window.SetActivePage(kPageFrames);
   for (auto _ : state) {
     state.PauseTiming();
-    window.SelectRowIn(kFramesList, nullptr);
+    window.SelectRowIn(kFramesList, first);
     FlushDeferredUpdate();
     state.ResumeTiming();
     window.SelectRowIn(kFramesList, last);
@@ -91,4 +114,5 @@ void BM_SelectLastFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenLargestCorpusMovieInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSyntheticMovieInWindow)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLastFrame)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
