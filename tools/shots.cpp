@@ -1,7 +1,9 @@
 // quintra-shots: starts the program offscreen, opens a movie, opens each
 // window and dialog in turn and saves a picture of each into a folder, named
 // after the window ("main-window.png", "error-log.png", ...; the compression
-// details only for a compressed movie).
+// details only for a compressed movie), and the document window once per
+// sheet the movie fills, with a row of that sheet selected
+// ("sheet-timeline.png", "sheet-frames.png", ...).
 //
 //   quintra-shots FILE OUTDIR
 //
@@ -14,6 +16,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -36,6 +40,11 @@
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
 #include "ui/app/swf_window.h"
+#include "ui/app/deferred_update.h"
+#include "ui/document/sheet_rows.h"
+#include "ui/document/swf_form.h"
+#include "ui/views/sheet_model.h"
+#include "ui/views/timeline_pane.h"
 #include "ui/dialogs/about_form.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/dialogs/movie_forms.h"
@@ -169,6 +178,64 @@ void ShootHexAndExtraction(QWidget* owner, const std::string& movie) {
   browser.Execute(owner);
 }
 
+// The document window on each of its sheets that has rows, with a row
+// selected: a script where the sheet lists one, a frame that places
+// something, the first row otherwise.
+void ShootSheets(TMainForm* main) {
+  auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+  if (!w) {
+    std::fprintf(stderr, "no document window for the sheets\n");
+    ++failures;
+    return;
+  }
+  QWidget* frame = w->Frame();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) sub->showMaximized();
+  struct Page {
+    int Index;
+    ListViewId List;
+    const char* Name;
+  };
+  const Page pages[] = {{kPageTimeline, kFramesList, "sheet-timeline"},
+                        {kPageFrames, kFramesList, "sheet-frames"},
+                        {kPageLibrary, kLibraryList, "sheet-library"},
+                        {kPageInstanceNames, kInstanceNamesList, "sheet-instance-names"},
+                        {kPageFrameLabels, kFrameLabelsList, "sheet-frame-labels"},
+                        {kPageActionScripts, kActionScriptsList, "sheet-actionscripts"},
+                        {kPageSpecialTags, kSpecialTagsList, "sheet-special-tags"}};
+  for (const Page& page : pages) {
+    if (!w->Tabs()->isTabVisible(page.Index)) {
+      std::printf("(%s: the movie has nothing for this sheet)\n", page.Name);
+      continue;
+    }
+    w->SetActivePage(page.Index);
+    SheetModel* model = w->ListModel(page.List);
+    if (page.Index == kPageTimeline) {
+      w->TimelinePane()->SetSelection(1, 1, 1, 1, false, false);
+    } else if (page.Index == kPageFrames) {
+      for (int i = 0; i < model->Count(); ++i) {
+        w->SelectRowIn(kFramesList, model->RowAt(i));
+        if (w->ListModel(kLayersList)->Count() > 0) break;
+      }
+      w->SelectRowIn(kLayersList, w->ListModel(kLayersList)->RowAt(0));
+    } else {
+      BaseObj* row = model->RowAt(0);
+      for (int i = 0; i < model->Count(); ++i) {
+        auto* script = dynamic_cast<ScriptItem*>(model->RowAt(i));
+        auto* symbol = dynamic_cast<LibraryItem*>(model->RowAt(i));
+        if ((script && script->Kind == kScriptFrame) || (symbol && !symbol->Uses.empty())) {
+          row = model->RowAt(i);
+          break;
+        }
+      }
+      w->SelectRowIn(page.List, row);
+    }
+    FlushDeferredUpdate();
+    Save(main, page.Name);
+  }
+  w->SetActivePage(kPageFrames);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) sub->showNormal();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,7 +273,12 @@ int main(int argc, char** argv) {
       answer.start(50);
       main->OpenFile(movie);
     }
+    // The views as they are once the selection's update has run.
+    FlushDeferredUpdate();
     Save(main, "main-window");
+    main->resize(1000, 720);
+    ShootSheets(main);
+    main->resize(696, 480);
 
     // The error log, with a few entries.
     ErrorLog.push_back("SwfStream.ReadUI16: read beyond end of stream. [Warning]");

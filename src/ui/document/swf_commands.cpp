@@ -39,9 +39,14 @@
 #include "ui/app/deferred_update.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
+#include "ui/dialogs/extract_forms.h"
 #include "ui/dialogs/movie_forms.h"
+#include "ui/dialogs/save_report.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/document/text_report.h"
+#include "ui/preview/preview_form.h"
+#include "ui/views/hex_view.h"
 #include "ui/views/timeline_grid.h"
 #include "ui/views/timeline_model.h"
 #include "ui/views/timeline_pane.h"
@@ -320,6 +325,9 @@ void TSwfForm::ActionOpenSelectedNewExecute(bool special) {
     if (!BuildSelectionMovie(*movie, *selection, special)) return;
     if (MainForm) MainForm->OpenFlashInWindow(movie.release(), *selection);
   } catch (const MyException&) {
+  } catch (const std::exception& e) {
+    // The built movie is dropped; this window goes on as it was.
+    ShowMessage(this, kAppTitle, std::string("Opening the selection in a new window failed: ") + e.what());
   }
   ShowErrorLog();
 }
@@ -431,6 +439,7 @@ void TSwfForm::ActionCopyTextExecute() {
 void TSwfForm::ActionSaveTextExecute() {
   FlushDeferredUpdate();
   ReleaseTimelineMouse();
+  if (!view_->ScriptObject) return;
   saveASDialog_.Title = "Save Actionscript";
   if (!saveASDialog_.Execute(this)) return;
   saveASDialog_.InitialDir = FolderOf(saveASDialog_.FileName);
@@ -480,6 +489,7 @@ void TSwfForm::ActionMovieInfoExecute() {
 void TSwfForm::ActionBkgColorExecute() {
   FlushDeferredUpdate();
   ReleaseTimelineMouse();
+  if (!RequireMovie()) return;
   QColor color(static_cast<QRgb>(view_->BGColorValue()));
   bool ok = false;
   if (ChooseColor) {
@@ -500,7 +510,10 @@ void TSwfForm::ActionBkgColorExecute() {
       tag->Color->B = static_cast<uint8_t>(color.blue());
     }
   }
-  if (SetPreviewBackground) SetPreviewBackground(view_->BGColor);
+  if (SetPreviewBackground)
+    SetPreviewBackground(view_->BGColor);
+  else if (PreviewFormExists())
+    GetPreviewForm()->SetBGColor(view_->BGColor);
   ShowErrorLog();
 }
 
@@ -534,7 +547,10 @@ void TSwfForm::ActionChangeFontExecute() {
 void TSwfForm::ActionHexViewExecute() {
   Tag* tag = TagOfRow(view_->SelectedRow);
   if (!tag) return;
-  if (HexViewDialog) HexViewDialog(*this, tag);
+  if (HexViewDialog)
+    HexViewDialog(*this, tag);
+  else
+    ShowTagHexView(this, tag);
   ShowErrorLog();
 }
 
@@ -542,21 +558,38 @@ void TSwfForm::ShowExtractSymbols() {
   FlushDeferredUpdate();
   ReleaseTimelineMouse();
   if (!RequireMovie()) return;
-  if (ExtractSymbolsDialog) ExtractSymbolsDialog(*this);
+  if (ExtractSymbolsDialog)
+    ExtractSymbolsDialog(*this);
+  else
+    RunExtractSymbolsDialog(this, flash_);
 }
 
 void TSwfForm::ShowExtractLayers() {
   FlushDeferredUpdate();
   ReleaseTimelineMouse();
   if (!RequireMovie()) return;
-  if (ExtractLayersDialog) ExtractLayersDialog(*this);
+  if (ExtractLayersDialog)
+    ExtractLayersDialog(*this);
+  else
+    RunExtractLayersDialog(this, flash_, timeline_.get());
 }
 
 void TSwfForm::SaveSwfDataAsText() {
   FlushDeferredUpdate();
   ReleaseTimelineMouse();
   if (!RequireMovie()) return;
-  if (SwfDataAsTextReport) SwfDataAsTextReport(*this);
+  if (SwfDataAsTextReport) {
+    SwfDataAsTextReport(*this);
+    return;
+  }
+  RunFileCommand("Saving the text report", [&] {
+    const ReportInput in =
+        MakeReportInput(kAppTitle, flash_, &Selection(), view_->MinVersion, view_->PcodeMode != 0, rows_);
+    // The report's file dialog starts where the script text was last saved.
+    std::string folder = saveASDialog_.InitialDir;
+    RunSaveSwfDataAsText(this, in, folder);
+    saveASDialog_.InitialDir = folder;
+  });
 }
 
 int TSwfForm::TimelineLayerCount() const { return timeline_ ? timeline_->LayerCount() : 0; }
@@ -584,6 +617,9 @@ void TSwfForm::TabsChange() {
   const bool right = bottom && page != kPageActionScripts;
   panelBot_->setVisible(bottom);
   panelRight_->setVisible(right);
+  for (int i = kFramesList; i <= kSpecialTagsList; ++i)
+    if ((page == kPageFrames && i <= kLayersList) || (page >= kPageLibrary && i == page))
+      FitColumns(static_cast<ListViewId>(i));
   UpdateSelection(kUpdateAll);
   if (page == kPageTimeline) tlForm1_->Frames1()->setFocus();
 }

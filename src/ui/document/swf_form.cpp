@@ -23,22 +23,32 @@
 #include "platform/modal.h"
 #include "platform/qt_hooks.h"
 #include "platform/settings.h"
+#include "builders/frame_range.h"
+#include "builders/symbol_movie.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
+#include "swf/core/tag.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "ui/app/deferred_update.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/document/script_view.h"
+#include "ui/views/sheet_model.h"
+#include "ui/views/symbol_icons.h"
 #include "ui/views/timeline_grid.h"
 #include "ui/views/timeline_model.h"
 #include "ui/views/timeline_pane.h"
 
 namespace quintra {
 
-SymbolMovieBuilder BuildSymbolMovie;
-SymbolMovieSaver SaveSymbolMovie;
+SymbolMovieBuilder BuildSymbolMovie = [](Flash& target, Tag* tag, int mode) {
+  BuildTagMovie(tag, target, kScriptsKeep, static_cast<uint8_t>(mode));
+};
+SymbolMovieSaver SaveSymbolMovie = [](Tag* tag, const std::string& fileName, int mode) {
+  // The save dialog already asked before replacing the file.
+  SaveTagAsSwf(tag, fileName, true, kScriptsKeep, static_cast<uint8_t>(mode));
+};
 
 namespace {
 
@@ -230,19 +240,22 @@ void TSwfForm::BuildActions() {
     const char* caption;
     int key;
     const char* hint;
+    int icon;  // the symbol type's own icon
   } filters[] = {
-      {"ActionShowMC", "Show Movie Clips", Qt::Key_1, "Show MovieClips"},
-      {"ActionShowBut", "Show Buttons", Qt::Key_2, nullptr},
-      {"ActionShowGra", "Show Graphics", Qt::Key_3, nullptr},
-      {"ActionShowTxt", "Show Text", Qt::Key_4, "Show Text Symbols"},
-      {"ActionShowBmp", "Show Bitmaps", Qt::Key_5, nullptr},
-      {"ActionShowSnd", "Show Sounds", Qt::Key_6, nullptr},
-      {"ActionShowFnt", "Show Fonts", Qt::Key_7, nullptr},
-      {"ActionShowImp", "Show Imported Symbols", Qt::Key_8, nullptr},
-      {"ActionShowVid", "Show &Embedded Video", Qt::Key_9, "Show Embedded Video Symbols"},
+      {"ActionShowMC", "Show Movie Clips", Qt::Key_1, "Show MovieClips", kImgMovieClip},
+      {"ActionShowBut", "Show Buttons", Qt::Key_2, nullptr, kImgButton},
+      {"ActionShowGra", "Show Graphics", Qt::Key_3, nullptr, kImgGraphic},
+      {"ActionShowTxt", "Show Text", Qt::Key_4, "Show Text Symbols", 4},
+      {"ActionShowBmp", "Show Bitmaps", Qt::Key_5, nullptr, 8},
+      {"ActionShowSnd", "Show Sounds", Qt::Key_6, nullptr, kImgSound},
+      {"ActionShowFnt", "Show Fonts", Qt::Key_7, nullptr, 7},
+      {"ActionShowImp", "Show Imported Symbols", Qt::Key_8, nullptr, 11},
+      {"ActionShowVid", "Show &Embedded Video", Qt::Key_9, "Show Embedded Video Symbols", 13},
   };
-  for (const auto& f : filters)
+  for (const auto& f : filters) {
     opt(f.name, f.caption, QKeySequence(Qt::CTRL | f.key), f.hint, [this] { LibraryFilterChanged(); });
+    Action(f.name)->setIcon(SymbolIcon(f.icon));
+  }
   opt("ActionShowUnmodFrames", "Show Unmodified &Frames", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), nullptr,
       [this] { ShowUnmodFramesChanged(); });
   opt("ActionShowUnmodLayers", "Show Unmodified &Layers", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L), nullptr,
@@ -354,6 +367,15 @@ void TSwfForm::BuildLayout() {
   auto makeList = [this, &formFont](ListViewId id, QWidget* parent) {
     QTreeView* v = id == kObjInfoList ? new QTreeWidget(parent) : new QTreeView(parent);
     v->setObjectName(kColumns[id].Name);
+    if (id != kObjInfoList) {
+      models_[id] = new SheetModel(SheetOfList(id), v);
+      v->setModel(models_[id]);
+      v->setIconSize(QSize(kSymbolIconSize, kSymbolIconSize));
+      v->setAllColumnsShowFocus(true);
+      v->header()->setSectionsClickable(SheetSortable(SheetOfList(id)));
+      v->header()->setSortIndicatorShown(false);
+      v->header()->setStretchLastSection(false);
+    }
     v->setRootIsDecorated(false);
     v->setUniformRowHeights(true);
     v->setAlternatingRowColors(false);
@@ -362,7 +384,17 @@ void TSwfForm::BuildLayout() {
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
     v->setFont(formFont);
-    v->setStyleSheet("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }");
+    // Grid lines, and a selection that stays as visible without the focus:
+    // with a style sheet on the items the selected text takes the inactive
+    // highlight colours, light on light, unless they are set here.
+    v->setStyleSheet(
+        "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
+        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
+    QPalette pal = v->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    v->setPalette(pal);
     v->installEventFilter(this);
     lists_[id] = v;
     return v;
@@ -396,7 +428,7 @@ void TSwfForm::BuildLayout() {
   libraryToolBar_ = new QToolBar("LibraryToolBar", sheetLibrary);
   libraryToolBar_->setObjectName("LibraryToolBar");
   libraryToolBar_->setIconSize(QSize(16, 16));
-  libraryToolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  libraryToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   for (const char* name : {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
                            "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"})
     libraryToolBar_->addAction(Action(name));
@@ -494,6 +526,7 @@ void TSwfForm::BuildLayout() {
     label = FrameLabelText(frame);
   };
   for (int i = 0; i < kListViewCount; ++i) ApplyColumnWidths(static_cast<ListViewId>(i));
+  ConnectLists();
 }
 
 void TSwfForm::BuildMenus() {
@@ -852,8 +885,8 @@ void TSwfForm::closeEvent(QCloseEvent* e) {
 
 bool TSwfForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
-    if (watched == lists_[kFramesList]) LastList = 1;
-    else if (watched == lists_[kLayersList]) LastList = 2;
+    for (int i = 0; i < kListViewCount; ++i)
+      if (watched == lists_[i]) ListEntered(static_cast<ListViewId>(i));
   }
   return SwfWindow::eventFilter(watched, event);
 }

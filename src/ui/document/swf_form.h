@@ -32,6 +32,7 @@ class QTreeView;
 class QTreeWidget;
 class QWidget;
 class QColor;
+class QString;
 class QFont;
 
 namespace quintra {
@@ -42,6 +43,7 @@ class Layer;
 class Tag;
 class IniFile;
 class ScriptView;
+class SheetModel;
 class TtlForm;
 class ttimelineinfo;
 
@@ -66,6 +68,9 @@ enum ListViewId : int {
   kListViewCount
 };
 
+// The sheet whose rows a list view shows (not for the property list).
+Sheet SheetOfList(ListViewId id);
+
 // The settings name and default column widths of each list view.
 struct ListViewColumns {
   const char* Name;
@@ -80,8 +85,9 @@ bool OpensAsSpecialView(uint16_t tagCode);
 bool SavesInSpecialForm(uint16_t tagCode);
 
 // Builds a symbol's movie into `target` (mode 1 normal, 2 special form), and
-// saves a symbol as a movie; set once the symbol builder is there. Unset, the
-// symbol commands stay disabled.
+// saves a symbol as a movie, scripts kept. Both run the symbol builder; a
+// tool or test may put its own in their place. Unset, the symbol commands
+// stay disabled.
 using SymbolMovieBuilder = std::function<void(Flash& target, Tag* tag, int mode)>;
 using SymbolMovieSaver = std::function<void(Tag* tag, const std::string& fileName, int mode)>;
 extern SymbolMovieBuilder BuildSymbolMovie;
@@ -140,6 +146,13 @@ class TSwfForm : public SwfWindow {
   QSplitter* MainSplitter() const { return mainSplit_; }
   QSplitter* FramesSplitter() const { return framesSplit_; }
   SheetRowLists& Rows() { return rows_; }
+  // The model behind a sheet's list (not the property list's).
+  SheetModel* ListModel(ListViewId id) const { return id < kObjInfoList ? models_[id] : nullptr; }
+  // The row selected in a sheet's list, and selecting one there as a click
+  // does, the list taking the focus unless `takeFocus` is off (nil clears
+  // the selection; false when the row is not listed).
+  BaseObj* SelectedRowOf(ListViewId id) const;
+  bool SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus = true);
   int InfoIcon() const { return infoIcon_; }
 
   // Timeline selection rectangle as the pane reports it.
@@ -240,8 +253,9 @@ class TSwfForm : public SwfWindow {
   // offers; tests and tools replace them.
   std::function<bool(QColor& color)> ChooseColor;
   std::function<bool(QFont& font)> ChooseFont;
-  // The batch dialogs, the text report and the hex view, where the windows
-  // that show them are set in.
+  // The batch dialogs, the text report, the hex view and the preview's
+  // background: unset, the program's own dialogs and windows are used; tests
+  // and tools put theirs in their place.
   static inline std::function<void(TSwfForm&)> ExtractSymbolsDialog;
   static inline std::function<void(TSwfForm&)> ExtractLayersDialog;
   static inline std::function<void(TSwfForm&)> SwfDataAsTextReport;
@@ -277,9 +291,17 @@ class TSwfForm : public SwfWindow {
   void RunFileCommand(const std::string& what, const std::function<void()>& body);
   // What the list views are asked: the selected row, selecting a row (nil:
   // clear the selection), listing the rows anew, the number listed.
-  BaseObj* SelectedRowOf(ListViewId id) const;
-  bool SelectRowIn(ListViewId id, const BaseObj* row);
   void ShowRows(ListViewId id);
+  // The handlers of the sheets' lists: a new selection, a double click, the
+  // list entered, a search box's text changed.
+  void ConnectLists();
+  void ListSelectionChanged(ListViewId id);
+  void ListDoubleClicked(ListViewId id);
+  void ListEntered(ListViewId id);
+  void SearchList(ListViewId id, const QString& text);
+  // Widens the columns of a shown list whose texts on screen are cut off;
+  // never narrows one.
+  void FitColumns(ListViewId id);
   int ShownCount(ListViewId id) const;
   // Collects a sheet's rows once per movie and lists them; hides a sheet
   // without rows.
@@ -321,6 +343,7 @@ class TSwfForm : public SwfWindow {
   QLabel* infoImage_ = nullptr;
   QTreeWidget* infoList_ = nullptr;
   std::array<QTreeView*, kListViewCount> lists_{};
+  std::array<SheetModel*, kObjInfoList> models_{};
   QLineEdit* instanceEdit_ = nullptr;
   QLineEdit* frameLabelsEdit_ = nullptr;
   QMenu* utilityMenu_ = nullptr;

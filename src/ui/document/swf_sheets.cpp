@@ -2,6 +2,7 @@
 // hiding sheets without rows, which list the selection comes from and what it
 // puts into the view selection, the property list, and performing a trace.
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QHeaderView>
+#include <QLineEdit>
 
 #include "runtime/errors.h"
 #include "swf/chars/sprite.h"
@@ -22,6 +25,8 @@
 #include "ui/document/property_rows.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/views/sheet_model.h"
+#include "ui/views/symbol_icons.h"
 #include "ui/views/timeline_grid.h"
 #include "ui/views/timeline_model.h"
 #include "ui/views/timeline_pane.h"
@@ -37,22 +42,154 @@ Sheet SheetOf(ListViewId id) { return kSheetOfList[id]; }
 
 }  // namespace
 
+Sheet SheetOfList(ListViewId id) { return SheetOf(id); }
+
 // ---- the lists (what the list views are asked) ----
 
-BaseObj* TSwfForm::SelectedRowOf(ListViewId) const { return nullptr; }
-bool TSwfForm::SelectRowIn(ListViewId, const BaseObj*) { return false; }
-void TSwfForm::ShowRows(ListViewId) {}
-int TSwfForm::ShownCount(ListViewId id) const {
-  ObjList* rows = id < kObjInfoList ? rows_.List(SheetOf(id)) : nullptr;
-  return rows ? rows->Count : 0;
+BaseObj* TSwfForm::SelectedRowOf(ListViewId id) const {
+  if (id >= kObjInfoList || !models_[id]) return nullptr;
+  const QModelIndexList rows = lists_[id]->selectionModel()->selectedRows();
+  return rows.isEmpty() ? nullptr : models_[id]->RowAt(rows.first().row());
 }
+
+bool TSwfForm::SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus) {
+  if (id >= kObjInfoList || !models_[id]) return false;
+  QTreeView* list = lists_[id];
+  const int pos = row ? models_[id]->PositionOf(row) : -1;
+  if (pos < 0) {
+    list->clearSelection();
+    return false;
+  }
+  // The list the row is selected in becomes the source of the selection, as
+  // with a click.
+  if (id == kFramesList) LastList = 1;
+  if (id == kLayersList) LastList = 2;
+  const QModelIndex at = models_[id]->index(pos, 0);
+  list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  list->scrollTo(at);
+  if (takeFocus && list->isVisible()) list->setFocus();
+  return true;
+}
+
+void TSwfForm::ShowRows(ListViewId id) {
+  if (id >= kObjInfoList || !models_[id]) return;
+  SheetModel* model = models_[id];
+  if (id == kFramesList) model->SetShowUnmodified(Action("ActionShowUnmodFrames")->isChecked());
+  if (id == kLayersList) model->SetShowUnmodified(Action("ActionShowUnmodLayers")->isChecked());
+  if (id == kLibraryList) model->SetLibraryFilters(LibraryFilters());
+  SheetContext ctx;
+  ctx.FrameBase = Selection().FrameBase > 0 ? Selection().FrameBase : 1;
+  ctx.DictRef = flash_ ? flash_->DictObj : nullptr;
+  ObjList* rows = rows_.List(SheetOf(id));
+  model->SetRows(rows && rows->Count > 0 ? rows : nullptr, ctx, MovieVersion());
+  if (id == kLibraryList) {
+    // A filter is offered only for the symbol types the movie has.
+    bool present[kLibraryFilterCount] = {};
+    if (rows) LibraryFiltersPresent(*rows, present);
+    const char* names[] = {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
+                           "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"};
+    for (int f = 0; f < kLibraryFilterCount; ++f) Action(names[f])->setEnabled(present[f]);
+  }
+  FitColumns(id);
+}
+
+void TSwfForm::FitColumns(ListViewId id) {
+  QTreeView* list = lists_[id];
+  if (!list || !list->isVisible() || !list->model()) return;
+  constexpr int kWidest = 400;
+  for (int c = 0; c < list->model()->columnCount(); ++c) {
+    const int wanted = std::min(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c), kWidest);
+    if (wanted > list->columnWidth(c)) list->setColumnWidth(c, wanted);
+  }
+}
+
+int TSwfForm::ShownCount(ListViewId id) const {
+  return id < kObjInfoList && models_[id] ? models_[id]->Count() : 0;
+}
+
 void TSwfForm::ClearSheets() {
   for (int i = kFramesList; i <= kSpecialTagsList; ++i) {
     SetProgress(5 * (i + 1));
-    ShowRows(static_cast<ListViewId>(i));
+    if (models_[i]) models_[i]->SetRows(nullptr, SheetContext(), MovieVersion());
   }
 }
+
 void TSwfForm::ClearRows() { rows_.ClearAll(); }
+
+void TSwfForm::ConnectLists() {
+  for (int i = kFramesList; i <= kSpecialTagsList; ++i) {
+    const auto id = static_cast<ListViewId>(i);
+    QTreeView* list = lists_[id];
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, id] { ListSelectionChanged(id); });
+    connect(list, &QAbstractItemView::doubleClicked, this, [this, id] { ListDoubleClicked(id); });
+    if (SheetSortable(SheetOf(id))) {
+      connect(list->header(), &QHeaderView::sectionClicked, this, [this, id](int column) {
+        BusyGuard busy("sorting");
+        models_[id]->SortByColumn(column);
+        const QModelIndexList rows = lists_[id]->selectionModel()->selectedRows();
+        if (!rows.isEmpty()) lists_[id]->scrollTo(rows.first());
+      });
+    }
+  }
+  connect(instanceEdit_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { SearchList(kInstanceNamesList, text); });
+  connect(frameLabelsEdit_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { SearchList(kFrameLabelsList, text); });
+}
+
+void TSwfForm::ListSelectionChanged(ListViewId id) {
+  switch (id) {
+    case kFramesList:
+      LastList = 1;
+      FramesListViewSelectItem();
+      break;
+    case kLayersList:
+      LastList = 2;
+      if (auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(kLayersList))) SelectedDepth = layer->Depth;
+      UpdateSelection(kUpdateAll);
+      break;
+    default:
+      UpdateSelection(kUpdateAll);
+      break;
+  }
+}
+
+void TSwfForm::ListDoubleClicked(ListViewId id) {
+  switch (id) {
+    case kLibraryList:
+      ActionOpenSelectedNewExecute(false);
+      break;
+    case kSpecialTagsList:
+      ActionHexViewExecute();
+      break;
+    default:
+      ActionTraceSelectedExecute();
+      break;
+  }
+}
+
+void TSwfForm::ListEntered(ListViewId id) {
+  if (id >= kObjInfoList) {
+    if (!infoList_->currentItem() && infoList_->topLevelItemCount() > 0)
+      infoList_->setCurrentItem(infoList_->topLevelItem(0));
+    return;
+  }
+  if (id == kFramesList) LastList = 1;
+  if (id == kLayersList) LastList = 2;
+  if (!SelectedRowOf(id) && ShownCount(id) > 0) {
+    SelectRowIn(id, models_[id]->RowAt(0));
+    return;  // the selection handler updates the views
+  }
+  UpdateSelection(kUpdateAll);
+}
+
+void TSwfForm::SearchList(ListViewId id, const QString& text) {
+  BusyGuard busy("Searching");
+  const int pos = models_[id]->Search(text);
+  // The typing goes on in the box.
+  if (pos >= 0) SelectRowIn(id, models_[id]->RowAt(pos), false);
+}
 
 // ---- fillers ----
 
@@ -60,8 +197,14 @@ void TSwfForm::FillList(ListViewId id, const char* caption, int32_t frame) {
   try {
     {
       BusyGuard busy(caption);
+      // Rows collected before survive the refill, so the selected one stays
+      // selected; rows collected anew are new objects.
+      const bool kept = rows_.Collected(SheetOf(id)) && id != kLayersList;
+      BaseObj* selected = kept ? SelectedRowOf(id) : nullptr;
+      if (!kept) models_[id]->SetRows(nullptr, SheetContext(), MovieVersion());
       rows_.Collect(SheetOf(id), flash_, frame);
       ShowRows(id);
+      if (selected) SelectRowIn(id, selected, false);
     }
     const int page = id == kLayersList || id == kFramesList ? static_cast<int>(kPageFrames) : static_cast<int>(id);
     if (id == kLibraryList)
@@ -299,11 +442,18 @@ void TSwfForm::ShowPropertyList(const PropertyList& list) {
   infoCap_->setText(DecodeFileText(list.Caption, version));
   infoList_->setUpdatesEnabled(false);
   infoList_->clear();
-  for (const PropertyRow& row : list.Rows)
-    infoList_->addTopLevelItem(
-        new QTreeWidgetItem({DecodeFileText(row.Property, version), DecodeFileText(row.Value, version)}));
+  for (const PropertyRow& row : list.Rows) {
+    auto* item = new QTreeWidgetItem({DecodeFileText(row.Property, version), DecodeFileText(row.Value, version)});
+    // The narrow panel cuts long texts; the whole text shows on hovering.
+    item->setToolTip(0, item->text(0));
+    item->setToolTip(1, item->text(1));
+    infoList_->addTopLevelItem(item);
+  }
   infoList_->setUpdatesEnabled(true);
   infoIcon_ = list.Icon;
+  infoImage_->setPixmap(list.Icon >= 0 && list.Icon < SymbolIconCount()
+                            ? SymbolIcon(list.Icon).pixmap(kSymbolIconSize, kSymbolIconSize)
+                            : QPixmap());
 }
 
 // ---- tracing ----
@@ -351,7 +501,7 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
           UpdateLayers(static_cast<FrameItem*>(plan.FrameRow)->FrameNo);
           if (plan.LayerIndex > 0) {
             ObjList* layers = rows_.List(Sheet::Layers);
-            if (plan.LayerIndex <= layers->Count) SelectRowIn(kLayersList, layers->Get<BaseObj>(plan.LayerIndex));
+            if (plan.LayerIndex <= layers->Count) SelectRowIn(kLayersList, layers->Get<BaseObj>(plan.LayerIndex), false);
             if (plan.FocusLayers) lists_[kLayersList]->setFocus();
           }
         }

@@ -1,0 +1,531 @@
+// The document window over real movies: a row selected on each sheet drives
+// the script pane and the property list; the commands build movies from a
+// frame, a frame range, a placed layer and symbols (plainly and in the
+// special form) that load again or open in windows of their own; tracing
+// leads from each sheet to a row of another; commands on a movie that could
+// not be read, or onto files that cannot be written, end in a message.
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "decompiler/decompile.h"
+#include "decompiler/mytext.h"
+#include "platform/modal.h"
+#include "runtime/options.h"
+#include "support/qt_test_support.h"
+#include "support/test_support.h"
+#include "swf/core/tag.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+#include "ui/app/deferred_update.h"
+#include "ui/app/main_form.h"
+#include "ui/app/startup.h"
+#include "ui/document/script_view.h"
+#include "ui/document/sheet_rows.h"
+#include "ui/document/swf_form.h"
+#include "ui/views/sheet_model.h"
+#include "ui/views/timeline_model.h"
+#include "ui/views/timeline_pane.h"
+#include "ui_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace quintra;
+
+namespace {
+
+// Instance names, scripts, special tags and sprites; a frame label; a button,
+// shapes and many sprites.
+constexpr const char* kRichMovie = "gnash/misc-swfc.all/registerclass_test3.swf";
+constexpr const char* kLabelMovie = "gnash/misc-swfc.all/gotoFrameLabelAsFunction.swf";
+constexpr const char* kSymbolMovie = "custom/button-events-menu-6.swf";
+
+std::string Corpus(const char* name) { return test::CorpusDir() + "/" + name; }
+
+int PageOf(ListViewId id) { return id <= kLayersList ? static_cast<int>(kPageFrames) : static_cast<int>(id); }
+
+TSwfForm* Open(TMainForm* main, const std::string& file) {
+  {
+    qtest::NoModal answers;
+    main->OpenFile(file);
+  }
+  return dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+}
+
+// Selects `row` on its sheet as a click does and serves the deferred update.
+bool Select(TSwfForm* w, ListViewId id, BaseObj* row) {
+  w->SetActivePage(PageOf(id));
+  // From no selection, so that the row is selected anew even when it was.
+  w->SelectRowIn(id, nullptr);
+  const bool listed = w->SelectRowIn(id, row);
+  FlushDeferredUpdate();
+  return listed;
+}
+
+BaseObj* FirstListed(TSwfForm* w, ListViewId id) { return w->ListModel(id)->RowAt(0); }
+
+// The first listed library row whose tag has one of `codes`.
+BaseObj* LibraryRowOf(TSwfForm* w, std::initializer_list<TagCode> codes) {
+  SheetModel* m = w->ListModel(kLibraryList);
+  for (int i = 0; i < m->Count(); ++i)
+    if (auto* row = dynamic_cast<LibraryItem*>(m->RowAt(i)); row && row->Tag)
+      for (TagCode code : codes)
+        if (row->Tag->Code == code) return row;
+  return nullptr;
+}
+BaseObj* LibraryRowOf(TSwfForm* w, TagCode code) { return LibraryRowOf(w, {code}); }
+const std::initializer_list<TagCode> kShapes = {TagCode::DefineShape, TagCode::DefineShape2, TagCode::DefineShape3};
+
+// What the script pane should show for the view selection's object.
+QString FirstDecompiledLine(TSwfForm* w) {
+  StringListOutput lines;
+  ViewSelection& v = w->View();
+  DecompileObjTo(v.ScriptObject, &lines, false, v.DecompileVersion(), w->Movie()->DictObj, false);
+  for (const std::string& line : lines.Lines) {
+    const QString text = QString::fromLatin1(line.c_str()).trimmed();
+    if (!text.isEmpty()) return text;
+  }
+  return {};
+}
+
+std::shared_ptr<QString> CatchMessage() {
+  auto text = std::make_shared<QString>();
+  qtest::OnNextModal([text](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) *text = box->text();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    else w->close();
+  });
+  return text;
+}
+
+}  // namespace
+
+class DocumentWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    SetDefaultOptions();
+    ClearErrorLog();
+    count_ = qtest::ObjectCount();
+  }
+  void cleanup() {
+    ClearErrorLog();
+    QVERIFY(count_.Same());
+  }
+
+  // Each sheet of two corpus movies lists as many rows as were collected (the
+  // filters of Frames and Layers aside), and a row selected there shows its
+  // properties and, where it has one, its script.
+  void everySheetDrivesTheViews_data() {
+    QTest::addColumn<QString>("movie");
+    QTest::newRow("sprites, names, scripts, special tags") << QString(kRichMovie);
+    QTest::newRow("a frame label") << QString(kLabelMovie);
+  }
+  void everySheetDrivesTheViews() {
+    QFETCH(QString, movie);
+    const std::string file = Corpus(movie.toStdString().c_str());
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    ViewSelection& v = w->View();
+
+    // After loading, the first frame is selected on the Frames sheet.
+    QCOMPARE(w->Tabs()->currentIndex(), int(kPageFrames));
+    FlushDeferredUpdate();
+    QVERIFY(w->SelectedRowOf(kFramesList));
+    QCOMPARE(v.SelectedRow, w->SelectedRowOf(kFramesList));
+    QVERIFY(w->InfoList()->topLevelItemCount() > 0);
+
+    int sheetsSeen = 0;
+    for (ListViewId id : {kFramesList, kLayersList, kLibraryList, kInstanceNamesList, kFrameLabelsList,
+                          kActionScriptsList, kSpecialTagsList}) {
+      const QString sheet = w->ListView(id)->objectName();
+      SheetModel* model = w->ListModel(id);
+      ObjList* rows = w->Rows().List(SheetOfList(id));
+      QCOMPARE(w->ListView(id)->model()->rowCount(), model->Count());
+      if (id == kLibraryList || id > kLibraryList) {
+        QVERIFY2(model->Count() == rows->Count, qPrintable(sheet));
+        QCOMPARE(w->Tabs()->isTabVisible(PageOf(id)), rows->Count > 0);
+      }
+      if (id == kLayersList) {
+        // The layers of the frame selected last; pick the first frame that
+        // places something.
+        for (int i = 0; i < w->ListModel(kFramesList)->Count() && model->Count() == 0; ++i)
+          Select(w, kFramesList, w->ListModel(kFramesList)->RowAt(i));
+      }
+      if (model->Count() == 0) continue;
+      ++sheetsSeen;
+      // The first column names the row.
+      const QVariant first = w->ListView(id)->model()->data(model->index(0, 0), Qt::DisplayRole);
+      QVERIFY2(!first.toString().isEmpty(), qPrintable(sheet));
+      // A script row where the sheet has one, else the first row.
+      BaseObj* row = FirstListed(w, id);
+      for (int i = 0; i < model->Count(); ++i)
+        if (auto* s = dynamic_cast<ScriptItem*>(model->RowAt(i)); s && s->Kind == kScriptFrame) {
+          row = s;
+          break;
+        }
+      QVERIFY2(Select(w, id, row), qPrintable(sheet));
+      QCOMPARE(w->SelectedRowOf(id), row);
+      QVERIFY2(v.SelectedRow == row, qPrintable(sheet));
+      // The property list shows beside the Timeline, Frames and Library
+      // sheets.
+      if (PageOf(id) <= kPageLibrary) {
+        QVERIFY2(!w->InfoCaption()->text().isEmpty(), qPrintable(sheet));
+        QVERIFY2(w->InfoList()->topLevelItemCount() > 0, qPrintable(sheet));
+      }
+      if (v.ScriptObject) {
+        const QString first = FirstDecompiledLine(w);
+        const QString shown = w->ScriptPane()->toPlainText();
+        QVERIFY2(shown.contains(first), qPrintable(sheet + ": " + first + " not in " + shown.left(200)));
+      }
+      if (id == kActionScriptsList) QVERIFY(!w->ScriptPane()->toPlainText().isEmpty());
+    }
+    QVERIFY(sheetsSeen >= 3);
+
+    // The timeline: a cell of the first layer row.
+    if (w->Tabs()->isTabVisible(kPageTimeline)) {
+      w->SetActivePage(kPageTimeline);
+      w->TimelinePane()->SetSelection(1, 1, 1, 1, false, false);
+      FlushDeferredUpdate();
+      QCOMPARE(v.SaveObject, static_cast<BaseObj*>(w->Movie()));
+      QVERIFY(!w->InfoCaption()->text().isEmpty());
+    }
+    main->ActionCloseAllExecute();
+  }
+
+  // The searches select the best match and the sortable columns reorder the
+  // rows; the selected row stays selected.
+  void searchAndSortOnTheLists() {
+    const std::string file = Corpus(kRichMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    SheetModel* names = w->ListModel(kInstanceNamesList);
+    QVERIFY(names->Count() > 1);
+    auto* last = dynamic_cast<InstanceNameItem*>(names->RowAt(names->Count() - 1));
+    QVERIFY(last);
+    w->SetActivePage(kPageInstanceNames);
+    w->InstanceEdit()->setText(QString::fromStdString(last->Name));
+    QCOMPARE(w->SelectedRowOf(kInstanceNamesList), static_cast<BaseObj*>(last));
+    w->InstanceEdit()->setText("\x01no such name");
+    QCOMPARE(w->SelectedRowOf(kInstanceNamesList), names->RowAt(0));
+
+    // Name column twice: ascending, then descending.
+    Select(w, kInstanceNamesList, last);
+    emit w->ListView(kInstanceNamesList)->header()->sectionClicked(0);
+    auto nameAt = [names](int i) {
+      return QString::fromStdString(static_cast<InstanceNameItem*>(names->RowAt(i))->Name).toLower();
+    };
+    QVERIFY(nameAt(0) <= nameAt(names->Count() - 1));
+    QCOMPARE(w->SelectedRowOf(kInstanceNamesList), static_cast<BaseObj*>(last));
+    emit w->ListView(kInstanceNamesList)->header()->sectionClicked(0);
+    QVERIFY(nameAt(0) >= nameAt(names->Count() - 1));
+    main->ActionCloseAllExecute();
+  }
+
+  // Tracing from a row of each sheet ends on another sheet with a row (or a
+  // timeline cell) selected there.
+  void tracingFromEachSheet() {
+    const std::string file = Corpus(kRichMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    struct Case {
+      ListViewId From;
+      bool Alternative;
+    };
+    const Case cases[] = {{kFramesList, false},        {kLayersList, false},   {kLayersList, true},
+                          {kLibraryList, false},       {kLibraryList, true},   {kInstanceNamesList, false},
+                          {kActionScriptsList, false}, {kSpecialTagsList, false}};
+    int traced = 0;
+    for (const Case& c : cases) {
+      if (c.From == kLayersList) {
+        for (int i = 0; i < w->ListModel(kFramesList)->Count() && w->ListModel(kLayersList)->Count() == 0; ++i)
+          Select(w, kFramesList, w->ListModel(kFramesList)->RowAt(i));
+      }
+      BaseObj* row = FirstListed(w, c.From);
+      if (!row) continue;
+      const QString what = w->ListView(c.From)->objectName() + (c.Alternative ? " (alternative)" : "");
+      QVERIFY2(Select(w, c.From, row), qPrintable(what));
+      w->SelX = w->SelY = w->SelX2 = w->SelY2 = 0;
+      w->TraceSelected(row, c.Alternative);
+      FlushDeferredUpdate();
+      const int page = w->Tabs()->currentIndex();
+      if (page == PageOf(c.From) && c.From != kFramesList && c.From != kLayersList) continue;  // nowhere to go
+      ++traced;
+      switch (page) {
+        case kPageTimeline:
+          QVERIFY2(w->SelX > 0, qPrintable(what));
+          break;
+        case kPageFrames:
+          QVERIFY2(w->SelectedRowOf(kFramesList), qPrintable(what));
+          break;
+        case kPageLibrary:
+          QVERIFY2(w->SelectedRowOf(kLibraryList), qPrintable(what));
+          break;
+        default:
+          QFAIL(qPrintable(what + " traced to page " + QString::number(page)));
+      }
+      QVERIFY2(w->View().SelectedRow, qPrintable(what));
+    }
+    QVERIFY(traced >= 5);
+    main->ActionCloseAllExecute();
+  }
+
+  // Save Selected as Swf on a frame, a frame range, a placed layer and
+  // symbols of three kinds: every file loads again.
+  void savedSelectionsLoadAgain() {
+    const std::string file = Corpus(kSymbolMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    auto reload = [](const std::string& name) {
+      QVERIFY2(fs::exists(name), name.c_str());
+      auto back = test::LoadBytes(test::ReadFileBytes(name));
+      QVERIFY2(back && back->MovieObj && back->MovieObj->Count >= 1, name.c_str());
+    };
+
+    QVERIFY(Select(w, kFramesList, FirstListed(w, kFramesList)));
+    w->SaveSelectedAs(dir.File("frame.swf"));
+    reload(dir.File("frame.swf"));
+    QCOMPARE(test::LoadBytes(test::ReadFileBytes(dir.File("frame.swf")))->MovieObj->Count, 1);
+
+    QVERIFY(Select(w, kLayersList, FirstListed(w, kLayersList)));
+    QVERIFY(w->View().SaveObject && w->View().SaveObject->ObjID == kLayer);
+    w->SaveSelectedAs(dir.File("layer.swf"));
+    reload(dir.File("layer.swf"));
+
+    w->SetActivePage(kPageTimeline);
+    const int32_t to = std::min(3, w->Movie()->MovieObj->Count);
+    w->TimelinePane()->SetSelection(1, -1, to, -1, false, false);
+    FlushDeferredUpdate();
+    QCOMPARE(w->View().SaveObject, static_cast<BaseObj*>(w->Movie()));
+    w->SaveSelectedAs(dir.File("range.swf"));
+    reload(dir.File("range.swf"));
+    QCOMPARE(test::LoadBytes(test::ReadFileBytes(dir.File("range.swf")))->MovieObj->Count,
+             w->View().ToFrame - w->View().FromFrame + 1);
+
+    int symbols = 0;
+    for (BaseObj* row : {LibraryRowOf(w, kShapes), LibraryRowOf(w, TagCode::DefineSprite),
+                         LibraryRowOf(w, {TagCode::DefineButton, TagCode::DefineButton2})}) {
+      if (!row) continue;
+      ++symbols;
+      const int code = static_cast<int>(static_cast<LibraryItem*>(row)->Tag->Code);
+      QVERIFY(Select(w, kLibraryList, row));
+      const std::string name = dir.File("symbol" + std::to_string(code) + ".swf");
+      w->SaveSelectedAs(name);
+      reload(name);
+    }
+    QCOMPARE(symbols, 3);
+    main->ActionCloseAllExecute();
+  }
+
+  // Open Selected in New Window: a symbol plainly and in the special form, a
+  // layer and a frame; a special view cannot open selections itself.
+  void selectionsOpenInNewWindows() {
+    const std::string file = Corpus(kSymbolMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    QMdiSubWindow* first = main->MdiArea()->activeSubWindow();
+    auto built = [&]() -> TSwfForm* {
+      auto* b = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+      main->MdiArea()->setActiveSubWindow(first);
+      return b != w ? b : nullptr;
+    };
+
+    BaseObj* shapeRow = LibraryRowOf(w, kShapes);
+    QVERIFY(shapeRow);
+    Tag* shape = static_cast<LibraryItem*>(shapeRow)->Tag;
+    QVERIFY(Select(w, kLibraryList, shapeRow));
+    w->ActionOpenSelectedNewExecute(true);
+    TSwfForm* special = built();
+    QVERIFY(special);
+    QVERIFY(special->Selection().Special);
+    QVERIFY(special->Selection().Name.rfind("Special View ", 0) == 0);
+    QVERIFY(special->Movie()->MovieObj->Count >= 1);
+    special->View().SaveObject = special->Movie()->MovieObj->FrameAt(1);
+    special->ActionListUpdate();
+    QVERIFY(!special->Action("ActionOpenSelectedNew")->isEnabled());
+    QVERIFY(!special->Action("ActionOpenSelectedNewSpecial")->isEnabled());
+
+    QVERIFY(Select(w, kLibraryList, shapeRow));
+    w->ActionOpenSelectedNewExecute(false);
+    TSwfForm* plain = built();
+    QVERIFY(plain && !plain->Selection().Special);
+    QCOMPARE(plain->Selection().SymbolID, int32_t(shape->ChrID));
+
+    BaseObj* spriteRow = LibraryRowOf(w, TagCode::DefineSprite);
+    QVERIFY(spriteRow);
+    QVERIFY(Select(w, kLibraryList, spriteRow));
+    w->ActionOpenSelectedNewExecute(true);
+    TSwfForm* sprite = built();
+    QVERIFY(sprite && !sprite->Selection().Special && sprite->Selection().SpecialForm);
+    QCOMPARE(sprite->Selection().SymbolID, int32_t(static_cast<LibraryItem*>(spriteRow)->Tag->ChrID));
+
+    QVERIFY(Select(w, kLayersList, FirstListed(w, kLayersList)));
+    const int32_t depth = w->View().RowDepth;
+    w->ActionOpenSelectedNewExecute(false);
+    TSwfForm* layer = built();
+    QVERIFY(layer);
+    QCOMPARE(layer->Selection().Depths, tVisibleDepths({static_cast<uint16_t>(depth)}));
+    QVERIFY(layer->Movie()->MovieObj->Count == 1);
+
+    // A frame, twice: the second time the window that shows it comes
+    // forward.
+    QVERIFY(Select(w, kFramesList, FirstListed(w, kFramesList)));
+    w->ActionOpenSelectedNewExecute(false);
+    const size_t windows = main->SwfWindows().size();
+    SwfWindow* shown = main->ActiveSwfWindow();
+    QVERIFY(shown != w);
+    main->MdiArea()->setActiveSubWindow(first);
+    QVERIFY(Select(w, kFramesList, FirstListed(w, kFramesList)));
+    w->ActionOpenSelectedNewExecute(false);
+    QCOMPARE(main->SwfWindows().size(), windows);
+    QCOMPARE(main->ActiveSwfWindow(), shown);
+    main->ActionCloseAllExecute();
+  }
+
+  // Every command that writes a file refuses a read-only file or a missing
+  // folder with a message and leaves the file and the window as they were.
+  void writingCommandsRefuseFilesTheyCannotWrite_data() {
+    QTest::addColumn<int>("command");
+    QTest::newRow("save movie") << 0;
+    QTest::newRow("save selected as swf") << 1;
+    QTest::newRow("save script text") << 2;
+  }
+  void writingCommandsRefuseFilesTheyCannotWrite() {
+    QFETCH(int, command);
+    const std::string file = Corpus(kRichMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    // A frame with a script is what each command writes.
+    SheetModel* scripts = w->ListModel(kActionScriptsList);
+    BaseObj* frameScript = nullptr;
+    for (int i = 0; i < scripts->Count() && !frameScript; ++i)
+      if (auto* s = dynamic_cast<ScriptItem*>(scripts->RowAt(i)); s && s->Kind == kScriptFrame && !s->Owner)
+        frameScript = s;
+    QVERIFY(frameScript);
+    QVERIFY(Select(w, kActionScriptsList, frameScript));
+    auto run = [&](const std::string& name) {
+      switch (command) {
+        case 0: w->SaveSwf(name); break;
+        case 1: w->SaveSelectedAs(name); break;
+        default: w->SaveScriptText(name); break;
+      }
+    };
+    const std::string locked = dir.File("locked.out");
+    qtest::WriteText(locked, "kept");
+    fs::permissions(locked, fs::perms::owner_read, fs::perm_options::replace);
+    auto said = CatchMessage();
+    run(locked);
+    QVERIFY2(said->contains("read-only"), qPrintable(*said));
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    QCOMPARE(qtest::ReadAll(locked), std::string("kept"));
+
+    said = CatchMessage();
+    run(dir.File("missing/out.file"));
+    QVERIFY2(said->contains("does not exist"), qPrintable(*said));
+
+    // The window goes on working: the same command onto a good file.
+    run(dir.File("good.out"));
+    QVERIFY(fs::exists(dir.File("good.out")) && fs::file_size(dir.File("good.out")) > 0);
+    main->ActionCloseAllExecute();
+  }
+
+  // A movie of which nothing could be read: every command says so, or finds
+  // nothing to work on, and the window stays.
+  void commandsOnAMovieThatWasNotRead() {
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    const std::string broken = dir.File("broken.swf");
+    qtest::WriteBytes(broken, test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}));
+    TSwfForm* w = Open(main, broken);
+    QVERIFY(w);
+    w->ChooseColor = [](QColor& c) {
+      c = Qt::red;
+      return true;
+    };
+    const std::pair<const char*, std::function<void()>> saying[] = {
+        {"movie information", [w] { w->ActionMovieInfoExecute(); }},
+        {"background colour", [w] { w->ActionBkgColorExecute(); }},
+        {"layer extraction", [w] { w->ShowExtractLayers(); }},
+        {"symbol extraction", [w] { w->ShowExtractSymbols(); }},
+        {"text report", [w] { w->SaveSwfDataAsText(); }},
+    };
+    for (const auto& [what, command] : saying) {
+      auto said = CatchMessage();
+      command();
+      QVERIFY2(said->contains("Nothing of the movie could be read"), what);
+    }
+    // Nothing selected: these do nothing at all.
+    const std::pair<const char*, std::function<void()>> silent[] = {
+        {"save selected", [w] { w->ActionSaveSelectedExecute(); }},
+        {"open selected", [w] { w->ActionOpenSelectedNewExecute(false); }},
+        {"open selected special", [w] { w->ActionOpenSelectedNewExecute(true); }},
+        {"save script text", [w] { w->ActionSaveTextExecute(); }},
+        {"hex view", [w] { w->ActionHexViewExecute(); }},
+        {"copy script", [w] { w->ActionCopyTextExecute(); }},
+    };
+    for (const auto& [what, command] : silent) {
+      qtest::NoModal none;
+      command();
+      QVERIFY2(!none.Seen(), what);
+    }
+    QCOMPARE(main->SwfWindows().size(), size_t(1));
+    QCOMPARE(w->View().BGColor, std::string("FFFFFF"));
+    main->ActionCloseAllExecute();
+  }
+
+ private:
+  qtest::ObjectCount count_;
+};
+
+QUINTRA_QTEST_MAIN(DocumentWindowTest)
+#include "document_window_test.moc"
