@@ -191,7 +191,10 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
     }
   }
   // Jumps that no loop claimed: to themselves, or to the next action. The
-  // walk lists the nodes after their sub-nodes, as the duplicates want them.
+  // walk lists the nodes after their sub-nodes, as the duplicates want them,
+  // when values are left over to look for.
+  Exp* values = stack.Own();
+  const bool leftOver = values->SubCount() > 0;
   std::vector<Exp*> postOrder;
   std::vector<std::pair<Exp*, int32_t>> pending{{result, 0}};
   while (!pending.empty()) {
@@ -206,14 +209,13 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
       Exp* sub = node->Sub(++next);
       pending.emplace_back(sub, 0);
     } else {
-      postOrder.push_back(node);
+      if (leftOver) postOrder.push_back(node);
       pending.pop_back();
     }
   }
   // Values computed and never consumed show where they were computed: the
   // duplicate made there becomes visible and the value leaves the stack.
-  Exp* values = stack.Own();
-  if (values->SubCount() == 0) return;
+  if (!leftOver) return;
   std::unordered_map<const Act*, std::vector<int32_t>> byAct;
   for (int32_t k = 1; k <= values->SubCount(); ++k) byAct[values->Sub(k)->Act].push_back(k);
   std::vector<bool> taken(static_cast<size_t>(values->SubCount()) + 1, false);
