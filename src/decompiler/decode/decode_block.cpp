@@ -142,6 +142,7 @@ Decoder::~Decoder() { Exp::FreeObserver = savedObserver_; }
 
 void Decoder::Freed(const Exp* node) {
   if (!tracked_.empty()) tracked_.erase(node);
+  if (!duplicates_.empty()) duplicates_.erase(node);
 }
 
 void Decoder::Run(Exp* result) {
@@ -190,7 +191,10 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
     }
   }
   // Jumps that no loop claimed: to themselves, or to the next action. The
-  // walk lists the nodes after their sub-nodes, as the duplicates want them.
+  // walk lists the nodes after their sub-nodes, as the duplicates want them,
+  // when values are left over to look for.
+  Exp* values = stack.Own();
+  const bool leftOver = values->SubCount() > 0;
   std::vector<Exp*> postOrder;
   std::vector<std::pair<Exp*, int32_t>> pending{{result, 0}};
   while (!pending.empty()) {
@@ -205,14 +209,13 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
       Exp* sub = node->Sub(++next);
       pending.emplace_back(sub, 0);
     } else {
-      postOrder.push_back(node);
+      if (leftOver) postOrder.push_back(node);
       pending.pop_back();
     }
   }
   // Values computed and never consumed show where they were computed: the
   // duplicate made there becomes visible and the value leaves the stack.
-  Exp* values = stack.Own();
-  if (values->SubCount() == 0) return;
+  if (!leftOver) return;
   std::unordered_map<const Act*, std::vector<int32_t>> byAct;
   for (int32_t k = 1; k <= values->SubCount(); ++k) byAct[values->Sub(k)->Act].push_back(k);
   std::vector<bool> taken(static_cast<size_t>(values->SubCount()) + 1, false);
@@ -419,7 +422,47 @@ void Decoder::DecodePushItems(Cursor& cur, const PushAct* push, int32_t from) {
 
 void Decoder::DecodePushDuplicate(Cursor& cur) {
   const Exp* top = cur.C.Stack->Top();
-  cur.C.Stack->Push(top ? budget_.Copy(top) : nullptr);
+  Exp* copy = top ? budget_.Copy(top) : nullptr;
+  cur.C.Stack->Push(copy);
+  if (copy) duplicates_.insert(copy);
+}
+
+namespace {
+
+// Operators that have a compound assignment form.
+bool HasCompoundForm(int32_t code) {
+  switch (code) {
+    case kActAdd:
+    case kActAdd2:
+    case kActSubtract:
+    case kActMultiply:
+    case kActDivide:
+    case kActModulo:
+    case kActBitAnd:
+    case kActBitOr:
+    case kActBitXor:
+    case kActBitLShift:
+    case kActBitRShift:
+    case kActBitURShift: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool Decoder::IsCompoundAssignment(const Exp* name, const Exp* value) const {
+  if (!value || !value->Act || !HasCompoundForm(value->Act->ActionID) || value->SubCount() != 2) return false;
+  const Exp* read = value->Sub(2);
+  if (!read->Act || read->Act->ActionID != kActGetVariable || read->SubCount() != 1) return false;
+  return duplicates_.count(read->Sub(1)) != 0 && Exp::SameValue(read->Sub(1), name);
+}
+
+bool Decoder::IsCompoundMemberAssignment(const Exp* object, const Exp* member, const Exp* value) const {
+  if (!value || !value->Act || !HasCompoundForm(value->Act->ActionID) || value->SubCount() != 2) return false;
+  const Exp* read = value->Sub(2);
+  if (!read->Act || read->Act->ActionID != kActGetMember || read->SubCount() != 2) return false;
+  return duplicates_.count(read->Sub(2)) != 0 && Exp::SameValue(read->Sub(2), object) &&
+         Exp::SameValue(read->Sub(1), member);
 }
 
 void Decoder::DecodeStackSwap(Cursor& cur) {
@@ -477,6 +520,10 @@ void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode,
       if (Exp* copy = DuplicateOf(placed)) cur.Statements->AddObj(copy);
     return;
   }
+  if (readCode == kActGetVariable && IsCompoundAssignment(node->Sub(2), node->Sub(1)))
+    node->Kind = kExpAssignCompound;
+  if (readCode == kActGetMember && IsCompoundMemberAssignment(node->Sub(3), node->Sub(2), node->Sub(1)))
+    node->Kind = kExpMemberCompound;
   EmitStatement(cur, node.release());
 }
 

@@ -88,10 +88,13 @@ Exp* Exp::Clone(const Exp* node) {
   if (!node) return nullptr;
   // Breadth of work is the size of the tree; the copy is built with an explicit
   // list of pending (source, copy) pairs instead of recursion.
+  // Each copy takes room for exactly the sub-nodes it will hold: copies are
+  // the bulk of what a decode allocates.
   auto shallow = [](const Exp* from) {
     Exp* to = New(from->Act, from->Kind);
     to->Aux = from->Aux;
     to->Mark = from->Mark;
+    if (from->Count > 0) to->SetCapacity(from->Count);
     return to;
   };
   // The root owns every copy made so far, so an error midway frees them all.
