@@ -1,5 +1,6 @@
 #include "swf/display/placements.h"
 
+#include "swf/chars/raw_chr.h"
 #include "runtime/errors.h"
 #include "swf/chars/video.h"
 #include "swf/core/bounds_guard.h"
@@ -34,6 +35,10 @@ void DisplayTag::Clear() {
 void DisplayTag::TakeCharacter(uint16_t id) {
   PlacedID = id;
   PlacedChr = DictRef ? DictRef->GetChr(id) : nullptr;
+}
+
+void DisplayTag::ResolveReferences() {
+  if (PlacedID != kNoChrID) RelinkChr(DictRef, PlacedChr, PlacedID);
 }
 
 uint16_t DisplayTag::ExportID(const char* who) {
