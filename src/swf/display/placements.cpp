@@ -142,13 +142,16 @@ void PlaceObject2Tag::Done() {
 void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   const int32_t start = s.Position;
   NameFirst = false;
+  const bool swf6 = IsSwf6(DictRef);
+  // Known before any field is read: a body cut short still writes its clip
+  // actions in the form the movie's version reads back.
+  ClipActions->IsSwf6 = swf6;
   Flags = s.ReadByte();
   Depth = s.ReadWord();
   if (Flags & kPlaceHasCharacter) TakeCharacter(s.ReadWord());
   if (Flags & kPlaceHasMatrix) Matrix->ImportFrom(s);
   if (Flags & kPlaceHasCXForm) CXFormObj->ImportFrom(s);
   if (Flags & kPlaceHasRatio) Ratio = s.ReadWord();
-  const bool swf6 = IsSwf6(DictRef);
   // Before SWF 6 the clip depth comes before the name; later the name first.
   if (Flags & kPlaceHasClipDepth) {
     if (swf6 && (Flags & kPlaceHasName))
@@ -159,7 +162,6 @@ void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   if (Flags & kPlaceHasName) Name = s.ReadString();
   if (NameFirst) ClipDepth = s.ReadWord();
   if (Flags & kPlaceHasClipActions) {
-    ClipActions->IsSwf6 = swf6;
     ClipActions->ImportFrom(s, length - (s.Position - start));
   }
 }

@@ -267,6 +267,53 @@ TEST_F(ResaveTest, ManyButtonsWithTheirSoundsSaveWithoutDeepRecursion) {
   EXPECT_EQ(walk.Defined.size(), kButtons + 1u);
 }
 
+// True when no line of the log is a critical error.
+bool NoCriticalError() { return LogCount("[Critical Error]") == 0; }
+
+TEST_F(ResaveTest, ScriptWithABranchOutsideItIsWrittenAsItWasRead) {
+  // Jump (0x99) by `offset`, `plays` Play actions (0x06), End.
+  auto script = [](int16_t offset, size_t plays) {
+    Bytes b = Body().B(0x99).W(2).W(static_cast<uint16_t>(offset));
+    b.insert(b.end(), plays, 0x06);
+    b.push_back(0x00);
+    return b;
+  };
+  struct Case {
+    const char* Name;
+    Bytes Script;
+  };
+  // Linked to the last action and written that way, the first would lose the
+  // Play it jumps over on the next read, and the second would need a jump
+  // longer than 32767 bytes.
+  const std::vector<Case> cases = {{"past the end", script(100, 1)}, {"before the start", script(-100, 40000)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, c.Script).Show().End().Get();
+    auto flash = LoadBytes(movie);
+    EXPECT_TRUE(NoCriticalError());
+    EXPECT_EQ(LogCount("no match found, setting link to last action"), 1);
+    const Round r = SaveTwice(movie);
+    EXPECT_EQ(r.First, movie);
+    EXPECT_EQ(r.Second, r.First);
+    EXPECT_TRUE(NoCriticalError());
+  }
+}
+
+TEST_F(ResaveTest, PlacementCutBeforeItsClipActionsIsWrittenAsItIsReadBack) {
+  // PlaceObject2 with clip actions and a name, cut after its depth.
+  for (uint8_t version : {5, 6}) {
+    SCOPED_TRACE(int(version));
+    ClearErrorLog();
+    const Bytes movie = MovieBytes(1, version).Tag(TagCode::PlaceObject2, {0xA0, 0x01, 0x00}).Show().End().Get();
+    const Round r = SaveTwice(movie);
+    ExpectSoundSave(r);
+    ClearErrorLog();
+    LoadBytes(r.First);
+    EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+  }
+}
+
 TEST_F(ResaveTest, BodyOfAShowFrameOrEndIsWarnedAbout) {
   struct Case {
     const char* Name;
