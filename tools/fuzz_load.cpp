@@ -7,9 +7,9 @@
 // through every frame. Questions are answered Yes so that reading goes as far
 // as it can.
 //
-// Build and run (clang only):
-//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-//     -DQUINTRA_FUZZ=ON -DQUINTRA_SANITIZE=ON -DQUINTRA_TESTS=ON \
+// Build and run (clang only; the first three lines are one command):
+//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+//     -DQUINTRA_FUZZ=ON -DQUINTRA_SANITIZE=ON -DQUINTRA_TESTS=ON
 //     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 //   cmake --build build/fuzz --target quintra-fuzz-load
 //   build/fuzz/tools/quintra-fuzz-load -max_len=65536 -timeout=20 -rss_limit_mb=2048 CORPUS_COPY_DIR

@@ -300,6 +300,27 @@ TEST_F(ResaveTest, ScriptWithABranchOutsideItIsWrittenAsItWasRead) {
   }
 }
 
+TEST_F(ResaveTest, PushWithABrokenValueIsWrittenBackAsRead) {
+  struct Case {
+    const char* Name;
+    Bytes Values;  // the Push body
+  };
+  const std::vector<Case> cases = {
+      {"string without its zero", {0x00, 'A', 'B'}},
+      {"double cut short after a whole value", {0x07, 1, 0, 0, 0, 0x06, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    Bytes script = Body().B(0x96).W(static_cast<uint16_t>(c.Values.size())).Raw(c.Values).B(0x17).B(0x00);
+    const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, script).Show().End().Get();
+    const Round r = SaveTwice(movie);
+    EXPECT_EQ(LogCount("PushAct.ImportBodyFrom: error importing push data"), 2);
+    EXPECT_EQ(r.First, movie);
+    EXPECT_EQ(r.Second, r.First);
+  }
+}
+
 TEST_F(ResaveTest, PlacementCutBeforeItsClipActionsIsWrittenAsItIsReadBack) {
   // PlaceObject2 with clip actions and a name, cut after its depth.
   for (uint8_t version : {5, 6}) {
