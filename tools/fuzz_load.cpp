@@ -1,13 +1,15 @@
 // libFuzzer target for the movie loader: every input is loaded as a file
 // (inflating, embedded-movie search and import) and what was read is written
-// back into memory, every character is described as the probe's chars listing
+// back into memory, read back and written again: the two saves must be the
+// same bytes, and a load that logged no critical error must save (either
+// fault aborts, so the fuzzer keeps the input). Every character is described as the probe's chars listing
 // does, every script is listed as p-code, and the display list is replayed
 // through every frame. Questions are answered Yes so that reading goes as far
 // as it can.
 //
-// Build and run (clang only):
-//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-//     -DQUINTRA_FUZZ=ON -DQUINTRA_SANITIZE=ON -DQUINTRA_TESTS=ON \
+// Build and run (clang only; the first three lines are one command):
+//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+//     -DQUINTRA_FUZZ=ON -DQUINTRA_SANITIZE=ON -DQUINTRA_TESTS=ON
 //     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 //   cmake --build build/fuzz --target quintra-fuzz-load
 //   build/fuzz/tools/quintra-fuzz-load -max_len=65536 -timeout=20 -rss_limit_mb=2048 CORPUS_COPY_DIR
@@ -17,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -34,6 +37,7 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
+#include "resave_check.h"
 
 using namespace quintra;
 
@@ -73,15 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
   std::string name = setup.input;
   bool failed = false;
+  bool ended = false;
   try {
     flash->LoadFromFile(name, failed);
   } catch (const MyException&) {
+    ended = true;
   }
   if (!failed) {
-    ObjPtr<SwfStream> out = MakeObj<SwfStream>(nullptr);
-    try {
-      flash->ExportTo(*out);
-    } catch (const MyException&) {
+    const bool clean = !ended && NoCriticalErrorSince(0);
+    const ResaveResult saved = Resave(*flash);
+    if (clean && !saved.Saved) {
+      std::fprintf(stderr, "a movie that loaded without a critical error was not saved\n");
+      std::abort();
+    }
+    if (saved.Saved && !saved.Same) {
+      std::fprintf(stderr, "the second save differs from the first at byte %zu\n", saved.FirstDifference);
+      std::abort();
     }
     // Each character also in the outline form the symbol builder draws with,
     // and measured with its used characters collected as the probe's chars

@@ -3,6 +3,7 @@
 //
 //   quintra-probe [--answer yes|no] load FILE
 //   quintra-probe [--answer yes|no] save IN OUT
+//   quintra-probe [--answer yes|no] resave IN OUT
 //   quintra-probe [--answer yes|no] pcode FILE
 //   quintra-probe [--answer yes|no] chars FILE
 //   quintra-probe [--answer yes|no] layers FILE FRAME
@@ -58,8 +59,13 @@
 // "Save Swf Data as Text" does from the rows its sheets collect (the movie
 // decompiled for at least version 5 when it is above 4, as a window shows
 // it; --pcode lists p-code), and prints "saved" and the bytes written.
+// resave loads IN, writes what a save writes (uncompressed) to OUT, reads that
+// back and saves it again, and prints "saved" and "resave: same", or "resave:
+// differs at OFFSET" (0-based) when the second save wrote other bytes.
 // Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error,
-// 2 the file could not be opened, 3 an unexpected failure, 64 bad usage.
+// 2 the file could not be opened, 3 an unexpected failure, 4 (resave) the
+// second save differs from the first, 5 (resave) a load that logged no
+// critical error was not saved, 64 bad usage.
 //
 // Extracted and temporary files go to $QUINTRA_APPDIR, else the temp folder.
 #include <algorithm>
@@ -70,6 +76,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +104,7 @@
 #include "platform/app_title.h"
 #include "ui/document/sheet_rows.h"
 #include "ui/document/text_report.h"
+#include "resave_check.h"
 
 using namespace quintra;
 
@@ -106,6 +114,8 @@ constexpr int kExitLoaded = 0;
 constexpr int kExitEnded = 1;
 constexpr int kExitNotOpened = 2;
 constexpr int kExitUnexpected = 3;
+constexpr int kExitResaveDiffers = 4;
+constexpr int kExitCleanLoadNotSaved = 5;
 constexpr int kExitUsage = 64;
 
 // Answers every question the same way and keeps the message boxes to print.
@@ -196,6 +206,31 @@ int CmdSave(const std::vector<std::string>& args) {
       // Compression and write failures are ordinary exceptions.
       PrintLine("error", e.what());
       code = kExitEnded;
+    }
+  }
+  PrintReports();
+  return code;
+}
+
+int CmdResave(const std::vector<std::string>& args) {
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  const size_t logStart = ErrorLog.size();
+  int code = Load(*flash, args[0]);
+  if (code != kExitNotOpened) {
+    const bool clean = code == kExitLoaded && NoCriticalErrorSince(logStart);
+    ResaveResult r = Resave(*flash);
+    if (!r.Saved) {
+      code = clean ? kExitCleanLoadNotSaved : kExitEnded;
+    } else {
+      std::ofstream(args[1], std::ios::binary)
+          .write(reinterpret_cast<const char*>(r.First.data()), static_cast<std::streamsize>(r.First.size()));
+      PrintLine("saved", std::to_string(r.First.size()));
+      if (r.Same) {
+        PrintLine("resave", "same");
+      } else {
+        PrintLine("resave", "differs at " + std::to_string(r.FirstDifference));
+        code = kExitResaveDiffers;
+      }
     }
   }
   PrintReports();
@@ -552,6 +587,7 @@ struct Command {
 const Command kCommands[] = {
     {"load", 1, "load FILE", CmdLoad},
     {"save", 2, "save IN OUT", CmdSave},
+    {"resave", 2, "resave IN OUT", CmdResave},
     {"pcode", 1, "pcode FILE", CmdPcode},
     {"chars", 1, "chars FILE", CmdChars},
     {"layers", 2, "layers FILE FRAME", CmdLayers},

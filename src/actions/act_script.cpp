@@ -522,6 +522,9 @@ Act* ActScript::ActAtPos(int64_t pos) {
   } else {
     ActWarning("ActScript.ActAtPos:exact match not found");
   }
+  // Written back re-linked, the branch would lead somewhere else than the
+  // bytes say, and code only it passed over would be lost on the next read.
+  midActionLink_ = true;
   ActWarning("ActScript.ActAtPos:no match found, setting link to last action");
   return LastAct();
 }

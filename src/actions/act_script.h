@@ -71,8 +71,9 @@ class ActScript : public ObjList {
   void InvalidateIndexes() { posIndexValid_ = false; }
   // True while the script is written back as the bytes it was read from: a
   // branch into the middle of an action (as obfuscated scripts have) is linked
-  // to the next action for the listing and the decompiler, but written back
-  // that way it would do something else. Any change of the list ends it.
+  // to the next action, and one outside the script to the last action, for the
+  // listing and the decompiler, but written back that way it would do
+  // something else. Any change of the list ends it.
   bool KeptAsRead() const { return keepAsRead_; }
 
   // The body bytes an action of this script held beyond its fields when read.
@@ -117,7 +118,7 @@ class ActScript : public ObjList {
   std::unordered_map<const Act*, std::vector<uint8_t>> surplus_;
   std::vector<uint8_t> asRead_;
   bool keepAsRead_ = false;
-  bool midActionLink_ = false;
+  bool midActionLink_ = false;  // a branch was linked to an action it does not name
   void ForgetAsRead();
 };
 

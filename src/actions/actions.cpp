@@ -263,6 +263,7 @@ void PushAct::ImportBodyFrom(SwfStream& s, int32_t length) {
   if (length > 0 && length <= s.Remaining())
     Values->SetCapacity(CountPushValues(s.Data + start - 1, length));
   while (s.Position - start < length) {
+    const int32_t at = s.Position;
     ObjPtr<PushData> v(NewPushData(s.ExamineByte(), this));
     try {
       v->ImportFrom(s, length - (s.Position - start));
@@ -270,7 +271,9 @@ void PushAct::ImportBodyFrom(SwfStream& s, int32_t length) {
       v.reset();
       ActAsk("PushAct.ImportBodyFrom:error importing push data");
       // Where a value broke off, the next type byte cannot be found; the rest
-      // of the body is skipped by the action's resynchronisation.
+      // of the body, from the broken value's type byte on, is kept by the
+      // action's resynchronisation and written back as it was.
+      s.SetPosition(at);
       break;
     }
     Values->AddObj(std::move(v));

@@ -421,6 +421,11 @@ TEST_F(ScriptTest, DamagedBlocksNeverBreakTheReaders) {
       } catch (const MyException&) {
         continue;  // an offset that cannot be written is a critical error
       }
+      // A branch the reader could not link exactly keeps the bytes as read.
+      if (script->KeptAsRead()) {
+        EXPECT_EQ(BytesOf(*s), block) << round;
+        continue;
+      }
       auto again = Read(BytesOf(*s), false);
       EXPECT_EQ(again->ActCount(), script->ActCount()) << round;
     }

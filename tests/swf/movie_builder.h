@@ -2,6 +2,8 @@
 // headers are written with the stream writer, so each test shows its bytes.
 #pragma once
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -147,6 +149,38 @@ inline ObjPtr<Flash> LoadBytes(const Bytes& bytes) {
   auto s = StreamOf(bytes);
   flash->ImportFrom(*s, false, 0);
   return flash;
+}
+
+// A compressed movie of one empty frame whose header declares `declared`
+// bytes but whose stream inflates to `zeros` more bytes after its End tag.
+inline Bytes CompressionBomb(uint32_t declared, size_t zeros) {
+  Bytes plain = MovieBytes(1).Show().End().Get();
+  Bytes out(plain.begin(), plain.begin() + 8);
+  out[0] = 'C';
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(declared >> (8 * i));
+  z_stream z{};
+  deflateInit(&z, Z_BEST_SPEED);
+  const Bytes chunk(size_t{1} << 20, 0);
+  Bytes packed(size_t{1} << 16);
+  auto feed = [&](const uint8_t* data, size_t size, int flush) {
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    do {
+      z.next_out = packed.data();
+      z.avail_out = static_cast<uInt>(packed.size());
+      deflate(&z, flush);
+      out.insert(out.end(), packed.data(), packed.data() + (packed.size() - z.avail_out));
+    } while (z.avail_out == 0);
+  };
+  feed(plain.data() + 8, plain.size() - 8, Z_NO_FLUSH);
+  for (size_t left = zeros; left > 0;) {
+    const size_t n = left < chunk.size() ? left : chunk.size();
+    feed(chunk.data(), n, Z_NO_FLUSH);
+    left -= n;
+  }
+  feed(nullptr, 0, Z_FINISH);
+  deflateEnd(&z);
+  return out;
 }
 
 inline Bytes SaveBytes(Flash& flash) {

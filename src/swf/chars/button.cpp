@@ -87,6 +87,8 @@ void ButRec::ExportDependenciesTo(SwfStream& s) {
   if (DictRef && Chr) DictRef->ExportVirtualTagTo(Chr, s);
 }
 
+void ButRec::ResolveReferences() { RelinkChr(DictRef, Chr, CharacterID); }
+
 void ButRec::ExportAsPo2Tag(SwfStream& s) {
   const uint8_t flags = Po2Flags();
   ExportDependenciesTo(s);
@@ -191,6 +193,10 @@ void ButRecList::ExportTo(SwfStream& s) {
 
 void ButRecList::ExportDependenciesTo(SwfStream& s) {
   for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ExportDependenciesTo(s);
+}
+
+void ButRecList::ResolveReferences() {
+  for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ResolveReferences();
 }
 
 void ButRecList::GetBounds(SwfRect& rect) {
@@ -350,6 +356,8 @@ void DefineButtonTag::ExportDependenciesTo(SwfStream& s) { ButtonDependencies(*t
 
 void DefineButtonTag::ExportFollowersTo(SwfStream& s) { ButtonFollowers(*this, s); }
 
+void DefineButtonTag::ResolveReferences() { Records->ResolveReferences(); }
+
 void DefineButtonTag::GetBounds(SwfRect& rect) { BoundsOfRecords(*this, *Records, rect); }
 
 bool DefineButtonTag::HasActions() const { return !Script->IsEmpty(); }
@@ -403,6 +411,8 @@ void DefineButton2Tag::ExportBodyTo(SwfStream& s) {
 void DefineButton2Tag::ExportDependenciesTo(SwfStream& s) { ButtonDependencies(*this, *Records, s); }
 
 void DefineButton2Tag::ExportFollowersTo(SwfStream& s) { ButtonFollowers(*this, s); }
+
+void DefineButton2Tag::ResolveReferences() { Records->ResolveReferences(); }
 
 void DefineButton2Tag::GetBounds(SwfRect& rect) { BoundsOfRecords(*this, *Records, rect); }
 
@@ -462,6 +472,11 @@ void DefineButtonSoundTag::ExportDependenciesTo(SwfStream& s) {
   if (!DictRef) return;
   for (Slot& slot : Slots)
     if (slot.Present && slot.Sound) DictRef->ExportVirtualTagTo(slot.Sound, s);
+}
+
+void DefineButtonSoundTag::ResolveReferences() {
+  for (Slot& slot : Slots)
+    if (slot.Present) RelinkChr(DictRef, slot.Sound, slot.SoundID);
 }
 
 // ---- DefineButtonCXFormTag ----

@@ -31,6 +31,7 @@ class ButRec : public BaseObj {
   virtual void ImportFrom(SwfStream& s, Dict* dict);
   virtual void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
+  void ResolveReferences();
   // The record as one PlaceObject2 tag, its character written first; the
   // states are not written.
   void ExportAsPo2Tag(SwfStream& s);
@@ -73,6 +74,7 @@ class ButRecList : public ObjList {
   void ImportFrom(SwfStream& s, Dict* dict);
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
+  void ResolveReferences();
   // The union of every record's bounds, all states and the hit area
   // included; one pixel square without records.
   void GetBounds(SwfRect& rect);
@@ -131,6 +133,7 @@ class DefineButtonTag : public Tag {
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ExportFollowersTo(SwfStream& s) override;
+  void ResolveReferences() override;
   void GetBounds(SwfRect& rect) override;
   bool HasActions() const;
 };
@@ -150,6 +153,7 @@ class DefineButton2Tag : public Tag {
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ExportFollowersTo(SwfStream& s) override;
+  void ResolveReferences() override;
   void GetBounds(SwfRect& rect) override;
   bool HasActions() const;
 };
@@ -175,6 +179,7 @@ class DefineButtonSoundTag : public Tag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  void ResolveReferences() override;
 };
 
 class DefineButtonCXFormTag : public Tag {

@@ -83,6 +83,10 @@ void DefineEditTextTag::ExportDependenciesTo(SwfStream& s) {
   if (DictRef && Font) DictRef->ExportVirtualTagTo(Font, s);
 }
 
+void DefineEditTextTag::ResolveReferences() {
+  if (Flags & kHasFont) RelinkChr(DictRef, Font, FontID);
+}
+
 void DefineEditTextTag::GetBounds(SwfRect& rect) {
   rect.Assign(*Bounds);
 }

@@ -48,6 +48,7 @@ class DefineEditTextTag : public Tag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  void ResolveReferences() override;
   void GetBounds(SwfRect& rect) override;
   // "Left", "Right", "Center", "Justify", else "?" and the number.
   std::string GetAlignName() const;

@@ -188,6 +188,8 @@ void MFSBitmap::ExportDependenciesTo(SwfStream& s) {
   if (DictRef && Bitmap) DictRef->ExportVirtualTagTo(Bitmap, s);
 }
 
+void MFSBitmap::ResolveReferences() { RelinkChr(DictRef, Bitmap, BitmapID); }
+
 MorphFillStyle* NewMFS(uint8_t type, BaseObj* owner) {
   switch (type) {
     case 0x00:
@@ -227,6 +229,10 @@ void MorphFillStyleList::ExportTo(SwfStream& s) {
 
 void MorphFillStyleList::ExportDependenciesTo(SwfStream& s) {
   for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ExportDependenciesTo(s);
+}
+
+void MorphFillStyleList::ResolveReferences() {
+  for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ResolveReferences();
 }
 
 // ---- Line styles ----
@@ -346,6 +352,12 @@ void DefineMorphShapeTag::ExportDependenciesTo(SwfStream& s) {
   MorphFillStyles->ExportDependenciesTo(s);
   StartEdges->ExportDependenciesTo(s);
   EndEdges->ExportDependenciesTo(s);
+}
+
+void DefineMorphShapeTag::ResolveReferences() {
+  MorphFillStyles->ResolveReferences();
+  StartEdges->ResolveReferences();
+  EndEdges->ResolveReferences();
 }
 
 void DefineMorphShapeTag::GetBounds(SwfRect& rect) {

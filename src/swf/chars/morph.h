@@ -49,6 +49,7 @@ class MorphFillStyle : public BaseObj {
   virtual void ImportBodyFrom(SwfStream& s, Dict* dict) = 0;
   virtual void ExportBodyTo(SwfStream& s) = 0;
   virtual void ExportDependenciesTo(SwfStream&) {}
+  virtual void ResolveReferences() {}
 };
 
 class MFSSolid : public MorphFillStyle {
@@ -90,6 +91,7 @@ class MFSBitmap : public MorphFillStyle {
   void ImportBodyFrom(SwfStream& s, Dict* dict) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  void ResolveReferences() override;
 };
 
 // The morph fill for a type byte, or none for a type no fill has.
@@ -101,6 +103,7 @@ class MorphFillStyleList : public ObjList {
   void ImportFrom(SwfStream& s, Dict* dict);
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
+  void ResolveReferences();
   MorphFillStyle* GetItem(int32_t no) const { return Get<MorphFillStyle>(no); }
 };
 
@@ -140,6 +143,7 @@ class DefineMorphShapeTag : public Tag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  void ResolveReferences() override;
   // Covers both the start and the end form.
   void GetBounds(SwfRect& rect) override;
 };

@@ -24,4 +24,8 @@ uint16_t RefChrID(Dict* dict, const Tag* chr, uint16_t keptId, const char* recov
 
 Tag* ResolveChr(Dict* dict, uint16_t id) { return dict ? dict->GetChr(id) : nullptr; }
 
+void RelinkChr(Dict* dict, Tag*& chr, uint16_t id) {
+  if (!chr) chr = ResolveChr(dict, id);
+}
+
 }  // namespace quintra

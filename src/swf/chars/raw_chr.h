@@ -25,4 +25,7 @@ uint16_t RefChrID(Dict* dict, const Tag* chr, uint16_t keptId, const char* recov
 // The character `id` names in `dict`; none for a missing dictionary or ID.
 Tag* ResolveChr(Dict* dict, uint16_t id);
 
+// Links a reference that found no character when it was read.
+void RelinkChr(Dict* dict, Tag*& chr, uint16_t id);
+
 }  // namespace quintra

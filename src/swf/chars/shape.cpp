@@ -149,6 +149,10 @@ void RecordDependencies(const ObjList& list, SwfStream& s) {
   for (int32_t i = list.Count; i >= 1; --i) list.Get<ShapeRec>(i)->ExportDependenciesTo(s);
 }
 
+void ResolveRecordReferences(const ObjList& list) {
+  for (int32_t i = 1; i <= list.Count; ++i) list.Get<ShapeRec>(i)->ResolveReferences();
+}
+
 // The one style of an outline: a black hairline.
 void WriteHairlineStyles(SwfStream& s, bool hasAlpha) {
   s.WriteByte(0);  // no fills
@@ -245,6 +249,10 @@ void StyleChangeRec::ExportTo(SwfStream& s, int& fillBits, int& lineBits) {
 
 void StyleChangeRec::ExportDependenciesTo(SwfStream& s) {
   if (Flags & kNewStyles) FillStyles->ExportDependenciesTo(s);
+}
+
+void StyleChangeRec::ResolveReferences() {
+  if (Flags & kNewStyles) FillStyles->ResolveReferences();
 }
 
 void StyleChangeRec::CalcStyleBits(int& fillBits, int& lineBits) {
@@ -344,6 +352,8 @@ void ShapeX::ExportTo(SwfStream& s, int fillBits, int lineBits) {
 
 void ShapeX::ExportDependenciesTo(SwfStream& s) { RecordDependencies(*this, s); }
 
+void ShapeX::ResolveReferences() { ResolveRecordReferences(*this); }
+
 ShapeX* NewShapeX(BaseObj* owner, bool hasAlpha) { return NewObj<ShapeX>(owner, hasAlpha); }
 
 // ---- ShapeWithStyle ----
@@ -401,6 +411,11 @@ void ShapeWithStyle::ExportDependenciesTo(SwfStream& s) {
   FillStyles->ExportDependenciesTo(s);
 }
 
+void ShapeWithStyle::ResolveReferences() {
+  ResolveRecordReferences(*this);
+  FillStyles->ResolveReferences();
+}
+
 ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha) { return NewObj<ShapeWithStyle>(owner, hasAlpha); }
 
 // ---- DefineShape tags ----
@@ -440,6 +455,8 @@ void DefineShapeTag::ExportBodyTo(SwfStream& s) {
 }
 
 void DefineShapeTag::ExportDependenciesTo(SwfStream& s) { Shape->ExportDependenciesTo(s); }
+
+void DefineShapeTag::ResolveReferences() { Shape->ResolveReferences(); }
 
 void DefineShapeTag::GetBounds(SwfRect& rect) { rect.Assign(*Bounds); }
 

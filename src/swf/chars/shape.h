@@ -29,6 +29,7 @@ class ShapeRec : public BaseObj {
   virtual void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) = 0;
   virtual void ExportTo(SwfStream& s, int& fillBits, int& lineBits) = 0;
   virtual void ExportDependenciesTo(SwfStream&) {}
+  virtual void ResolveReferences() {}
   // Raises the widths so that the record's style indices fit.
   virtual void CalcStyleBits(int&, int&) {}
 };
@@ -54,6 +55,7 @@ class StyleChangeRec : public ShapeRec {
   void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) override;
   void ExportTo(SwfStream& s, int& fillBits, int& lineBits) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  void ResolveReferences() override;
   void CalcStyleBits(int& fillBits, int& lineBits) override;
 };
 
@@ -100,6 +102,7 @@ class ShapeX : public ObjList {
   // The widths are raised so that every index fits.
   void ExportTo(SwfStream& s, int fillBits, int lineBits);
   void ExportDependenciesTo(SwfStream& s);
+  void ResolveReferences();
   ShapeRec* GetItem(int32_t no) const { return Get<ShapeRec>(no); }
 };
 
@@ -120,6 +123,7 @@ class ShapeWithStyle : public ObjList {
   // `recordLimit` records.
   void ExportOutlineTo(SwfStream& s, int32_t recordLimit);
   void ExportDependenciesTo(SwfStream& s);
+  void ResolveReferences();
   ShapeRec* GetItem(int32_t no) const { return Get<ShapeRec>(no); }
 };
 
@@ -140,6 +144,7 @@ class DefineShapeTag : public Tag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  void ResolveReferences() override;
   void GetBounds(SwfRect& rect) override;
   void ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit) override;
 

@@ -1,5 +1,6 @@
 #include "swf/chars/sound.h"
 
+#include "swf/chars/raw_chr.h"
 #include "runtime/errors.h"
 #include "swf/movie/dict.h"
 
@@ -168,5 +169,7 @@ void StartSoundTag::ExportBodyTo(SwfStream& s) {
 void StartSoundTag::ExportDependenciesTo(SwfStream& s) {
   if (DictRef && Sound) DictRef->ExportVirtualTagTo(Sound, s);
 }
+
+void StartSoundTag::ResolveReferences() { RelinkChr(DictRef, Sound, SoundID); }
 
 }  // namespace quintra

@@ -85,6 +85,8 @@ void DefineSpriteTag::ExportDependenciesTo(SwfStream& s) {
   Frames->ExportDependenciesTo(s);
 }
 
+void DefineSpriteTag::ResolveReferences() { Frames->ResolveReferences(); }
+
 void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
   if (!DictRef || !Chr) return;
   if (!InitClipCollector) {

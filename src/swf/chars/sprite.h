@@ -29,6 +29,7 @@ class DefineSpriteTag : public Tag {
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ExportFollowersTo(SwfStream& s) override;
+  void ResolveReferences() override;
   void GetBounds(SwfRect& rect) override;
 
   // The dictionary holds an InitClip for this sprite.

@@ -256,6 +256,8 @@ void FSBitmap::ExportDependenciesTo(SwfStream& s) {
   if (DictRef && Bitmap) DictRef->ExportVirtualTagTo(Bitmap, s);
 }
 
+void FSBitmap::ResolveReferences() { RelinkChr(DictRef, Bitmap, BitmapID); }
+
 FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {
   switch (type) {
     case 0x00:
@@ -295,6 +297,10 @@ void FillStyleXList::ExportTo(SwfStream& s) {
 
 void FillStyleXList::ExportDependenciesTo(SwfStream& s) {
   for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ExportDependenciesTo(s);
+}
+
+void FillStyleXList::ResolveReferences() {
+  for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ResolveReferences();
 }
 
 FillStyleXList* NewFillStyleList(BaseObj* owner, bool hasAlpha) { return NewObj<FillStyleXList>(owner, hasAlpha); }

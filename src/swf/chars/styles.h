@@ -93,6 +93,7 @@ class FillStyle : public BaseObj {
   virtual void ImportBodyFrom(SwfStream& s, Dict* dict) = 0;
   virtual void ExportBodyTo(SwfStream& s) = 0;
   virtual void ExportDependenciesTo(SwfStream&) {}
+  virtual void ResolveReferences() {}
 
  protected:
   explicit FillStyle(bool hasAlpha) : HasAlpha(hasAlpha) {}
@@ -137,6 +138,7 @@ class FSBitmap : public FillStyle {
   void ImportBodyFrom(SwfStream& s, Dict* dict) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  void ResolveReferences() override;
 };
 
 // The fill for a type byte, or none for a type no fill has.
@@ -150,6 +152,7 @@ class FillStyleXList : public ObjList {
   void ImportFrom(SwfStream& s, Dict* dict);
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
+  void ResolveReferences();
   FillStyle* GetItem(int32_t no) const { return Get<FillStyle>(no); }
 };
 

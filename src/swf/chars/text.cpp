@@ -142,6 +142,10 @@ void TextRec1X::ExportDependenciesTo(SwfStream& s) {
   if ((Flags & kHasFont) && DictRef && Font) DictRef->ExportVirtualTagTo(Font, s);
 }
 
+void TextRec1X::ResolveReferences() {
+  if (Flags & kHasFont) RelinkChr(DictRef, Font, FontID);
+}
+
 TextRec* NewTextRec(bool style, BaseObj* owner, bool hasAlpha) {
   if (style) return NewObj<TextRec1X>(owner, hasAlpha);
   return NewObj<TextRec0>(owner);
@@ -223,6 +227,10 @@ void TextRecXList::ExportDependenciesTo(SwfStream& s) {
   for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ExportDependenciesTo(s);
 }
 
+void TextRecXList::ResolveReferences() {
+  for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ResolveReferences();
+}
+
 std::string TextRecXList::GetText() const {
   std::string text;
   const WordList* codes = nullptr;
@@ -286,6 +294,8 @@ void DefineTextTag::ExportBodyTo(SwfStream& s) {
 }
 
 void DefineTextTag::ExportDependenciesTo(SwfStream& s) { Records->ExportDependenciesTo(s); }
+
+void DefineTextTag::ResolveReferences() { Records->ResolveReferences(); }
 
 void DefineTextTag::GetBounds(SwfRect& rect) {
   rect.Assign(*TextBounds);

@@ -17,6 +17,7 @@ class TextRec : public BaseObj {
   virtual void ImportFrom(SwfStream& s, Dict* dict, int glyphBits, int advanceBits) = 0;
   virtual void ExportTo(SwfStream& s, int glyphBits, int advanceBits) = 0;
   virtual void ExportDependenciesTo(SwfStream&) {}
+  virtual void ResolveReferences() {}
   // Raises the widths so that the record's glyphs fit.
   virtual void CalcBits(int&, int&) const {}
 };
@@ -62,6 +63,7 @@ class TextRec1X : public TextRec {
   void ImportFrom(SwfStream& s, Dict* dict, int glyphBits, int advanceBits) override;
   void ExportTo(SwfStream& s, int glyphBits, int advanceBits) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  void ResolveReferences() override;
 };
 
 // Makes a style change (`style`) or a glyph record.
@@ -77,6 +79,7 @@ class TextRecXList : public ObjList {
   // The widths are computed from the glyphs, not taken from what was read.
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
+  void ResolveReferences();
   TextRec* GetItem(int32_t no) const { return Get<TextRec>(no); }
   // One character per glyph set in a font with a code table.
   std::string GetText() const;
@@ -98,6 +101,7 @@ class DefineTextTag : public Tag {
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
+  void ResolveReferences() override;
   void GetBounds(SwfRect& rect) override;
   // The decoded text; "!!Error!!" when decoding failed.
   std::string GetText();

@@ -56,6 +56,9 @@ class Tag : public BaseObj {
   virtual void ExportFollowersTo(SwfStream& s);
   virtual void GetBounds(SwfRect& rect);
   virtual void ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit);
+  // Links the references that found no character when the tag was read: once
+  // the whole movie is read, a character defined after its first use is there.
+  virtual void ResolveReferences() {}
 
   // Reads one whole record. Afterwards, also when it raises, the stream stands
   // after the record header and never before it.

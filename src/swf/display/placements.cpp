@@ -1,5 +1,6 @@
 #include "swf/display/placements.h"
 
+#include "swf/chars/raw_chr.h"
 #include "runtime/errors.h"
 #include "swf/chars/video.h"
 #include "swf/core/bounds_guard.h"
@@ -34,6 +35,10 @@ void DisplayTag::Clear() {
 void DisplayTag::TakeCharacter(uint16_t id) {
   PlacedID = id;
   PlacedChr = DictRef ? DictRef->GetChr(id) : nullptr;
+}
+
+void DisplayTag::ResolveReferences() {
+  if (PlacedID != kNoChrID) RelinkChr(DictRef, PlacedChr, PlacedID);
 }
 
 uint16_t DisplayTag::ExportID(const char* who) {
@@ -137,13 +142,16 @@ void PlaceObject2Tag::Done() {
 void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   const int32_t start = s.Position;
   NameFirst = false;
+  const bool swf6 = IsSwf6(DictRef);
+  // Known before any field is read: a body cut short still writes its clip
+  // actions in the form the movie's version reads back.
+  ClipActions->IsSwf6 = swf6;
   Flags = s.ReadByte();
   Depth = s.ReadWord();
   if (Flags & kPlaceHasCharacter) TakeCharacter(s.ReadWord());
   if (Flags & kPlaceHasMatrix) Matrix->ImportFrom(s);
   if (Flags & kPlaceHasCXForm) CXFormObj->ImportFrom(s);
   if (Flags & kPlaceHasRatio) Ratio = s.ReadWord();
-  const bool swf6 = IsSwf6(DictRef);
   // Before SWF 6 the clip depth comes before the name; later the name first.
   if (Flags & kPlaceHasClipDepth) {
     if (swf6 && (Flags & kPlaceHasName))
@@ -154,7 +162,6 @@ void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   if (Flags & kPlaceHasName) Name = s.ReadString();
   if (NameFirst) ClipDepth = s.ReadWord();
   if (Flags & kPlaceHasClipActions) {
-    ClipActions->IsSwf6 = swf6;
     ClipActions->ImportFrom(s, length - (s.Position - start));
   }
 }

@@ -34,6 +34,7 @@ class DisplayTag : public Tag {
 
   void Init() override;
   void Clear() override;
+  void ResolveReferences() override;
   // The tag's values in words; two tags that mean the same describe alike
   // whatever widths their records were written with.
   virtual std::string DescribeValues() const = 0;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "swf/movie/embedded.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/zlib_block.h"
+#include "swf/core/record_header.h"
 #include "swf/core/swf_version.h"
 #include "swf/core/tag.h"
 
@@ -35,6 +37,38 @@ bool IsMovieFile(const std::string& name) {
   if (!in.read(sig, 3)) return false;
   return (sig[0] == 'F' || sig[0] == 'C') && sig[1] == 'W' && sig[2] == 'S';
 }
+
+// Finds, while a compressed body is inflated, where reading it will stop: the
+// first End record of the main timeline that ends at or past the declared
+// length. A wrong declared length still yields the whole movie; what lies after
+// that End is never read, so a body that inflates far beyond it costs nothing.
+class MainEndFinder {
+ public:
+  explicit MainEndFinder(size_t declared) : declared_(declared) {}
+
+  // The length to keep once it is known, else 0.
+  size_t operator()(const uint8_t* data, size_t length) {
+    if (pos_ == 0) {
+      // Frame rectangle (its bit count in the top 5 bits), rate and count.
+      if (length < 1) return 0;
+      const size_t rectBits = 5 + 4 * static_cast<size_t>(data[0] >> 3);
+      pos_ = (rectBits + 7) / 8 + 4;
+    }
+    for (;;) {
+      if (pos_ >= length) return 0;
+      const RecordHeader h = ReadRecordHeader(data + pos_, length - pos_);
+      if (!h.Whole) return 0;
+      const uint64_t end = pos_ + static_cast<uint64_t>(h.RecordSize());
+      if (end > length) return 0;
+      pos_ = static_cast<size_t>(end);
+      if (h.Code == TagCode::End && pos_ >= declared_) return pos_;
+    }
+  }
+
+ private:
+  size_t declared_;
+  size_t pos_ = 0;  // where the next record starts, 0 before the header is passed
+};
 
 bool FileExists(const std::string& name) {
   std::error_code ec;
@@ -124,7 +158,9 @@ void Flash::LoadFromFile(std::string& name, bool& failed) {
     const int32_t flags = s->Size >= 10 ? s->Data[9] : 0;
     if (expected >= 4) {
       MallocBlock inflated;
-      bool use = InflateBlock(s->Data + 8, static_cast<size_t>(s->Size - 8), static_cast<size_t>(expected), inflated);
+      MainEndFinder finder(static_cast<size_t>(expected));
+      bool use = InflateBlock(s->Data + 8, static_cast<size_t>(s->Size - 8), static_cast<size_t>(expected), inflated,
+                              std::ref(finder));
       if (!use) {
         try {
           AskContinue("Error decompressing SWF");
@@ -185,6 +221,11 @@ void Flash::ImportFrom(SwfStream& s, bool unpacked, uint8_t version) {
       keepFirst();
     }
   }
+  // Characters defined after their first use are found now, so that a save
+  // writes each before the tag that needs it.
+  for (int32_t i = 1; i <= DictObj->ChrList->Count; ++i) DictObj->ChrTag(i)->ResolveReferences();
+  for (int32_t i = 1; i <= DictObj->SpeList->Count; ++i) DictObj->SpeTag(i)->ResolveReferences();
+  MovieObj->ResolveReferences();
   if (MovieObj->Count > kMaxFrames) {
     try {
       AskContinue("Flash.ImportFrom:Frame count>65535");

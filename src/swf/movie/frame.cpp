@@ -10,6 +10,7 @@
 #include "swf/movie/dict.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_names.h"
 #include "swf/core/tag_table.h"
 #include "swf/core/bounds_guard.h"
 #include "swf/display/layers.h"
@@ -106,6 +107,15 @@ bool SplitAssets(SwfStream& s, bool withUrl, const char* who, std::string& url, 
   return split == Split::Split;
 }
 
+// End and ShowFrame carry no body: one that declares a body hides the bytes
+// that follow from the reader, so the user is told why a record seems missing.
+void WarnControlBody(const Tag& tag) {
+  const auto* generic = dynamic_cast<const GenericTag*>(&tag);
+  if (!generic || !generic->Body || generic->Body->Size <= 0) return;
+  Warning("Frame.ImportFrom:" + GetTagName(tag.Code) + " tag with a body, " + std::to_string(generic->Body->Size) +
+          " bytes skipped");
+}
+
 }  // namespace
 
 // ---- Frame ----
@@ -141,6 +151,7 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
     switch (FilingOf(tag->Code)) {
       case TagFiling::Control: {
         const bool frameEnds = tag->Code == TagCode::ShowFrame;
+        if (frameEnds || !endAllowed) WarnControlBody(*tag);
         tag.reset();
         if (frameEnds) return;
         if (endAllowed) {
@@ -354,6 +365,7 @@ void Movie::ImportFrom(SwfStream& s, Dict* dict, int32_t declaredCount) {
         if (PeekRecordHeader(s).Code == TagCode::End) {
           ObjPtr<Tag> end(NewTag(TagCode::End, this));
           end->ImportFrom(s, dict);
+          WarnControlBody(*end);
           break;
         }
         Frame* frame = AddFrame();
@@ -394,6 +406,13 @@ void Movie::ExportPlainTo(SwfStream& s) {
 
 void Movie::ExportDependenciesTo(SwfStream& s) {
   for (int32_t i = 1; i <= Count; ++i) FrameAt(i)->ExportDependenciesTo(s);
+}
+
+void Movie::ResolveReferences() {
+  for (int32_t i = 1; i <= Count; ++i) {
+    Frame* frame = FrameAt(i);
+    for (int32_t j = 1; j <= frame->Count; ++j) frame->TagAt(j)->ResolveReferences();
+  }
 }
 
 uint8_t Movie::GetScriptFlags() const {

@@ -71,6 +71,9 @@ class Movie : public ObjList {
   void ExportTo(SwfStream& s, Dict* dict);
   void ExportPlainTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
+  // Links the references of every frame's tags that found no character when
+  // they were read.
+  void ResolveReferences();
   uint8_t GetScriptFlags() const;
   // Frees the frames beyond `count`; tags of the dictionary that were read in
   // them forget their frame.

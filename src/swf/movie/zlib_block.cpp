@@ -29,6 +29,10 @@ uint8_t* MallocBlock::Release() {
 }
 
 bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock& out) {
+  return InflateBlock(data, size, estimate, out, InflateEnough());
+}
+
+bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock& out, const InflateEnough& enough) {
   std::free(out.Data);
   out.Data = nullptr;
   out.Length = 0;
@@ -64,13 +68,20 @@ bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock
     // zlib counts in 32 bits; feed it in slices.
     const uInt inSlice = static_cast<uInt>(inLeft < 0x40000000u ? inLeft : 0x40000000u);
     const size_t room = capacity - out.Length;
-    const uInt outSlice = static_cast<uInt>(room < 0x40000000u ? room : 0x40000000u);
+    const size_t slice = enough ? kInflateStep : 0x40000000u;
+    const uInt outSlice = static_cast<uInt>(room < slice ? room : slice);
     z.avail_in = inSlice;
     z.next_out = out.Data + out.Length;
     z.avail_out = outSlice;
     const int rc = inflate(&z, Z_NO_FLUSH);
     inLeft -= inSlice - z.avail_in;
     out.Length += outSlice - z.avail_out;
+    if (enough && (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR)) {
+      if (const size_t keep = enough(out.Data, out.Length)) {
+        if (keep < out.Length) out.Length = keep;
+        return true;
+      }
+    }
     if (rc == Z_STREAM_END) return true;
     if (rc == Z_OK) continue;
     if (rc == Z_BUF_ERROR && z.avail_out == 0) continue;  // needs more room

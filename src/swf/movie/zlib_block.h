@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quintra {
@@ -23,6 +24,15 @@ struct MallocBlock {
 // needs and stops at its end (bytes after it are ignored). False when the
 // stream is damaged or cut short; `out` then holds what was inflated before.
 bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock& out);
+
+// Told what was inflated so far after each step of at most kInflateStep bytes;
+// returns the length to keep once that is all the caller needs, 0 to go on.
+using InflateEnough = std::function<size_t(const uint8_t* data, size_t length)>;
+constexpr size_t kInflateStep = size_t{1} << 20;
+
+// As above, but stops as soon as `enough` says so (true: nothing went wrong
+// in what was inflated), so data the caller never reads costs nothing.
+bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock& out, const InflateEnough& enough);
 // Raises std::runtime_error("Compression error!") on failure.
 std::vector<uint8_t> DeflateBlock(const uint8_t* data, size_t size, bool maxLevel);
 

@@ -1,7 +1,9 @@
 // Damaged movies: every corpus movie cut short and with bytes changed, each
 // loaded and saved by quintra-probe in a process of its own, under a time and
 // a memory limit. Nothing may crash, hang, grow without bound or trip a
-// sanitizer; an error that ends the load is fine.
+// sanitizer; an error that ends the load is fine. What a save writes, read
+// back and saved again, must be the same bytes, and a load that logged no
+// critical error must save.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -74,7 +76,7 @@ struct ProbeRun {
 
 // Runs every probe, `kParallel` at a time, killing those past the limits.
 void RunAll(std::vector<ProbeRun>& runs, const std::string& program = kProbe,
-            std::chrono::milliseconds timeLimit = kTimeLimit) {
+            std::chrono::milliseconds timeLimit = kTimeLimit, int64_t memoryLimitKb = kMemoryLimitKb) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && std::strncmp(*e, "UBSAN_OPTIONS=", 14) != 0 &&
@@ -138,7 +140,7 @@ void RunAll(std::vector<ProbeRun>& runs, const std::string& program = kProbe,
       if (p.Run->Why.empty()) {
         if (std::chrono::steady_clock::now() - p.Start > timeLimit)
           p.Run->Why = "timeout";
-        else if (ResidentKb(p.Pid) > kMemoryLimitKb)
+        else if (ResidentKb(p.Pid) > memoryLimitKb)
           p.Run->Why = "memory";
         if (!p.Run->Why.empty()) kill(p.Pid, SIGKILL);
       }
@@ -198,7 +200,8 @@ std::string Describe(const ProbeRun& r) {
     d += "signal " + std::to_string(r.Signal);
   else
     d += "exit " + std::to_string(r.ExitCode);
-  std::string err = r.Err.substr(0, 2000);
+  // A resave that failed tells why on standard output.
+  std::string err = (r.ExitCode == 4 || r.ExitCode == 5 ? r.Out : r.Err).substr(0, 2000);
   return d + (err.empty() ? "" : "\n" + err);
 }
 
@@ -232,7 +235,7 @@ TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
       std::filesystem::create_directories(r.Folder);
       WriteFile(r.Folder + "/in.swf", variants[v].second);
       r.Label = files[f] + ", " + variants[v].first;
-      r.Args = {"save", r.Folder + "/in.swf", r.Folder + "/saved.swf"};
+      r.Args = {"resave", r.Folder + "/in.swf", r.Folder + "/saved.swf"};
       // The movies with bytes changed all over are listed as p-code instead,
       // which also reads the scripts inside sprites.
       if (v + 1 == variants.size()) r.Args = {"pcode", r.Folder + "/in.swf"};
@@ -255,7 +258,7 @@ TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
         no.Label += ", answer no";
         no.Folder += "n";
         std::filesystem::create_directories(no.Folder);
-        no.Args = {"--answer", "no", "save", r.Folder + "/in.swf", no.Folder + "/saved.swf"};
+        no.Args = {"--answer", "no", "resave", r.Folder + "/in.swf", no.Folder + "/saved.swf"};
         runs.push_back(std::move(no));
       }
       runs.push_back(std::move(r));
@@ -288,12 +291,27 @@ TEST(DamagedTest, DamagedMediaMoviesNeitherCrashNorHang) {
     std::filesystem::create_directories(r.Folder);
     WriteFile(r.Folder + "/in.swf", variants[v].second);
     r.Label = "media movie, " + variants[v].first;
-    r.Args = {"save", r.Folder + "/in.swf", r.Folder + "/saved.swf"};
+    r.Args = {"resave", r.Folder + "/in.swf", r.Folder + "/saved.swf"};
     if (v % 2 == 1) r.Args = {"chars", r.Folder + "/in.swf"};
     if (v % 5 == 2) r.Args.insert(r.Args.begin(), {"--answer", "no"});
     runs.push_back(std::move(r));
   }
   RunAllSoundly(runs);
+}
+
+// A compressed movie whose header says 30 bytes and whose stream inflates to
+// 512 MB of zeros after its End tag is read in a process kept under 160 MB.
+TEST(DamagedTest, CompressionBombIsReadInLittleMemory) {
+  TempDir dir;
+  WriteFile(dir.File("bomb.swf"), CompressionBomb(30, size_t{512} << 20));
+  std::vector<ProbeRun> runs(1);
+  runs[0].Folder = dir.Path();
+  runs[0].Label = "compression bomb";
+  runs[0].Args = {"load", dir.File("bomb.swf")};
+  RunAll(runs, kProbe, kTimeLimit, 160 * 1024);
+  EXPECT_TRUE(Sound(runs[0])) << Describe(runs[0]);
+  EXPECT_EQ(runs[0].ExitCode, 0);
+  EXPECT_NE(runs[0].Out.find("frames: 1\n"), std::string::npos) << runs[0].Out;
 }
 
 // The probe itself: exit codes and its output format.
@@ -413,6 +431,21 @@ TEST_F(ProbeTest, ListsEveryCharacterWithBoundsAndUsedCharacters) {
             "8\tDefineBitsLossless\t0 0 2000 1000\t-\n"
             "9\tDefineBitsLossless2\t0 0 20 20\t-\n"
             "10\tDefineSound\t-\t-\n");
+}
+
+TEST_F(ProbeTest, ResaveWritesTheFirstSaveAndComparesTheSecond) {
+  // The shape is placed before it is defined; the save puts it first.
+  const Bytes place = Record(TagCode::PlaceObject, Place(1));
+  const Bytes shape = Record(TagCode::DefineShape, Shape(1));
+  MovieBytes m(1);
+  m.Raw(place).Raw(shape).Show().End();
+  WriteFile(dir.File("late.swf"), m.Get());
+  ProbeRun r = Run({"resave", dir.File("late.swf"), dir.File("out.swf")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("saved: " + std::to_string(m.Get().size()) + "\nresave: same\n"), std::string::npos) << r.Out;
+  MovieBytes expected(1);
+  expected.Raw(shape).Raw(place).Show().End();
+  EXPECT_EQ(ReadFileBytes(dir.File("out.swf")), expected.Get());
 }
 
 TEST_F(ProbeTest, RunsPastTheTimeLimitAreKilled) {

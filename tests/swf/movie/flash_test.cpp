@@ -261,6 +261,26 @@ TEST_F(FlashTest, InflateGrowsPastTheEstimateAndStopsAtTheStreamEnd) {
   EXPECT_TRUE(std::equal(part.Data, part.Data + part.Length, content.begin()));
 }
 
+TEST_F(FlashTest, InflatingStopsOnceTheEndTagIsReadAndTheDeclaredLengthPassed) {
+  // The header says 30 bytes; the stream holds 300 MB of zeros after the End.
+  const Bytes bomb = CompressionBomb(30, size_t{300} << 20);
+  auto flash = LoadFile(bomb);
+  EXPECT_EQ(flash->MovieObj->Count, 1);
+  EXPECT_EQ(flash->WasCompressed, 1);
+  EXPECT_GE(flash->UncompressedSize, 30);
+  EXPECT_LE(flash->UncompressedSize, 64);
+  EXPECT_EQ(LogCount("More than 5 MB"), 0);
+  EXPECT_EQ(LogCount("Error decompressing SWF"), 0);
+  // Declared past the End: the declared length is still inflated and read.
+  const Bytes plain = LabelledMovie(3);
+  const Bytes trailing = Cat({plain, Bytes(5000, 0)});
+  Bytes file = Compress(trailing);
+  SetLength(file, static_cast<uint32_t>(plain.size() + 100));
+  auto longer = LoadFile(file);
+  EXPECT_EQ(longer->MovieObj->Count, 3);
+  EXPECT_EQ(longer->UncompressedSize, static_cast<int32_t>(plain.size() + 100));
+}
+
 TEST_F(FlashTest, DamagedCompressedDataAsksAndYesKeepsWhatWasInflated) {
   const Bytes plain = LabelledMovie(400);
   Bytes file = Compress(plain);

@@ -1,0 +1,376 @@
+// Saving never breaks a movie: every movie here is loaded, saved, loaded
+// again and saved again. The saved tags are walked here, apart from the
+// saver, to see that every character a tag uses is defined before it, and the
+// second save must write the first one's bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+#include "swf/movie_builder.h"
+#include "swf/core/tag.h"
+
+namespace quintra::test {
+namespace {
+
+class ResaveTest : public ModelTest {};
+
+// Reads the saved bytes on their own: record headers, the identifiers that
+// defining tags give and that other tags use, sprites' inner records.
+class SavedWalk {
+ public:
+  explicit SavedWalk(const Bytes& file) : b_(file) {
+    if (b_.size() < 9) return;
+    const size_t rectBits = 5 + 4 * static_cast<size_t>(b_[8] >> 3);
+    Walk(8 + (rectBits + 7) / 8 + 4, b_.size());
+  }
+
+  // Identifiers used by a tag before any tag defined them.
+  std::vector<uint16_t> UsedBeforeDefined;
+  std::vector<uint16_t> Defined;  // in the order they were defined
+  std::vector<uint16_t> Codes;    // every record's code, sprites' records inside theirs
+  bool Whole = true;              // every record lay within the data
+
+  bool DefinedOnce(uint16_t id) const {
+    int n = 0;
+    for (uint16_t d : Defined) n += d == id;
+    return n == 1;
+  }
+
+ private:
+  const Bytes& b_;
+  std::set<uint16_t> known_;
+
+  uint16_t Word(size_t at) const { return at + 1 < b_.size() ? static_cast<uint16_t>(b_[at] | b_[at + 1] << 8) : 0; }
+
+  void Use(uint16_t id) {
+    if (!known_.count(id)) UsedBeforeDefined.push_back(id);
+  }
+
+  // Skips a MATRIX record starting at byte `at`; returns the byte after it.
+  size_t SkipMatrix(size_t at) const {
+    size_t bit = at * 8;
+    auto take = [&](int n) {
+      uint32_t v = 0;
+      for (int i = 0; i < n; ++i, ++bit) v = v << 1 | (bit / 8 < b_.size() ? (b_[bit / 8] >> (7 - bit % 8)) & 1 : 0);
+      return v;
+    };
+    for (int part = 0; part < 2; ++part)
+      if (take(1)) bit += 2 * take(5);
+    bit += 2 * take(5);
+    return (bit + 7) / 8;
+  }
+
+  void Walk(size_t at, size_t end) {
+    while (at + 2 <= end) {
+      const uint16_t word = Word(at);
+      const uint16_t code = word >> 6;
+      size_t length = word & 63;
+      size_t body = at + 2;
+      if (length == 63) {
+        length = Word(at + 2) | static_cast<size_t>(Word(at + 4)) << 16;
+        body = at + 6;
+      }
+      if (body + length > end) {
+        Whole = false;
+        return;
+      }
+      Codes.push_back(code);
+      Record(code, body, length);
+      at = body + length;
+      if (code == 0) return;
+    }
+  }
+
+  void Define(uint16_t id) {
+    known_.insert(id);
+    Defined.push_back(id);
+  }
+
+  void Record(uint16_t code, size_t body, size_t length) {
+    switch (code) {
+      case 4:   // PlaceObject
+      case 5:   // RemoveObject
+      case 15:  // StartSound
+        Use(Word(body));
+        break;
+      case 26:  // PlaceObject2
+        if (b_[body] & 2) Use(Word(body + 3));
+        break;
+      case 7: {  // DefineButton: records up to a zero byte
+        size_t at = body + 2;
+        while (at < body + length && b_[at] != 0) {
+          Use(Word(at + 1));
+          at = SkipMatrix(at + 5);
+        }
+        Define(Word(body));
+        break;
+      }
+      case 17:  // DefineButtonSound: the button, then four sounds
+        Use(Word(body));
+        break;
+      case 39:  // DefineSprite: its own records, then the sprite is defined
+        Walk(body + 4, body + length);
+        Define(Word(body));
+        break;
+      case 2: case 6: case 10: case 11: case 14: case 20: case 21: case 22: case 32: case 33: case 34:
+      case 35: case 36: case 37: case 46: case 48: case 60:
+        Define(Word(body));
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+struct Round {
+  Bytes First, Second;
+};
+
+// Loads, saves, loads what was saved and saves again.
+Round SaveTwice(const Bytes& movie) {
+  Round r;
+  auto flash = LoadBytes(movie);
+  r.First = SaveBytes(*flash);
+  auto again = LoadBytes(r.First);
+  r.Second = SaveBytes(*again);
+  return r;
+}
+
+// The saved movie defines every character before its first use, and saving
+// it again writes it unchanged.
+void ExpectSoundSave(const Round& r) {
+  SavedWalk walk(r.First);
+  EXPECT_TRUE(walk.Whole);
+  EXPECT_EQ(walk.UsedBeforeDefined, std::vector<uint16_t>{});
+  EXPECT_EQ(r.Second, r.First);
+}
+
+// A DefineButton body: one record for the up state showing `shown` at depth
+// 1, then no actions.
+Bytes Button(uint16_t id, uint16_t shown) { return Body().W(id).B(1).W(shown).W(1).B(0).B(0).B(0); }
+
+// A DefineButtonSound body without sounds.
+Bytes ButtonSound(uint16_t button) { return Body().W(button).W(0).W(0).W(0).W(0); }
+
+// A DefineSprite body of one frame that places `shown`.
+Bytes Sprite(uint16_t id, uint16_t shown) {
+  return Body().W(id).W(1).Raw(Record(TagCode::PlaceObject, Place(shown))).Raw(Record(TagCode::ShowFrame))
+      .Raw(Record(TagCode::End));
+}
+
+TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
+  struct Case {
+    const char* Name;
+    Bytes Movie;
+    std::vector<uint16_t> Written;  // the characters the save must define
+  };
+  const std::vector<Case> cases = {
+      {"placed in the same frame",
+       MovieBytes(1).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineShape, Shape(1)).Show().End().Get(),
+       {1}},
+      {"placed a frame before",
+       MovieBytes(2)
+           .Tag(TagCode::PlaceObject2, Body().B(2).W(1).W(1))
+           .Show()
+           .Tag(TagCode::DefineShape, Shape(1))
+           .Show()
+           .End()
+           .Get(),
+       {1}},
+      {"placed inside a sprite",
+       MovieBytes(1)
+           .Tag(TagCode::DefineSprite, Sprite(3, 1))
+           .Tag(TagCode::DefineShape, Shape(1))
+           .Tag(TagCode::PlaceObject, Place(3))
+           .Show()
+           .End()
+           .Get(),
+       {1, 3}},
+      {"shown by a button",
+       MovieBytes(1)
+           .Tag(TagCode::DefineButton, Button(4, 1))
+           .Tag(TagCode::PlaceObject, Place(4))
+           .Tag(TagCode::DefineShape, Shape(1))
+           .Show()
+           .End()
+           .Get(),
+       {1, 4}},
+      {"removed before it is defined",
+       MovieBytes(1)
+           .Tag(TagCode::RemoveObject, Body().W(1).W(1))
+           .Tag(TagCode::DefineShape, Shape(1))
+           .Show()
+           .End()
+           .Get(),
+       {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    const Round r = SaveTwice(c.Movie);
+    ExpectSoundSave(r);
+    SavedWalk walk(r.First);
+    for (uint16_t id : c.Written) EXPECT_TRUE(walk.DefinedOnce(id)) << id;
+    EXPECT_EQ(LogCount("recovering"), 0);
+  }
+}
+
+TEST_F(ResaveTest, CharacterNothingUsesStaysLeftOutWhereverItIsDefined) {
+  const Bytes unused = Record(TagCode::DefineShape, Shape(2, 0x33));
+  const Bytes movie = MovieBytes(1)
+                          .Tag(TagCode::PlaceObject, Place(1))
+                          .Raw(unused)
+                          .Tag(TagCode::DefineShape, Shape(1))
+                          .Show()
+                          .End()
+                          .Get();
+  const Round r = SaveTwice(movie);
+  ExpectSoundSave(r);
+  size_t at = 0;
+  EXPECT_FALSE(Find(r.First, unused, at));
+  EXPECT_EQ(SavedWalk(r.First).Defined, std::vector<uint16_t>{1});
+}
+
+TEST_F(ResaveTest, PlacementOfACharacterNoTagDefinesKeepsItsIdentifier) {
+  const Bytes place = Record(TagCode::PlaceObject, Place(9));
+  const Bytes movie = MovieBytes(1).Raw(place).Show().End().Get();
+  const Round r = SaveTwice(movie);
+  EXPECT_EQ(r.First, movie);
+  EXPECT_EQ(r.Second, r.First);
+  EXPECT_EQ(LogCount("PlaceObjectTag.ExportBodyTo: recovering ChrID"), 2);
+}
+
+TEST_F(ResaveTest, ManyButtonsWithTheirSoundsSaveWithoutDeepRecursion) {
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1));
+  constexpr uint16_t kButtons = 500;
+  for (uint16_t i = 0; i < kButtons; ++i) {
+    m.Tag(TagCode::DefineButton, Button(static_cast<uint16_t>(10 + i), 1));
+    m.Tag(TagCode::DefineButtonSound, ButtonSound(static_cast<uint16_t>(10 + i)));
+  }
+  for (uint16_t i = 0; i < kButtons; ++i) m.Tag(TagCode::PlaceObject, Place(static_cast<uint16_t>(10 + i), i + 1));
+  m.Show().End();
+  hooks.DefaultAnswer = Answer::No;
+  const Round r = SaveTwice(m.Get());
+  ExpectSoundSave(r);
+  EXPECT_EQ(LogCount("Recursion"), 0);
+  SavedWalk walk(r.First);
+  int sounds = 0;
+  for (uint16_t code : walk.Codes) sounds += code == 17;
+  EXPECT_EQ(sounds, kButtons);
+  EXPECT_EQ(walk.Defined.size(), kButtons + 1u);
+}
+
+// True when no line of the log is a critical error.
+bool NoCriticalError() { return LogCount("[Critical Error]") == 0; }
+
+TEST_F(ResaveTest, ScriptWithABranchOutsideItIsWrittenAsItWasRead) {
+  // Jump (0x99) by `offset`, `plays` Play actions (0x06), End.
+  auto script = [](int16_t offset, size_t plays) {
+    Bytes b = Body().B(0x99).W(2).W(static_cast<uint16_t>(offset));
+    b.insert(b.end(), plays, 0x06);
+    b.push_back(0x00);
+    return b;
+  };
+  struct Case {
+    const char* Name;
+    Bytes Script;
+  };
+  // Linked to the last action and written that way, the first would lose the
+  // Play it jumps over on the next read, and the second would need a jump
+  // longer than 32767 bytes.
+  const std::vector<Case> cases = {{"past the end", script(100, 1)}, {"before the start", script(-100, 40000)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, c.Script).Show().End().Get();
+    auto flash = LoadBytes(movie);
+    EXPECT_TRUE(NoCriticalError());
+    EXPECT_EQ(LogCount("no match found, setting link to last action"), 1);
+    const Round r = SaveTwice(movie);
+    EXPECT_EQ(r.First, movie);
+    EXPECT_EQ(r.Second, r.First);
+    EXPECT_TRUE(NoCriticalError());
+  }
+}
+
+TEST_F(ResaveTest, PushWithABrokenValueIsWrittenBackAsRead) {
+  struct Case {
+    const char* Name;
+    Bytes Values;  // the Push body
+  };
+  const std::vector<Case> cases = {
+      {"string without its zero", {0x00, 'A', 'B'}},
+      {"double cut short after a whole value", {0x07, 1, 0, 0, 0, 0x06, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    Bytes script = Body().B(0x96).W(static_cast<uint16_t>(c.Values.size())).Raw(c.Values).B(0x17).B(0x00);
+    const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, script).Show().End().Get();
+    const Round r = SaveTwice(movie);
+    EXPECT_EQ(LogCount("PushAct.ImportBodyFrom: error importing push data"), 2);
+    EXPECT_EQ(r.First, movie);
+    EXPECT_EQ(r.Second, r.First);
+  }
+}
+
+TEST_F(ResaveTest, PlacementCutBeforeItsClipActionsIsWrittenAsItIsReadBack) {
+  // PlaceObject2 with clip actions and a name, cut after its depth.
+  for (uint8_t version : {5, 6}) {
+    SCOPED_TRACE(int(version));
+    ClearErrorLog();
+    const Bytes movie = MovieBytes(1, version).Tag(TagCode::PlaceObject2, {0xA0, 0x01, 0x00}).Show().End().Get();
+    const Round r = SaveTwice(movie);
+    ExpectSoundSave(r);
+    ClearErrorLog();
+    LoadBytes(r.First);
+    EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+  }
+}
+
+TEST_F(ResaveTest, BodyOfAShowFrameOrEndIsWarnedAbout) {
+  struct Case {
+    const char* Name;
+    Bytes Movie;
+    const char* Warned;
+  };
+  const std::vector<Case> cases = {
+      {"ShowFrame", MovieBytes(2).Tag(TagCode::ShowFrame, {1, 2, 3}).Show().End().Get(),
+       "Frame.ImportFrom: ShowFrame tag with a body, 3 bytes skipped"},
+      {"End of the movie", MovieBytes(1).Show().Tag(TagCode::End, {7}).Get(),
+       "Frame.ImportFrom: End tag with a body, 1 bytes skipped"},
+      {"End inside a frame", MovieBytes(2).Tag(TagCode::End, {7, 7}).Show().Show().End().Get(),
+       "Frame.ImportFrom: End tag with a body, 2 bytes skipped"},
+      {"End of a sprite",
+       MovieBytes(1)
+           .Tag(TagCode::DefineSprite, Body().W(3).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End, {0})))
+           .Tag(TagCode::PlaceObject, Place(3))
+           .Show()
+           .End()
+           .Get(),
+       "Frame.ImportFrom: End tag with a body, 1 bytes skipped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    auto flash = LoadBytes(c.Movie);
+    EXPECT_EQ(LogCount(c.Warned), 1);
+    ClearErrorLog();
+    const Round r = SaveTwice(c.Movie);
+    ExpectSoundSave(r);
+  }
+  // Bodiless ones are not warned about.
+  ClearErrorLog();
+  LoadBytes(MovieBytes(2).Show().Show().End().Get());
+  EXPECT_EQ(LogCount("with a body"), 0);
+}
+
+}  // namespace
+}  // namespace quintra::test
