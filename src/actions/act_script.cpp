@@ -7,6 +7,7 @@
 #include "actions/act_report.h"
 #include "runtime/errors.h"
 #include "runtime/options.h"
+#include "runtime/switch_scope.h"
 
 namespace quintra {
 
@@ -219,6 +220,7 @@ void ActScript::ClearActions() {
 
 void ActScript::ImportFrom(SwfStream& s, int32_t length) {
   ClearActions();
+  SwitchScope useArena(CurrentObjArena, CurrentObjArena ? CurrentObjArena : &arena_);
   if (length < 0) length = 0;
   if (length > s.Remaining()) {
     Warning("ActScript.ImportFrom:script length exceeds the data");

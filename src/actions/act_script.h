@@ -11,6 +11,7 @@
 #include "actions/actions.h"
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
+#include "runtime/obj_arena.h"
 #include "runtime/switch_scope.h"
 
 namespace quintra {
@@ -117,6 +118,9 @@ class ActScript : public ObjList {
   bool posIndexValid_ = false;
   std::unordered_map<const Act*, std::vector<uint8_t>> surplus_;
   std::vector<uint8_t> asRead_;
+  // Where the actions come from when the script is read on its own; read as
+  // part of a movie, they come from the movie's arena.
+  ObjArena arena_;
   bool keepAsRead_ = false;
   bool midActionLink_ = false;  // a branch was linked to an action it does not name
   void ForgetAsRead();

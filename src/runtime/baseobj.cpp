@@ -43,7 +43,12 @@ void FreeObjRaw(BaseObj*& ref, const BaseObj* sender) {
   --NumBaseObjs;
   obj->Clear();
   obj->Done();
-  delete obj;
+  if (obj->inArena_) {
+    obj->~BaseObj();
+    ObjArena::Release(obj);
+  } else {
+    delete obj;
+  }
 }
 
 void SafeReallocMem(void*& block, size_t bytes, int64_t nominalBytes) {

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
+
+#include "runtime/obj_arena.h"
 
 namespace quintra {
 
@@ -81,9 +84,24 @@ enum ObjKind : uint8_t {
 extern int32_t NumBaseObjs;
 extern int32_t NumInits;
 
+class BaseObj;
+template <class T, class... Args>
+T* NewObj(BaseObj* parent, Args&&... args);
+void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
+
 class BaseObj {
  public:
   uint8_t ObjID = 0;
+
+ private:
+  // Made in an arena block rather than by the general heap; NewObj sets it
+  // and FreeObjRaw gives the room back accordingly.
+  bool inArena_ = false;
+  template <class T, class... Args>
+  friend T* NewObj(BaseObj* parent, Args&&... args);
+  friend void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
+
+ public:
   BaseObj* Parent = nullptr;
 
   virtual ~BaseObj() = default;
@@ -111,9 +129,23 @@ class BaseObj {
 // layout depends on a flag (colours with alpha, ...) store the flag first.
 void SetUpObj(BaseObj* obj, BaseObj* parent);
 
+// While an arena is current (CurrentObjArena), small objects come from it.
 template <class T, class... Args>
 T* NewObj(BaseObj* parent, Args&&... args) {
-  T* obj = new T(std::forward<Args>(args)...);
+  static_assert(alignof(T) <= ObjArena::kAlign);
+  T* obj;
+  if (ObjArena* arena = CurrentObjArena; arena && sizeof(T) <= ObjArena::kMaxObject) {
+    void* room = arena->Allocate(sizeof(T));
+    try {
+      obj = ::new (room) T(std::forward<Args>(args)...);
+    } catch (...) {
+      ObjArena::Release(room);
+      throw;
+    }
+    obj->inArena_ = true;
+  } else {
+    obj = new T(std::forward<Args>(args)...);
+  }
   SetUpObj(obj, parent);
   return obj;
 }

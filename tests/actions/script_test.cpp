@@ -464,3 +464,35 @@ TEST_F(ScriptTest, ANoToTheBigAllocationQuestionOnAVeryLongScriptLeaksNothing) {
 
 }  // namespace
 }  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+// The actions of a script come out of the script's arena (or the movie's):
+// one taken into another script lives on after the script it was read in is
+// freed, and freeing it later gives the arena's room back.
+TEST_F(ScriptTest, ActionsTakenFromAScriptOutliveIt) {
+  const int64_t blocks = ObjArena::BlocksInUse();
+  auto other = MakeObj<ActScript>(nullptr);
+  for (bool flow : {false, true}) {
+    SCOPED_TRACE(flow ? "flow" : "linear");
+    auto script = Read(Code().Push(PStr("kept")).Op(0x26).GotoFrame(7).End().b, flow);
+    ASSERT_EQ(script->ActCount(), 4);
+    EXPECT_GT(ObjArena::BlocksInUse(), blocks);
+    other->AddObj(script->TakeObj(1));
+    other->AddObj(script->TakeObj(2));
+  }
+  // Both scripts are gone; their actions are whole.
+  ASSERT_EQ(other->ActCount(), 4);
+  for (int32_t i : {1, 3}) {
+    auto* push = static_cast<PushAct*>(other->GetAct(i));
+    ASSERT_EQ(push->ValueCount(), 1);
+    EXPECT_EQ(push->GetValue(1)->ToPcodeText(), "'kept'");
+    EXPECT_EQ(static_cast<GotoFrameAct*>(other->GetAct(i + 1))->FrameIndex, 7);
+  }
+  other.reset();
+  EXPECT_EQ(ObjArena::BlocksInUse(), blocks);
+}
+
+}  // namespace
+}  // namespace quintra::test

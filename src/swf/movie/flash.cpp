@@ -10,6 +10,7 @@
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/options.h"
+#include "runtime/switch_scope.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/embedded.h"
 #include "swf/movie/frame.h"
@@ -185,6 +186,7 @@ void Flash::LoadFromFile(std::string& name, bool& failed) {
 
 void Flash::ImportFrom(SwfStream& s, bool unpacked, uint8_t version) {
   Clear();
+  SwitchScope useArena(CurrentObjArena, &arena_);
   SwfHeader* header = DictObj->Header;
   header->ImportFrom(s, unpacked, version);
   Xmin = header->FrameSize->Xmin;

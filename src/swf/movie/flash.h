@@ -11,6 +11,7 @@
 
 #include "runtime/baseobj.h"
 #include "runtime/bitstream.h"
+#include "runtime/obj_arena.h"
 
 namespace quintra {
 
@@ -46,6 +47,10 @@ class Flash : public BaseObj {
   // file whole: MyException for a plain save, std::runtime_error
   // ("File write error: " + name, "Compression error!") for a compressed one.
   void SaveToFile(const std::string& name, bool noQuestion);
+
+ private:
+  // The tags, frames and records a load makes, and the scripts' actions.
+  ObjArena arena_;
 };
 
 }  // namespace quintra

@@ -1,0 +1,79 @@
+#include "runtime/obj_arena.h"
+
+#include <vector>
+
+#include "runtime/baseobj.h"
+#include "runtime/lists.h"
+#include "runtime/switch_scope.h"
+#include "support/test_support.h"
+
+namespace quintra::test {
+namespace {
+
+// Too large for an arena block: made by the general heap even in an arena.
+class Bulky : public BaseObj {
+ public:
+  char Room[ObjArena::kMaxObject + 1] = {};
+};
+
+using ObjArenas = ModelTest;
+
+TEST_F(ObjArenas, ObjectsOutliveTheirArenaAndGiveTheirBlocksBack) {
+  const int64_t blocks = ObjArena::BlocksInUse();
+  ObjPtr<ObjList> keeper = MakeObj<ObjList>(nullptr);
+  {
+    ObjArena arena;
+    SwitchScope use(CurrentObjArena, &arena);
+    // Enough for several blocks; every other stream stays in the keeper.
+    for (int i = 0; i < 5000; ++i) {
+      ObjPtr<SwfStream> s = MakeObj<SwfStream>(nullptr);
+      s->WriteByte(static_cast<uint8_t>(i));
+      if (i % 2 == 0) keeper->AddObj(std::move(s));
+    }
+    EXPECT_GT(ObjArena::BlocksInUse(), blocks + 2);
+  }
+  EXPECT_EQ(CurrentObjArena, nullptr);
+  // The arena has ended; its objects are whole and freed as any other.
+  ASSERT_EQ(keeper->Count, 2500);
+  for (int i = 1; i <= keeper->Count; ++i)
+    EXPECT_EQ(keeper->Get<SwfStream>(i)->Data[0], static_cast<uint8_t>(2 * (i - 1))) << i;
+  keeper->Clear();
+  EXPECT_EQ(ObjArena::BlocksInUse(), blocks);
+}
+
+TEST_F(ObjArenas, BlocksWithLiveObjectsStayUntilTheLastGoes) {
+  const int64_t blocks = ObjArena::BlocksInUse();
+  ObjArena arena;
+  SwitchScope use(CurrentObjArena, &arena);
+  std::vector<ObjPtr<SwfStream>> made;
+  std::vector<size_t> opening;  // index of the first object of each block
+  while (ObjArena::BlocksInUse() < blocks + 3) {
+    const int64_t before = ObjArena::BlocksInUse();
+    made.push_back(MakeObj<SwfStream>(nullptr));
+    if (ObjArena::BlocksInUse() > before) opening.push_back(made.size() - 1);
+  }
+  ASSERT_EQ(opening.size(), 3u);
+  // The first block is full and closed: it goes when its last object goes,
+  // not before.
+  const size_t last = opening[1] - 1;
+  for (size_t i = 0; i < last; ++i) made[i].reset();
+  EXPECT_EQ(ObjArena::BlocksInUse(), blocks + 3);
+  made[last].reset();
+  EXPECT_EQ(ObjArena::BlocksInUse(), blocks + 2);
+  // The open block stays with its arena even when empty.
+  made.clear();
+  EXPECT_EQ(ObjArena::BlocksInUse(), blocks + 1);
+}
+
+TEST_F(ObjArenas, LargeObjectsComeFromTheHeap) {
+  const int64_t blocks = ObjArena::BlocksInUse();
+  ObjArena arena;
+  SwitchScope use(CurrentObjArena, &arena);
+  ObjPtr<Bulky> big = MakeObj<Bulky>(nullptr);
+  EXPECT_EQ(ObjArena::BlocksInUse(), blocks);
+  ObjPtr<SwfStream> small = MakeObj<SwfStream>(nullptr);
+  EXPECT_EQ(ObjArena::BlocksInUse(), blocks + 1);
+}
+
+}  // namespace
+}  // namespace quintra::test
