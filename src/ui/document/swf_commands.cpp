@@ -585,10 +585,8 @@ void TSwfForm::SaveSwfDataAsText() {
   RunFileCommand("Saving the text report", [&] {
     const ReportInput in =
         MakeReportInput(kAppTitle, flash_, &Selection(), view_->MinVersion, view_->PcodeMode != 0, rows_);
-    // The report's file dialog starts where the script text was last saved.
-    std::string folder = saveASDialog_.InitialDir;
-    RunSaveSwfDataAsText(this, in, folder);
-    saveASDialog_.InitialDir = folder;
+    // The report shares the script text's dialog, so it starts where that was last saved.
+    RunSaveSwfDataAsText(this, in, saveASDialog_);
   });
 }
 
