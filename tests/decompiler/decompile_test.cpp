@@ -92,10 +92,9 @@ TEST_F(Framing, IfElseShowsThePartAfterTheIfFirst) {
 }
 
 // A name pushed, duplicated, read back through the duplicate and combined
-// with a value is how a compound assignment compiles (for a member, the
-// object is duplicated); the same sum over a name pushed twice is a plain
-// assignment.
-TEST_F(Framing, CompoundAssignmentOnlyWhereTheNameOrObjectWasDuplicated) {
+// with a value is how a compound assignment compiles; the same sum over a
+// name pushed twice is a plain assignment.
+TEST_F(Framing, CompoundAssignmentOnlyWhereTheNameWasDuplicated) {
   struct Case {
     const char* Name;
     std::function<void(ScriptAsm&)> Code;
@@ -126,16 +125,6 @@ TEST_F(Framing, CompoundAssignmentOnlyWhereTheNameOrObjectWasDuplicated) {
        "    x = 1 + x;"},
       {"Sum", [](ScriptAsm& a) { a.Str("s").Op(0x4C).Op(0x1C).Var("a").Var("b").Op(0x47).Op(0x47).Op(0x1D); },
        "    s += a + b;"},
-      // A member: the object is duplicated and the member read from the copy.
-      {"Member",
-       [](ScriptAsm& a) { a.Var("o").Op(0x4C).Str("m").Op(0x4E).Int(2).Op(0x0D).Str("m").Op(0x4D).Op(0x4F); },
-       "    o.m /= 2;"},
-      {"MemberObjectTwice",
-       [](ScriptAsm& a) { a.Var("o").Str("m").Var("o").Str("m").Op(0x4E).Int(2).Op(0x0D).Op(0x4F); },
-       "    o.m = o.m / 2;"},
-      {"OtherMember",
-       [](ScriptAsm& a) { a.Var("o").Op(0x4C).Str("n").Op(0x4E).Int(2).Op(0x0D).Str("m").Op(0x4D).Op(0x4F); },
-       "    o.m = o.n / 2;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -457,14 +457,6 @@ bool Decoder::IsCompoundAssignment(const Exp* name, const Exp* value) const {
   return duplicates_.count(read->Sub(1)) != 0 && Exp::SameValue(read->Sub(1), name);
 }
 
-bool Decoder::IsCompoundMemberAssignment(const Exp* object, const Exp* member, const Exp* value) const {
-  if (!value || !value->Act || !HasCompoundForm(value->Act->ActionID) || value->SubCount() != 2) return false;
-  const Exp* read = value->Sub(2);
-  if (!read->Act || read->Act->ActionID != kActGetMember || read->SubCount() != 2) return false;
-  return duplicates_.count(read->Sub(2)) != 0 && Exp::SameValue(read->Sub(2), object) &&
-         Exp::SameValue(read->Sub(1), member);
-}
-
 void Decoder::DecodeStackSwap(Cursor& cur) {
   ValueStack& s = *cur.C.Stack;
   if (s.Depth() < 2) return;
@@ -522,8 +514,6 @@ void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode,
   }
   if (readCode == kActGetVariable && IsCompoundAssignment(node->Sub(2), node->Sub(1)))
     node->Kind = kExpAssignCompound;
-  if (readCode == kActGetMember && IsCompoundMemberAssignment(node->Sub(3), node->Sub(2), node->Sub(1)))
-    node->Kind = kExpMemberCompound;
   EmitStatement(cur, node.release());
 }
 

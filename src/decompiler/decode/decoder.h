@@ -169,8 +169,6 @@ class Decoder : public ExpFreeObserver {
   // Whether `value` is an operator over a read of `name` pushed as the
   // duplicate of the name itself.
   bool IsCompoundAssignment(const Exp* name, const Exp* value) const;
-  // The same for a member: the read takes the duplicate of the object.
-  bool IsCompoundMemberAssignment(const Exp* object, const Exp* member, const Exp* value) const;
   void DecodeStartDrag(Cursor& cur);
   void DecodeCallMethod(Cursor& cur);
   void DecodeCallFunction(Cursor& cur);

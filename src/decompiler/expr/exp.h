@@ -23,7 +23,6 @@ enum ExpKind : int32_t {
   kExpAssignCompound = 470,  // SetVariable of name op value whose name was read from a duplicate (x += v)
   kExpMemberValue = 500,     // SetMember used as a value
   kExpMemberOld = 550,       // SetMember whose old value was still on the stack
-  kExpMemberCompound = 570,  // SetMember of member op value over its duplicated object (o.m += v)
   kExpForInVariable = 600,   // SetVariable, DefineLocal: the for-in loop variable
   kExpDoHead = 700,          // If: head of a do-while loop
   kExpDoEnd = 710,           // If: end of a do-while loop

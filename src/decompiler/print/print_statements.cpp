@@ -242,16 +242,9 @@ void AsPrinter::WriteSetMember(const Exp* node) {
     default:
       break;
   }
-  const bool compoundForm = node->Kind == kExpMemberCompound && !inc && hasObject && value->SubCount() == 2;
-  const char* compound = compoundForm ? CompoundOperator(value) : nullptr;
   if (inc) {
     WriteMemberTarget(node);
     Add(inc, KeywordColor);
-  } else if (compound) {
-    WriteMemberTarget(node);
-    Add(compound, TextColor);
-    WriteExp(value->Sub(1));
-    if (depth_ == 0) WriteOtherComment(value->Sub(1), 65536);
   } else {
     if (hasObject) {
       WriteMemberTarget(node);
