@@ -91,50 +91,6 @@ TEST_F(Framing, IfElseShowsThePartAfterTheIfFirst) {
   }
 }
 
-// A name pushed, duplicated, read back through the duplicate and combined
-// with a value is how a compound assignment compiles; the same sum over a
-// name pushed twice is a plain assignment.
-TEST_F(Framing, CompoundAssignmentOnlyWhereTheNameWasDuplicated) {
-  struct Case {
-    const char* Name;
-    std::function<void(ScriptAsm&)> Code;
-    const char* Line;
-  };
-  auto compound = [](uint8_t op, int32_t operand) {
-    return [op, operand](ScriptAsm& a) { a.Str("x").Op(0x4C).Op(0x1C).Int(operand).Op(op).Op(0x1D); };
-  };
-  const std::vector<Case> cases = {
-      {"Add2", compound(0x47, 1), "    x += 1;"},
-      {"Add", compound(0x0A, 1), "    x += 1;"},
-      {"Subtract", compound(0x0B, 2), "    x -= 2;"},
-      {"Multiply", compound(0x0C, 3), "    x *= 3;"},
-      {"Divide", compound(0x0D, 2), "    x /= 2;"},
-      {"Modulo", compound(0x3F, 5), "    x %= 5;"},
-      {"BitAnd", compound(0x60, 6), "    x &= 6;"},
-      {"BitOr", compound(0x61, 6), "    x |= 6;"},
-      {"BitXor", compound(0x62, 6), "    x ^= 6;"},
-      {"LeftShift", compound(0x63, 1), "    x <<= 1;"},
-      {"RightShift", compound(0x64, 1), "    x >>= 1;"},
-      {"UnsignedShift", compound(0x65, 1), "    x >>>= 1;"},
-      // No compound form for the Flash 4 string operator.
-      {"StringAdd", compound(0x21, 1), "    x = x add 1;"},
-      {"NameTwice", [](ScriptAsm& a) { a.Str("x").Var("x").Int(1).Op(0x47).Op(0x1D); }, "    x = x + 1;"},
-      {"Increment", [](ScriptAsm& a) { a.Str("x").Op(0x4C).Op(0x1C).Op(0x50).Op(0x1D); }, "    x++;"},
-      // The read of the name on the right of the operator is no compound.
-      {"ReadOnTheRight", [](ScriptAsm& a) { a.Str("x").Op(0x4C).Int(1).Op(0x4D).Op(0x1C).Op(0x47).Op(0x1D); },
-       "    x = 1 + x;"},
-      {"Sum", [](ScriptAsm& a) { a.Str("s").Op(0x4C).Op(0x1C).Var("a").Var("b").Op(0x47).Op(0x47).Op(0x1D); },
-       "    s += a + b;"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ScriptAsm a;
-    c.Code(a);
-    auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, a.End().Bytes()).Show().End().Get());
-    EXPECT_EQ(Decompile(flash->MovieObj->FrameAt(1)), (Text{c.Line}));
-  }
-}
-
 TEST_F(Framing, ObjectsWithoutScriptsAndOtherKinds) {
   auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, kPlay).Show().End().Get());
   EXPECT_EQ(Decompile(flash.get()), (Text{"unexpected ObjectID"}));

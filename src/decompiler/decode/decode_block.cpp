@@ -142,7 +142,6 @@ Decoder::~Decoder() { Exp::FreeObserver = savedObserver_; }
 
 void Decoder::Freed(const Exp* node) {
   if (!tracked_.empty()) tracked_.erase(node);
-  if (!duplicates_.empty()) duplicates_.erase(node);
 }
 
 void Decoder::Run(Exp* result) {
@@ -422,39 +421,7 @@ void Decoder::DecodePushItems(Cursor& cur, const PushAct* push, int32_t from) {
 
 void Decoder::DecodePushDuplicate(Cursor& cur) {
   const Exp* top = cur.C.Stack->Top();
-  Exp* copy = top ? budget_.Copy(top) : nullptr;
-  cur.C.Stack->Push(copy);
-  if (copy) duplicates_.insert(copy);
-}
-
-namespace {
-
-// Operators that have a compound assignment form.
-bool HasCompoundForm(int32_t code) {
-  switch (code) {
-    case kActAdd:
-    case kActAdd2:
-    case kActSubtract:
-    case kActMultiply:
-    case kActDivide:
-    case kActModulo:
-    case kActBitAnd:
-    case kActBitOr:
-    case kActBitXor:
-    case kActBitLShift:
-    case kActBitRShift:
-    case kActBitURShift: return true;
-    default: return false;
-  }
-}
-
-}  // namespace
-
-bool Decoder::IsCompoundAssignment(const Exp* name, const Exp* value) const {
-  if (!value || !value->Act || !HasCompoundForm(value->Act->ActionID) || value->SubCount() != 2) return false;
-  const Exp* read = value->Sub(2);
-  if (!read->Act || read->Act->ActionID != kActGetVariable || read->SubCount() != 1) return false;
-  return duplicates_.count(read->Sub(1)) != 0 && Exp::SameValue(read->Sub(1), name);
+  cur.C.Stack->Push(top ? budget_.Copy(top) : nullptr);
 }
 
 void Decoder::DecodeStackSwap(Cursor& cur) {
@@ -512,8 +479,6 @@ void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode,
       if (Exp* copy = DuplicateOf(placed)) cur.Statements->AddObj(copy);
     return;
   }
-  if (readCode == kActGetVariable && IsCompoundAssignment(node->Sub(2), node->Sub(1)))
-    node->Kind = kExpAssignCompound;
   EmitStatement(cur, node.release());
 }
 

@@ -166,9 +166,6 @@ class Decoder : public ExpFreeObserver {
   void DecodeStackSwap(Cursor& cur);
   void DecodeStoreRegister(Cursor& cur);
   void DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind);
-  // Whether `value` is an operator over a read of `name` pushed as the
-  // duplicate of the name itself.
-  bool IsCompoundAssignment(const Exp* name, const Exp* value) const;
   void DecodeStartDrag(Cursor& cur);
   void DecodeCallMethod(Cursor& cur);
   void DecodeCallFunction(Cursor& cur);
@@ -211,9 +208,6 @@ class Decoder : public ExpFreeObserver {
   std::vector<std::vector<int32_t>> loopsByTarget_;
   // Jump and SetTarget nodes that lists point at and that are still alive.
   std::unordered_set<const Exp*> tracked_;
-  // Values pushed by PushDuplicate that are still alive: a name read back
-  // from its own duplicate is the compiled form of a compound assignment.
-  std::unordered_set<const Exp*> duplicates_;
   int64_t trialWork_ = 0;
   int64_t trialBudget_;
   int32_t trialDepth_ = 0;

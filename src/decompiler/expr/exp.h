@@ -20,7 +20,6 @@ enum ExpKind : int32_t {
   kExpTellEnd = 300,         // SetTarget, SetTarget2: closes it (empty target)
   kExpAssignValue = 400,     // SetVariable used as a value (x = y = v)
   kExpAssignOld = 450,       // SetVariable whose old value was still on the stack
-  kExpAssignCompound = 470,  // SetVariable of name op value whose name was read from a duplicate (x += v)
   kExpMemberValue = 500,     // SetMember used as a value
   kExpMemberOld = 550,       // SetMember whose old value was still on the stack
   kExpForInVariable = 600,   // SetVariable, DefineLocal: the for-in loop variable

@@ -111,25 +111,6 @@ const char* IncrementOf(const Exp* value, int32_t readCode, const Exp* name) {
   return code == 0x50 ? "++" : "--";
 }
 
-// The operator of a compound assignment, as its value's action reads.
-const char* CompoundOperator(const Exp* value) {
-  switch (CodeOf(value)) {
-    case 0x0A:
-    case 0x47: return " += ";
-    case 0x0B: return " -= ";
-    case 0x0C: return " *= ";
-    case 0x0D: return " /= ";
-    case 0x3F: return " %= ";
-    case 0x60: return " &= ";
-    case 0x61: return " |= ";
-    case 0x62: return " ^= ";
-    case 0x63: return " <<= ";
-    case 0x64: return " >>= ";
-    case 0x65: return " >>>= ";
-    default: return nullptr;
-  }
-}
-
 }  // namespace
 
 void AsPrinter::WriteSetVariable(const Exp* node) {
@@ -180,16 +161,8 @@ void AsPrinter::WriteSetVariable(const Exp* node) {
     WriteEvalExp(name);
   else
     Add("? ", ErrorColor);
-  const char* compound =
-      node->Kind == kExpAssignCompound && !inc && value->SubCount() == 2 ? CompoundOperator(value) : nullptr;
   if (inc) {
     Add(inc, KeywordColor);
-  } else if (compound) {
-    // The value read the name back from its duplicate: what stands after the
-    // operator is the value's own right-hand operand.
-    Add(compound, TextColor);
-    WriteExp(value->Sub(1));
-    if (depth_ == 0) WriteOtherComment(value->Sub(1), 65536);
   } else {
     Add(" = ", TextColor);
     WriteExp(value);
