@@ -143,11 +143,16 @@ std::string ScriptHeading(const ScriptItem& row) {
 }
 
 BaseObj* ScriptObjectOf(const ScriptItem& row, Flash* flash) {
+  // A sprite with an InitClip has a row for frame 1 even when it has no
+  // frames at all: such a row names no frame.
+  auto frameOf = [&row](Movie* movie) -> BaseObj* {
+    return movie && row.Frame >= 1 && row.Frame <= movie->Count ? movie->FrameAt(row.Frame) : nullptr;
+  };
   switch (row.Kind) {
     case kScriptFrame: {
-      if (!row.Owner) return flash && flash->MovieObj ? flash->MovieObj->FrameAt(row.Frame) : nullptr;
+      if (!row.Owner) return frameOf(flash ? flash->MovieObj : nullptr);
       DefineSpriteTag* sprite = SpriteOf(row.Owner);
-      return sprite && sprite->Frames ? sprite->Frames->FrameAt(row.Frame) : nullptr;
+      return frameOf(sprite ? sprite->Frames : nullptr);
     }
     case kScriptClip: return row.PlaceTag;
     case kScriptButton: return row.Button;
@@ -160,8 +165,8 @@ ReportLines ScriptSectionLines(const ReportInput& in, const ScriptItem& row) {
   out.Lines.push_back(kReportSeparator);
   out.Lines.push_back(ScriptHeading(row));
   out.Lines.push_back(kReportSeparator);
-  BaseObj* object = ScriptObjectOf(row, in.Movie);
   try {
+    BaseObj* object = ScriptObjectOf(row, in.Movie);
     Dict* dict = in.Movie ? in.Movie->DictObj : nullptr;
     if (!object) throw std::runtime_error("no script object");
     DecompileObjTo(object, &out, false, in.MinVersion, dict, in.PcodeMode);

@@ -258,6 +258,25 @@ TEST_F(TextReport, AFailingScriptShowsTheErrorLine) {
   ClearErrorLog();
 }
 
+// A sprite without frames whose InitClip gives it a row for frame 1: that
+// section has nothing to decompile and says so, and the report goes on to
+// its end instead of ending without a file.
+TEST_F(TextReport, ARowWithoutItsFrameShowsTheErrorLineAndTheReportGoesOn) {
+  const Bytes movie = MovieBytes(1, 6)
+                          .Tag(TagCode::DefineSprite, Body().W(2).W(0).Raw(Record(TagCode::End)))
+                          .Tag(TagCode::DoInitAction, Body().W(2).B(0x07).B(0))
+                          .Show()
+                          .End()
+                          .Get();
+  const std::string report = Report(movie);
+  const std::string sep(70, '-');
+  const std::string tail = sep + "\r\nSymbol 2 MovieClip Frame 1\r\n" + sep + "\r\n!!!ERROR\r\n\r\n\r\n\r\n" + sep +
+                           "\r\nLibrary\r\n" + sep + "\r\nSymbol 2 MovieClip\t\r\n\r\n" + sep +
+                           "\r\nSpecial Tags\r\n" + sep + "\r\n";
+  EXPECT_NE(report.find(tail), std::string::npos) << report;
+  ClearErrorLog();
+}
+
 // The file under the chosen name appears only whole, replaces an older one,
 // and a file that cannot be made is an error that leaves nothing behind.
 TEST_F(TextReport, TheFileIsReplacedOnlyWhenWholeAndFailuresAreErrors) {
