@@ -143,8 +143,6 @@ std::string ScriptHeading(const ScriptItem& row) {
 }
 
 BaseObj* ScriptObjectOf(const ScriptItem& row, Flash* flash) {
-  // A sprite with an InitClip has a row for frame 1 even when it has no
-  // frames at all: such a row names no frame.
   auto frameOf = [&row](Movie* movie) -> BaseObj* {
     return movie && row.Frame >= 1 && row.Frame <= movie->Count ? movie->FrameAt(row.Frame) : nullptr;
   };
@@ -152,7 +150,12 @@ BaseObj* ScriptObjectOf(const ScriptItem& row, Flash* flash) {
     case kScriptFrame: {
       if (!row.Owner) return frameOf(flash ? flash->MovieObj : nullptr);
       DefineSpriteTag* sprite = SpriteOf(row.Owner);
-      return frameOf(sprite ? sprite->Frames : nullptr);
+      if (!sprite) return nullptr;
+      if (BaseObj* frame = frameOf(sprite->Frames)) return frame;
+      // A sprite with an InitClip has a row for frame 1 even without any
+      // frame (compilers put whole classes there): the sprite itself carries
+      // the InitClip's script then.
+      return row.Frame == 1 && sprite->HasInitClip() ? sprite : nullptr;
     }
     case kScriptClip: return row.PlaceTag;
     case kScriptButton: return row.Button;

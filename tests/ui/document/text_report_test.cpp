@@ -258,10 +258,11 @@ TEST_F(TextReport, AFailingScriptShowsTheErrorLine) {
   ClearErrorLog();
 }
 
-// A sprite without frames whose InitClip gives it a row for frame 1: that
-// section has nothing to decompile and says so, and the report goes on to
-// its end instead of ending without a file.
-TEST_F(TextReport, ARowWithoutItsFrameShowsTheErrorLineAndTheReportGoesOn) {
+// A sprite without frames whose InitClip gives it a row for frame 1 (as
+// compilers of classes make them): the section shows the InitClip, and the
+// report goes on to its end instead of ending without a file. A frame row
+// that names no frame at all has the error line.
+TEST_F(TextReport, InitClipOfASpriteWithoutFrames) {
   const Bytes movie = MovieBytes(1, 6)
                           .Tag(TagCode::DefineSprite, Body().W(2).W(0).Raw(Record(TagCode::End)))
                           .Tag(TagCode::DoInitAction, Body().W(2).B(0x07).B(0))
@@ -270,10 +271,23 @@ TEST_F(TextReport, ARowWithoutItsFrameShowsTheErrorLineAndTheReportGoesOn) {
                           .Get();
   const std::string report = Report(movie);
   const std::string sep(70, '-');
-  const std::string tail = sep + "\r\nSymbol 2 MovieClip Frame 1\r\n" + sep + "\r\n!!!ERROR\r\n\r\n\r\n\r\n" + sep +
-                           "\r\nLibrary\r\n" + sep + "\r\nSymbol 2 MovieClip\t\r\n\r\n" + sep +
-                           "\r\nSpecial Tags\r\n" + sep + "\r\n";
-  EXPECT_NE(report.find(tail), std::string::npos) << report;
+  const std::string section = sep + "\r\nSymbol 2 MovieClip Frame 1\r\n" + sep +
+                              "\r\n[ Frame 1 ]\r\n    #initclip 1\r\n    stop();\r\n    #endinitclip\r\n"
+                              "\r\n\r\n\r\n" +
+                              sep + "\r\nLibrary\r\n" + sep + "\r\nSymbol 2 MovieClip\t\r\n\r\n" + sep +
+                              "\r\nSpecial Tags\r\n" + sep + "\r\n";
+  EXPECT_NE(report.find(section), std::string::npos) << report;
+
+  auto row = MakeObj<ScriptItem>(nullptr);
+  row->Kind = kScriptFrame;
+  row->Owner = flash_->DictObj->GetChr(2);
+  row->Frame = 2;
+  ReportInput in;
+  in.Movie = flash_.get();
+  EXPECT_EQ(ScriptSectionLines(in, *row), (ReportLines{sep, "Symbol 2 MovieClip Frame 2", sep, "!!!ERROR"}));
+  row->Owner = nullptr;
+  row->Frame = 0;
+  EXPECT_EQ(ScriptSectionLines(in, *row), (ReportLines{sep, "Frame 0", sep, "!!!ERROR"}));
   ClearErrorLog();
 }
 
