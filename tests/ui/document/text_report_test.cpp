@@ -308,13 +308,15 @@ TEST_F(TextReport, TheFileIsReplacedOnlyWhenWholeAndFailuresAreErrors) {
   EXPECT_EQ(BusyCaption(), "") << "the busy state ends also on failure";
 }
 
-// Reports of corpus movies: every script row under its own heading, lines
-// ended by CR LF, the four tables in their order.
+// The report of every corpus movie that loads: written whole, every script
+// row under its own heading and decompiled (compilers of classes leave
+// sprites without frames whose InitClips carry all the code), lines ended by
+// CR LF, the four tables in their order.
 TEST_F(TextReport, CorpusMoviesReportEveryScript) {
   std::vector<std::string> files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus";
-  int reported = 0;
-  for (size_t i = 0; i < files.size() && reported < 12; i += files.size() / 12 + 1) {
+  size_t reported = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i]);
     auto flash = MakeObj<Flash>(nullptr);
     std::string name = files[i];
@@ -340,6 +342,7 @@ TEST_F(TextReport, CorpusMoviesReportEveryScript) {
       ASSERT_NE(at, std::string::npos) << heading;
       from = at + heading.size();
     }
+    EXPECT_EQ(report.find("\r\n!!!ERROR\r\n"), std::string::npos);
     // The tables follow the scripts in their order, each when it has rows.
     const std::pair<const char*, Sheet> tables[] = {{"Frame Labels", Sheet::FrameLabels},
                                                     {"Instance Names", Sheet::InstanceNames},
@@ -353,7 +356,7 @@ TEST_F(TextReport, CorpusMoviesReportEveryScript) {
     ClearErrorLog();
     rows_.ClearAll();
   }
-  EXPECT_GE(reported, 6);
+  EXPECT_GE(reported, files.size() * 9 / 10);
 }
 
 // The probe writes the same report as a window that just opened the movie.
