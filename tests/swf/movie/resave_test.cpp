@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/chars/media_movie.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -35,12 +36,6 @@ class SavedWalk {
   std::vector<uint16_t> Defined;  // in the order they were defined
   std::vector<uint16_t> Codes;    // every record's code, sprites' records inside theirs
   bool Whole = true;              // every record lay within the data
-
-  bool DefinedOnce(uint16_t id) const {
-    int n = 0;
-    for (uint16_t d : Defined) n += d == id;
-    return n == 1;
-  }
 
  private:
   const Bytes& b_;
@@ -168,8 +163,9 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
   struct Case {
     const char* Name;
     Bytes Movie;
-    std::vector<uint16_t> Written;  // the characters the save must define
+    std::vector<uint16_t> Written;  // the characters the save defines, in order
   };
+  const Bytes editText = Cat({{4, 0}, {0x48, 0x01, 0x90, 0x00, 0x32, 0x00}, Body().W(0x0001).W(1).W(240).S("v")});
   const std::vector<Case> cases = {
       {"placed in the same frame",
        MovieBytes(1).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineShape, Shape(1)).Show().End().Get(),
@@ -209,14 +205,30 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
            .End()
            .Get(),
        {1}},
+      {"sound started before it is defined",
+       MovieBytes(1)
+           .Tag(TagCode::StartSound, Body().W(10).B(0))
+           .Tag(TagCode::DefineSound, Body().W(10).B(0x2F).W(100).W(0).B(1).B(2))
+           .Show()
+           .End()
+           .Get(),
+       {10}},
+      {"font of an edit text",
+       MovieBytes(1)
+           .Tag(TagCode::DefineEditText, editText)
+           .Tag(TagCode::DefineFont, FontBody(1, {kEmptyGlyph}))
+           .Tag(TagCode::PlaceObject, Place(4))
+           .Show()
+           .End()
+           .Get(),
+       {1, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ClearErrorLog();
     const Round r = SaveTwice(c.Movie);
     ExpectSoundSave(r);
-    SavedWalk walk(r.First);
-    for (uint16_t id : c.Written) EXPECT_TRUE(walk.DefinedOnce(id)) << id;
+    EXPECT_EQ(SavedWalk(r.First).Defined, c.Written);
     EXPECT_EQ(LogCount("recovering"), 0);
   }
 }
