@@ -312,6 +312,17 @@ TEST_F(ResaveTest, ScriptWithABranchOutsideItIsWrittenAsItWasRead) {
   }
 }
 
+TEST_F(ResaveTest, JumpToTheEndOfAScriptWithoutEndActionEndsItsPath) {
+  // Jump (0x99) to just past the last byte, then a Play (0x06) only the jump
+  // passes over; no End action. Read as a jump to the End action that is
+  // added, the Play is out of every path, as it is once the End is there.
+  const Bytes script = {0x99, 0x02, 0x00, 0x01, 0x00, 0x06};
+  const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, script).Show().End().Get();
+  const Round r = SaveTwice(movie);
+  EXPECT_EQ(r.First, movie);
+  EXPECT_EQ(r.Second, r.First);
+}
+
 TEST_F(ResaveTest, PushWithABrokenValueIsWrittenBackAsRead) {
   struct Case {
     const char* Name;
