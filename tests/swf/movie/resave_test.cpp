@@ -279,6 +279,20 @@ TEST_F(ResaveTest, ManyButtonsWithTheirSoundsSaveWithoutDeepRecursion) {
   EXPECT_EQ(walk.Defined.size(), kButtons + 1u);
 }
 
+TEST_F(ResaveTest, GenuinelyDeepChainStillAsksAboutItsDepth) {
+  // Sprite k places sprite k + 1, defined after it: each level of the chain
+  // is a real dependency, found once the whole movie is read.
+  constexpr uint16_t kSprites = 60;
+  MovieBytes m(1);
+  for (uint16_t k = 1; k < kSprites; ++k) m.Tag(TagCode::DefineSprite, Sprite(k, static_cast<uint16_t>(k + 1)));
+  m.Tag(TagCode::DefineSprite, Body().W(kSprites).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End)));
+  m.Tag(TagCode::PlaceObject, Place(1)).Show().End();
+  const Round r = SaveTwice(m.Get());
+  ExpectSoundSave(r);
+  EXPECT_EQ(LogCount("Dict.ExportVirTagTo: Recursion>MaxRecursion. Do you want to continue? [Yes]"), 2);
+  EXPECT_EQ(SavedWalk(r.First).Defined.size(), kSprites);
+}
+
 // True when no line of the log is a critical error.
 bool NoCriticalError() { return LogCount("[Critical Error]") == 0; }
 
