@@ -34,7 +34,7 @@ class SavedWalk {
   // Identifiers used by a tag before any tag defined them.
   std::vector<uint16_t> UsedBeforeDefined;
   std::vector<uint16_t> Defined;  // in the order they were defined
-  std::vector<uint16_t> Codes;    // every record's code, sprites' records inside theirs
+  std::vector<TagCode> Codes;     // every record's code, sprites' records inside theirs
   bool Whole = true;              // every record lay within the data
 
  private:
@@ -75,10 +75,10 @@ class SavedWalk {
         Whole = false;
         return;
       }
-      Codes.push_back(code);
-      Record(code, body, length);
+      Codes.push_back(TagCode{code});
+      Record(TagCode{code}, body, length);
       at = body + length;
-      if (code == 0) return;
+      if (TagCode{code} == TagCode::End) return;
     }
   }
 
@@ -87,17 +87,17 @@ class SavedWalk {
     Defined.push_back(id);
   }
 
-  void Record(uint16_t code, size_t body, size_t length) {
+  void Record(TagCode code, size_t body, size_t length) {
     switch (code) {
-      case 4:   // PlaceObject
-      case 5:   // RemoveObject
-      case 15:  // StartSound
+      case TagCode::PlaceObject:
+      case TagCode::RemoveObject:
+      case TagCode::StartSound:
         Use(Word(body));
         break;
-      case 26:  // PlaceObject2
+      case TagCode::PlaceObject2:  // flags, depth, then the character when flag 2 is set
         if (b_[body] & 2) Use(Word(body + 3));
         break;
-      case 7: {  // DefineButton: records up to a zero byte
+      case TagCode::DefineButton: {  // records up to a zero byte
         size_t at = body + 2;
         while (at < body + length && b_[at] != 0) {
           Use(Word(at + 1));
@@ -106,15 +106,30 @@ class SavedWalk {
         Define(Word(body));
         break;
       }
-      case 17:  // DefineButtonSound: the button, then four sounds
+      case TagCode::DefineButtonSound:  // the button, then four sounds
         Use(Word(body));
         break;
-      case 39:  // DefineSprite: its own records, then the sprite is defined
+      case TagCode::DefineSprite:  // its own records, then the sprite is defined
         Walk(body + 4, body + length);
         Define(Word(body));
         break;
-      case 2: case 6: case 10: case 11: case 14: case 20: case 21: case 22: case 32: case 33: case 34:
-      case 35: case 36: case 37: case 46: case 48: case 60:
+      case TagCode::DefineShape:
+      case TagCode::DefineBits:
+      case TagCode::DefineFont:
+      case TagCode::DefineText:
+      case TagCode::DefineSound:
+      case TagCode::DefineBitsLossless:
+      case TagCode::DefineBitsJPEG2:
+      case TagCode::DefineShape2:
+      case TagCode::DefineShape3:
+      case TagCode::DefineText2:
+      case TagCode::DefineButton2:
+      case TagCode::DefineBitsJPEG3:
+      case TagCode::DefineBitsLossless2:
+      case TagCode::DefineEditText:
+      case TagCode::DefineMorphShape:
+      case TagCode::DefineFont2:
+      case TagCode::DefineVideoStream:
         Define(Word(body));
         break;
       default:
@@ -274,7 +289,7 @@ TEST_F(ResaveTest, ManyButtonsWithTheirSoundsSaveWithoutDeepRecursion) {
   EXPECT_EQ(LogCount("Recursion"), 0);
   SavedWalk walk(r.First);
   int sounds = 0;
-  for (uint16_t code : walk.Codes) sounds += code == 17;
+  for (TagCode code : walk.Codes) sounds += code == TagCode::DefineButtonSound;
   EXPECT_EQ(sounds, kButtons);
   EXPECT_EQ(walk.Defined.size(), kButtons + 1u);
 }
