@@ -76,6 +76,10 @@ bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& vis
           case kActJump: {
             int64_t t = pos + 5 + static_cast<JumpAct*>(a.get())->BranchOffset;
             if (t >= 1 && t <= size) next = visited[t] ? -1 : t;
+            // Just past the last byte is where a missing End action is added:
+            // the path ends there as it does at an End that is there, so the
+            // code after the jump reads the same once the End is written.
+            if (t == size + 1) next = -1;
             break;
           }
           case kActIf: {

@@ -143,11 +143,19 @@ std::string ScriptHeading(const ScriptItem& row) {
 }
 
 BaseObj* ScriptObjectOf(const ScriptItem& row, Flash* flash) {
+  auto frameOf = [&row](Movie* movie) -> BaseObj* {
+    return movie && row.Frame >= 1 && row.Frame <= movie->Count ? movie->FrameAt(row.Frame) : nullptr;
+  };
   switch (row.Kind) {
     case kScriptFrame: {
-      if (!row.Owner) return flash && flash->MovieObj ? flash->MovieObj->FrameAt(row.Frame) : nullptr;
+      if (!row.Owner) return frameOf(flash ? flash->MovieObj : nullptr);
       DefineSpriteTag* sprite = SpriteOf(row.Owner);
-      return sprite && sprite->Frames ? sprite->Frames->FrameAt(row.Frame) : nullptr;
+      if (!sprite) return nullptr;
+      if (BaseObj* frame = frameOf(sprite->Frames)) return frame;
+      // A sprite with an InitClip has a row for frame 1 even without any
+      // frame (compilers put whole classes there): the sprite itself carries
+      // the InitClip's script then.
+      return row.Frame == 1 && sprite->HasInitClip() ? sprite : nullptr;
     }
     case kScriptClip: return row.PlaceTag;
     case kScriptButton: return row.Button;
@@ -160,8 +168,8 @@ ReportLines ScriptSectionLines(const ReportInput& in, const ScriptItem& row) {
   out.Lines.push_back(kReportSeparator);
   out.Lines.push_back(ScriptHeading(row));
   out.Lines.push_back(kReportSeparator);
-  BaseObj* object = ScriptObjectOf(row, in.Movie);
   try {
+    BaseObj* object = ScriptObjectOf(row, in.Movie);
     Dict* dict = in.Movie ? in.Movie->DictObj : nullptr;
     if (!object) throw std::runtime_error("no script object");
     DecompileObjTo(object, &out, false, in.MinVersion, dict, in.PcodeMode);

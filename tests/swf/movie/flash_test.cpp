@@ -271,6 +271,9 @@ TEST_F(FlashTest, InflatingStopsOnceTheEndTagIsReadAndTheDeclaredLengthPassed) {
   EXPECT_LE(flash->UncompressedSize, 64);
   EXPECT_EQ(LogCount("More than 5 MB"), 0);
   EXPECT_EQ(LogCount("Error decompressing SWF"), 0);
+  const Bytes saved = SaveBytes(*flash);
+  EXPECT_EQ(saved, MovieBytes(1).Show().End().Get());
+  EXPECT_EQ(SaveBytes(*LoadBytes(saved)), saved);
   // Declared past the End: the declared length is still inflated and read.
   const Bytes plain = LabelledMovie(3);
   const Bytes trailing = Cat({plain, Bytes(5000, 0)});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/chars/media_movie.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -33,14 +34,8 @@ class SavedWalk {
   // Identifiers used by a tag before any tag defined them.
   std::vector<uint16_t> UsedBeforeDefined;
   std::vector<uint16_t> Defined;  // in the order they were defined
-  std::vector<uint16_t> Codes;    // every record's code, sprites' records inside theirs
+  std::vector<TagCode> Codes;     // every record's code, sprites' records inside theirs
   bool Whole = true;              // every record lay within the data
-
-  bool DefinedOnce(uint16_t id) const {
-    int n = 0;
-    for (uint16_t d : Defined) n += d == id;
-    return n == 1;
-  }
 
  private:
   const Bytes& b_;
@@ -80,10 +75,10 @@ class SavedWalk {
         Whole = false;
         return;
       }
-      Codes.push_back(code);
-      Record(code, body, length);
+      Codes.push_back(TagCode{code});
+      Record(TagCode{code}, body, length);
       at = body + length;
-      if (code == 0) return;
+      if (TagCode{code} == TagCode::End) return;
     }
   }
 
@@ -92,17 +87,17 @@ class SavedWalk {
     Defined.push_back(id);
   }
 
-  void Record(uint16_t code, size_t body, size_t length) {
+  void Record(TagCode code, size_t body, size_t length) {
     switch (code) {
-      case 4:   // PlaceObject
-      case 5:   // RemoveObject
-      case 15:  // StartSound
+      case TagCode::PlaceObject:
+      case TagCode::RemoveObject:
+      case TagCode::StartSound:
         Use(Word(body));
         break;
-      case 26:  // PlaceObject2
+      case TagCode::PlaceObject2:  // flags, depth, then the character when flag 2 is set
         if (b_[body] & 2) Use(Word(body + 3));
         break;
-      case 7: {  // DefineButton: records up to a zero byte
+      case TagCode::DefineButton: {  // records up to a zero byte
         size_t at = body + 2;
         while (at < body + length && b_[at] != 0) {
           Use(Word(at + 1));
@@ -111,15 +106,30 @@ class SavedWalk {
         Define(Word(body));
         break;
       }
-      case 17:  // DefineButtonSound: the button, then four sounds
+      case TagCode::DefineButtonSound:  // the button, then four sounds
         Use(Word(body));
         break;
-      case 39:  // DefineSprite: its own records, then the sprite is defined
+      case TagCode::DefineSprite:  // its own records, then the sprite is defined
         Walk(body + 4, body + length);
         Define(Word(body));
         break;
-      case 2: case 6: case 10: case 11: case 14: case 20: case 21: case 22: case 32: case 33: case 34:
-      case 35: case 36: case 37: case 46: case 48: case 60:
+      case TagCode::DefineShape:
+      case TagCode::DefineBits:
+      case TagCode::DefineFont:
+      case TagCode::DefineText:
+      case TagCode::DefineSound:
+      case TagCode::DefineBitsLossless:
+      case TagCode::DefineBitsJPEG2:
+      case TagCode::DefineShape2:
+      case TagCode::DefineShape3:
+      case TagCode::DefineText2:
+      case TagCode::DefineButton2:
+      case TagCode::DefineBitsJPEG3:
+      case TagCode::DefineBitsLossless2:
+      case TagCode::DefineEditText:
+      case TagCode::DefineMorphShape:
+      case TagCode::DefineFont2:
+      case TagCode::DefineVideoStream:
         Define(Word(body));
         break;
       default:
@@ -168,8 +178,9 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
   struct Case {
     const char* Name;
     Bytes Movie;
-    std::vector<uint16_t> Written;  // the characters the save must define
+    std::vector<uint16_t> Written;  // the characters the save defines, in order
   };
+  const Bytes editText = Cat({{4, 0}, {0x48, 0x01, 0x90, 0x00, 0x32, 0x00}, Body().W(0x0001).W(1).W(240).S("v")});
   const std::vector<Case> cases = {
       {"placed in the same frame",
        MovieBytes(1).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineShape, Shape(1)).Show().End().Get(),
@@ -209,14 +220,30 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
            .End()
            .Get(),
        {1}},
+      {"sound started before it is defined",
+       MovieBytes(1)
+           .Tag(TagCode::StartSound, Body().W(10).B(0))
+           .Tag(TagCode::DefineSound, Body().W(10).B(0x2F).W(100).W(0).B(1).B(2))
+           .Show()
+           .End()
+           .Get(),
+       {10}},
+      {"font of an edit text",
+       MovieBytes(1)
+           .Tag(TagCode::DefineEditText, editText)
+           .Tag(TagCode::DefineFont, FontBody(1, {kEmptyGlyph}))
+           .Tag(TagCode::PlaceObject, Place(4))
+           .Show()
+           .End()
+           .Get(),
+       {1, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ClearErrorLog();
     const Round r = SaveTwice(c.Movie);
     ExpectSoundSave(r);
-    SavedWalk walk(r.First);
-    for (uint16_t id : c.Written) EXPECT_TRUE(walk.DefinedOnce(id)) << id;
+    EXPECT_EQ(SavedWalk(r.First).Defined, c.Written);
     EXPECT_EQ(LogCount("recovering"), 0);
   }
 }
@@ -262,9 +289,23 @@ TEST_F(ResaveTest, ManyButtonsWithTheirSoundsSaveWithoutDeepRecursion) {
   EXPECT_EQ(LogCount("Recursion"), 0);
   SavedWalk walk(r.First);
   int sounds = 0;
-  for (uint16_t code : walk.Codes) sounds += code == 17;
+  for (TagCode code : walk.Codes) sounds += code == TagCode::DefineButtonSound;
   EXPECT_EQ(sounds, kButtons);
   EXPECT_EQ(walk.Defined.size(), kButtons + 1u);
+}
+
+TEST_F(ResaveTest, GenuinelyDeepChainStillAsksAboutItsDepth) {
+  // Sprite k places sprite k + 1, defined after it: each level of the chain
+  // is a real dependency, found once the whole movie is read.
+  constexpr uint16_t kSprites = 60;
+  MovieBytes m(1);
+  for (uint16_t k = 1; k < kSprites; ++k) m.Tag(TagCode::DefineSprite, Sprite(k, static_cast<uint16_t>(k + 1)));
+  m.Tag(TagCode::DefineSprite, Body().W(kSprites).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End)));
+  m.Tag(TagCode::PlaceObject, Place(1)).Show().End();
+  const Round r = SaveTwice(m.Get());
+  ExpectSoundSave(r);
+  EXPECT_EQ(LogCount("Dict.ExportVirTagTo: Recursion>MaxRecursion. Do you want to continue? [Yes]"), 2);
+  EXPECT_EQ(SavedWalk(r.First).Defined.size(), kSprites);
 }
 
 // True when no line of the log is a critical error.
@@ -298,6 +339,17 @@ TEST_F(ResaveTest, ScriptWithABranchOutsideItIsWrittenAsItWasRead) {
     EXPECT_EQ(r.Second, r.First);
     EXPECT_TRUE(NoCriticalError());
   }
+}
+
+TEST_F(ResaveTest, JumpToTheEndOfAScriptWithoutEndActionEndsItsPath) {
+  // Jump (0x99) to just past the last byte, then a Play (0x06) only the jump
+  // passes over; no End action. Read as a jump to the End action that is
+  // added, the Play is out of every path, as it is once the End is there.
+  const Bytes script = {0x99, 0x02, 0x00, 0x01, 0x00, 0x06};
+  const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, script).Show().End().Get();
+  const Round r = SaveTwice(movie);
+  EXPECT_EQ(r.First, movie);
+  EXPECT_EQ(r.Second, r.First);
 }
 
 TEST_F(ResaveTest, PushWithABrokenValueIsWrittenBackAsRead) {

@@ -258,6 +258,39 @@ TEST_F(TextReport, AFailingScriptShowsTheErrorLine) {
   ClearErrorLog();
 }
 
+// A sprite without frames whose InitClip gives it a row for frame 1 (as
+// compilers of classes make them): the section shows the InitClip, and the
+// report goes on to its end instead of ending without a file. A frame row
+// that names no frame at all has the error line.
+TEST_F(TextReport, InitClipOfASpriteWithoutFrames) {
+  const Bytes movie = MovieBytes(1, 6)
+                          .Tag(TagCode::DefineSprite, Body().W(2).W(0).Raw(Record(TagCode::End)))
+                          .Tag(TagCode::DoInitAction, Body().W(2).B(0x07).B(0))
+                          .Show()
+                          .End()
+                          .Get();
+  const std::string report = Report(movie);
+  const std::string sep(70, '-');
+  const std::string section = sep + "\r\nSymbol 2 MovieClip Frame 1\r\n" + sep +
+                              "\r\n[ Frame 1 ]\r\n    #initclip 1\r\n    stop();\r\n    #endinitclip\r\n"
+                              "\r\n\r\n\r\n" +
+                              sep + "\r\nLibrary\r\n" + sep + "\r\nSymbol 2 MovieClip\t\r\n\r\n" + sep +
+                              "\r\nSpecial Tags\r\n" + sep + "\r\n";
+  EXPECT_NE(report.find(section), std::string::npos) << report;
+
+  auto row = MakeObj<ScriptItem>(nullptr);
+  row->Kind = kScriptFrame;
+  row->Owner = flash_->DictObj->GetChr(2);
+  row->Frame = 2;
+  ReportInput in;
+  in.Movie = flash_.get();
+  EXPECT_EQ(ScriptSectionLines(in, *row), (ReportLines{sep, "Symbol 2 MovieClip Frame 2", sep, "!!!ERROR"}));
+  row->Owner = nullptr;
+  row->Frame = 0;
+  EXPECT_EQ(ScriptSectionLines(in, *row), (ReportLines{sep, "Frame 0", sep, "!!!ERROR"}));
+  ClearErrorLog();
+}
+
 // The file under the chosen name appears only whole, replaces an older one,
 // and a file that cannot be made is an error that leaves nothing behind.
 TEST_F(TextReport, TheFileIsReplacedOnlyWhenWholeAndFailuresAreErrors) {
@@ -275,13 +308,15 @@ TEST_F(TextReport, TheFileIsReplacedOnlyWhenWholeAndFailuresAreErrors) {
   EXPECT_EQ(BusyCaption(), "") << "the busy state ends also on failure";
 }
 
-// Reports of corpus movies: every script row under its own heading, lines
-// ended by CR LF, the four tables in their order.
+// The report of every corpus movie that loads: written whole, every script
+// row under its own heading and decompiled (compilers of classes leave
+// sprites without frames whose InitClips carry all the code), lines ended by
+// CR LF, the four tables in their order.
 TEST_F(TextReport, CorpusMoviesReportEveryScript) {
   std::vector<std::string> files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus";
-  int reported = 0;
-  for (size_t i = 0; i < files.size() && reported < 12; i += files.size() / 12 + 1) {
+  size_t reported = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i]);
     auto flash = MakeObj<Flash>(nullptr);
     std::string name = files[i];
@@ -307,6 +342,7 @@ TEST_F(TextReport, CorpusMoviesReportEveryScript) {
       ASSERT_NE(at, std::string::npos) << heading;
       from = at + heading.size();
     }
+    EXPECT_EQ(report.find("\r\n!!!ERROR\r\n"), std::string::npos);
     // The tables follow the scripts in their order, each when it has rows.
     const std::pair<const char*, Sheet> tables[] = {{"Frame Labels", Sheet::FrameLabels},
                                                     {"Instance Names", Sheet::InstanceNames},
@@ -320,7 +356,7 @@ TEST_F(TextReport, CorpusMoviesReportEveryScript) {
     ClearErrorLog();
     rows_.ClearAll();
   }
-  EXPECT_GE(reported, 6);
+  EXPECT_GE(reported, files.size() * 9 / 10);
 }
 
 // The probe writes the same report as a window that just opened the movie.
