@@ -38,6 +38,7 @@ void DefineVideoStreamTag::Clear() {
   GenericTag::Clear();
   NumFrames = 0;
   Frames->Clear();
+  highestNum_.clear();
   CurrentFrame = 1;
   Width = 16;
   Height = 16;
@@ -93,9 +94,21 @@ void DefineVideoStreamTag::ResetFrames() {
 }
 
 int32_t DefineVideoStreamTag::FindFrame(int32_t n) const {
-  for (int32_t i = 1; i <= Frames->Count; ++i)
-    if (FrameAt(i)->FrameNum >= n - 1) return i;
-  return 0;
+  const auto count = static_cast<size_t>(std::max(Frames->Count, 0));
+  if (highestNum_.size() != count) {
+    highestNum_.clear();
+    highestNum_.reserve(count);
+    for (int32_t i = 1; i <= Frames->Count; ++i) {
+      const int32_t num = FrameAt(i)->FrameNum;
+      highestNum_.push_back(highestNum_.empty() ? num : std::max(highestNum_.back(), num));
+    }
+  }
+  // The first frame numbered at least n - 1 is where the running highest
+  // number first reaches it.
+  const int64_t wanted = int64_t{n} - 1;
+  const auto it = std::lower_bound(highestNum_.begin(), highestNum_.end(), wanted,
+                                   [](int32_t have, int64_t want) { return have < want; });
+  return it == highestNum_.end() ? 0 : static_cast<int32_t>(it - highestNum_.begin()) + 1;
 }
 
 void DefineVideoStreamTag::ExportFramesTo(SwfStream& s) {

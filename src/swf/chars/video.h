@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/lists.h"
 #include "swf/core/tag.h"
@@ -37,6 +38,12 @@ class DefineVideoStreamTag : public GenericTag {
   void ExportFramesTo(SwfStream& s);
   // Takes over a frame read for this stream.
   void AttachFrame(ObjPtr<VideoDataTag> frame);
+
+ private:
+  // Highest frame number among the first i frames, at i - 1: FindFrame runs
+  // once per placement of a stream, and a scan per call made a long video's
+  // export quadratic. Rebuilt when the frame count no longer matches.
+  mutable std::vector<int32_t> highestNum_;
 };
 
 class VideoDataTag : public GenericTag {

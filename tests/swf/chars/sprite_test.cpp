@@ -398,5 +398,29 @@ TEST_F(SpriteTest, FramesUpToTheShownOneAreWrittenOncePerExport) {
   EXPECT_EQ(stream->CurrentFrame, 1);
 }
 
+TEST_F(SpriteTest, FindFrameTakesTheFirstFrameNumberedHighEnoughInAnyOrder) {
+  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineVideoStream, Stream(5, 8)).Show().End().Get());
+  Dict& dict = *flash->DictObj;
+  auto* stream = static_cast<DefineVideoStreamTag*>(dict.GetChr(5));
+  // Damaged or re-ordered movies number their frames out of order.
+  const uint16_t numbers[] = {0, 4, 2, 3, 9, 7, 1};
+  auto attach = [&](uint16_t n) {
+    auto frame = MakeObj<VideoDataTag>(nullptr);
+    auto s = StreamOf(Record(TagCode::VideoFrame, VideoFrame(5, n)));
+    frame->ImportFrom(*s, &dict);
+    stream->AttachFrame(std::move(frame));
+  };
+  auto firstAtLeast = [&](int32_t n) {
+    for (int32_t i = 1; i <= stream->Frames->Count; ++i)
+      if (stream->FrameAt(i)->FrameNum >= n - 1) return i;
+    return 0;
+  };
+  EXPECT_EQ(stream->FindFrame(1), 0) << "no frames yet";
+  for (uint16_t number : numbers) {
+    attach(number);
+    for (int32_t n = -1; n <= 12; ++n) EXPECT_EQ(stream->FindFrame(n), firstAtLeast(n)) << n;
+  }
+}
+
 }  // namespace
 }  // namespace quintra::test
