@@ -130,6 +130,32 @@ TEST_F(PlayerDrawTest, ClipLayerMasksTheLayersUpToItsClipDepth) {
   EXPECT_EQ(PixelText(img, 500, 50), "00FF00");   // above the clip depth: drawn whole
 }
 
+TEST_F(PlayerDrawTest, MovedMasksShowTheirPartOnly) {
+  // A square of 100 pixels moved to (200, 100) masks a red stage, as a shape
+  // and as the only part of a sprite; a sprite with nothing in it masks all.
+  const Bytes square = Record(TagCode::DefineShape, RectShape(1, 0, 0, 2000, 2000, SolidFill(0, 0, 0)));
+  const Bytes red = Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 8000, SolidFill(255, 0, 0)));
+  const Bytes sprite = Record(TagCode::DefineSprite, Sprite(3, 1, Cat({Record(TagCode::PlaceObject2, Place2(1, 1)),
+                                                                       Record(TagCode::ShowFrame)})));
+  const Bytes empty = Record(TagCode::DefineSprite, Sprite(4, 1, Record(TagCode::ShowFrame)));
+  struct Case {
+    const char* name;
+    uint16_t mask;
+    const char* inside;
+  } cases[] = {{"shape", 1, "FF0000"}, {"sprite", 3, "FF0000"}, {"empty sprite", 4, "0000FF"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes places = Cat({Record(TagCode::PlaceObject2, Place2(c.mask, 1, MatrixBytes(1, 1, 0, 0, 4000, 2000), {}, 2)),
+                              Record(TagCode::PlaceObject2, Place2(2, 2))});
+    const QImage img = Draw(Write(OneFrame(Cat({square, red, sprite, empty}), places)));
+    EXPECT_EQ(PixelText(img, 250, 150), c.inside);
+    EXPECT_EQ(PixelText(img, 205, 105), c.inside);
+    EXPECT_EQ(PixelText(img, 295, 195), c.inside);
+    for (const QPoint out : {QPoint(195, 150), QPoint(305, 150), QPoint(250, 95), QPoint(250, 205), QPoint(20, 20)})
+      EXPECT_EQ(PixelText(img, out.x(), out.y()), "0000FF") << out.x() << "," << out.y();
+  }
+}
+
 TEST_F(PlayerDrawTest, ClipLayerWithinAClipLayersRangeIsMaskedToo) {
   // Depth 1 masks depth 2 with the left half; depth 2 is itself a clip layer
   // (the top half) over depth 3, a red stage: red shows only where both
