@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -780,21 +781,27 @@ class FrameDrawer {
     if (maskAt + 1 >= end) return;
     QPaintDevice* device = p.device();
     if (!device) return;
-    const int w = device->width(), h = device->height();
-    if (w <= 0 || h <= 0) return;
-    QImage content(w, h, QImage::Format_ARGB32_Premultiplied);
+    // Only the part of the device the mask can cover is worked on: a large
+    // player with many small masks would otherwise fill and blend two
+    // pictures of its whole size for each of them.
+    QRect region(0, 0, device->width(), device->height());
+    if (const std::optional<QRect> bounds = MaskBounds(*order[maskAt], world, clip, depth)) region &= *bounds;
+    if (region.isEmpty()) return;
+    const QTransform local = world * QTransform::fromTranslate(-region.left(), -region.top());
+    QImage content(region.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage mask(region.size(), QImage::Format_ARGB32_Premultiplied);
+    if (content.isNull() || mask.isNull()) return;
     content.fill(Qt::transparent);
-    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
       QPainter cp(&content);
       cp.setRenderHints(p.renderHints());
-      DrawRange(cp, order, maskAt + 1, end, clip, world, cx, depth + 1);
+      DrawRange(cp, order, maskAt + 1, end, clip, local, cx, depth + 1);
     }
     {
       QPainter mp(&mask);
       mp.setRenderHints(p.renderHints());
-      DrawLayer(mp, *order[maskAt], clip, world, cx, depth + 1, true);
+      DrawLayer(mp, *order[maskAt], clip, local, cx, depth + 1, true);
     }
     {
       QPainter cp(&content);
@@ -803,8 +810,48 @@ class FrameDrawer {
     }
     p.save();
     p.resetTransform();
-    p.drawImage(0, 0, content);
+    p.drawImage(region.topLeft(), content);
     p.restore();
+  }
+
+  // Where on the device a clip layer's shape can cover, when its character
+  // says so (shapes and morph shapes with room for smoothed edges, sprites by
+  // the layers they show); none for the rest.
+  std::optional<QRect> MaskBounds(Layer& layer, const QTransform& world, PlayerClip* clip, int depth) {
+    if (depth > kMostDrawDepth) return std::nullopt;
+    Tag* chr = layer.GetChrTag(dict_);
+    const QTransform m = layer.Matrix ? ToQt(*layer.Matrix) * world : world;
+    if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr)) {
+      PlayerClip* child = clip ? clip->ChildOf(&layer) : nullptr;
+      LayerList* list = child ? child->Layers() : StillSprite(sprite);
+      QRect all;
+      for (int32_t i = 1; list && i <= list->Count; ++i) {
+        Layer* inner = list->LayerAt(i);
+        if (!inner) continue;
+        const std::optional<QRect> part = MaskBounds(*inner, m, child, depth + 1);
+        if (!part) return std::nullopt;
+        all |= *part;
+      }
+      return all;
+    }
+    auto toRect = [](const SwfRect* r) {
+      return QRectF(QPointF(r->Xmin, r->Ymin), QPointF(r->Xmax, r->Ymax)).normalized();
+    };
+    QRectF twips;
+    if (auto* shape = dynamic_cast<DefineShapeTag*>(chr); shape && shape->Bounds) {
+      twips = toRect(shape->Bounds);
+    } else if (auto* morph = dynamic_cast<DefineMorphShapeTag*>(chr); morph && morph->StartBounds && morph->EndBounds) {
+      twips = toRect(morph->StartBounds) | toRect(morph->EndBounds);
+    } else {
+      return std::nullopt;
+    }
+    const QRectF device = m.mapRect(twips);
+    if (!std::isfinite(device.left()) || !std::isfinite(device.right()) || !std::isfinite(device.top()) ||
+        !std::isfinite(device.bottom()))
+      return std::nullopt;
+    // Far beyond any device: the caller's intersection keeps it in bounds.
+    const QRectF within = device.intersected(QRectF(-1e6, -1e6, 2e6, 2e6));
+    return within.toAlignedRect().adjusted(-2, -2, 2, 2);
   }
 
   void DrawButton(QPainter& p, ButRecList* records, const QTransform& world, const ColorXf& cx, int depth) {

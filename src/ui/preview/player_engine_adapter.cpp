@@ -38,7 +38,7 @@ class MovieEngine : public PlayerEngine {
   void Play() override { movie_.Play(); }
   void Stop() override { movie_.Stop(); }
   bool IsPlaying() const override { return movie_.IsPlaying(); }
-  void Tick() override { movie_.Tick(); }
+  bool Tick() override { return movie_.Tick(); }
   double FrameRate() const override { return movie_.FrameRate(); }
   void Draw(QPainter& painter, const QRect& area, const std::string& scale, const QColor& background) override {
     std::optional<uint32_t> fill;

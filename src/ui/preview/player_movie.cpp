@@ -392,8 +392,8 @@ void PlayerMovie::RunWaitingScripts() {
   RunArrived(first);
 }
 
-void PlayerMovie::Tick() {
-  if (!root_) return;
+bool PlayerMovie::Tick() {
+  if (!root_) return false;
   PlayerQuietScope quiet;
   if (!waiting_.empty()) {
     // The first frame has been shown; its scripts run before the timelines
@@ -401,7 +401,7 @@ void PlayerMovie::Tick() {
     // jump to is shown for a step of its own.
     const int64_t jumpsBefore = jumps_;
     RunWaitingScripts();
-    if (jumps_ != jumpsBefore) return;
+    if (jumps_ != jumpsBefore) return true;
   }
   std::vector<PlayerClip*> arrived;
   std::vector<PlayerClip*> started;
@@ -425,8 +425,10 @@ void PlayerMovie::Tick() {
     }
   };
   Step::Run(*root_, arrived, started);
+  if (arrived.empty() && started.empty()) return false;
   arrived.insert(arrived.end(), started.begin(), started.end());
   RunArrived(arrived);
+  return true;
 }
 
 void PlayerMovie::RunFrameScripts(PlayerClip& clip, int32_t& budget) {

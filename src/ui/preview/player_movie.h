@@ -149,8 +149,9 @@ class PlayerMovie {
   // One step at the movie's rate: the main timeline moves on when it plays
   // (after the last frame it starts again at 0), and so does every sprite
   // instance that plays. When the first frame's scripts still wait, the step
-  // runs them first, and ends there when they jump.
-  void Tick();
+  // runs them first, and ends there when they jump. False when no timeline
+  // moved, so the frame shown is the one before.
+  bool Tick();
 
   // 0xRRGGBB: the first SetBackgroundColor; white without one.
   uint32_t BackgroundColor() const { return bgColor_; }

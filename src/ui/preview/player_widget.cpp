@@ -131,9 +131,10 @@ int PlayerWidget::FrameInterval() const {
 
 void PlayerWidget::Tick() {
   if (TotalFrames() <= 0) return;
-  engine_->Tick();
+  // A still frame is not drawn again: the blank movie stands for hours.
+  const bool moved = engine_->Tick();
   FollowPlaying();
-  update();
+  if (moved) update();
 }
 
 // The frame clock runs while a movie is loaded: sprites keep their own

@@ -27,8 +27,8 @@ class PlayerEngine {
   virtual void Stop() = 0;
   virtual bool IsPlaying() const = 0;
   // One frame time: the playing timelines move on, their scripts' timeline
-  // actions run.
-  virtual void Tick() = 0;
+  // actions run. False when the frame shown stays as it was.
+  virtual bool Tick() = 0;
   virtual double FrameRate() const = 0;
   // Never throws; what cannot be drawn is left out.
   virtual void Draw(QPainter& painter, const QRect& area, const std::string& scale, const QColor& background) = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QPainter>
 
 #include "swf/chars/edit_text.h"
@@ -129,6 +130,32 @@ TEST_F(PlayerDrawTest, ClipLayerMasksTheLayersUpToItsClipDepth) {
   EXPECT_EQ(PixelText(img, 500, 50), "00FF00");   // above the clip depth: drawn whole
 }
 
+TEST_F(PlayerDrawTest, MovedMasksShowTheirPartOnly) {
+  // A square of 100 pixels moved to (200, 100) masks a red stage, as a shape
+  // and as the only part of a sprite; a sprite with nothing in it masks all.
+  const Bytes square = Record(TagCode::DefineShape, RectShape(1, 0, 0, 2000, 2000, SolidFill(0, 0, 0)));
+  const Bytes red = Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 8000, SolidFill(255, 0, 0)));
+  const Bytes sprite = Record(TagCode::DefineSprite, Sprite(3, 1, Cat({Record(TagCode::PlaceObject2, Place2(1, 1)),
+                                                                       Record(TagCode::ShowFrame)})));
+  const Bytes empty = Record(TagCode::DefineSprite, Sprite(4, 1, Record(TagCode::ShowFrame)));
+  struct Case {
+    const char* name;
+    uint16_t mask;
+    const char* inside;
+  } cases[] = {{"shape", 1, "FF0000"}, {"sprite", 3, "FF0000"}, {"empty sprite", 4, "0000FF"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes places = Cat({Record(TagCode::PlaceObject2, Place2(c.mask, 1, MatrixBytes(1, 1, 0, 0, 4000, 2000), {}, 2)),
+                              Record(TagCode::PlaceObject2, Place2(2, 2))});
+    const QImage img = Draw(Write(OneFrame(Cat({square, red, sprite, empty}), places)));
+    EXPECT_EQ(PixelText(img, 250, 150), c.inside);
+    EXPECT_EQ(PixelText(img, 205, 105), c.inside);
+    EXPECT_EQ(PixelText(img, 295, 195), c.inside);
+    for (const QPoint out : {QPoint(195, 150), QPoint(305, 150), QPoint(250, 95), QPoint(250, 205), QPoint(20, 20)})
+      EXPECT_EQ(PixelText(img, out.x(), out.y()), "0000FF") << out.x() << "," << out.y();
+  }
+}
+
 TEST_F(PlayerDrawTest, ClipLayerWithinAClipLayersRangeIsMaskedToo) {
   // Depth 1 masks depth 2 with the left half; depth 2 is itself a clip layer
   // (the top half) over depth 3, a red stage: red shows only where both
@@ -215,6 +242,68 @@ TEST_F(PlayerDrawTest, PaletteBitmapsReadTheirPaddedRows) {
     if (c.code == TagCode::DefineBitsLossless2) {
       EXPECT_EQ(PixelText(img, 75, 75), "0000FF");  // index out of range: the stage shows through
     }
+  }
+}
+
+// A 16 x 16 JPEG of one colour, from Qt's writer, split into its tables
+// (quantisation and Huffman segments between a start and an end marker) and
+// the rest (start marker, frame, scan, end marker).
+struct JpegParts {
+  Bytes Whole, Tables, Image;
+};
+JpegParts GreenJpeg() {
+  QImage green(16, 16, QImage::Format_RGB32);
+  green.fill(QColor(0, 200, 0));
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  green.save(&buffer, "JPEG", 95);
+  JpegParts parts;
+  parts.Whole.assign(data.begin(), data.end());
+  parts.Tables = {0xFF, 0xD8};
+  parts.Image = {0xFF, 0xD8};
+  size_t at = 2;
+  while (at + 4 <= parts.Whole.size() && parts.Whole[at] == 0xFF) {
+    const uint8_t marker = parts.Whole[at + 1];
+    if (marker == 0xDA) break;  // the scan runs to the end
+    const size_t length = size_t{parts.Whole[at + 2]} << 8 | parts.Whole[at + 3];
+    Bytes& into = marker == 0xDB || marker == 0xC4 ? parts.Tables : parts.Image;
+    into.insert(into.end(), parts.Whole.begin() + at, parts.Whole.begin() + at + 2 + length);
+    at += 2 + length;
+  }
+  parts.Image.insert(parts.Image.end(), parts.Whole.begin() + at, parts.Whole.end());
+  parts.Tables.insert(parts.Tables.end(), {0xFF, 0xD9});
+  return parts;
+}
+
+TEST_F(PlayerDrawTest, JpegBitmapsWithAndWithoutTheMoviesTables) {
+  const JpegParts jpeg = GreenJpeg();
+  ASSERT_GT(jpeg.Tables.size(), 100u);
+  const Bytes pair{0xFF, 0xD9, 0xFF, 0xD8};
+  struct Case {
+    const char* name;
+    Bytes records;
+  } cases[] = {
+      {"DefineBits after the movie's tables",
+       Cat({Record(TagCode::JPEGTables, jpeg.Tables), Record(TagCode::DefineBits, Cat({Body().W(5), jpeg.Image}))})},
+      {"DefineBitsJPEG2 whole", Record(TagCode::DefineBitsJPEG2, Cat({Body().W(5), jpeg.Whole}))},
+      {"DefineBitsJPEG2 with tables and image in one block",
+       Record(TagCode::DefineBitsJPEG2, Cat({Body().W(5), jpeg.Tables, jpeg.Image}))},
+      {"DefineBitsJPEG2 after a stray end and start",
+       Record(TagCode::DefineBitsJPEG2, Cat({Body().W(5), pair, jpeg.Whole}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The bitmap fills the stage over a red square.
+    const Bytes defs = Cat({RedSquare(), c.records,
+                            Record(TagCode::DefineShape, RectShape(2, 0, 0, 11000, 8000, BitmapFill(5, 800, 0, 0, 0x40)))});
+    const QImage img = Draw(Write(OneFrame(defs, Cat({Record(TagCode::PlaceObject2, Place2(1, 1)),
+                                                       Record(TagCode::PlaceObject2, Place2(2, 2))}))));
+    ASSERT_FALSE(img.isNull());
+    const QColor seen = img.pixelColor(100, 100);
+    EXPECT_LT(seen.red(), 16);
+    EXPECT_NEAR(seen.green(), 200, 12);
+    EXPECT_LT(seen.blue(), 16);
   }
 }
 

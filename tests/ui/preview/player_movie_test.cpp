@@ -67,6 +67,36 @@ TEST_F(PlayerMovieTest, LoadsHeaderFactsAndLoopsWhilePlaying) {
   EXPECT_EQ(seen, "01201");
 }
 
+TEST_F(PlayerMovieTest, TickTellsWhetherTheFrameMoved) {
+  // Sprite 2 has two frames of its own; the main timeline shows it or not.
+  const Bytes sprite = Sprite(2, 2, Cat({Record(TagCode::ShowFrame), Record(TagCode::ShowFrame)}));
+  struct Case {
+    const char* name;
+    int frames;
+    bool placeSprite, stop;
+    bool moved;
+  } cases[] = {
+      {"one frame", 1, false, false, false},
+      {"three frames playing", 3, false, false, true},
+      {"three frames stopped", 3, false, true, false},
+      {"a playing sprite in a stopped movie", 1, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovieBytes m(static_cast<uint16_t>(c.frames));
+    m.Tag(TagCode::DefineSprite, sprite);
+    if (c.placeSprite) m.Tag(TagCode::PlaceObject2, Place2(2, 1));
+    for (int f = 0; f < c.frames; ++f) m.Show();
+    PlayerMovie player;
+    ASSERT_TRUE(player.Load(Write(m.End().Get())));
+    if (c.stop) player.Stop();
+    EXPECT_EQ(player.Tick(), c.moved);
+    EXPECT_EQ(player.Tick(), c.moved);
+  }
+  PlayerMovie empty;
+  EXPECT_FALSE(empty.Tick());
+}
+
 TEST_F(PlayerMovieTest, TransportMovesAndStops) {
   PlayerMovie player;
   ASSERT_TRUE(player.Load(Write(TimelineMovie(4, {}))));
