@@ -6,6 +6,7 @@
 // not be read, or onto files that cannot be written, end in a message.
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +34,9 @@
 #include "ui/app/startup.h"
 #include "ui/document/script_view.h"
 #include "ui/document/sheet_rows.h"
+#include "ui/dialogs/extract_forms.h"
 #include "ui/document/swf_form.h"
+#include "ui/views/hex_view.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/timeline_model.h"
 #include "ui/views/timeline_pane.h"
@@ -48,6 +51,7 @@ namespace {
 // shapes and many sprites.
 constexpr const char* kRichMovie = "gnash/misc-swfc.all/registerclass_test3.swf";
 constexpr const char* kLabelMovie = "gnash/misc-swfc.all/gotoFrameLabelAsFunction.swf";
+constexpr char kReportSeparatorText[] = "-----------------------------------";
 constexpr const char* kSymbolMovie = "custom/button-events-menu-6.swf";
 
 std::string Corpus(const char* name) { return test::CorpusDir() + "/" + name; }
@@ -96,6 +100,34 @@ QString FirstDecompiledLine(TSwfForm* w) {
     if (!text.isEmpty()) return text;
   }
   return {};
+}
+
+// Answers the next file dialog with `path`.
+void ChooseFile(const std::string& path) {
+  qtest::OnNextModal([path](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (!dialog) {
+      w->close();
+      return;
+    }
+    dialog->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+// What the next modal window is, and its title; the window is closed.
+std::shared_ptr<QString> CatchWindow() {
+  auto name = std::make_shared<QString>();
+  qtest::OnNextModal([name](QWidget* w) {
+    const char* kind = dynamic_cast<TwHexView*>(w)             ? "hex view"
+                       : dynamic_cast<TExtractSymbolsForm*>(w) ? "symbols dialog"
+                       : dynamic_cast<TExtractLayForm*>(w)     ? "layers dialog"
+                                                               : "other";
+    *name = QString(kind) + ": " + w->windowTitle();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    else w->close();
+  });
+  return name;
 }
 
 std::shared_ptr<QString> CatchMessage() {
@@ -420,6 +452,50 @@ class DocumentWindowTest : public QObject {
     w->ActionOpenSelectedNewExecute(false);
     QCOMPARE(main->SwfWindows().size(), windows);
     QCOMPARE(main->ActiveSwfWindow(), shown);
+    main->ActionCloseAllExecute();
+  }
+
+  // The commands reach the program's own dialogs: the file dialogs of the
+  // saving commands, the hex view, and both batch dialogs.
+  void commandsOpenTheirDialogs() {
+    const std::string file = Corpus(kRichMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+
+    QVERIFY(Select(w, kLibraryList, FirstListed(w, kLibraryList)));
+    auto shown = CatchWindow();
+    w->ActionHexViewExecute();
+    QCOMPARE(*shown, QString("hex view: QTR Internal Hex Viewer"));
+
+    ChooseFile(dir.File("symbol.swf"));
+    w->ActionSaveSelectedExecute();
+    QVERIFY(fs::exists(dir.File("symbol.swf")));
+    QVERIFY(test::LoadBytes(test::ReadFileBytes(dir.File("symbol.swf")))->MovieObj->Count >= 1);
+
+    ChooseFile(dir.File("report.txt"));
+    w->SaveSwfDataAsText();
+    QVERIFY2(qtest::ReadAll(dir.File("report.txt")).find(kReportSeparatorText) != std::string::npos,
+             "no report written");
+
+    SheetModel* scripts = w->ListModel(kActionScriptsList);
+    QVERIFY(scripts->Count() > 0);
+    QVERIFY(Select(w, kActionScriptsList, scripts->RowAt(0)));
+    ChooseFile(dir.File("script.txt"));
+    w->ActionSaveTextExecute();
+    QVERIFY(!qtest::ReadAll(dir.File("script.txt")).empty());
+
+    shown = CatchWindow();
+    w->ShowExtractSymbols();
+    QVERIFY2(shown->startsWith("symbols dialog"), qPrintable(*shown));
+    shown = CatchWindow();
+    w->ShowExtractLayers();
+    QVERIFY2(shown->startsWith("layers dialog"), qPrintable(*shown));
     main->ActionCloseAllExecute();
   }
 

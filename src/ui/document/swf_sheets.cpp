@@ -158,7 +158,8 @@ void TSwfForm::ListSelectionChanged(ListViewId id) {
 void TSwfForm::ListDoubleClicked(ListViewId id) {
   switch (id) {
     case kLibraryList:
-      ActionOpenSelectedNewExecute(false);
+      // The library's default: the symbol in the special form.
+      ActionOpenSelectedNewExecute(true);
       break;
     case kSpecialTagsList:
       ActionHexViewExecute();
