@@ -1,4 +1,5 @@
-// The screenshot driver walks every window of the program and saves each.
+// The screenshot driver walks every window of the program, and the
+// document window on each sheet, and saves each.
 #include <QDir>
 #include <QImage>
 #include <QObject>
@@ -34,7 +35,18 @@ class ShotsTest : public QObject {
       QVERIFY2(!image.isNull(), name);
       QVERIFY2(image.width() >= 150 && image.height() >= 80, name);
     }
-    QCOMPARE(QDir(out).entryList({"*.png"}).size(), int(std::size(names)));
+    // One picture per sheet the movie fills; the Frames sheet always shows.
+    const QStringList sheets = QDir(out).entryList({"sheet-*.png"});
+    const QStringList known = {"sheet-timeline.png",       "sheet-frames.png",       "sheet-library.png",
+                               "sheet-instance-names.png", "sheet-frame-labels.png", "sheet-actionscripts.png",
+                               "sheet-special-tags.png"};
+    QVERIFY(sheets.contains("sheet-frames.png"));
+    for (const QString& sheet : sheets) {
+      QVERIFY2(known.contains(sheet), qPrintable(sheet));
+      QImage image(out + "/" + sheet);
+      QVERIFY2(image.width() >= 400 && image.height() >= 300, qPrintable(sheet));
+    }
+    QCOMPARE(QDir(out).entryList({"*.png"}).size(), int(std::size(names)) + int(sheets.size()));
   }
 };
 
