@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
@@ -452,6 +453,39 @@ class DocumentWindowTest : public QObject {
     w->ActionOpenSelectedNewExecute(false);
     QCOMPARE(main->SwfWindows().size(), windows);
     QCOMPARE(main->ActiveSwfWindow(), shown);
+    main->ActionCloseAllExecute();
+  }
+
+  // The script list's menu offers the special form for a button's script
+  // only, also after the enabling that runs when the program is idle.
+  void scriptMenuOffersTheSpecialFormForButtonsOnly() {
+    const std::string file = Corpus(kSymbolMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    QMenu* menu = w->PopupMenu("PopupMenuAS");
+    QAction* special = menu->actions().at(1);
+    QCOMPARE(special->text(), QString("Open in N&ew Window Special"));
+    SheetModel* scripts = w->ListModel(kActionScriptsList);
+    int checked = 0;
+    for (int kind : {int(kScriptButton), int(kScriptClip)}) {
+      BaseObj* row = nullptr;
+      for (int i = 0; i < scripts->Count() && !row; ++i)
+        if (auto* s = dynamic_cast<ScriptItem*>(scripts->RowAt(i)); s && s->Kind == kind) row = s;
+      if (!row) continue;
+      ++checked;
+      QVERIFY(Select(w, kActionScriptsList, row));
+      emit menu->aboutToShow();
+      w->ActionListUpdate();
+      QCOMPARE(special->isEnabled(), kind == kScriptButton);
+      emit menu->aboutToHide();
+    }
+    QCOMPARE(checked, 2);
     main->ActionCloseAllExecute();
   }
 
