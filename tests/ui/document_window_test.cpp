@@ -489,6 +489,41 @@ class DocumentWindowTest : public QObject {
     main->ActionCloseAllExecute();
   }
 
+  // A special tag unticked on its sheet is left out when the movie is saved;
+  // ticked again, it is written again.
+  void untickedSpecialTagIsNotSaved() {
+    const std::string file = Corpus(kRichMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    QAbstractItemModel* model = w->ListView(kSpecialTagsList)->model();
+    QVERIFY(model->rowCount() > 0);
+    const QModelIndex box = model->index(0, 0);
+    QCOMPARE(model->data(box, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    // The movie came compressed and is saved so.
+    auto specialTags = [](const std::string& name) {
+      auto flash = MakeObj<Flash>(nullptr);
+      std::string path = name;
+      bool failed = false;
+      flash->LoadFromFile(path, failed);
+      return failed || !flash->DictObj ? -1 : flash->DictObj->SpeList->Count;
+    };
+    w->SaveSwf(dir.File("all.swf"));
+    QVERIFY(model->setData(box, Qt::Unchecked, Qt::CheckStateRole));
+    w->SaveSwf(dir.File("fewer.swf"));
+    QVERIFY(specialTags(dir.File("all.swf")) > 0);
+    QCOMPARE(specialTags(dir.File("fewer.swf")), specialTags(dir.File("all.swf")) - 1);
+    QVERIFY(model->setData(box, Qt::Checked, Qt::CheckStateRole));
+    w->SaveSwf(dir.File("again.swf"));
+    QCOMPARE(specialTags(dir.File("again.swf")), specialTags(dir.File("all.swf")));
+    main->ActionCloseAllExecute();
+  }
+
   // The commands reach the program's own dialogs: the file dialogs of the
   // saving commands, the hex view, and both batch dialogs.
   void commandsOpenTheirDialogs() {
