@@ -6,10 +6,12 @@
 // not be read, or onto files that cannot be written, end in a message.
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
@@ -33,7 +35,9 @@
 #include "ui/app/startup.h"
 #include "ui/document/script_view.h"
 #include "ui/document/sheet_rows.h"
+#include "ui/dialogs/extract_forms.h"
 #include "ui/document/swf_form.h"
+#include "ui/views/hex_view.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/timeline_model.h"
 #include "ui/views/timeline_pane.h"
@@ -48,6 +52,7 @@ namespace {
 // shapes and many sprites.
 constexpr const char* kRichMovie = "gnash/misc-swfc.all/registerclass_test3.swf";
 constexpr const char* kLabelMovie = "gnash/misc-swfc.all/gotoFrameLabelAsFunction.swf";
+constexpr char kReportSeparatorText[] = "-----------------------------------";
 constexpr const char* kSymbolMovie = "custom/button-events-menu-6.swf";
 
 std::string Corpus(const char* name) { return test::CorpusDir() + "/" + name; }
@@ -96,6 +101,34 @@ QString FirstDecompiledLine(TSwfForm* w) {
     if (!text.isEmpty()) return text;
   }
   return {};
+}
+
+// Answers the next file dialog with `path`.
+void ChooseFile(const std::string& path) {
+  qtest::OnNextModal([path](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (!dialog) {
+      w->close();
+      return;
+    }
+    dialog->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+// What the next modal window is, and its title; the window is closed.
+std::shared_ptr<QString> CatchWindow() {
+  auto name = std::make_shared<QString>();
+  qtest::OnNextModal([name](QWidget* w) {
+    const char* kind = dynamic_cast<TwHexView*>(w)             ? "hex view"
+                       : dynamic_cast<TExtractSymbolsForm*>(w) ? "symbols dialog"
+                       : dynamic_cast<TExtractLayForm*>(w)     ? "layers dialog"
+                                                               : "other";
+    *name = QString(kind) + ": " + w->windowTitle();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    else w->close();
+  });
+  return name;
 }
 
 std::shared_ptr<QString> CatchMessage() {
@@ -420,6 +453,118 @@ class DocumentWindowTest : public QObject {
     w->ActionOpenSelectedNewExecute(false);
     QCOMPARE(main->SwfWindows().size(), windows);
     QCOMPARE(main->ActiveSwfWindow(), shown);
+    main->ActionCloseAllExecute();
+  }
+
+  // The script list's menu offers the special form for a button's script
+  // only, also after the enabling that runs when the program is idle.
+  void scriptMenuOffersTheSpecialFormForButtonsOnly() {
+    const std::string file = Corpus(kSymbolMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    QMenu* menu = w->PopupMenu("PopupMenuAS");
+    QAction* special = menu->actions().at(1);
+    QCOMPARE(special->text(), QString("Open in N&ew Window Special"));
+    SheetModel* scripts = w->ListModel(kActionScriptsList);
+    int checked = 0;
+    for (int kind : {int(kScriptButton), int(kScriptClip)}) {
+      BaseObj* row = nullptr;
+      for (int i = 0; i < scripts->Count() && !row; ++i)
+        if (auto* s = dynamic_cast<ScriptItem*>(scripts->RowAt(i)); s && s->Kind == kind) row = s;
+      if (!row) continue;
+      ++checked;
+      QVERIFY(Select(w, kActionScriptsList, row));
+      emit menu->aboutToShow();
+      w->ActionListUpdate();
+      QCOMPARE(special->isEnabled(), kind == kScriptButton);
+      emit menu->aboutToHide();
+    }
+    QCOMPARE(checked, 2);
+    main->ActionCloseAllExecute();
+  }
+
+  // A special tag unticked on its sheet is left out when the movie is saved;
+  // ticked again, it is written again.
+  void untickedSpecialTagIsNotSaved() {
+    const std::string file = Corpus(kRichMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    QAbstractItemModel* model = w->ListView(kSpecialTagsList)->model();
+    QVERIFY(model->rowCount() > 0);
+    const QModelIndex box = model->index(0, 0);
+    QCOMPARE(model->data(box, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    // The movie came compressed and is saved so.
+    auto specialTags = [](const std::string& name) {
+      auto flash = MakeObj<Flash>(nullptr);
+      std::string path = name;
+      bool failed = false;
+      flash->LoadFromFile(path, failed);
+      return failed || !flash->DictObj ? -1 : flash->DictObj->SpeList->Count;
+    };
+    w->SaveSwf(dir.File("all.swf"));
+    QVERIFY(model->setData(box, Qt::Unchecked, Qt::CheckStateRole));
+    w->SaveSwf(dir.File("fewer.swf"));
+    QVERIFY(specialTags(dir.File("all.swf")) > 0);
+    QCOMPARE(specialTags(dir.File("fewer.swf")), specialTags(dir.File("all.swf")) - 1);
+    QVERIFY(model->setData(box, Qt::Checked, Qt::CheckStateRole));
+    w->SaveSwf(dir.File("again.swf"));
+    QCOMPARE(specialTags(dir.File("again.swf")), specialTags(dir.File("all.swf")));
+    main->ActionCloseAllExecute();
+  }
+
+  // The commands reach the program's own dialogs: the file dialogs of the
+  // saving commands, the hex view, and both batch dialogs.
+  void commandsOpenTheirDialogs() {
+    const std::string file = Corpus(kRichMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+
+    QVERIFY(Select(w, kLibraryList, FirstListed(w, kLibraryList)));
+    auto shown = CatchWindow();
+    w->ActionHexViewExecute();
+    QCOMPARE(*shown, QString("hex view: QTR Internal Hex Viewer"));
+
+    ChooseFile(dir.File("symbol.swf"));
+    w->ActionSaveSelectedExecute();
+    QVERIFY(fs::exists(dir.File("symbol.swf")));
+    QVERIFY(test::LoadBytes(test::ReadFileBytes(dir.File("symbol.swf")))->MovieObj->Count >= 1);
+
+    ChooseFile(dir.File("report.txt"));
+    w->SaveSwfDataAsText();
+    QVERIFY2(qtest::ReadAll(dir.File("report.txt")).find(kReportSeparatorText) != std::string::npos,
+             "no report written");
+
+    SheetModel* scripts = w->ListModel(kActionScriptsList);
+    QVERIFY(scripts->Count() > 0);
+    QVERIFY(Select(w, kActionScriptsList, scripts->RowAt(0)));
+    ChooseFile(dir.File("script.txt"));
+    w->ActionSaveTextExecute();
+    QVERIFY(!qtest::ReadAll(dir.File("script.txt")).empty());
+
+    shown = CatchWindow();
+    w->ShowExtractSymbols();
+    QVERIFY2(shown->startsWith("symbols dialog"), qPrintable(*shown));
+    shown = CatchWindow();
+    w->ShowExtractLayers();
+    QVERIFY2(shown->startsWith("layers dialog"), qPrintable(*shown));
     main->ActionCloseAllExecute();
   }
 

@@ -642,6 +642,7 @@ void TSwfForm::BuildPopupMenus() {
     if (MainForm) MainForm->ActionSaveTextExecute();
   });
   connect(m, &QMenu::aboutToShow, this, [this] { PopupMenuASPopup(); });
+  connect(m, &QMenu::aboutToHide, this, [this] { scriptRowIsButton_.reset(); });
 
   m = make("PopupMenuInsNam");
   m->setDefaultAction(proxy(m, "&Trace", "ActionTraceSelected"));
@@ -1013,7 +1014,7 @@ void TSwfForm::ActionListUpdate() {
   }
   set(Action("ActionHexView"), IsTagRow(view_->SelectedRow));
   for (const auto& [proxy, source] : proxies_)
-    if (proxy != openSpecialScript_ || !scriptRowIsButton_.has_value()) set(proxy, source->isEnabled());
+    set(proxy, source->isEnabled() && (proxy != openSpecialScript_ || scriptRowIsButton_.value_or(true)));
 }
 
 void TSwfForm::Activated() { UpdateSelection(kUpdatePreviewOnly); }

@@ -158,7 +158,8 @@ void TSwfForm::ListSelectionChanged(ListViewId id) {
 void TSwfForm::ListDoubleClicked(ListViewId id) {
   switch (id) {
     case kLibraryList:
-      ActionOpenSelectedNewExecute(false);
+      // The library's default: the symbol in the special form.
+      ActionOpenSelectedNewExecute(true);
       break;
     case kSpecialTagsList:
       ActionHexViewExecute();
@@ -283,8 +284,13 @@ void TSwfForm::CopyNameOfRow() {
 
 void TSwfForm::PopupMenuASPopup() {
   auto* row = dynamic_cast<ScriptItem*>(SelectedRowOf(kActionScriptsList));
-  if (!row) return;
-  openSpecialScript_->setEnabled(row->Kind == kScriptButton && Action("ActionOpenSelectedNewSpecial")->isEnabled());
+  if (!row) {
+    scriptRowIsButton_.reset();
+    return;
+  }
+  // Kept while the menu is up, so that the enabling run when idle follows it.
+  scriptRowIsButton_ = row->Kind == kScriptButton;
+  openSpecialScript_->setEnabled(*scriptRowIsButton_ && Action("ActionOpenSelectedNewSpecial")->isEnabled());
 }
 
 bool TSwfForm::HasReportRows() const {
