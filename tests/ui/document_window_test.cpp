@@ -26,6 +26,7 @@
 #include "runtime/options.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "swf/movie_builder.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
@@ -623,6 +624,34 @@ class DocumentWindowTest : public QObject {
 
   // A movie of which nothing could be read: every command says so, or finds
   // nothing to work on, and the window stays.
+  // A sprite holding only an InitClip (as compilers of classes make them)
+  // lists a script row for frame 1 although it has no frame: selecting it
+  // shows the InitClip and nothing reaches the error log.
+  void initClipOfASpriteWithoutFramesShowsItsScript() {
+    qtest::TempAppDir dir;
+    Program program;
+    QVERIFY(qtest::StartQuiet(program));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory(nullptr);
+    const std::string file = dir.File("initclip.swf");
+    qtest::WriteBytes(file, test::MovieBytes(1, 6)
+                                .Tag(TagCode::DefineSprite, test::Body().W(2).W(0).Raw(test::Record(TagCode::End)))
+                                .Tag(TagCode::DoInitAction, test::Body().W(2).B(0x07).B(0))
+                                .Show()
+                                .End()
+                                .Get());
+    TSwfForm* w = Open(main, file);
+    QVERIFY(w);
+    SheetModel* scripts = w->ListModel(kActionScriptsList);
+    QCOMPARE(scripts->Count(), 1);
+    ClearErrorLog();
+    QVERIFY(Select(w, kActionScriptsList, scripts->RowAt(0)));
+    QVERIFY(w->View().ScriptObject);
+    QVERIFY2(w->ScriptPane()->toPlainText().contains("stop();"), qPrintable(w->ScriptPane()->toPlainText()));
+    QVERIFY2(ErrorLog.empty(), ErrorLog.empty() ? "" : ErrorLog.front().c_str());
+    main->ActionCloseAllExecute();
+  }
+
   void commandsOnAMovieThatWasNotRead() {
     qtest::TempAppDir dir;
     Program program;

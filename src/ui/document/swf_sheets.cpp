@@ -308,13 +308,18 @@ void TSwfForm::SelectionFromList(int source) {
   quintra::Movie* main = flash->MovieObj;
   BaseObj* row = SelectedRowOf(static_cast<ListViewId>(source - 1));
   auto frameOf = [&](Tag* owner, int32_t frame) -> quintra::Frame* {
+    // A row may name a frame its timeline does not have (a sprite holding
+    // only an InitClip has a row for frame 1): no frame then, never an error.
+    auto within = [frame](quintra::Movie* movie) -> quintra::Frame* {
+      return movie && frame >= 1 && frame <= movie->Count ? movie->FrameAt(frame) : nullptr;
+    };
     if (!owner) {
       v.FrameOwner = flash;
-      return main ? main->FrameAt(frame) : nullptr;
+      return within(main);
     }
     v.FrameOwner = owner;
     auto* sprite = dynamic_cast<DefineSpriteTag*>(owner);
-    return sprite && sprite->Frames ? sprite->Frames->FrameAt(frame) : nullptr;
+    return sprite ? within(sprite->Frames) : nullptr;
   };
   switch (source) {
     case 1: {
@@ -374,6 +379,10 @@ void TSwfForm::SelectionFromList(int source) {
         v.FrameObj = frameOf(r->Owner, r->Frame);
         v.SaveObject = v.FrameObj;
         v.ScriptObject = r->Kind == kScriptClip && r->Chr ? static_cast<BaseObj*>(r->PlaceTag) : v.FrameObj;
+        // Compilers put whole classes in the InitClip of a sprite without
+        // frames: the sprite itself then carries the script.
+        auto* sprite = dynamic_cast<DefineSpriteTag*>(r->Owner);
+        if (!v.ScriptObject && sprite && r->Frame == 1 && sprite->HasInitClip()) v.ScriptObject = sprite;
       }
       break;
     }
