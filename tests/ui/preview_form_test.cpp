@@ -2,10 +2,11 @@
 // three frames and of one, reloading, the blank movie, zoom sizes and scale
 // items, its place in the settings, its closing, the focus hand-back, the
 // frames the player draws (damaged parts left out, scripts as the actions mode
-// wrote them), and the bridge from the view selection.
+// wrote them), and the bridge from the view selection, which asks nothing.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 
 #include "builders/frame_range.h"
 #include "platform/ini_file.h"
+#include "platform/qt_hooks.h"
 #include "platform/settings.h"
 #include "support/qt_test_support.h"
 #include "swf/chars/edit_text.h"
@@ -802,6 +804,79 @@ class PreviewFormTest : public QObject {
     QCOMPARE(p.Player()->Scale(), std::string("ExactFit"));
     QVERIFY(!TransportEnabled(*p.form, "Play"));
     QVERIFY(!none.Seen());
+  }
+
+  void bridgeAsksNothingWhenTheErrorLogIsFull() {
+    // Depth 2 shows a text in a font the movie lacks: writing the selection
+    // warns, and with the log at its limit that warning would ask whether to
+    // go on.
+    using test::Record;
+    const Bytes bytes = MovieBytes(1)
+                            .Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 11000, 8000,
+                                                                              test::SolidFill(255, 0, 0))))
+                            .Raw(Record(TagCode::DefineText, test::SquaresText(2, 8, 0, 4000, 1000, 1000)))
+                            .Raw(Record(TagCode::PlaceObject2, test::Place2(1, 1)))
+                            .Raw(Record(TagCode::PlaceObject2, test::Place2(2, 2)))
+                            .Show()
+                            .End()
+                            .Get();
+    qtest::TempAppDir dir;
+    auto flash = test::LoadBytes(bytes);
+    ClearErrorLog();
+    const tVisibleDepths depths{1, 2};
+    // Building a frame moves the document's own display list: the layer is
+    // looked up again each time.
+    auto missing = [&] {
+      flash->MovieObj->GotoFrame(1, flash->DictObj);
+      return flash->MovieObj->Layers->LayerAt(flash->MovieObj->Layers->IndexOfDepth(2));
+    };
+    QVERIFY(missing());
+
+    QtHooks hooks;
+    struct Installed {
+      UserHooks* old;
+      ~Installed() { SetHooks(old); }
+    } installed{SetHooks(&hooks)};
+    const std::vector<std::string> full(static_cast<size_t>(MaxError), "Entry. [Warning]");
+    const std::string file = dir.File(kPreviewMovieFile);
+    OpenPreview p;
+    struct Case {
+      const char* What;
+      std::function<void()> Call;
+    };
+    const Case cases[] = {
+        {"a frame", [&] { PreviewFrame(flash->MovieObj->FrameAt(1), flash.get(), 0, 1, 0xFFFFFF, false); }},
+        {"its depths", [&] { PreviewDepths(flash.get(), 1, 1, &depths, false, 1, 0xFFFFFF); }},
+        {"the layer", [&] {
+           PreviewLayer(missing(), flash->DictObj, flash->DictObj->Header->FrameSize, 1, 1, 0xFFFFFF);
+         }},
+    };
+    for (const Case& c : cases) {
+      ErrorLog = full;
+      fs::remove(file);
+      p.form->ShowClear();
+      qtest::NoModal none;
+      c.Call();
+      QVERIFY2(!none.Seen(), c.What);
+      // The selection itself is shown, and the document's log is as it was.
+      QCOMPARE(p.Player()->Movie(), file);
+      QCOMPARE(p.Player()->TotalFrames(), 1);
+      QVERIFY2(ErrorLog == full, c.What);
+      QCOMPARE(MaxError, 100);
+    }
+
+    // The same frames saved by the document window's own command still ask.
+    ErrorLog = full;
+    QString asked;
+    qtest::OnNextModalOf<QMessageBox>([&asked](QMessageBox* box) {
+      asked = box->text();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == "&Yes") b->click();
+    });
+    SaveFramesAsSwf(flash.get(), 1, 1, &depths, dir.File("frames.swf"), 1, false, true, true);
+    QVERIFY2(asked.endsWith("Do you want to continue?"), qPrintable(asked));
+    QVERIFY(fs::exists(dir.File("frames.swf")));
+    ClearErrorLog();
   }
 
  private:

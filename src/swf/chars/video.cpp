@@ -126,6 +126,12 @@ void DefineVideoStreamTag::ExportFramesTo(SwfStream& s) {
 
 void DefineVideoStreamTag::AttachFrame(ObjPtr<VideoDataTag> frame) { Frames->AddObj(std::move(frame)); }
 
+void DefineVideoStreamTag::InsertFrame(ObjPtr<VideoDataTag> frame, int32_t no) {
+  Frames->InsertObj(frame.get(), no);
+  frame.release();
+  highestNum_.clear();
+}
+
 // ---- VideoDataTag ----
 
 void VideoDataTag::Init() {

@@ -38,6 +38,8 @@ class DefineVideoStreamTag : public GenericTag {
   void ExportFramesTo(SwfStream& s);
   // Takes over a frame read for this stream.
   void AttachFrame(ObjPtr<VideoDataTag> frame);
+  // Takes over a frame read before this stream, as the 1-based frame `no`.
+  void InsertFrame(ObjPtr<VideoDataTag> frame, int32_t no);
 
  private:
   // Highest frame number among the first i frames, at i - 1: FindFrame runs

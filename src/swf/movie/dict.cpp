@@ -446,6 +446,23 @@ void Dict::ResolveRelatedTags() {
   ResetSpeIndex();
 }
 
+void Dict::AttachEarlyVideoFrames() {
+  // Frames given to each stream so far: the early ones keep their file order.
+  std::unordered_map<const DefineVideoStreamTag*, int32_t> given;
+  for (int32_t i = 1; i <= SpeList->Count;) {
+    auto* frame = dynamic_cast<VideoDataTag*>(SpeTag(i));
+    DefineVideoStreamTag* stream = nullptr;
+    if (frame && !frame->RelatedChr) stream = dynamic_cast<DefineVideoStreamTag*>(GetChr(frame->StreamID));
+    if (!stream) {
+      ++i;
+      continue;
+    }
+    ObjPtr<VideoDataTag> owned(static_cast<VideoDataTag*>(SpeList->TakeObj(i)));
+    owned->RelatedChr = stream;
+    stream->InsertFrame(std::move(owned), ++given[stream]);
+  }
+}
+
 std::string Dict::GetBkgColorText() {
   auto* t = dynamic_cast<SetBkgColorTag*>(FindSpeTag(TagCode::SetBackgroundColor));
   if (!t || !t->Color) return "FFFFFF";

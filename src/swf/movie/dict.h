@@ -85,6 +85,9 @@ class Dict : public BaseObj {
   void ExportChrsUpTo(int32_t count, SwfStream& s);
 
   void ResolveRelatedTags();
+  // Hands each video frame read before its stream to that stream, ahead of
+  // the frames read after it, so that a save writes it after the stream.
+  void AttachEarlyVideoFrames();
   std::string GetBkgColorText();
   std::string GetExportNames(const Tag* chrTag);
 

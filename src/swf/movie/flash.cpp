@@ -223,6 +223,11 @@ void Flash::ImportFrom(SwfStream& s, bool unpacked, uint8_t version) {
       keepFirst();
     }
   }
+  try {
+    DictObj->AttachEarlyVideoFrames();
+  } catch (...) {
+    keepFirst();
+  }
   // Characters defined after their first use are found now, so that a save
   // writes each before the tag that needs it.
   for (int32_t i = 1; i <= DictObj->ChrList->Count; ++i) DictObj->ChrTag(i)->ResolveReferences();

@@ -8,6 +8,7 @@
 #include "builders/symbol_movie.h"
 #include "swf/core/tag.h"
 #include "swf/movie/flash.h"
+#include "ui/preview/player_movie.h"
 #include "ui/preview/preview_files.h"
 #include "ui/preview/preview_form.h"
 
@@ -23,8 +24,11 @@ std::string ColorText(uint32_t rgb) {
 
 // Writes the selection into the preview file and shows it. Whatever goes
 // wrong, in the builders or in loading, shows the blank movie instead: a
-// selection never ends in an error box.
+// selection never ends in an error box. A question the build raises (a full
+// error log asks whether to go on) is answered unseen, and the document's log
+// is left as it was, since the user asked for nothing but a look.
 void ShowBuilt(TPreviewForm& form, uint32_t bgColor, bool play, const std::function<void(const std::string&)>& save) {
+  PlayerQuietScope quiet;
   const std::string file = PreviewFilePath(kPreviewMovieFile);
   try {
     save(file);

@@ -2,6 +2,7 @@
 // the frames they own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,83 @@ TEST_F(SpriteTest, VideoFramesBelongToTheirStream) {
   EXPECT_EQ(static_cast<DefineVideoStreamTag*>(again->DictObj->GetChr(5))->Frames->Count, 2);
   EXPECT_EQ(SaveBytes(*again), saved);
   EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(SpriteTest, VideoFrameReadBeforeItsStreamIsKeptAndWrittenAfterIt) {
+  const Bytes place = Body().B(0x06).W(1).W(5).B(0);
+  struct Case {
+    const char* Name;
+    Bytes Movie;
+    std::vector<uint16_t> Numbers;  // the stream's frames, in order
+  };
+  const std::vector<Case> cases = {
+      {"two frames just before the stream, one after",
+       MovieBytes(1)
+           .Tag(TagCode::VideoFrame, VideoFrame(5, 0))
+           .Tag(TagCode::VideoFrame, VideoFrame(5, 1))
+           .Tag(TagCode::DefineVideoStream, Stream(5, 3))
+           .Tag(TagCode::PlaceObject2, place)
+           .Tag(TagCode::VideoFrame, VideoFrame(5, 2))
+           .Show()
+           .End()
+           .Get(),
+       {0, 1, 2}},
+      {"a frame a movie frame before the stream",
+       MovieBytes(2)
+           .Tag(TagCode::VideoFrame, VideoFrame(5, 0))
+           .Show()
+           .Tag(TagCode::DefineVideoStream, Stream(5, 1))
+           .Tag(TagCode::PlaceObject2, place)
+           .Show()
+           .End()
+           .Get(),
+       {0}},
+      {"a frame inside a sprite defined before the stream",
+       MovieBytes(1)
+           .Tag(TagCode::DefineSprite,
+                SpriteBody(7, 1, {Record(TagCode::VideoFrame, VideoFrame(5, 0)), Record(TagCode::ShowFrame),
+                                  Record(TagCode::End)}))
+           .Tag(TagCode::DefineVideoStream, Stream(5, 1))
+           .Tag(TagCode::PlaceObject2, place)
+           .Show()
+           .End()
+           .Get(),
+       {0}},
+  };
+  auto numbersOf = [](Flash& flash) {
+    std::vector<uint16_t> out;
+    auto* stream = dynamic_cast<DefineVideoStreamTag*>(flash.DictObj->GetChr(5));
+    if (!stream) return out;
+    for (int32_t i = 1; i <= stream->Frames->Count; ++i) {
+      EXPECT_EQ(stream->FrameAt(i)->RelatedChr, stream);
+      out.push_back(static_cast<uint16_t>(stream->FrameAt(i)->FrameNum));
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    auto flash = LoadBytes(c.Movie);
+    EXPECT_EQ(numbersOf(*flash), c.Numbers);
+    EXPECT_EQ(flash->DictObj->SpeList->Count, 0);
+
+    const Bytes saved = SaveBytes(*flash);
+    size_t stream = 0, last = 0;
+    ASSERT_TRUE(Find(saved, Record(TagCode::DefineVideoStream, Stream(5, static_cast<uint16_t>(c.Numbers.size()))),
+                     stream));
+    for (uint16_t n : c.Numbers) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, VideoFrame(5, n))), 1);
+      size_t at = 0;
+      ASSERT_TRUE(Find(saved, Record(TagCode::VideoFrame, VideoFrame(5, n)), at));
+      EXPECT_GT(at, std::max(stream, last)) << "after the stream and the frames before it";
+      last = at;
+    }
+    auto again = LoadBytes(saved);
+    EXPECT_EQ(numbersOf(*again), c.Numbers);
+    EXPECT_EQ(SaveBytes(*again), saved);
+    EXPECT_EQ(ErrorCount(), 0);
+  }
 }
 
 TEST_F(SpriteTest, DisplayListShowsTheVideoFrameItsRatioNames) {
