@@ -1,5 +1,6 @@
 // Bitmap fixtures shared by the builder tests: a JPEG that needs the movie's
-// shared tables, the tables, and a shape filled with a bitmap.
+// shared tables, the tables, and a shape filled with a bitmap; the start of
+// any shape body.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +17,21 @@ inline const Bytes kJpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x02
                             0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
 inline const Bytes kTables = {0xFF, 0xD8, 0xFF, 0xD9};
 
-// DefineShape `id` filled with bitmap `bitmap` (clipped), no records.
-inline Bytes BitmapFilledShape(uint16_t id, uint16_t bitmap) {
+// A shape body's start: character `id` and its bounds, a square of `size`
+// twips from the origin.
+inline ObjPtr<SwfStream> ShapeHead(uint16_t id, int32_t size) {
   auto s = MakeObj<SwfStream>(nullptr);
   s->WriteWord(id);
   auto bounds = MakeObj<SwfRect>(nullptr);
   bounds->Xmin = bounds->Ymin = 0;
-  bounds->Xmax = bounds->Ymax = 60;
+  bounds->Xmax = bounds->Ymax = size;
   bounds->ExportTo(*s);
+  return s;
+}
+
+// DefineShape `id` filled with bitmap `bitmap` (clipped), no records.
+inline Bytes BitmapFilledShape(uint16_t id, uint16_t bitmap) {
+  auto s = ShapeHead(id, 60);
   const Bytes rest = Body().B(1).B(0x41).W(bitmap).B(0).B(0).B(0x00).B(0x00);
   s->WriteBytes(rest.data(), static_cast<int32_t>(rest.size()));
   return BytesOf(*s);
