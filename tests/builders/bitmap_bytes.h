@@ -1,6 +1,5 @@
 // Bitmap fixtures shared by the builder tests: a JPEG that needs the movie's
-// shared tables, the tables, and a shape filled with a bitmap; the start of
-// any shape body.
+// shared tables, the tables, and a shape filled with a bitmap.
 #pragma once
 
 #include <cstdint>
@@ -16,18 +15,6 @@ namespace quintra::test {
 inline const Bytes kJpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x02, 0x00, 0x03, 0x03, 0x01,
                             0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
 inline const Bytes kTables = {0xFF, 0xD8, 0xFF, 0xD9};
-
-// A shape body's start: character `id` and its bounds, a square of `size`
-// twips from the origin.
-inline ObjPtr<SwfStream> ShapeHead(uint16_t id, int32_t size) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  s->WriteWord(id);
-  auto bounds = MakeObj<SwfRect>(nullptr);
-  bounds->Xmin = bounds->Ymin = 0;
-  bounds->Xmax = bounds->Ymax = size;
-  bounds->ExportTo(*s);
-  return s;
-}
 
 // DefineShape `id` filled with bitmap `bitmap` (clipped), no records.
 inline Bytes BitmapFilledShape(uint16_t id, uint16_t bitmap) {

@@ -146,11 +146,7 @@ class DocumentWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    SetDefaultOptions();
-    ClearErrorLog();
-    count_ = qtest::ObjectCount();
-  }
+  void init() { count_ = qtest::FreshStart(); }
   void cleanup() {
     ClearErrorLog();
     QVERIFY(count_.Same());

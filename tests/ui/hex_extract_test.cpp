@@ -70,10 +70,8 @@ class HexExtractTest : public QObject {
 
  private slots:
   void init() {
-    SetDefaultOptions();
-    ClearErrorLog();
     SetHooks(&hooks_);
-    count_ = qtest::ObjectCount();
+    count_ = qtest::FreshStart();
   }
   void cleanup() {
     QVERIFY(count_.Same());

@@ -63,11 +63,7 @@ class SwfFormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    SetDefaultOptions();
-    ClearErrorLog();
-    count_ = qtest::ObjectCount();
-  }
+  void init() { count_ = qtest::FreshStart(); }
   void cleanup() { QVERIFY(count_.Same()); }
 
   void defaultsWithoutSettingsFile() {
