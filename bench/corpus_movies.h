@@ -18,9 +18,11 @@ inline std::string LargestCorpusMovie() {
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->path().extension() != ".swf") continue;
-    const auto size = it->file_size(ec);
-    if (!ec && size > bestSize) {
+    if (!it->is_regular_file() || it->path().extension() != ".swf") continue;
+    // A file that cannot be sized is passed over; the walk goes on.
+    std::error_code sizeError;
+    const auto size = it->file_size(sizeError);
+    if (!sizeError && size > bestSize) {
       bestSize = size;
       best = it->path().string();
     }
