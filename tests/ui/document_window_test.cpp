@@ -589,7 +589,7 @@ class DocumentWindowTest : public QObject {
   // nothing to work on, and the window stays.
   void commandsOnAMovieThatWasNotRead() {
     qtest::DocumentSession s;
-    TSwfForm* w = s.OpenBytes("broken.swf", test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}));
+    TSwfForm* w = s.OpenBytes("broken.swf", test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}), true);
     QVERIFY(w);
     w->ChooseColor = [](QColor& c) {
       c = Qt::red;

@@ -496,7 +496,7 @@ class SwfFormTest : public QObject {
     // A file that is a movie only by its first bytes.
     const std::string broken = s.dir.File("broken.swf");
     qtest::WriteBytes(broken, test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}));
-    w = s.Open(broken);
+    w = s.Open(broken, true);
     QVERIFY(w);
     for (auto run : std::vector<std::function<void()>>{
              [w] { w->ActionMovieInfoExecute(); }, [w] { w->SaveSwf(w->Selection().Name + ".copy"); },

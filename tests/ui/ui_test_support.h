@@ -110,20 +110,25 @@ struct DocumentSession {
   }
 
   // Opens `file` (starting the program first when needed) and returns its
-  // window, or null; a message the opening shows is closed.
-  TSwfForm* Open(const std::string& file) {
+  // window. A message the opening shows is closed; unless `mayTell`, the
+  // result is then null, so that a movie expected to open quietly cannot
+  // complain unseen.
+  TSwfForm* Open(const std::string& file, bool mayTell = false) {
     if (!Start()) return nullptr;
+    bool told = false;
     {
       NoModal answers;
       main->OpenFile(file);
+      told = answers.Seen();
     }
+    if (told && !mayTell) return nullptr;
     return dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
   }
 
   // Writes `bytes` as `name` in the program folder and opens that file.
-  TSwfForm* OpenBytes(const std::string& name, const test::Bytes& bytes) {
+  TSwfForm* OpenBytes(const std::string& name, const test::Bytes& bytes, bool mayTell = false) {
     WriteBytes(dir.File(name), bytes);
-    return Open(dir.File(name));
+    return Open(dir.File(name), mayTell);
   }
 };
 
