@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "corpus_movies.h"
 #include "runtime/errors.h"
 #include "runtime/options.h"
 #include "swf/core/record_header.h"
@@ -16,24 +17,6 @@ using namespace quintra;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string LargestCorpusFile() {
-  const char* env = std::getenv("QUINTRA_CORPUS");
-  std::string dir = env && *env ? env : QUINTRA_DEFAULT_CORPUS;
-  std::string best;
-  uintmax_t bestSize = 0;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (!it->is_regular_file() || it->path().extension() != ".swf") continue;
-    uintmax_t size = it->file_size(ec);
-    if (!ec && size > bestSize) {
-      bestSize = size;
-      best = it->path().string();
-    }
-  }
-  return best;
-}
 
 // A movie of `tags` tags: pairs of a shape and a PlaceObject2 of it, a
 // ShowFrame after every 50 pairs.
@@ -86,7 +69,7 @@ ObjPtr<Flash> LoadMovie(const std::string& path) {
 }  // namespace
 
 static void BM_LoadLargestCorpusMovie(benchmark::State& state) {
-  std::string path = LargestCorpusFile();
+  std::string path = bench::LargestCorpusMovie();
   if (path.empty()) {
     state.SkipWithError("no corpus");
     return;
@@ -102,7 +85,7 @@ static void BM_LoadLargestCorpusMovie(benchmark::State& state) {
 BENCHMARK(BM_LoadLargestCorpusMovie)->Unit(benchmark::kMillisecond);
 
 static void BM_SaveLargestCorpusMovie(benchmark::State& state) {
-  std::string path = LargestCorpusFile();
+  std::string path = bench::LargestCorpusMovie();
   if (path.empty()) {
     state.SkipWithError("no corpus");
     return;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "corpus_movies.h"
 #include "layered_movie.h"
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
@@ -28,26 +29,8 @@ void UseTemporaryAppDir() {
   SetAppDir(dir.path().toStdString());
 }
 
-std::string LargestCorpusMovie() {
-  const char* env = std::getenv("QUINTRA_CORPUS");
-  const std::filesystem::path dir = env && *env ? env : QUINTRA_DEFAULT_CORPUS;
-  std::string best;
-  std::uintmax_t bestSize = 0;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->path().extension() != ".swf") continue;
-    const auto size = it->file_size(ec);
-    if (!ec && size > bestSize) {
-      bestSize = size;
-      best = it->path().string();
-    }
-  }
-  return best;
-}
-
 void BM_OpenLargestCorpusMovieInWindow(benchmark::State& state) {
-  const std::string path = LargestCorpusMovie();
+  const std::string path = bench::LargestCorpusMovie();
   if (path.empty()) {
     state.SkipWithError("no corpus");
     return;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "corpus_movies.h"
 #include "runtime/bitstream.h"
 #include "runtime/errors.h"
 #include "swf/core/record_header.h"
@@ -146,26 +147,8 @@ void BM_LibraryRows(benchmark::State& state) {
   ClearErrorLog();
 }
 
-std::string LargestCorpusMovie() {
-  const char* env = std::getenv("QUINTRA_CORPUS");
-  const std::filesystem::path dir = env && *env ? env : QUINTRA_DEFAULT_CORPUS;
-  std::string best;
-  std::uintmax_t bestSize = 0;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->path().extension() != ".swf") continue;
-    const auto size = it->file_size(ec);
-    if (!ec && size > bestSize) {
-      bestSize = size;
-      best = it->path().string();
-    }
-  }
-  return best;
-}
-
 void BM_FillSheetsLargestCorpusMovie(benchmark::State& state) {
-  std::string path = LargestCorpusMovie();
+  std::string path = bench::LargestCorpusMovie();
   if (path.empty()) {
     state.SkipWithError("no corpus");
     return;

@@ -18,12 +18,7 @@ inline const Bytes kTables = {0xFF, 0xD8, 0xFF, 0xD9};
 
 // DefineShape `id` filled with bitmap `bitmap` (clipped), no records.
 inline Bytes BitmapFilledShape(uint16_t id, uint16_t bitmap) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  s->WriteWord(id);
-  auto bounds = MakeObj<SwfRect>(nullptr);
-  bounds->Xmin = bounds->Ymin = 0;
-  bounds->Xmax = bounds->Ymax = 60;
-  bounds->ExportTo(*s);
+  auto s = ShapeHead(id, 60);
   const Bytes rest = Body().B(1).B(0x41).W(bitmap).B(0).B(0).B(0x00).B(0x00);
   s->WriteBytes(rest.data(), static_cast<int32_t>(rest.size()));
   return BytesOf(*s);

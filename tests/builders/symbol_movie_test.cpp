@@ -63,12 +63,7 @@ const Bytes kGreyBackground = Body().B(0x80).B(0x80).B(0x80);
 
 // A DefineShape with `n` straight edges of one twip each.
 Bytes ShapeOfEdges(uint16_t id, int32_t n) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  s->WriteWord(id);
-  auto bounds = MakeObj<SwfRect>(nullptr);
-  bounds->Xmin = bounds->Ymin = 0;
-  bounds->Xmax = bounds->Ymax = 400;
-  bounds->ExportTo(*s);
+  auto s = ShapeHead(id, 400);
   s->WriteByte(0);  // fills
   s->WriteByte(0);  // lines
   s->WriteNBits(0, 4);
@@ -447,32 +442,38 @@ TEST_F(SymbolMovieTest, FontShowsOneGlyphAFrameAtFiveFpsOnWhiteAndNothingAtTwoWh
 
 // A morph shape without styles whose two forms have no edges.
 Bytes Morph(uint16_t id) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  s->WriteWord(id);
+  auto s = ShapeHead(id, 100);
+  // The end form's bounds: three times as wide.
   auto bounds = MakeObj<SwfRect>(nullptr);
   bounds->Xmin = bounds->Ymin = 0;
-  bounds->Xmax = bounds->Ymax = 100;
-  bounds->ExportTo(*s);
   bounds->Xmax = 300;
+  bounds->Ymax = 100;
   bounds->ExportTo(*s);
   const Bytes rest = Body().W(4).W(0).B(0).B(0).B(0).B(0).B(0).B(0);
   s->WriteBytes(rest.data(), static_cast<int32_t>(rest.size()));
   return BytesOf(*s);
 }
 
-TEST_F(SymbolMovieTest, MorphPlaysSixteenRatiosSoundStartsAndVideoShowsFrameAfterFrame) {
-  MovieBytes m(2);
-  m.Tag(TagCode::DefineMorphShape, Morph(1))
-      .Tag(TagCode::DefineSound, Body().W(2).B(0x32).W(4).W(0).Raw({1, 2, 3, 4}))
-      .Tag(TagCode::DefineVideoStream, Body().W(3).W(3).W(8).W(6).B(0).B(2))
+// The body of frame `n` (from 0) of video stream 3.
+Bytes VideoFrameBody(uint16_t n) { return Body().W(3).W(n).Raw({static_cast<uint8_t>(0xA0 + n)}); }
+
+// Adds video stream 3, declared with `declared` frames and placed at depth 1,
+// showing its frames 0 and 1 in two movie frames; ends the movie.
+MovieBytes& WithTwoFrameVideo(MovieBytes& m, uint16_t declared) {
+  return m.Tag(TagCode::DefineVideoStream, Body().W(3).W(declared).W(8).W(6).B(0).B(2))
       .Tag(TagCode::PlaceObject2, Body().B(0x16).W(1).W(3).B(0).W(0))
-      .Tag(TagCode::VideoFrame, Body().W(3).W(0).Raw({0xA0}))
+      .Tag(TagCode::VideoFrame, VideoFrameBody(0))
       .Show()
-      .Tag(TagCode::VideoFrame, Body().W(3).W(1).Raw({0xA1}))
+      .Tag(TagCode::VideoFrame, VideoFrameBody(1))
       .Tag(TagCode::PlaceObject2, Body().B(0x11).W(1).W(1))
       .Show()
       .End();
-  auto source = LoadBytes(m.Get());
+}
+
+TEST_F(SymbolMovieTest, MorphPlaysSixteenRatiosSoundStartsAndVideoShowsFrameAfterFrame) {
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineMorphShape, Morph(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x32).W(4).W(0).Raw({1, 2, 3, 4}));
+  auto source = LoadBytes(WithTwoFrameVideo(m, 3).Get());
   ASSERT_EQ(ErrorLog, std::vector<std::string>{});
 
   auto morph = Built(*source, 1, kSymbolShown);
@@ -497,8 +498,8 @@ TEST_F(SymbolMovieTest, MorphPlaysSixteenRatiosSoundStartsAndVideoShowsFrameAfte
   auto video = Built(*source, 3, kSymbolShown, &saved);
   ASSERT_EQ(video->MovieObj->Count, 2);
   EXPECT_EQ(video->DictObj->Header->FrameSize->Xmax, 160);
-  EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, Body().W(3).W(0).Raw({0xA0}))), 1);
-  EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, Body().W(3).W(1).Raw({0xA1}))), 1);
+  EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, VideoFrameBody(0))), 1);
+  EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, VideoFrameBody(1))), 1);
   video->MovieObj->GotoFrame(2, video->DictObj);
   ASSERT_EQ(video->MovieObj->Layers->Count, 1);
   EXPECT_EQ(video->MovieObj->Layers->LayerAt(1)->Ratio, 1);
@@ -507,15 +508,7 @@ TEST_F(SymbolMovieTest, MorphPlaysSixteenRatiosSoundStartsAndVideoShowsFrameAfte
 
 TEST_F(SymbolMovieTest, AVideoStreamIsLeftAtItsFrameWithItsFramesMarksAsTheyWere) {
   MovieBytes m(2);
-  m.Tag(TagCode::DefineVideoStream, Body().W(3).W(2).W(8).W(6).B(0).B(2))
-      .Tag(TagCode::PlaceObject2, Body().B(0x16).W(1).W(3).B(0).W(0))
-      .Tag(TagCode::VideoFrame, Body().W(3).W(0).Raw({0xA0}))
-      .Show()
-      .Tag(TagCode::VideoFrame, Body().W(3).W(1).Raw({0xA1}))
-      .Tag(TagCode::PlaceObject2, Body().B(0x11).W(1).W(1))
-      .Show()
-      .End();
-  auto source = LoadBytes(m.Get());
+  auto source = LoadBytes(WithTwoFrameVideo(m, 2).Get());
   ASSERT_EQ(ErrorLog, std::vector<std::string>{});
   auto* stream = dynamic_cast<DefineVideoStreamTag*>(source->DictObj->GetChr(3));
   ASSERT_NE(stream, nullptr);
@@ -538,7 +531,7 @@ TEST_F(SymbolMovieTest, AVideoStreamIsLeftAtItsFrameWithItsFramesMarksAsTheyWere
     stream->FrameAt(2)->Exported = true;
     auto target = MakeObj<Flash>(nullptr);
     c.Build(*target);
-    EXPECT_EQ(CountOf(SaveBytes(*target), Record(TagCode::VideoFrame, Body().W(3).W(1).Raw({0xA1}))), 1);
+    EXPECT_EQ(CountOf(SaveBytes(*target), Record(TagCode::VideoFrame, VideoFrameBody(1))), 1);
     EXPECT_EQ(stream->CurrentFrame, 1);
     EXPECT_FALSE(stream->FrameAt(1)->Exported);
     EXPECT_TRUE(stream->FrameAt(2)->Exported);

@@ -111,6 +111,14 @@ struct ObjectCount {
   bool Same() const { return objs == NumBaseObjs && inits == NumInits; }
 };
 
+// Where each test of the desktop program starts: default options, an empty
+// error log, and the objects counted from there.
+inline ObjectCount FreshStart() {
+  SetDefaultOptions();
+  ClearErrorLog();
+  return ObjectCount();
+}
+
 // Program start as the tests need it: the guarded application offscreen.
 inline int RunTests(int argc, char** argv, QObject& tests) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

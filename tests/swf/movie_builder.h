@@ -97,15 +97,22 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-// A DefineShape body: ID, bounds whose size tells shapes apart, and a shape
-// without styles or records; written back as it stands.
-inline Bytes Shape(uint16_t id, uint8_t mark = 0xAA) {
+// A shape body's start: character `id` and its bounds, a square of `size`
+// twips from the origin.
+inline ObjPtr<SwfStream> ShapeHead(uint16_t id, int32_t size) {
   auto s = MakeObj<SwfStream>(nullptr);
   s->WriteWord(id);
   auto bounds = MakeObj<SwfRect>(nullptr);
   bounds->Xmin = bounds->Ymin = 0;
-  bounds->Xmax = bounds->Ymax = mark;
+  bounds->Xmax = bounds->Ymax = size;
   bounds->ExportTo(*s);
+  return s;
+}
+
+// A DefineShape body: ID, bounds whose size tells shapes apart, and a shape
+// without styles or records; written back as it stands.
+inline Bytes Shape(uint16_t id, uint8_t mark = 0xAA) {
+  auto s = ShapeHead(id, mark);
   for (int i = 0; i < 4; ++i) s->WriteByte(0);
   return BytesOf(*s);
 }

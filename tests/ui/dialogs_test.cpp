@@ -70,11 +70,7 @@ class DialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    SetDefaultOptions();
-    ClearErrorLog();
-    count_ = qtest::ObjectCount();
-  }
+  void init() { count_ = qtest::FreshStart(); }
   void cleanup() {
     QVERIFY(count_.Same());
     QCOMPARE(ModalCount, 0);

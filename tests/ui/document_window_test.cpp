@@ -60,14 +60,6 @@ std::string Corpus(const char* name) { return test::CorpusDir() + "/" + name; }
 
 int PageOf(ListViewId id) { return id <= kLayersList ? static_cast<int>(kPageFrames) : static_cast<int>(id); }
 
-TSwfForm* Open(TMainForm* main, const std::string& file) {
-  {
-    qtest::NoModal answers;
-    main->OpenFile(file);
-  }
-  return dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
-}
-
 // Selects `row` on its sheet as a click does and serves the deferred update.
 bool Select(TSwfForm* w, ListViewId id, BaseObj* row) {
   w->SetActivePage(PageOf(id));
@@ -91,6 +83,22 @@ BaseObj* LibraryRowOf(TSwfForm* w, std::initializer_list<TagCode> codes) {
 }
 BaseObj* LibraryRowOf(TSwfForm* w, TagCode code) { return LibraryRowOf(w, {code}); }
 const std::initializer_list<TagCode> kShapes = {TagCode::DefineShape, TagCode::DefineShape2, TagCode::DefineShape3};
+
+// The first script row listed on sheet `id` that `fits`, or null.
+ScriptItem* ScriptRowWhere(TSwfForm* w, ListViewId id, const std::function<bool(const ScriptItem&)>& fits) {
+  SheetModel* m = w->ListModel(id);
+  for (int i = 0; i < m->Count(); ++i)
+    if (auto* s = dynamic_cast<ScriptItem*>(m->RowAt(i)); s && fits(*s)) return s;
+  return nullptr;
+}
+
+// The Layers sheet lists the layers of the frame selected last: selects the
+// first frame that places something.
+void SelectFrameWithLayers(TSwfForm* w) {
+  SheetModel* frames = w->ListModel(kFramesList);
+  for (int i = 0; i < frames->Count() && w->ListModel(kLayersList)->Count() == 0; ++i)
+    Select(w, kFramesList, frames->RowAt(i));
+}
 
 // What the script pane should show for the view selection's object.
 QString FirstDecompiledLine(TSwfForm* w) {
@@ -132,27 +140,13 @@ std::shared_ptr<QString> CatchWindow() {
   return name;
 }
 
-std::shared_ptr<QString> CatchMessage() {
-  auto text = std::make_shared<QString>();
-  qtest::OnNextModal([text](QWidget* w) {
-    if (auto* box = qobject_cast<QMessageBox*>(w)) *text = box->text();
-    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    else w->close();
-  });
-  return text;
-}
-
 }  // namespace
 
 class DocumentWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    SetDefaultOptions();
-    ClearErrorLog();
-    count_ = qtest::ObjectCount();
-  }
+  void init() { count_ = qtest::FreshStart(); }
   void cleanup() {
     ClearErrorLog();
     QVERIFY(count_.Same());
@@ -170,12 +164,8 @@ class DocumentWindowTest : public QObject {
     QFETCH(QString, movie);
     const std::string file = Corpus(movie.toStdString().c_str());
     if (!fs::exists(file)) QSKIP("corpus not found");
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
     QVERIFY(w);
     ViewSelection& v = w->View();
 
@@ -197,24 +187,15 @@ class DocumentWindowTest : public QObject {
         QVERIFY2(model->Count() == rows->Count, qPrintable(sheet));
         QCOMPARE(w->Tabs()->isTabVisible(PageOf(id)), rows->Count > 0);
       }
-      if (id == kLayersList) {
-        // The layers of the frame selected last; pick the first frame that
-        // places something.
-        for (int i = 0; i < w->ListModel(kFramesList)->Count() && model->Count() == 0; ++i)
-          Select(w, kFramesList, w->ListModel(kFramesList)->RowAt(i));
-      }
+      if (id == kLayersList) SelectFrameWithLayers(w);
       if (model->Count() == 0) continue;
       ++sheetsSeen;
       // The first column names the row.
       const QVariant first = w->ListView(id)->model()->data(model->index(0, 0), Qt::DisplayRole);
       QVERIFY2(!first.toString().isEmpty(), qPrintable(sheet));
       // A script row where the sheet has one, else the first row.
-      BaseObj* row = FirstListed(w, id);
-      for (int i = 0; i < model->Count(); ++i)
-        if (auto* s = dynamic_cast<ScriptItem*>(model->RowAt(i)); s && s->Kind == kScriptFrame) {
-          row = s;
-          break;
-        }
+      BaseObj* row = ScriptRowWhere(w, id, [](const ScriptItem& r) { return r.Kind == kScriptFrame; });
+      if (!row) row = FirstListed(w, id);
       QVERIFY2(Select(w, id, row), qPrintable(sheet));
       QCOMPARE(w->SelectedRowOf(id), row);
       QVERIFY2(v.SelectedRow == row, qPrintable(sheet));
@@ -241,7 +222,7 @@ class DocumentWindowTest : public QObject {
       QCOMPARE(v.SaveObject, static_cast<BaseObj*>(w->Movie()));
       QVERIFY(!w->InfoCaption()->text().isEmpty());
     }
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   // The searches select the best match and the sortable columns reorder the
@@ -249,12 +230,8 @@ class DocumentWindowTest : public QObject {
   void searchAndSortOnTheLists() {
     const std::string file = Corpus(kRichMovie);
     if (!fs::exists(file)) QSKIP("corpus not found");
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
     QVERIFY(w);
     SheetModel* names = w->ListModel(kInstanceNamesList);
     QVERIFY(names->Count() > 1);
@@ -276,7 +253,7 @@ class DocumentWindowTest : public QObject {
     QCOMPARE(w->SelectedRowOf(kInstanceNamesList), static_cast<BaseObj*>(last));
     emit w->ListView(kInstanceNamesList)->header()->sectionClicked(0);
     QVERIFY(nameAt(0) >= nameAt(names->Count() - 1));
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   // Tracing from a row of each sheet ends on another sheet with a row (or a
@@ -284,12 +261,8 @@ class DocumentWindowTest : public QObject {
   void tracingFromEachSheet() {
     const std::string file = Corpus(kRichMovie);
     if (!fs::exists(file)) QSKIP("corpus not found");
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
     QVERIFY(w);
     struct Case {
       ListViewId From;
@@ -300,10 +273,7 @@ class DocumentWindowTest : public QObject {
                           {kActionScriptsList, false}, {kSpecialTagsList, false}};
     int traced = 0;
     for (const Case& c : cases) {
-      if (c.From == kLayersList) {
-        for (int i = 0; i < w->ListModel(kFramesList)->Count() && w->ListModel(kLayersList)->Count() == 0; ++i)
-          Select(w, kFramesList, w->ListModel(kFramesList)->RowAt(i));
-      }
+      if (c.From == kLayersList) SelectFrameWithLayers(w);
       BaseObj* row = FirstListed(w, c.From);
       if (!row) continue;
       const QString what = w->ListView(c.From)->objectName() + (c.Alternative ? " (alternative)" : "");
@@ -330,7 +300,7 @@ class DocumentWindowTest : public QObject {
       QVERIFY2(w->View().SelectedRow, qPrintable(what));
     }
     QVERIFY(traced >= 5);
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   // Save Selected as Swf on a frame, a frame range, a placed layer and
@@ -338,12 +308,8 @@ class DocumentWindowTest : public QObject {
   void savedSelectionsLoadAgain() {
     const std::string file = Corpus(kSymbolMovie);
     if (!fs::exists(file)) QSKIP("corpus not found");
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
     QVERIFY(w);
     auto reload = [](const std::string& name) {
       QVERIFY2(fs::exists(name), name.c_str());
@@ -352,23 +318,23 @@ class DocumentWindowTest : public QObject {
     };
 
     QVERIFY(Select(w, kFramesList, FirstListed(w, kFramesList)));
-    w->SaveSelectedAs(dir.File("frame.swf"));
-    reload(dir.File("frame.swf"));
-    QCOMPARE(test::LoadBytes(test::ReadFileBytes(dir.File("frame.swf")))->MovieObj->Count, 1);
+    w->SaveSelectedAs(s.dir.File("frame.swf"));
+    reload(s.dir.File("frame.swf"));
+    QCOMPARE(test::LoadBytes(test::ReadFileBytes(s.dir.File("frame.swf")))->MovieObj->Count, 1);
 
     QVERIFY(Select(w, kLayersList, FirstListed(w, kLayersList)));
     QVERIFY(w->View().SaveObject && w->View().SaveObject->ObjID == kLayer);
-    w->SaveSelectedAs(dir.File("layer.swf"));
-    reload(dir.File("layer.swf"));
+    w->SaveSelectedAs(s.dir.File("layer.swf"));
+    reload(s.dir.File("layer.swf"));
 
     w->SetActivePage(kPageTimeline);
     const int32_t to = std::min(3, w->Movie()->MovieObj->Count);
     w->TimelinePane()->SetSelection(1, -1, to, -1, false, false);
     FlushDeferredUpdate();
     QCOMPARE(w->View().SaveObject, static_cast<BaseObj*>(w->Movie()));
-    w->SaveSelectedAs(dir.File("range.swf"));
-    reload(dir.File("range.swf"));
-    QCOMPARE(test::LoadBytes(test::ReadFileBytes(dir.File("range.swf")))->MovieObj->Count,
+    w->SaveSelectedAs(s.dir.File("range.swf"));
+    reload(s.dir.File("range.swf"));
+    QCOMPARE(test::LoadBytes(test::ReadFileBytes(s.dir.File("range.swf")))->MovieObj->Count,
              w->View().ToFrame - w->View().FromFrame + 1);
 
     int symbols = 0;
@@ -378,12 +344,12 @@ class DocumentWindowTest : public QObject {
       ++symbols;
       const int code = static_cast<int>(static_cast<LibraryItem*>(row)->Tag->Code);
       QVERIFY(Select(w, kLibraryList, row));
-      const std::string name = dir.File("symbol" + std::to_string(code) + ".swf");
+      const std::string name = s.dir.File("symbol" + std::to_string(code) + ".swf");
       w->SaveSelectedAs(name);
       reload(name);
     }
     QCOMPARE(symbols, 3);
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   // Open Selected in New Window: a symbol plainly and in the special form, a
@@ -391,17 +357,13 @@ class DocumentWindowTest : public QObject {
   void selectionsOpenInNewWindows() {
     const std::string file = Corpus(kSymbolMovie);
     if (!fs::exists(file)) QSKIP("corpus not found");
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
     QVERIFY(w);
-    QMdiSubWindow* first = main->MdiArea()->activeSubWindow();
+    QMdiSubWindow* first = s.main->MdiArea()->activeSubWindow();
     auto built = [&]() -> TSwfForm* {
-      auto* b = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
-      main->MdiArea()->setActiveSubWindow(first);
+      auto* b = dynamic_cast<TSwfForm*>(s.main->ActiveSwfWindow());
+      s.main->MdiArea()->setActiveSubWindow(first);
       return b != w ? b : nullptr;
     };
 
@@ -446,15 +408,15 @@ class DocumentWindowTest : public QObject {
     // forward.
     QVERIFY(Select(w, kFramesList, FirstListed(w, kFramesList)));
     w->ActionOpenSelectedNewExecute(false);
-    const size_t windows = main->SwfWindows().size();
-    SwfWindow* shown = main->ActiveSwfWindow();
+    const size_t windows = s.main->SwfWindows().size();
+    SwfWindow* shown = s.main->ActiveSwfWindow();
     QVERIFY(shown != w);
-    main->MdiArea()->setActiveSubWindow(first);
+    s.main->MdiArea()->setActiveSubWindow(first);
     QVERIFY(Select(w, kFramesList, FirstListed(w, kFramesList)));
     w->ActionOpenSelectedNewExecute(false);
-    QCOMPARE(main->SwfWindows().size(), windows);
-    QCOMPARE(main->ActiveSwfWindow(), shown);
-    main->ActionCloseAllExecute();
+    QCOMPARE(s.main->SwfWindows().size(), windows);
+    QCOMPARE(s.main->ActiveSwfWindow(), shown);
+    s.main->ActionCloseAllExecute();
   }
 
   // The script list's menu offers the special form for a button's script
@@ -462,22 +424,15 @@ class DocumentWindowTest : public QObject {
   void scriptMenuOffersTheSpecialFormForButtonsOnly() {
     const std::string file = Corpus(kSymbolMovie);
     if (!fs::exists(file)) QSKIP("corpus not found");
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
     QVERIFY(w);
     QMenu* menu = w->PopupMenu("PopupMenuAS");
     QAction* special = menu->actions().at(1);
     QCOMPARE(special->text(), QString("Open in N&ew Window Special"));
-    SheetModel* scripts = w->ListModel(kActionScriptsList);
     int checked = 0;
     for (int kind : {int(kScriptButton), int(kScriptClip)}) {
-      BaseObj* row = nullptr;
-      for (int i = 0; i < scripts->Count() && !row; ++i)
-        if (auto* s = dynamic_cast<ScriptItem*>(scripts->RowAt(i)); s && s->Kind == kind) row = s;
+      BaseObj* row = ScriptRowWhere(w, kActionScriptsList, [kind](const ScriptItem& r) { return r.Kind == kind; });
       if (!row) continue;
       ++checked;
       QVERIFY(Select(w, kActionScriptsList, row));
@@ -487,7 +442,7 @@ class DocumentWindowTest : public QObject {
       emit menu->aboutToHide();
     }
     QCOMPARE(checked, 2);
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   // A special tag unticked on its sheet is left out when the movie is saved;
@@ -495,12 +450,8 @@ class DocumentWindowTest : public QObject {
   void untickedSpecialTagIsNotSaved() {
     const std::string file = Corpus(kRichMovie);
     if (!fs::exists(file)) QSKIP("corpus not found");
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
     QVERIFY(w);
     QAbstractItemModel* model = w->ListView(kSpecialTagsList)->model();
     QVERIFY(model->rowCount() > 0);
@@ -514,15 +465,15 @@ class DocumentWindowTest : public QObject {
       flash->LoadFromFile(path, failed);
       return failed || !flash->DictObj ? -1 : flash->DictObj->SpeList->Count;
     };
-    w->SaveSwf(dir.File("all.swf"));
+    w->SaveSwf(s.dir.File("all.swf"));
     QVERIFY(model->setData(box, Qt::Unchecked, Qt::CheckStateRole));
-    w->SaveSwf(dir.File("fewer.swf"));
-    QVERIFY(specialTags(dir.File("all.swf")) > 0);
-    QCOMPARE(specialTags(dir.File("fewer.swf")), specialTags(dir.File("all.swf")) - 1);
+    w->SaveSwf(s.dir.File("fewer.swf"));
+    QVERIFY(specialTags(s.dir.File("all.swf")) > 0);
+    QCOMPARE(specialTags(s.dir.File("fewer.swf")), specialTags(s.dir.File("all.swf")) - 1);
     QVERIFY(model->setData(box, Qt::Checked, Qt::CheckStateRole));
-    w->SaveSwf(dir.File("again.swf"));
-    QCOMPARE(specialTags(dir.File("again.swf")), specialTags(dir.File("all.swf")));
-    main->ActionCloseAllExecute();
+    w->SaveSwf(s.dir.File("again.swf"));
+    QCOMPARE(specialTags(s.dir.File("again.swf")), specialTags(s.dir.File("all.swf")));
+    s.main->ActionCloseAllExecute();
   }
 
   // The commands reach the program's own dialogs: the file dialogs of the
@@ -530,12 +481,8 @@ class DocumentWindowTest : public QObject {
   void commandsOpenTheirDialogs() {
     const std::string file = Corpus(kRichMovie);
     if (!fs::exists(file)) QSKIP("corpus not found");
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
     QVERIFY(w);
 
     QVERIFY(Select(w, kLibraryList, FirstListed(w, kLibraryList)));
@@ -543,22 +490,22 @@ class DocumentWindowTest : public QObject {
     w->ActionHexViewExecute();
     QCOMPARE(*shown, QString("hex view: QTR Internal Hex Viewer"));
 
-    ChooseFile(dir.File("symbol.swf"));
+    ChooseFile(s.dir.File("symbol.swf"));
     w->ActionSaveSelectedExecute();
-    QVERIFY(fs::exists(dir.File("symbol.swf")));
-    QVERIFY(test::LoadBytes(test::ReadFileBytes(dir.File("symbol.swf")))->MovieObj->Count >= 1);
+    QVERIFY(fs::exists(s.dir.File("symbol.swf")));
+    QVERIFY(test::LoadBytes(test::ReadFileBytes(s.dir.File("symbol.swf")))->MovieObj->Count >= 1);
 
-    ChooseFile(dir.File("report.txt"));
+    ChooseFile(s.dir.File("report.txt"));
     w->SaveSwfDataAsText();
-    QVERIFY2(qtest::ReadAll(dir.File("report.txt")).find(kReportSeparatorText) != std::string::npos,
+    QVERIFY2(qtest::ReadAll(s.dir.File("report.txt")).find(kReportSeparatorText) != std::string::npos,
              "no report written");
 
     SheetModel* scripts = w->ListModel(kActionScriptsList);
     QVERIFY(scripts->Count() > 0);
     QVERIFY(Select(w, kActionScriptsList, scripts->RowAt(0)));
-    ChooseFile(dir.File("script.txt"));
+    ChooseFile(s.dir.File("script.txt"));
     w->ActionSaveTextExecute();
-    QVERIFY(!qtest::ReadAll(dir.File("script.txt")).empty());
+    QVERIFY(!qtest::ReadAll(s.dir.File("script.txt")).empty());
 
     shown = CatchWindow();
     w->ShowExtractSymbols();
@@ -566,7 +513,7 @@ class DocumentWindowTest : public QObject {
     shown = CatchWindow();
     w->ShowExtractLayers();
     QVERIFY2(shown->startsWith("layers dialog"), qPrintable(*shown));
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   // Every command that writes a file refuses a read-only file or a missing
@@ -581,19 +528,12 @@ class DocumentWindowTest : public QObject {
     QFETCH(int, command);
     const std::string file = Corpus(kRichMovie);
     if (!fs::exists(file)) QSKIP("corpus not found");
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
     QVERIFY(w);
     // A frame with a script is what each command writes.
-    SheetModel* scripts = w->ListModel(kActionScriptsList);
-    BaseObj* frameScript = nullptr;
-    for (int i = 0; i < scripts->Count() && !frameScript; ++i)
-      if (auto* s = dynamic_cast<ScriptItem*>(scripts->RowAt(i)); s && s->Kind == kScriptFrame && !s->Owner)
-        frameScript = s;
+    BaseObj* frameScript =
+        ScriptRowWhere(w, kActionScriptsList, [](const ScriptItem& r) { return r.Kind == kScriptFrame && !r.Owner; });
     QVERIFY(frameScript);
     QVERIFY(Select(w, kActionScriptsList, frameScript));
     auto run = [&](const std::string& name) {
@@ -603,44 +543,37 @@ class DocumentWindowTest : public QObject {
         default: w->SaveScriptText(name); break;
       }
     };
-    const std::string locked = dir.File("locked.out");
+    const std::string locked = s.dir.File("locked.out");
     qtest::WriteText(locked, "kept");
     fs::permissions(locked, fs::perms::owner_read, fs::perm_options::replace);
-    auto said = CatchMessage();
+    auto said = qtest::CatchMessage();
     run(locked);
     QVERIFY2(said->contains("read-only"), qPrintable(*said));
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     QCOMPARE(qtest::ReadAll(locked), std::string("kept"));
 
-    said = CatchMessage();
-    run(dir.File("missing/out.file"));
+    said = qtest::CatchMessage();
+    run(s.dir.File("missing/out.file"));
     QVERIFY2(said->contains("does not exist"), qPrintable(*said));
 
     // The window goes on working: the same command onto a good file.
-    run(dir.File("good.out"));
-    QVERIFY(fs::exists(dir.File("good.out")) && fs::file_size(dir.File("good.out")) > 0);
-    main->ActionCloseAllExecute();
+    run(s.dir.File("good.out"));
+    QVERIFY(fs::exists(s.dir.File("good.out")) && fs::file_size(s.dir.File("good.out")) > 0);
+    s.main->ActionCloseAllExecute();
   }
 
-  // A movie of which nothing could be read: every command says so, or finds
-  // nothing to work on, and the window stays.
   // A sprite holding only an InitClip (as compilers of classes make them)
   // lists a script row for frame 1 although it has no frame: selecting it
   // shows the InitClip and nothing reaches the error log.
   void initClipOfASpriteWithoutFramesShowsItsScript() {
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    const std::string file = dir.File("initclip.swf");
-    qtest::WriteBytes(file, test::MovieBytes(1, 6)
-                                .Tag(TagCode::DefineSprite, test::Body().W(2).W(0).Raw(test::Record(TagCode::End)))
-                                .Tag(TagCode::DoInitAction, test::Body().W(2).B(0x07).B(0))
-                                .Show()
-                                .End()
-                                .Get());
-    TSwfForm* w = Open(main, file);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.OpenBytes("initclip.swf",
+                              test::MovieBytes(1, 6)
+                                  .Tag(TagCode::DefineSprite, test::Body().W(2).W(0).Raw(test::Record(TagCode::End)))
+                                  .Tag(TagCode::DoInitAction, test::Body().W(2).B(0x07).B(0))
+                                  .Show()
+                                  .End()
+                                  .Get());
     QVERIFY(w);
     SheetModel* scripts = w->ListModel(kActionScriptsList);
     QCOMPARE(scripts->Count(), 1);
@@ -649,18 +582,14 @@ class DocumentWindowTest : public QObject {
     QVERIFY(w->View().ScriptObject);
     QVERIFY2(w->ScriptPane()->toPlainText().contains("stop();"), qPrintable(w->ScriptPane()->toPlainText()));
     QVERIFY2(ErrorLog.empty(), ErrorLog.empty() ? "" : ErrorLog.front().c_str());
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
+  // A movie of which nothing could be read: every command says so, or finds
+  // nothing to work on, and the window stays.
   void commandsOnAMovieThatWasNotRead() {
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    const std::string broken = dir.File("broken.swf");
-    qtest::WriteBytes(broken, test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}));
-    TSwfForm* w = Open(main, broken);
+    qtest::DocumentSession s;
+    TSwfForm* w = s.OpenBytes("broken.swf", test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}), true);
     QVERIFY(w);
     w->ChooseColor = [](QColor& c) {
       c = Qt::red;
@@ -674,7 +603,7 @@ class DocumentWindowTest : public QObject {
         {"text report", [w] { w->SaveSwfDataAsText(); }},
     };
     for (const auto& [what, command] : saying) {
-      auto said = CatchMessage();
+      auto said = qtest::CatchMessage();
       command();
       QVERIFY2(said->contains("Nothing of the movie could be read"), what);
     }
@@ -692,9 +621,9 @@ class DocumentWindowTest : public QObject {
       command();
       QVERIFY2(!none.Seen(), what);
     }
-    QCOMPARE(main->SwfWindows().size(), size_t(1));
+    QCOMPARE(s.main->SwfWindows().size(), size_t(1));
     QCOMPARE(w->View().BGColor, std::string("FFFFFF"));
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
  private:

@@ -45,6 +45,24 @@ QStringList OkMessages(ExtractFormBase& form) {
   return texts;
 }
 
+// Answers the batch dialog of type `Form` that `open` brings up: points it at
+// folder `to` and clicks OK. `offered` gets the folder the dialog started in;
+// returns the messages shown, or "no dialog".
+template <class Form>
+QStringList RunBatch(const std::function<void()>& open, const std::string& to, std::string& offered) {
+  bool shown = false;
+  QStringList said;
+  qtest::OnNextModalOf<Form>([&](Form* form) {
+    shown = true;
+    offered = form->PathEdit()->text().toStdString();
+    form->PathEdit()->setText(QString::fromStdString(to));
+    said = OkMessages(*form);
+    form->reject();
+  });
+  open();
+  return shown ? said : QStringList({"no dialog"});
+}
+
 }  // namespace
 
 class HexExtractTest : public QObject {
@@ -52,10 +70,8 @@ class HexExtractTest : public QObject {
 
  private slots:
   void init() {
-    SetDefaultOptions();
-    ClearErrorLog();
     SetHooks(&hooks_);
-    count_ = qtest::ObjectCount();
+    count_ = qtest::FreshStart();
   }
   void cleanup() {
     QVERIFY(count_.Same());
@@ -246,19 +262,13 @@ class HexExtractTest : public QObject {
   // The document window's commands open the hex view on the selected tag's
   // record and both batch dialogs on its movie, and ask for the report's file.
   void documentWindowOpensTheHexViewTheBatchDialogsAndTheReport() {
-    qtest::TempAppDir app;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    const std::string file = app.File("movie.swf");
+    qtest::DocumentSession s;
     test::MovieBytes bytes(2);
     bytes.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
     bytes.Tag(TagCode::DefineShape, test::Shape(2)).Tag(TagCode::PlaceObject, test::Place(2, 2)).Show();
-    qtest::WriteBytes(file, bytes.End().Get());
-    main->OpenFile(file);
-    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    TSwfForm* w = s.OpenBytes("movie.swf", bytes.End().Get());
     QVERIFY(w);
+    const std::string file = s.dir.File("movie.swf");
     ObjList* library = w->Rows().List(Sheet::Library);
     QVERIFY(library);
     QCOMPARE(library->Count, 2);
@@ -285,40 +295,24 @@ class HexExtractTest : public QObject {
     QVERIFY(shown);
 
     // The symbols batch, first in the program folder, writes both shapes.
-    shown = false;
-    QStringList said;
-    qtest::OnNextModalOf<TExtractSymbolsForm>([&](TExtractSymbolsForm* form) {
-      shown = true;
-      QCOMPARE(form->PathEdit()->text().toStdString(), app.Path());
-      form->PathEdit()->setText(QString::fromStdString(app.File("symbols")));
-      said = OkMessages(*form);
-      form->reject();
-    });
-    w->ShowExtractSymbols();
-    QVERIFY(shown);
-    QCOMPARE(said, QStringList({"2 symbols extracted"}));
+    std::string offered;
+    QCOMPARE(RunBatch<TExtractSymbolsForm>([w] { w->ShowExtractSymbols(); }, s.dir.File("symbols"), offered),
+             QStringList({"2 symbols extracted"}));
+    QCOMPARE(offered, s.dir.Path());
     for (const char* name : {"symbols/Symbol00001_Graphic.swf", "symbols/Symbol00002_Graphic.swf"}) {
-      auto again = test::LoadBytes(test::ReadFileBytes(app.File(name)));
+      auto again = test::LoadBytes(test::ReadFileBytes(s.dir.File(name)));
       QCOMPARE(again->DictObj->ChrList->Count, 1);
     }
 
     // The layers batch starts in the folder the symbols batch kept.
-    shown = false;
-    qtest::OnNextModalOf<TExtractLayForm>([&](TExtractLayForm* form) {
-      shown = true;
-      QCOMPARE(form->PathEdit()->text().toStdString(), app.File("symbols"));
-      form->PathEdit()->setText(QString::fromStdString(app.File("layers")));
-      said = OkMessages(*form);
-      form->reject();
-    });
-    w->ShowExtractLayers();
-    QVERIFY(shown);
-    QCOMPARE(said, QStringList({"2 Layers extracted"}));
-    QVERIFY(fs::exists(app.File("layers/Layer00001_00002.swf")));
-    QVERIFY(fs::exists(app.File("layers/Layer00002_00001.swf")));
+    QCOMPARE(RunBatch<TExtractLayForm>([w] { w->ShowExtractLayers(); }, s.dir.File("layers"), offered),
+             QStringList({"2 Layers extracted"}));
+    QCOMPARE(offered, s.dir.File("symbols"));
+    QVERIFY(fs::exists(s.dir.File("layers/Layer00001_00002.swf")));
+    QVERIFY(fs::exists(s.dir.File("layers/Layer00002_00001.swf")));
 
     // The report: the window's text dialog, titled for it, then the file.
-    const std::string report = app.File("report.txt");
+    const std::string report = s.dir.File("report.txt");
     shown = false;
     qtest::OnNextModalOf<QFileDialog>([&](QFileDialog* dialog) {
       shown = true;
@@ -332,8 +326,8 @@ class HexExtractTest : public QObject {
     const std::string head = "Quintra 3.0\r\n" + file + "\r\n";
     QVERIFY(text.size() > head.size());
     QCOMPARE(std::string(text.begin(), text.begin() + static_cast<long>(head.size())), head);
-    QCOMPARE(w->SaveASDialog().InitialDir, app.Path());
-    main->ActionCloseAllExecute();
+    QCOMPARE(w->SaveASDialog().InitialDir, s.dir.Path());
+    s.main->ActionCloseAllExecute();
   }
 
  private:

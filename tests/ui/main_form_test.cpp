@@ -51,10 +51,8 @@ class MainFormTest : public QObject {
 
  private slots:
   void init() {
-    SetDefaultOptions();
-    ClearErrorLog();
     FakeSwfWindow::Loads = 0;
-    count_ = qtest::ObjectCount();
+    count_ = qtest::FreshStart();
   }
   void cleanup() {
     QVERIFY(count_.Same());

@@ -59,6 +59,11 @@ struct OpenPreview {
   }
   ~OpenPreview() { FreePreviewForm(); }
   PlayerWidget* Player() const { return form->Player(); }
+  // Writes `bytes` as `file` and shows that movie.
+  void ShowNew(const std::string& file, const Bytes& bytes, const std::string& background, bool play = false) {
+    qtest::WriteBytes(file, bytes);
+    form->ShowMovie(file, background, play);
+  }
 };
 
 // A stage of 550 x 400 pixels with a movie background of 00FF00 whose left
@@ -235,10 +240,9 @@ class PreviewFormTest : public QObject {
 
   void transportOverThreeFrames() {
     qtest::TempAppDir dir;
-    qtest::WriteBytes(dir.File("three.swf"), SquareMovie(3));
     OpenPreview p;
     TPreviewForm& f = *p.form;
-    f.ShowMovie(dir.File("three.swf"), "336699", false);
+    p.ShowNew(dir.File("three.swf"), SquareMovie(3), "336699");
     for (const char* c : kTransport) QVERIFY2(TransportEnabled(f, c), c);
     QCOMPARE(p.Player()->TotalFrames(), 3);
     QCOMPARE(p.Player()->FrameNum(), 0);
@@ -288,9 +292,8 @@ class PreviewFormTest : public QObject {
 
   void transportShortcutsActInTheWindow() {
     qtest::TempAppDir dir;
-    qtest::WriteBytes(dir.File("three.swf"), SquareMovie(3));
     OpenPreview p;
-    p.form->ShowMovie(dir.File("three.swf"), "FFFFFF", false);
+    p.ShowNew(dir.File("three.swf"), SquareMovie(3), "FFFFFF");
     p.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(p.form));
     QTest::keyClick(p.form, Qt::Key_E, Qt::ShiftModifier);
@@ -343,8 +346,7 @@ class PreviewFormTest : public QObject {
     QCOMPARE(p.Player()->FrameNum(), 3);
     // The timer's own setting of range and position moves no frame: a
     // shorter movie shown at its frame 1 keeps that frame.
-    qtest::WriteBytes(dir.File("two.swf"), SquareMovie(2));
-    f.ShowMovie(dir.File("two.swf"), "FFFFFF", false);
+    p.ShowNew(dir.File("two.swf"), SquareMovie(2), "FFFFFF");
     p.Player()->GotoFrame(1);
     f.TimerTick();
     QCOMPARE(f.Slider()->maximum(), 2);
@@ -360,11 +362,9 @@ class PreviewFormTest : public QObject {
     qtest::TempAppDir dir;
     const std::string file = dir.File(kPreviewMovieFile);
     OpenPreview p;
-    qtest::WriteBytes(file, SquareMovie(2));
-    p.form->ShowMovie(file, "FFFFFF", true);
+    p.ShowNew(file, SquareMovie(2), "FFFFFF", true);
     QCOMPARE(p.Player()->TotalFrames(), 2);
-    qtest::WriteBytes(file, SquareMovie(5));
-    p.form->ShowMovie(file, "FFFFFF", true);
+    p.ShowNew(file, SquareMovie(5), "FFFFFF", true);
     QCOMPARE(p.Player()->TotalFrames(), 5);
     QVERIFY(p.Player()->IsPlaying());
     // Without the blank name in between, the player keeps what it has.
@@ -375,10 +375,9 @@ class PreviewFormTest : public QObject {
 
   void clearShowsTheBlankMovieStretched() {
     qtest::TempAppDir dir;
-    qtest::WriteBytes(dir.File("three.swf"), SquareMovie(3));
     OpenPreview p;
     TPreviewForm& f = *p.form;
-    f.ShowMovie(dir.File("three.swf"), "000000", false);
+    p.ShowNew(dir.File("three.swf"), SquareMovie(3), "000000");
     QCOMPARE(p.Player()->Scale(), std::string("ShowAll"));
     QVERIFY(f.Command("&Show All")->isChecked());
     f.ShowClear();
@@ -543,10 +542,9 @@ class PreviewFormTest : public QObject {
 
   void playerDrawsTheFrameShown() {
     qtest::TempAppDir dir;
-    qtest::WriteBytes(dir.File("halves.swf"), HalvesMovie(3));
     OpenPreview p;
     TPreviewForm& f = *p.form;
-    f.ShowMovie(dir.File("halves.swf"), "336699", false);
+    p.ShowNew(dir.File("halves.swf"), HalvesMovie(3), "336699");
     QCOMPARE(HalvesSeen(*p.Player()), QString("FF0000 336699"));
     f.Command("Step Forward")->trigger();
     QCOMPARE(HalvesSeen(*p.Player()), QString("0000FF 336699"));
@@ -572,8 +570,7 @@ class PreviewFormTest : public QObject {
     OpenPreview p;
     p.form->resize(420, 400);
     for (const KindCase& c : KindCases()) {
-      qtest::WriteBytes(dir.File("kind.swf"), c.Movie);
-      p.form->ShowMovie(dir.File("kind.swf"), "FFFFFF", false);
+      p.ShowNew(dir.File("kind.swf"), c.Movie, "FFFFFF");
       QCoreApplication::processEvents();
       const QImage image = p.Player()->grab().toImage();
       const QTransform stage = StageTransform(PlayerScaleMode::ShowAll, QRectF(image.rect()), 0, 0, 11000, 8000);
@@ -701,10 +698,9 @@ class PreviewFormTest : public QObject {
     m.Raw(Record(TagCode::PlaceObject2, test::Place2(3, 3))).Raw(Record(TagCode::PlaceObject2, test::Place2(1, 4)));
     const Bytes bytes = m.Show().End().Get();
     qtest::TempAppDir dir;
-    qtest::WriteBytes(dir.File("damaged.swf"), bytes);
     OpenPreview p;
     qtest::NoModal none;
-    p.form->ShowMovie(dir.File("damaged.swf"), "FFFFFF", true);
+    p.ShowNew(dir.File("damaged.swf"), bytes, "FFFFFF", true);
     QCOMPARE(p.Player()->TotalFrames(), 1);
     QVERIFY(HalvesSeen(*p.Player()).startsWith("FF0000"));
     QVERIFY(ErrorLog.empty());

@@ -57,28 +57,13 @@ test::Bytes LayeredMovie(uint8_t version = 6) {
   return m.End().Get();
 }
 
-// The next message box's text; the box is closed.
-std::shared_ptr<QString> CatchMessage() {
-  auto text = std::make_shared<QString>();
-  qtest::OnNextModal([text](QWidget* w) {
-    if (auto* box = qobject_cast<QMessageBox*>(w)) *text = box->text();
-    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    else w->close();
-  });
-  return text;
-}
-
 }  // namespace
 
 class SwfFormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    SetDefaultOptions();
-    ClearErrorLog();
-    count_ = qtest::ObjectCount();
-  }
+  void init() { count_ = qtest::FreshStart(); }
   void cleanup() { QVERIFY(count_.Same()); }
 
   void defaultsWithoutSettingsFile() {
@@ -187,11 +172,8 @@ class SwfFormTest : public QObject {
   }
 
   void deferredUpdateServesTheLastOfARun() {
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
     auto* view = NewObj<ViewSelection>(nullptr);
     int updates = 0;
     view->InfoUpdater = [&updates](ViewSelection&) { ++updates; };
@@ -216,10 +198,10 @@ class SwfFormTest : public QObject {
     // A cancel while waiting leaves the timer on; its tick only clears.
     RequestViewUpdate(view);
     CancelDeferredUpdate();
-    QVERIFY(main->MainTimer()->isActive());
+    QVERIFY(s.main->MainTimer()->isActive());
     QTest::qWait(250);
     QCOMPARE(updates, 2);
-    QVERIFY(!main->MainTimer()->isActive());
+    QVERIFY(!s.main->MainTimer()->isActive());
     // Mask 7 leaves every view alone.
     view->UpdateMask = kSkipPreview | kSkipScript | kSkipInfo;
     ViewSelection::Update(view);
@@ -229,16 +211,11 @@ class SwfFormTest : public QObject {
   }
 
   void loadsAMovieAndKeepsItsOptions() {
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    const std::string file = dir.File("layers.swf");
-    qtest::WriteBytes(file, LayeredMovie(4));
+    qtest::DocumentSession s;
+    // Starting applies the preferences, the mode's default among them.
+    QVERIFY(s.Start());
     F5ModeDefault = false;
-    main->OpenFile(file);
-    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    TSwfForm* w = s.OpenBytes("layers.swf", LayeredMovie(4));
     QVERIFY(w);
     QCOMPARE(w->Movie()->MovieObj->Count, 6);
     QCOMPARE(w->windowTitle().toStdString(), w->Selection().Description(true));
@@ -255,22 +232,21 @@ class SwfFormTest : public QObject {
     QCOMPARE(int(w->View().MinVersion), 4);
     // The window's menus stand in the menu bar while it is active.
     QStringList bar;
-    for (QAction* a : main->menuBar()->actions()) bar << a->text();
+    for (QAction* a : s.main->menuBar()->actions()) bar << a->text();
     QCOMPARE(bar, QStringList({"&File", "&Utility", "&Options", "&Window", "&Help"}));
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
     bar.clear();
-    for (QAction* a : main->menuBar()->actions()) bar << a->text();
+    for (QAction* a : s.main->menuBar()->actions()) bar << a->text();
     QCOMPARE(bar, QStringList({"&File", "&Window", "&Help"}));
 
     // Version 6: Flash 5 mode cannot be turned off.
-    qtest::WriteBytes(file, LayeredMovie(6));
-    main->OpenFile(file);
-    w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    w = s.OpenBytes("layers.swf", LayeredMovie(6));
+    QVERIFY(w);
     QVERIFY(w->Action("ActionF5Mode")->isChecked());
     w->Action("ActionF5Mode")->trigger();
     QVERIFY(w->Action("ActionF5Mode")->isChecked());
     QCOMPARE(int(w->View().MinVersion), 5);
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   void popupMenusHoldTheirItems_data() {
@@ -361,15 +337,8 @@ class SwfFormTest : public QObject {
   }
 
   void commandsOnFramesLayersAndRectangles() {
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    const std::string file = dir.File("layers.swf");
-    qtest::WriteBytes(file, LayeredMovie());
-    main->OpenFile(file);
-    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    qtest::DocumentSession s;
+    TSwfForm* w = s.OpenBytes("layers.swf", LayeredMovie());
     QVERIFY(w);
     Flash* flash = w->Movie();
     ViewSelection& v = w->View();
@@ -378,9 +347,9 @@ class SwfFormTest : public QObject {
     // A frame.
     v.SaveObject = flash->MovieObj->FrameAt(3);
     v.FrameOwner = flash;
-    w->SaveSelectedAs(dir.File("frame.swf"));
+    w->SaveSelectedAs(s.dir.File("frame.swf"));
     {
-      auto back = reload(dir.File("frame.swf"));
+      auto back = reload(s.dir.File("frame.swf"));
       QCOMPARE(back->MovieObj->Count, 1);
       QCOMPARE(back->DictObj->ChrList->Count, 2);
     }
@@ -391,9 +360,9 @@ class SwfFormTest : public QObject {
     v.SaveObject = entry;
     v.RowFrame = 1;
     v.RowDepth = 1;
-    w->SaveSelectedAs(dir.File("layer.swf"));
+    w->SaveSelectedAs(s.dir.File("layer.swf"));
     {
-      auto back = reload(dir.File("layer.swf"));
+      auto back = reload(s.dir.File("layer.swf"));
       QCOMPARE(back->MovieObj->Count, 1);
       QCOMPARE(back->DictObj->ChrList->Count, 1);
     }
@@ -405,8 +374,8 @@ class SwfFormTest : public QObject {
     QCOMPARE(int(v.TimelineSelKind), int(kTimelineColumns));
     QCOMPARE(v.ScriptObject, static_cast<BaseObj*>(flash->MovieObj->FrameAt(3)));
     QCOMPARE(v.Depths, tVisibleDepths({3, 1}));
-    w->SaveSelectedAs(dir.File("columns.swf"));
-    QCOMPARE(reload(dir.File("columns.swf"))->MovieObj->Count, 3);
+    w->SaveSelectedAs(s.dir.File("columns.swf"));
+    QCOMPARE(reload(s.dir.File("columns.swf"))->MovieObj->Count, 3);
     // One cell: that layer only, no frame scripts kept, masking dropped.
     w->SelX = w->SelX2 = 1, w->SelY = w->SelY2 = 2;
     w->UpdateSelection(kUpdateAll);
@@ -421,41 +390,35 @@ class SwfFormTest : public QObject {
     w->SelX = 3, w->SelX2 = 5, w->SelY = w->SelY2 = -1;
     w->UpdateSelection(kUpdateAll);
     w->ActionOpenSelectedNewExecute(false);
-    QCOMPARE(main->SwfWindows().size(), size_t(2));
-    auto* built = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    QCOMPARE(s.main->SwfWindows().size(), size_t(2));
+    auto* built = dynamic_cast<TSwfForm*>(s.main->ActiveSwfWindow());
     QVERIFY(built && built != w);
     QCOMPARE(built->Selection().FrameBase, 12);
     QCOMPARE(built->Selection().FromFrame, 12);
     QCOMPARE(built->Selection().ToFrame, 14);
     QCOMPARE(built->Movie()->MovieObj->Count, 3);
     QCOMPARE(built->View().FrameBase, 12);
-    main->MdiArea()->setActiveSubWindow(main->MdiArea()->subWindowList().first());
+    s.main->MdiArea()->setActiveSubWindow(s.main->MdiArea()->subWindowList().first());
     w->ActionOpenSelectedNewExecute(false);
-    QCOMPARE(main->SwfWindows().size(), size_t(2));
-    QCOMPARE(main->ActiveSwfWindow(), static_cast<SwfWindow*>(built));
+    QCOMPARE(s.main->SwfWindows().size(), size_t(2));
+    QCOMPARE(s.main->ActiveSwfWindow(), static_cast<SwfWindow*>(built));
 
     // A frame of the main movie in a new window.
-    main->MdiArea()->setActiveSubWindow(main->MdiArea()->subWindowList().first());
+    s.main->MdiArea()->setActiveSubWindow(s.main->MdiArea()->subWindowList().first());
     v.SaveObject = flash->MovieObj->FrameAt(2);
     v.FrameOwner = flash;
     w->ActionOpenSelectedNewExecute(false);
-    QCOMPARE(main->SwfWindows().size(), size_t(3));
-    auto* frameWindow = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    QCOMPARE(s.main->SwfWindows().size(), size_t(3));
+    auto* frameWindow = dynamic_cast<TSwfForm*>(s.main->ActiveSwfWindow());
     QCOMPARE(frameWindow->Selection().FromFrame, 11);
     QCOMPARE(frameWindow->Movie()->MovieObj->Count, 1);
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   void scriptPaneAndScriptText() {
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    const std::string file = dir.File("layers.swf");
-    qtest::WriteBytes(file, LayeredMovie());
-    main->OpenFile(file);
-    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    qtest::DocumentSession s;
+    TSwfForm* w = s.OpenBytes("layers.swf", LayeredMovie());
+    QVERIFY(w);
     ViewSelection& v = w->View();
     v.ScriptObject = w->Movie()->MovieObj->FrameAt(1);
     v.UpdateMask = kUpdateScriptOnly;
@@ -466,12 +429,12 @@ class SwfFormTest : public QObject {
     w->ActionListUpdate();
     QVERIFY(w->Action("ActionCopyText")->isEnabled());
 
-    w->SaveScriptText(dir.File("script.txt"));
-    std::string text = qtest::ReadAll(dir.File("script.txt"));
+    w->SaveScriptText(s.dir.File("script.txt"));
+    std::string text = qtest::ReadAll(s.dir.File("script.txt"));
     QVERIFY2(text.find("stop();\r\n") != std::string::npos, text.c_str());
     w->Action("ActionPcode")->setChecked(true);
-    w->SaveScriptText(dir.File("pcode.txt"));
-    text = qtest::ReadAll(dir.File("pcode.txt"));
+    w->SaveScriptText(s.dir.File("pcode.txt"));
+    text = qtest::ReadAll(s.dir.File("pcode.txt"));
     QVERIFY2(text.find("stop") != std::string::npos && text.find("stop();") == std::string::npos, text.c_str());
 
     // No object: the pane is emptied.
@@ -481,19 +444,13 @@ class SwfFormTest : public QObject {
     QVERIFY(w->ScriptPane()->toPlainText().isEmpty());
     w->ActionListUpdate();
     QVERIFY(!w->Action("ActionCopyText")->isEnabled());
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   void backgroundColourChangesTheMovie() {
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    const std::string file = dir.File("layers.swf");
-    qtest::WriteBytes(file, LayeredMovie());
-    main->OpenFile(file);
-    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    qtest::DocumentSession s;
+    TSwfForm* w = s.OpenBytes("layers.swf", LayeredMovie());
+    QVERIFY(w);
     w->ChooseColor = [](QColor& c) {
       c = QColor(255, 128, 0);
       return true;
@@ -505,60 +462,51 @@ class SwfFormTest : public QObject {
     QCOMPARE(w->View().BGColor, std::string("FF8000"));
     QCOMPARE(previewColor, std::string("FF8000"));
     QCOMPARE(w->Movie()->DictObj->GetBkgColorText(), std::string("FF8000"));
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
   // Files that cannot be written and movies that could not be read end in a
   // message; the window stays and goes on working.
   void failuresEndInAMessage() {
-    qtest::TempAppDir dir;
-    Program program;
-    QVERIFY(qtest::StartQuiet(program));
-    TMainForm* main = program.Main();
-    main->SetSwfWindowFactory(nullptr);
-    const std::string file = dir.File("layers.swf");
+    qtest::DocumentSession s;
     const test::Bytes bytes = LayeredMovie();
-    qtest::WriteBytes(file, bytes);
-    main->OpenFile(file);
-    auto* w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    TSwfForm* w = s.OpenBytes("layers.swf", bytes);
+    QVERIFY(w);
+    const std::string file = s.dir.File("layers.swf");
 
     fs::permissions(file, fs::perms::owner_read, fs::perm_options::replace);
-    auto said = CatchMessage();
+    auto said = qtest::CatchMessage();
     w->SaveSwf(file);
     QVERIFY2(said->contains("read-only"), qPrintable(*said));
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     QCOMPARE(test::ReadFileBytes(file), bytes);
 
-    said = CatchMessage();
-    w->SaveScriptText(dir.File("gone/script.txt"));
+    said = qtest::CatchMessage();
+    w->SaveScriptText(s.dir.File("gone/script.txt"));
     QVERIFY2(said->contains("does not exist"), qPrintable(*said));
-    QVERIFY(!fs::exists(dir.File("gone")));
+    QVERIFY(!fs::exists(s.dir.File("gone")));
 
     // The movie's file vanished: saving it writes it anew.
     fs::remove(file);
     w->SaveSwf(file);
     QVERIFY(fs::exists(file));
     QCOMPARE(test::LoadBytes(test::ReadFileBytes(file))->MovieObj->Count, 6);
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
 
     // A file that is a movie only by its first bytes.
-    const std::string broken = dir.File("broken.swf");
+    const std::string broken = s.dir.File("broken.swf");
     qtest::WriteBytes(broken, test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}));
-    {
-      qtest::NoModal answers;
-      main->OpenFile(broken);
-    }
-    w = dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+    w = s.Open(broken, true);
     QVERIFY(w);
     for (auto run : std::vector<std::function<void()>>{
              [w] { w->ActionMovieInfoExecute(); }, [w] { w->SaveSwf(w->Selection().Name + ".copy"); },
              [w] { w->ShowExtractSymbols(); }, [w] { w->SaveSwfDataAsText(); }}) {
-      said = CatchMessage();
+      said = qtest::CatchMessage();
       run();
       QVERIFY2(said->contains("Nothing of the movie could be read"), qPrintable(*said));
     }
     QVERIFY(!fs::exists(broken + ".copy"));
-    main->ActionCloseAllExecute();
+    s.main->ActionCloseAllExecute();
   }
 
  private:

@@ -1,16 +1,20 @@
 // Document windows and movie files for the tests of the desktop program.
 #pragma once
 
+#include <QMessageBox>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/settings.h"
+#include "support/qt_test_support.h"
 #include "swf/core/tag_codes.h"
 #include "swf/movie_builder.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
 #include "ui/app/swf_window.h"
+#include "ui/document/swf_form.h"
 
 namespace quintra::qtest {
 
@@ -76,5 +80,56 @@ inline TMainForm* StartQuiet(Program& program) {
   program.Main()->SetSwfWindowFactory([] { return new FakeSwfWindow; });
   return program.Main();
 }
+
+// The next message box's text; the box (or whatever window comes instead) is
+// closed.
+inline std::shared_ptr<QString> CatchMessage() {
+  auto text = std::make_shared<QString>();
+  OnNextModal([text](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) *text = box->text();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    else w->close();
+  });
+  return text;
+}
+
+// The program started quietly in a fresh program folder, with real document
+// windows.
+struct DocumentSession {
+  TempAppDir dir;
+  Program program;
+  TMainForm* main = nullptr;
+
+  // False when the program did not start.
+  bool Start() {
+    if (!main && StartQuiet(program)) {
+      main = program.Main();
+      main->SetSwfWindowFactory(nullptr);
+    }
+    return main != nullptr;
+  }
+
+  // Opens `file` (starting the program first when needed) and returns its
+  // window. A message the opening shows is closed; unless `mayTell`, the
+  // result is then null, so that a movie expected to open quietly cannot
+  // complain unseen.
+  TSwfForm* Open(const std::string& file, bool mayTell = false) {
+    if (!Start()) return nullptr;
+    bool told = false;
+    {
+      NoModal answers;
+      main->OpenFile(file);
+      told = answers.Seen();
+    }
+    if (told && !mayTell) return nullptr;
+    return dynamic_cast<TSwfForm*>(main->ActiveSwfWindow());
+  }
+
+  // Writes `bytes` as `name` in the program folder and opens that file.
+  TSwfForm* OpenBytes(const std::string& name, const test::Bytes& bytes, bool mayTell = false) {
+    WriteBytes(dir.File(name), bytes);
+    return Open(dir.File(name), mayTell);
+  }
+};
 
 }  // namespace quintra::qtest
