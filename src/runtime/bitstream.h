@@ -12,11 +12,12 @@ namespace quintra {
 
 class BitStream : public BaseObj {
  public:
+  // (The two small fields first: they share the room left after the base's.)
+  uint8_t BitMask = 128;  // 128: byte-aligned
+  int32_t Position = 1;   // 1..Size+1
   uint8_t* Data = nullptr;
   int32_t Capacity = 0;
   int32_t Delta = 1024;
-  uint8_t BitMask = 128;  // 128: byte-aligned
-  int32_t Position = 1;   // 1..Size+1
   int32_t Size = 0;
   int32_t GrowCount = 0;
   // Reads stop at this 1-based index (inclusive); Size when no view is open.
