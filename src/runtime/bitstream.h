@@ -61,6 +61,10 @@ class BitStream : public BaseObj {
   void AdoptBuffer(uint8_t* block, int32_t length);
 
  protected:
+  // Whether the next `n` bits lie before the end of the data or view.
+  bool HasBits(int n) const;
+  // The next `n` bits (0..32), most significant first, once HasBits(n).
+  uint32_t TakeBits(int n);
   void AskAlign(const char* who);
   void GrowForAppend();
   void LoadImpl(const std::string& name, int64_t mostBytes);
