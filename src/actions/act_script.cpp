@@ -48,8 +48,8 @@ int32_t PosAfterActions(const SwfStream& block, int32_t pos, int32_t count) {
 // instead of reading them again. Returns false when a reached action is one
 // of the block-carrying codes the model does not know, whose bodies no offset
 // here describes.
-bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& visited,
-                   std::vector<ObjPtr<Act>>& kept) {
+template <class Kept>
+bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& visited, Kept& kept) {
   const int32_t size = block.Size;
   auto open = [&](int64_t t) { return t >= 1 && t <= size && !visited[t]; };
   std::vector<int32_t> pending;
@@ -111,7 +111,7 @@ bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& vis
         }
         if (QuietActDropped() == dropped && ErrorLog.size() == logged) {
           a->Pos = static_cast<int32_t>(pos);
-          kept.push_back(std::move(a));
+          kept.push_back({static_cast<int32_t>(pos), after, std::move(a)});
         }
       }
     }
@@ -127,11 +127,12 @@ bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& vis
 // (position, index in `acts`) in byte order. The first pass reads mostly
 // forwards, coming back for pending branch targets: the longest forward run
 // through the reads is kept as it is, only the others are sorted and merged in.
-std::vector<std::pair<int32_t, uint32_t>> InByteOrder(const std::vector<ObjPtr<Act>>& acts) {
+template <class Kept>
+std::vector<std::pair<int32_t, uint32_t>> InByteOrder(const Kept& acts) {
   std::vector<std::pair<int32_t, uint32_t>> forward, back;
   forward.reserve(acts.size());
   for (uint32_t i = 0; i < acts.size(); ++i) {
-    const int32_t pos = acts[i]->Pos;
+    const int32_t pos = acts[i].Pos;
     if (forward.empty() || pos > forward.back().first)
       forward.emplace_back(pos, i);
     else
@@ -159,6 +160,8 @@ void ActScript::Clear() {
   leastIndexFrom_.clear();
   InvalidateIndexes();
   ForgetAsRead();
+  readPos_.clear();
+  readLinking_.clear();
   midActionLink_ = false;
   surplus_.clear();
 }
@@ -246,9 +249,11 @@ void ActScript::ImportFrom(SwfStream& s, int32_t length) {
 
 void ActScript::AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool) {
   Act* act = AddObj(std::move(read));
+  readPos_.push_back(act->Pos);
+  if (act->IsLinking()) readLinking_.push_back(Count);
   if (act->ActionID == kActConstantPool) {
     pool = static_cast<ConstantPoolAct*>(act);
-  } else if (act->ActionID == kActPush) {
+  } else if (pool && act->ActionID == kActPush) {
     auto* push = static_cast<PushAct*>(act);
     for (int32_t i = 1; i <= push->ValueCount(); ++i) {
       PushData* v = push->GetValue(i);
@@ -283,8 +288,7 @@ void ActScript::ImportLinear(SwfStream& block, ReadAlready* already) {
     if (!ActAskYes("tActScript.ImportFrom:error importing actions")) Clear();
   }
   try {
-    EnsureEndAct();
-    FixLinksAfterImport();
+    FinishRead();
   } catch (const MyException&) {
     if (!ActAskYes("tActScript.ImportFrom:error with imported actions")) Clear();
   }
@@ -297,7 +301,7 @@ void ActScript::ImportLinear(SwfStream& block, ReadAlready* already) {
 void ActScript::ImportFollowingFlow(SwfStream& block) {
   ClearActions();
   std::vector<uint8_t> visited(static_cast<size_t>(block.Size) + 2, 0);
-  std::vector<ObjPtr<Act>> kept;
+  std::vector<KeptAct> kept;
   bool flowKnown = true;
   try {
     QuietActReading quiet;
@@ -314,8 +318,7 @@ void ActScript::ImportFollowingFlow(SwfStream& block) {
   }
   ReadFlowPass2(block, visited, already);
   try {
-    EnsureEndAct();
-    FixLinksAfterImport();
+    FinishRead();
   } catch (const MyException&) {
   }
 }
@@ -327,9 +330,9 @@ ObjPtr<Act> ActScript::ReadActAt(SwfStream& block, ReadAlready* already) {
     size_t& next = already->Next;
     while (next < order.size() && order[next].first < pos) ++next;
     if (next < order.size() && order[next].first == pos) {
-      ObjPtr<Act> a = std::move(already->Acts[order[next++].second]);
-      block.SetPosition(pos + a->StoredSize());
-      return a;
+      KeptAct& kept = already->Acts[order[next++].second];
+      block.SetPosition(kept.End);
+      return std::move(kept.A);
     }
   }
   ObjPtr<Act> a(NewAct(block.ExamineByte(), this));
@@ -401,6 +404,33 @@ Act* ActScript::TargetOf(int32_t i, const char* who) {
   }
 }
 
+void ActScript::FinishRead() {
+  EnsureEndAct();
+  // Every action came through AppendRead, in byte order, but for an End added
+  // after them, which stands after the last.
+  if (static_cast<int32_t>(readPos_.size()) + 1 == Count) readPos_.push_back(LastAct()->Pos);
+  if (static_cast<int32_t>(readPos_.size()) != Count || !std::is_sorted(readPos_.begin(), readPos_.end())) {
+    readPos_.clear();
+    readLinking_.clear();
+    FixLinksAfterImport();
+    return;
+  }
+  byPos_.clear();
+  byPos_.reserve(readPos_.size());
+  for (size_t k = 0; k < readPos_.size(); ++k) byPos_.emplace_back(readPos_[k], static_cast<int32_t>(k + 1));
+  // In byte order the indices grow, so the least index from any entry on is its own.
+  leastIndexFrom_.resize(byPos_.size());
+  for (size_t k = 0; k < byPos_.size(); ++k) leastIndexFrom_[k] = byPos_[k].second;
+  posIndexValid_ = true;
+  std::vector<int32_t>().swap(readPos_);
+  const std::vector<int32_t> linking = std::move(readLinking_);
+  readLinking_.clear();
+  for (const int32_t i : linking) {
+    auto* a = static_cast<LinkingAct*>(GetAct(i));
+    a->Link = TargetOf(i, "ActScript.FixLinksAfterImport");
+  }
+}
+
 void ActScript::FixLinksAfterImport() {
   for (int32_t i = 1; i <= Count; ++i) {
     Act* a = GetAct(i);
@@ -409,8 +439,15 @@ void ActScript::FixLinksAfterImport() {
 }
 
 void ActScript::UpdateIsJumpedFlags() {
-  for (int32_t i = 1; i <= Count; ++i) GetAct(i)->IsJumped = false;
-  for (int32_t i = 1; i <= Count; ++i)
+  // Only the linking kinds lead anywhere: one pass clears the flags and notes
+  // them down, the targets of those few are looked up after.
+  std::vector<int32_t> linking;
+  for (int32_t i = 0; i < Count; ++i) {
+    Act* a = static_cast<Act*>(Items[i]);
+    a->IsJumped = false;
+    if (a->IsLinking()) linking.push_back(i + 1);
+  }
+  for (const int32_t i : linking)
     if (Act* t = TargetOf(i, "ActScript.UpdateIsJumpedFlags")) t->IsJumped = true;
 }
 

@@ -99,8 +99,13 @@ class ActScript : public ObjList {
   void BuildPosIndex();
   // Actions the control-flow reader has read already, in byte order, and the
   // first one not yet taken.
+  struct KeptAct {
+    int32_t Pos;  // where it was read
+    int32_t End;  // the position after it
+    ObjPtr<Act> A;
+  };
   struct ReadAlready {
-    std::vector<ObjPtr<Act>>& Acts;  // in the order they were read
+    std::vector<KeptAct>& Acts;  // in the order they were read
     std::vector<std::pair<int32_t, uint32_t>> Order;  // (Pos, index in Acts) by Pos
     size_t Next;  // in Order
   };
@@ -110,6 +115,9 @@ class ActScript : public ObjList {
   void ImportLinear(SwfStream& block, ReadAlready* already);
   void ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already);
   void AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool);
+  // Links and the position index of a script just read, from what the read
+  // noted down, so that the actions are not visited again for them.
+  void FinishRead();
 
   // Actions sorted by (Pos, index), with the least index from each entry on,
   // so that "first in list order" lookups by position take a binary search.
@@ -118,6 +126,10 @@ class ActScript : public ObjList {
   bool posIndexValid_ = false;
   std::unordered_map<const Act*, std::vector<uint8_t>> surplus_;
   std::vector<uint8_t> asRead_;
+  // While reading: the position of every action appended, and the indices of
+  // the linking ones.
+  std::vector<int32_t> readPos_;
+  std::vector<int32_t> readLinking_;
   // Where the actions come from when the script is read on its own; read as
   // part of a movie, they come from the movie's arena.
   ObjArena arena_;

@@ -103,7 +103,20 @@ void PushDataString::ExportBodyTo(SwfStream& s) { s.WriteString(Text); }
 double PushDataString::AsDouble() const { return DecimalTextToDouble(Text); }
 std::string PushDataString::ToDebugText() const { return "'" + Text + "'(string)"; }
 std::string PushDataString::ToQuotedText() const { return "\"" + Text + "\""; }
-std::string PushDataString::ToPcodeText() const { return "'" + Text + "'"; }
+namespace {
+
+std::string InQuotes(const std::string& text, char quote) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += quote;
+  quoted += text;
+  quoted += quote;
+  return quoted;
+}
+
+}  // namespace
+
+std::string PushDataString::ToPcodeText() const { return InQuotes(Text, '\''); }
 
 // ---- Float ----
 
@@ -219,6 +232,6 @@ std::string PushDataConstant::ToDebugText() const {
   return "'" + GetString() + "'(constant" + IntText(Index) + ")";
 }
 std::string PushDataConstant::ToQuotedText() const { return "\"" + GetString() + "\""; }
-std::string PushDataConstant::ToPcodeText() const { return "'" + GetString() + "'"; }
+std::string PushDataConstant::ToPcodeText() const { return InQuotes(GetString(), '\''); }
 
 }  // namespace quintra

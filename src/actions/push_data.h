@@ -153,8 +153,8 @@ class PushDataInteger : public PushData {
 // pool strings shows in every constant.
 class PushDataConstant : public PushData {
  public:
-  ConstantPoolAct* Pool = nullptr;  // not owned
   uint16_t Index = 0;
+  ConstantPoolAct* Pool = nullptr;  // not owned
 
   void Clear() override {
     Pool = nullptr;

@@ -150,7 +150,9 @@ void WritePCode(ActScript& script, MyText& text) {
         text.Add("@" + IntText(i), KeywordColor);
       else if (DEBUGACT2)
         text.Add("@" + IntText(i), kUnjumpedLabelColor);
-      text.AddLine("\t" + PcodeLine(act), TextColor);
+      // The tab and the line go in one after the other: same colour, one run.
+      text.Add("\t", TextColor);
+      text.AddLine(PcodeLine(act), TextColor);
       SetProgress(static_cast<int>(static_cast<int64_t>(i) * 100 / n));
     }
   } catch (...) {

@@ -89,8 +89,11 @@ template <class T, class... Args>
 T* NewObj(BaseObj* parent, Args&&... args);
 void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
 
+// The small fields come last, so that a derived type's first small fields
+// fill the room after them instead of padding.
 class BaseObj {
  public:
+  BaseObj* Parent = nullptr;
   uint8_t ObjID = 0;
 
  private:
@@ -102,7 +105,6 @@ class BaseObj {
   friend void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
 
  public:
-  BaseObj* Parent = nullptr;
 
   virtual ~BaseObj() = default;
 

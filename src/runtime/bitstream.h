@@ -12,11 +12,12 @@ namespace quintra {
 
 class BitStream : public BaseObj {
  public:
+  // (The two small fields first: they share the room left after the base's.)
+  uint8_t BitMask = 128;  // 128: byte-aligned
+  int32_t Position = 1;   // 1..Size+1
   uint8_t* Data = nullptr;
   int32_t Capacity = 0;
   int32_t Delta = 1024;
-  uint8_t BitMask = 128;  // 128: byte-aligned
-  int32_t Position = 1;   // 1..Size+1
   int32_t Size = 0;
   int32_t GrowCount = 0;
   // Reads stop at this 1-based index (inclusive); Size when no view is open.
@@ -60,6 +61,10 @@ class BitStream : public BaseObj {
   void AdoptBuffer(uint8_t* block, int32_t length);
 
  protected:
+  // Whether the next `n` bits lie before the end of the data or view.
+  bool HasBits(int n) const;
+  // The next `n` bits (0..32), most significant first, once HasBits(n).
+  uint32_t TakeBits(int n);
   void AskAlign(const char* who);
   void GrowForAppend();
   void LoadImpl(const std::string& name, int64_t mostBytes);

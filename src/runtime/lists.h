@@ -2,7 +2,9 @@
 // value lists do not.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "runtime/baseobj.h"
@@ -25,12 +27,18 @@ struct ListTraits {
 template <class T>
 class ListBase : public BaseObj {
  public:
-  T* Items = nullptr;
   int32_t Capacity = 0;
+  T* Items = nullptr;
   int32_t Delta = 0;
   int32_t Count = 0;
   int32_t GrowCount = 0;
 
+ private:
+  // (Kept beside the counts, where they take no padding of their own.)
+  bool itemsInArena_ = false;  // Items came from an arena
+  const ListTraits& traits_;
+
+ public:
   void Init() override {
     BaseObj::Init();
     ObjID = traits_.Kind;
@@ -50,12 +58,7 @@ class ListBase : public BaseObj {
     if (n < 0) n = 0;
     if (n > traits_.MaxItems) CriticalError(std::string(traits_.Name) + ":Capacity exceeds maximum");
     DropBeyond(n);
-    if (n != Capacity) {
-      void* block = Items;
-      SafeReallocMem(block, static_cast<size_t>(n) * sizeof(T),
-                     static_cast<int64_t>(n) * traits_.NominalItemSize);
-      Items = static_cast<T*>(block);
-    }
+    if (n != Capacity) ResizeBlock(n);
     if (n > Capacity && traits_.DeltaDoubles) {
       if (++GrowCount > 4) {
         Delta *= 2;
@@ -76,6 +79,30 @@ class ListBase : public BaseObj {
   void CheckNo(int32_t no, int32_t last, const char* op) const {
     if (no < 1 || no > last) CriticalError(std::string(traits_.Name) + "." + op + ":Invalid No");
   }
+  // The block of items: small ones come from the current arena (see
+  // runtime/obj_arena.h) as the objects do, the others from the heap.
+  void ResizeBlock(int32_t n) {
+    const size_t bytes = static_cast<size_t>(n) * sizeof(T);
+    const size_t keep = static_cast<size_t>(std::min(Capacity, n)) * sizeof(T);
+    ObjArena* arena = CurrentObjArena;
+    if (arena && n > 0 && bytes <= ObjArena::kMaxObject) {
+      void* room = arena->Allocate(bytes);
+      if (keep > 0) std::memcpy(room, Items, keep);
+      ReleaseBlock(false);
+      Items = static_cast<T*>(room);
+      itemsInArena_ = true;
+    } else if (itemsInArena_) {
+      void* block = nullptr;
+      SafeReallocMem(block, bytes, static_cast<int64_t>(n) * traits_.NominalItemSize);
+      if (keep > 0) std::memcpy(block, Items, keep);
+      ReleaseBlock(false);
+      Items = static_cast<T*>(block);
+    } else {
+      void* block = Items;
+      SafeReallocMem(block, bytes, static_cast<int64_t>(n) * traits_.NominalItemSize);
+      Items = static_cast<T*>(block);
+    }
+  }
   void Grow() {
     if (Count == Capacity) SetCapacity(Capacity + Delta);
   }
@@ -90,16 +117,23 @@ class ListBase : public BaseObj {
   }
 
  private:
-  void ReleaseBlock() {
+  // Gives the block back; `empty` also forgets the items and the capacity.
+  void ReleaseBlock(bool empty = true) {
     if (Items) {
-      void* block = Items;
-      SafeReallocMem(block, 0, 0);
+      if (itemsInArena_) {
+        ObjArena::Release(Items);
+      } else {
+        void* block = Items;
+        SafeReallocMem(block, 0, 0);
+      }
       Items = nullptr;
     }
-    Capacity = 0;
-    Count = 0;
+    itemsInArena_ = false;
+    if (empty) {
+      Capacity = 0;
+      Count = 0;
+    }
   }
-  const ListTraits& traits_;
 };
 
 // Lists of plain values share add, insert, set, get and delete.

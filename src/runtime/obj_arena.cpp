@@ -1,34 +1,81 @@
 #include "runtime/obj_arena.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
+
+#ifdef QUINTRA_ARENA_CHECKED
+#include <sanitizer/asan_interface.h>
+#define QUINTRA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define QUINTRA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define QUINTRA_POISON(p, n) ((void)(p), (void)(n))
+#define QUINTRA_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace quintra {
 
-thread_local constinit ObjArena* CurrentObjArena = nullptr;
+ObjArena* CurrentObjArena = nullptr;
 
 namespace {
 
 // Blocks are aligned to their size, so the block of any object is found from
-// the object's address alone.
+// the object's address alone. They are cut from slabs of several blocks, one
+// heap allocation each, and a slab goes back once none of its blocks is in use.
 constexpr size_t kBlockSize = 64 * 1024;
+#ifdef QUINTRA_ARENA_CHECKED
+// Under AddressSanitizer every block is an allocation of its own: large
+// aligned slabs upset the leak checker's scan at exit.
+constexpr int32_t kSlabBlocks = 1;
+#else
+constexpr int32_t kSlabBlocks = 16;
+#endif
+
+struct Slab {
+  char* Mem;
+  int32_t Handed = 0;  // blocks cut so far; a slab hands each out once
+  int32_t InUse = 0;   // blocks handed out and not yet given back
+};
 
 struct BlockHead {
+  Slab* From;
   int64_t Live;  // objects handed out and not yet freed
   bool Open;     // an arena still hands out room from the block
 };
 constexpr size_t kHeadRoom = (sizeof(BlockHead) + ObjArena::kAlign - 1) & ~(ObjArena::kAlign - 1);
-static_assert(kHeadRoom + ObjArena::kMaxObject <= kBlockSize);
+static_assert(kHeadRoom + ObjArena::kAlign + ObjArena::kMaxObject <= kBlockSize);
 
 int64_t blocksInUse = 0;
+Slab* cutting = nullptr;  // the slab the next block is cut from
 
 BlockHead* HeadOf(void* room) {
   return reinterpret_cast<BlockHead*>(reinterpret_cast<uintptr_t>(room) & ~(uintptr_t{kBlockSize} - 1));
 }
 
+void* TakeBlock(Slab*& from) {
+  if (!cutting || cutting->Handed == kSlabBlocks) {
+    auto slab = std::make_unique<Slab>();
+    slab->Mem = static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize * kSlabBlocks));
+    if (!slab->Mem) throw std::bad_alloc();
+    // The slab that is full stays with the blocks still in use.
+    cutting = slab.release();
+  }
+  from = cutting;
+  ++cutting->InUse;
+  ++blocksInUse;
+  return cutting->Mem + kBlockSize * static_cast<size_t>(cutting->Handed++);
+}
+
 void FreeBlock(BlockHead* head) noexcept {
-  std::free(head);
+  Slab* slab = head->From;
   --blocksInUse;
+  QUINTRA_UNPOISON(head, kBlockSize);
+  if (--slab->InUse > 0) return;
+  // A slab still being cut is kept for its remaining blocks.
+  if (slab == cutting && slab->Handed < kSlabBlocks) return;
+  if (slab == cutting) cutting = nullptr;
+  std::free(slab->Mem);
+  delete slab;
 }
 
 }  // namespace
@@ -37,13 +84,13 @@ int64_t ObjArena::BlocksInUse() { return blocksInUse; }
 
 void ObjArena::OpenBlock() {
   CloseBlock();
-  void* block = std::aligned_alloc(kBlockSize, kBlockSize);
-  if (!block) throw std::bad_alloc();
-  ++blocksInUse;
-  auto* head = ::new (block) BlockHead{0, true};
+  Slab* from = nullptr;
+  void* block = TakeBlock(from);
+  auto* head = ::new (block) BlockHead{from, 0, true};
   live_ = &head->Live;
   next_ = static_cast<char*>(block) + kHeadRoom;
   end_ = static_cast<char*>(block) + kBlockSize;
+  QUINTRA_POISON(next_, static_cast<size_t>(end_ - next_));
 }
 
 void ObjArena::CloseBlock() noexcept {
@@ -55,7 +102,25 @@ void ObjArena::CloseBlock() noexcept {
   next_ = end_ = nullptr;
 }
 
+void* ObjArena::AllocateChecked(size_t bytes) {
+  bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+  if (static_cast<size_t>(end_ - next_) < bytes + kAlign) OpenBlock();
+  char* size = next_;
+  next_ += bytes + kAlign;
+  ++*live_;
+  QUINTRA_UNPOISON(size, kAlign);
+  *reinterpret_cast<size_t*>(size) = bytes;
+  QUINTRA_POISON(size, kAlign);
+  QUINTRA_UNPOISON(size + kAlign, bytes);
+  return size + kAlign;
+}
+
 void ObjArena::Release(void* room) noexcept {
+#ifdef QUINTRA_ARENA_CHECKED
+  char* size = static_cast<char*>(room) - kAlign;
+  QUINTRA_UNPOISON(size, kAlign);
+  QUINTRA_POISON(size, kAlign + *reinterpret_cast<size_t*>(size));
+#endif
   BlockHead* head = HeadOf(room);
   if (--head->Live == 0 && !head->Open) FreeBlock(head);
 }

@@ -11,13 +11,26 @@
 #include <cstddef>
 #include <cstdint>
 
+// Under AddressSanitizer every object keeps a poisoned word with its size in
+// front of it and is poisoned again when freed, so that overruns and use after
+// free are caught in arena blocks as they are in the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUINTRA_ARENA_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUINTRA_ARENA_CHECKED 1
+#endif
+#endif
+
 namespace quintra {
 
 class ObjArena {
  public:
   // Larger objects come from the general heap.
   static constexpr size_t kMaxObject = 1024;
-  static constexpr size_t kAlign = 16;
+  // Enough for every object of the model (pointers, 64-bit numbers); the
+  // objects are packed as tightly as that allows.
+  static constexpr size_t kAlign = alignof(void*) > alignof(int64_t) ? alignof(void*) : alignof(int64_t);
 
   ObjArena() = default;
   ~ObjArena() { CloseBlock(); }
@@ -26,6 +39,9 @@ class ObjArena {
 
   // Room for `bytes` (at most kMaxObject), aligned to kAlign.
   void* Allocate(size_t bytes) {
+#ifdef QUINTRA_ARENA_CHECKED
+    return AllocateChecked(bytes);
+#endif
     bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
     if (static_cast<size_t>(end_ - next_) < bytes) OpenBlock();
     void* room = next_;
@@ -40,6 +56,7 @@ class ObjArena {
   static int64_t BlocksInUse();
 
  private:
+  void* AllocateChecked(size_t bytes);
   void OpenBlock();
   void CloseBlock() noexcept;
 
@@ -48,8 +65,9 @@ class ObjArena {
   int64_t* live_ = nullptr;  // the open block's count of objects not yet freed
 };
 
-// The arena that NewObj takes objects from on this thread; nil for the
-// general heap. Set for one operation through a SwitchScope.
-extern thread_local constinit ObjArena* CurrentObjArena;
+// The arena that NewObj takes objects from; nil for the general heap. Set for
+// one operation through a SwitchScope. (The model is used from one thread, as
+// its object counters are.)
+extern ObjArena* CurrentObjArena;
 
 }  // namespace quintra

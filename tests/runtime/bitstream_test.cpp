@@ -282,3 +282,45 @@ TEST_F(Streams, FilesLoadAndSave) {
 
 }  // namespace
 }  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+// Every start bit and width, against the bits taken one at a time: the value,
+// where the cursor stands after, and a field cut off by the end of the data or
+// of a view, which ends with the cursor at that end.
+TEST_F(Streams, BitFieldsOfEveryWidthAtEveryBit) {
+  const std::vector<uint8_t> bytes{0xA5, 0x3C, 0xFF, 0x01, 0x80, 0x7E, 0x96, 0x69};
+  auto bit = [&](int i) { return (bytes[i / 8] >> (7 - i % 8)) & 1u; };
+  for (const int viewBytes : {8, 3}) {
+    const int end = viewBytes * 8;
+    for (int start = 0; start < 8; ++start) {
+      for (int width = 0; width <= 32; ++width) {
+        SCOPED_TRACE(::testing::Message() << "view " << viewBytes << " start " << start << " width " << width);
+        auto s = StreamOf(bytes);
+        for (int k = 0; k < start; ++k) s->ReadBit();
+        StreamView view(*s, viewBytes - s->Position + 1);
+        const bool fits = start + width <= end;
+        uint32_t expected = 0;
+        for (int i = start; i < start + width && i < end; ++i) expected = (expected << 1) | bit(i);
+        if (fits) {
+          EXPECT_EQ(s->ExamineNBits(width), expected);
+          EXPECT_EQ(s->Position, 1);
+          EXPECT_EQ(s->BitMask, 128 >> start);
+          EXPECT_EQ(s->ReadUBits(width), expected);
+          EXPECT_EQ(s->Position, 1 + (start + width) / 8);
+          EXPECT_EQ(s->BitMask, 128 >> ((start + width) % 8));
+        } else {
+          ExpectEndOfData([&] { s->ExamineNBits(width); });
+          EXPECT_EQ(s->Position, 1);
+          ExpectEndOfData([&] { s->ReadUBits(width); });
+          EXPECT_EQ(s->Position, viewBytes + 1);
+          EXPECT_EQ(s->BitMask, 128);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quintra::test

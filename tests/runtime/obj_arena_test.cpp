@@ -75,5 +75,32 @@ TEST_F(ObjArenas, LargeObjectsComeFromTheHeap) {
   EXPECT_EQ(ObjArena::BlocksInUse(), blocks + 1);
 }
 
+
+// Small item blocks come from the arena as well; a list that grows past what
+// an arena hands out moves its items to the heap and back without losing any.
+TEST_F(ObjArenas, ListItemsMoveBetweenArenaAndHeapWhole) {
+  const int64_t blocks = ObjArena::BlocksInUse();
+  ObjPtr<LongList> list;
+  {
+    ObjArena arena;
+    SwitchScope use(CurrentObjArena, &arena);
+    list = MakeObj<LongList>(nullptr);
+    list->SetDelta(16);
+    constexpr int32_t kMany = static_cast<int32_t>(3 * ObjArena::kMaxObject / sizeof(int32_t));
+    for (int32_t i = 0; i < kMany; ++i) list->AddItem(i * 7);
+    list->SetCapacity(20);  // back into the arena
+    ASSERT_EQ(list->Count, 20);
+    for (int32_t i = 1; i <= 20; ++i) EXPECT_EQ(list->GetItem(i), (i - 1) * 7) << i;
+  }
+  // Outside any arena: to the heap again.
+  list->SetCapacity(40);
+  for (int32_t i = 21; i <= 40; ++i) list->AddItem(-i);
+  EXPECT_EQ(list->GetItem(20), 133);
+  EXPECT_EQ(list->GetItem(40), -40);
+  EXPECT_GT(ObjArena::BlocksInUse(), blocks);  // the list object itself
+  list.reset();
+  EXPECT_EQ(ObjArena::BlocksInUse(), blocks);
+}
+
 }  // namespace
 }  // namespace quintra::test
