@@ -3,7 +3,8 @@
 // back into memory, read back and written again: the two saves must be the
 // same bytes, and a load that logged no critical error must save (either
 // fault aborts, so the fuzzer keeps the input). Every character is described as the probe's chars listing
-// does, every script is listed as p-code, and the display list is replayed
+// does, every script is listed as p-code and decompiled as the probe's as
+// command does, and the display list is replayed
 // through every frame. Questions are answered Yes so that reading goes as far
 // as it can.
 //
@@ -28,6 +29,7 @@
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/options.h"
+#include "decompiler/decompile.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
 #include "swf/chars/char_line.h"
@@ -37,6 +39,7 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
+#include "decompile_walk.h"
 #include "resave_check.h"
 
 using namespace quintra;
@@ -114,6 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ForEachScript(*flash, [&](const std::string&, ActScript& script) {
       try {
         WritePCode(script, *sink);
+      } catch (const MyException&) {
+      }
+    });
+    // Every object holding scripts decompiled as the probe's as command
+    // does, so damaged scripts reach the decompiler too.
+    ForEachDecompilable(*flash, [&](const std::string&, BaseObj* object) {
+      StringListOutput out;
+      try {
+        DecompileObjTo(object, &out, false, 0, flash->DictObj, false);
       } catch (const MyException&) {
       }
     });
