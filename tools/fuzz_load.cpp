@@ -5,8 +5,8 @@
 // fault aborts, so the fuzzer keeps the input). Every character is described
 // as the probe's chars listing does, every script is listed as p-code and
 // decompiled as the probe's as command does, and the display list is
-// replayed through every frame. Questions are answered Yes so that reading goes as far
-// as it can.
+// replayed through every frame. Questions are answered Yes so that reading
+// goes as far as it can.
 //
 // Build and run (clang only; the first three lines are one command):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
