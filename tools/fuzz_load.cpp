@@ -2,18 +2,25 @@
 // (inflating, embedded-movie search and import) and what was read is written
 // back into memory, read back and written again: the two saves must be the
 // same bytes, and a load that logged no critical error must save (either
-// fault aborts, so the fuzzer keeps the input). Every character is described as the probe's chars listing
-// does, every script is listed as p-code, and the display list is replayed
-// through every frame. Questions are answered Yes so that reading goes as far
-// as it can.
+// fault aborts, so the fuzzer keeps the input). Every character is described
+// as the probe's chars listing does, every script is listed as p-code and
+// decompiled as the probe's as command does, and the display list is
+// replayed through every frame. Questions are answered Yes so that reading
+// goes as far as it can.
 //
 // Build and run (clang only; the first three lines are one command):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 //     -DQUINTRA_FUZZ=ON -DQUINTRA_SANITIZE=ON -DQUINTRA_TESTS=ON
 //     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 //   cmake --build build/fuzz --target quintra-fuzz-load
-//   build/fuzz/tools/quintra-fuzz-load -max_len=65536 -timeout=20 -rss_limit_mb=2048 CORPUS_COPY_DIR
-// (CORPUS_COPY_DIR: a writable folder, e.g. a copy of some corpus movies.)
+//   mkdir -p /tmp/fz/seeds /tmp/fz/corpus /tmp/fz/artifacts
+//   find ../shared/corpus -name '*.swf' -exec cp --backup=numbered -t /tmp/fz/seeds {} +
+//   build/fuzz/tools/quintra-fuzz-load -fork=4 -ignore_crashes=1 -ignore_timeouts=1
+//     -max_len=49152 -timeout=10 -rss_limit_mb=2048 -max_total_time=900
+//     -artifact_prefix=/tmp/fz/artifacts/ /tmp/fz/corpus /tmp/fz/seeds
+// The first folder collects new inputs, the later ones are only read; copies
+// of the movies keep their folder out of the fuzzer's reach. A saved input
+// is replayed with: build/fuzz/tools/quintra-fuzz-load FILE
 #include <unistd.h>
 
 #include <cstddef>
@@ -28,6 +35,7 @@
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/options.h"
+#include "decompiler/decompile.h"
 #include "decompiler/mytext.h"
 #include "decompiler/pcode.h"
 #include "swf/chars/char_line.h"
@@ -37,6 +45,7 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
+#include "decompile_walk.h"
 #include "resave_check.h"
 
 using namespace quintra;
@@ -114,6 +123,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ForEachScript(*flash, [&](const std::string&, ActScript& script) {
       try {
         WritePCode(script, *sink);
+      } catch (const MyException&) {
+      }
+    });
+    // Every object holding scripts decompiled as the probe's as command
+    // does, so damaged scripts reach the decompiler too.
+    ForEachDecompilable(*flash, [&](const std::string&, BaseObj* object) {
+      StringListOutput out;
+      try {
+        DecompileObjTo(object, &out, false, 0, flash->DictObj, false);
       } catch (const MyException&) {
       }
     });

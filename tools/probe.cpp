@@ -104,6 +104,7 @@
 #include "platform/app_title.h"
 #include "ui/document/sheet_rows.h"
 #include "ui/document/text_report.h"
+#include "decompile_walk.h"
 #include "resave_check.h"
 
 using namespace quintra;
@@ -348,33 +349,7 @@ int CmdAs(const std::vector<std::string>& args) {
     for (const std::string& line : out.Lines) block += line + "\n";
     std::fwrite(block.data(), 1, block.size(), stdout);
   };
-  // Frames only name themselves when they hold DoAction tags; their
-  // placements with clip actions stand apart.
-  auto timeline = [&](const std::string& owner, Movie& movie, bool frames) {
-    for (int32_t f = 1; f <= movie.Count; ++f) {
-      Frame* frame = movie.FrameAt(f);
-      const std::string where = owner + "frame " + std::to_string(f);
-      if (frames && (frame->GetScriptFlags() & 1)) emit(where, frame);
-      for (int32_t i = 1; i <= frame->Count; ++i) {
-        auto* place = dynamic_cast<PlaceObject2Tag*>(frame->TagAt(i));
-        if (place && (place->Flags & kPlaceHasClipActions))
-          emit(where + ", placement at depth " + std::to_string(place->Depth), place);
-      }
-    }
-  };
-  timeline("", *flash->MovieObj, true);
-  Dict& dict = *flash->DictObj;
-  for (int32_t c = 1; c <= dict.ChrList->Count; ++c) {
-    Tag* tag = dict.ChrTag(c);
-    const std::string id = std::to_string(tag->ChrID);
-    auto* button = dynamic_cast<DefineButtonTag*>(tag);
-    auto* button2 = dynamic_cast<DefineButton2Tag*>(tag);
-    if ((button && button->HasActions()) || (button2 && button2->HasActions())) emit("button " + id, tag);
-    auto* sprite = dynamic_cast<DefineSpriteTag*>(tag);
-    if (!sprite || !sprite->Frames) continue;
-    if ((sprite->Frames->GetScriptFlags() & 1) || sprite->HasInitClip()) emit("sprite " + id, tag);
-    timeline("sprite " + id + " ", *sprite->Frames, false);
-  }
+  ForEachDecompilable(*flash, emit);
   PrintReports();
   return code;
 }

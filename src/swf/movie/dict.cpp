@@ -322,12 +322,40 @@ void Dict::ResetExportMarks() {
   ResetSpeIndex();
 }
 
+namespace {
+
+// Marks a character's export names as being written for the guard's lifetime;
+// `Entered` is false when they already were.
+class NamesBusyGuard {
+ public:
+  NamesBusyGuard(std::unordered_set<const Tag*>& busy, const Tag* chr)
+      : busy_(busy), chr_(chr), Entered(busy.insert(chr).second) {}
+  ~NamesBusyGuard() {
+    if (Entered) busy_.erase(chr_);
+  }
+  NamesBusyGuard(const NamesBusyGuard&) = delete;
+  NamesBusyGuard& operator=(const NamesBusyGuard&) = delete;
+
+ private:
+  std::unordered_set<const Tag*>& busy_;
+  const Tag* chr_;
+
+ public:
+  const bool Entered;
+};
+
+}  // namespace
+
 void Dict::ExportVirtualTagTo(Tag* chr, SwfStream& s) {
   ExportDepthGuard depth(*this);
   Tag* t = FindChrTag(chr);
   if (t) {
     if (!t->Exported) {
       t->Exported = true;
+      // A character its own dependencies lead back to (a shape filled with
+      // itself) is met again before it is written: its names must wait, or
+      // they would precede it and a second save would move them.
+      NamesBusyGuard names(namesBusy_, chr);
       t->ExportWithDependenciesTo(s);
     }
     ExportRelatedTagTo(TagCode::ExportAssets, chr, s);
@@ -358,29 +386,6 @@ void Dict::ExportSpecialTagsTo(TagCode code, SwfStream& s) {
   }
 }
 
-namespace {
-
-// Marks a character's export names as being written for the guard's lifetime;
-// `Entered` is false when they already were.
-class NamesBusyGuard {
- public:
-  NamesBusyGuard(std::unordered_set<const Tag*>& busy, const Tag* chr)
-      : busy_(busy), chr_(chr), Entered(busy.insert(chr).second) {}
-  ~NamesBusyGuard() {
-    if (Entered) busy_.erase(chr_);
-  }
-  NamesBusyGuard(const NamesBusyGuard&) = delete;
-  NamesBusyGuard& operator=(const NamesBusyGuard&) = delete;
-
- private:
-  std::unordered_set<const Tag*>& busy_;
-  const Tag* chr_;
-
- public:
-  const bool Entered;
-};
-
-}  // namespace
 
 void Dict::ExportNamedChrTo(Tag* chr, SwfStream& s) {
   NamesBusyGuard names(namesBusy_, chr);

@@ -15,27 +15,29 @@
 
 namespace quintra::test {
 
-// Bytes of bit fields, most significant bit first, as SWF packs them.
-class Bits {
+// Bytes of bit fields, most significant bit first, as SWF packs them. Named
+// apart from the shape tests' Bits: both live in one test program, and two
+// classes of one name there share each other's inline members.
+class RecordBits {
  public:
-  Bits& U(int n, uint32_t v) {
+  RecordBits& U(int n, uint32_t v) {
     for (int i = n - 1; i >= 0; --i) Bit((v >> i) & 1u);
     return *this;
   }
-  Bits& S(int n, int32_t v) { return U(n, static_cast<uint32_t>(v)); }
-  Bits& Align() {
+  RecordBits& S(int n, int32_t v) { return U(n, static_cast<uint32_t>(v)); }
+  RecordBits& Align() {
     while (used_ % 8) Bit(false);
     return *this;
   }
-  Bits& B(uint8_t v) { return Align().U(8, v); }
-  Bits& W(uint16_t v) { return B(static_cast<uint8_t>(v)).B(static_cast<uint8_t>(v >> 8)); }
-  Bits& Raw(const Bytes& more) {
+  RecordBits& B(uint8_t v) { return Align().U(8, v); }
+  RecordBits& W(uint16_t v) { return B(static_cast<uint8_t>(v)).B(static_cast<uint8_t>(v >> 8)); }
+  RecordBits& Raw(const Bytes& more) {
     Align();
     for (uint8_t b : more) B(b);
     return *this;
   }
   operator Bytes() const {  // NOLINT: reads as a body
-    Bits copy = *this;
+    RecordBits copy = *this;
     copy.Align();
     return copy.bytes_;
   }

@@ -11,9 +11,9 @@
 namespace quintra::test {
 
 // Glyph outlines: one fill bit, no line bits.
-inline const Bytes kEmptyGlyph = Bits().U(4, 1).U(4, 0).U(6, 0);
-inline const Bytes kEdgeGlyph = Bits().U(4, 1).U(4, 0).U(2, 3).U(4, 0).U(1, 1).S(2, 1).S(2, -1).U(6, 0);
-inline const Bytes kMoveGlyph = Bits().U(4, 1).U(4, 0).U(1, 0).U(5, 0x05).U(5, 3).S(3, 1).S(3, 2).U(1, 1).U(6, 0);
+inline const Bytes kEmptyGlyph = RecordBits().U(4, 1).U(4, 0).U(6, 0);
+inline const Bytes kEdgeGlyph = RecordBits().U(4, 1).U(4, 0).U(2, 3).U(4, 0).U(1, 1).S(2, 1).S(2, -1).U(6, 0);
+inline const Bytes kMoveGlyph = RecordBits().U(4, 1).U(4, 0).U(1, 0).U(5, 0x05).U(5, 3).S(3, 1).S(3, 2).U(1, 1).U(6, 0);
 
 // A DefineFont body: offset table, then the glyphs.
 inline Bytes FontBody(uint16_t id, const std::vector<Bytes>& glyphs) {
@@ -74,7 +74,7 @@ inline Bytes Font2Body(uint16_t id, uint8_t flags, const std::string& name, cons
 }
 
 // RECT -100..200 by -300..400 in 10-bit fields.
-inline const Bytes kGlyphRect = Bits().U(5, 10).S(10, -100).S(10, 200).S(10, -300).S(10, 400);
+inline const Bytes kGlyphRect = RecordBits().U(5, 10).S(10, -100).S(10, 200).S(10, -300).S(10, 400);
 
 // A movie with every kind of font, text, bitmap and sound character, each
 // placed or started in its one frame.
@@ -83,7 +83,7 @@ inline Bytes MediaMovie() {
   const Bytes soi = {0xFF, 0xD8};
   const Bytes sof = {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x0A, 0x00, 0x14, 0x03};
   const Bytes boundsAndMatrix = {0x48, 0x01, 0x90, 0x00, 0x32, 0x00, 0x00};
-  const Bytes textRecords = Bits().B(2).B(8).B(0x8D).W(2).B(1).B(2).B(3).B(4).W(5).W(240).B(2).U(2, 1).S(8, 100)
+  const Bytes textRecords = RecordBits().B(2).B(8).B(0x8D).W(2).B(1).B(2).B(3).B(4).W(5).W(240).B(2).U(2, 1).S(8, 100)
                                 .U(2, 0).S(8, -7).B(0x81).W(40).B(1).U(2, 1).S(8, 9).B(0);
   MovieBytes m(1);
   m.Tag(TagCode::DefineFont, FontBody(1, {kEdgeGlyph, kMoveGlyph}))

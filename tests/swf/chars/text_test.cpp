@@ -33,7 +33,7 @@ class TextTest : public CharsTest {
     return DescribeRecords(*copy->Records);
   }
 
-  static inline const Bytes kEmptyGlyph = Bits().U(4, 0).U(4, 0).U(6, 0);
+  static inline const Bytes kEmptyGlyph = RecordBits().U(4, 0).U(4, 0).U(6, 0);
 };
 
 // RECT 0..200 by 0..100 twips, then an identity matrix.
@@ -41,7 +41,7 @@ const Bytes kBoundsAndMatrix = {0x48, 0x01, 0x90, 0x00, 0x32, 0x00, 0x00};
 
 TEST_F(TextTest, GlyphCountByteInBothFormsAndWidthsRecomputed) {
   Tag* font = AddFont2(4, "Hi");
-  Bits records;
+  RecordBits records;
   records.B(8).B(8);
   records.B(0x88).W(4).W(240);  // style change: font 4, height 240
   records.B(200);                // 200 glyphs, read as a count right after a style change
@@ -90,10 +90,10 @@ TEST_F(TextTest, ShortTextsWrittenBackExactly) {
     std::string text;
   } cases[] = {
       {"empty", TagCode::DefineText, {0, 0, 0}, ""},
-      {"advances all 0 take one signed bit", TagCode::DefineText, Bits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0), "ba"},
-      {"a set top bit starting the list is a style change", TagCode::DefineText, Bits().B(1).B(2).B(0x81).W(5).B(1).U(1, 1).S(2, 1).B(0), ""},
+      {"advances all 0 take one signed bit", TagCode::DefineText, RecordBits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0), "ba"},
+      {"a set top bit starting the list is a style change", TagCode::DefineText, RecordBits().B(1).B(2).B(0x81).W(5).B(1).U(1, 1).S(2, 1).B(0), ""},
       {"DefineText2 colours carry alpha", TagCode::DefineText2,
-       Bits().B(1).B(2).B(0x8C).W(4).B(1).B(2).B(3).B(4).W(20).B(1).U(1, 1).S(2, -1).B(0), "b"},
+       RecordBits().B(1).B(2).B(0x8C).W(4).B(1).B(2).B(3).B(4).W(20).B(1).U(1, 1).S(2, -1).B(0), "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,14 +108,14 @@ TEST_F(TextTest, ShortTextsWrittenBackExactly) {
 
 TEST_F(TextTest, TextSetInAFontWithoutCodeTableDecodesToNothing) {
   AddChr(TagCode::DefineFont, {4, 0});
-  const Bytes records = Bits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0);
+  const Bytes records = RecordBits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0);
   auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   EXPECT_EQ(text->GetText(), "");
   EXPECT_TRUE(text->TextCached);
 }
 
 TEST_F(TextTest, MissingFontKeepsItsIDWithTheRecoveringWarning) {
-  const Bytes records = Bits().B(0).B(0).B(0x88).W(9).W(20).B(0);
+  const Bytes records = RecordBits().B(0).B(0).B(0x88).W(9).W(20).B(0);
   const Bytes body = Cat({{7, 0}, kBoundsAndMatrix, records});
   auto text = Read<DefineTextTag>(TagCode::DefineText, body);
   EXPECT_EQ(Written(*text), Record(TagCode::DefineText, body));
@@ -124,7 +124,7 @@ TEST_F(TextTest, MissingFontKeepsItsIDWithTheRecoveringWarning) {
 
 TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
   // Five glyphs of 16 bits announced, one there, no end byte.
-  const Bytes records = Bits().B(8).B(8).B(0x05).U(8, 3).S(8, 40);
+  const Bytes records = RecordBits().B(8).B(8).B(0x05).U(8, 3).S(8, 40);
   auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   ASSERT_EQ(ErrorLog.size(), 1u);
   EXPECT_EQ(ErrorLog[0], "TextRecXList.ImportFrom: glyph count beyond tag body. [Warning]");
@@ -133,7 +133,7 @@ TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
 
   // Nothing of a run fits: no record is kept.
   ClearErrorLog();
-  auto none = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, Bits().B(8).B(8).B(0x05).B(1)}));
+  auto none = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, RecordBits().B(8).B(8).B(0x05).B(1)}));
   EXPECT_EQ(none->Records->Count, 0);
   EXPECT_EQ(LogCount("glyph count beyond tag body"), 1);
 }
@@ -141,7 +141,7 @@ TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
 TEST_F(TextTest, DamagedRecordIsAskedAbout) {
   // A style change whose font ID is cut off by the body's end.
   // After Yes the byte left over announces four glyphs the body lacks.
-  const Bytes records = Bits().B(1).B(1).B(0x88).B(4);
+  const Bytes records = RecordBits().B(1).B(1).B(0x88).B(4);
   auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   EXPECT_EQ(hooks.CountCalls("Ask: TextRecXList.ImportFrom: error importing text record"), 1);
   EXPECT_EQ(LogCount("TextRecXList.ImportFrom: glyph count beyond tag body"), 1);

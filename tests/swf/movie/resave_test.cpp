@@ -248,6 +248,60 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
   }
 }
 
+// A DefineShape body with one bitmap fill that takes character `bitmap`,
+// no lines and no records.
+Bytes ShapeFilledWith(uint16_t id, uint16_t bitmap) {
+  return Body().W(id).B(0).B(1).B(0x41).W(bitmap).B(0).B(0).B(0).B(0);
+}
+
+TEST_F(ResaveTest, ExportNameOfACharacterThatLeadsBackToItselfFollowsIt) {
+  struct Case {
+    const char* Name;
+    Bytes Movie;
+    std::vector<uint16_t> Written;
+  };
+  const Bytes name3 = Body().W(1).W(3).S("s3");
+  const Bytes name4 = Body().W(1).W(4).S("s4");
+  const std::vector<Case> cases = {
+      {"filled with itself",
+       MovieBytes(1)
+           .Tag(TagCode::DefineShape, ShapeFilledWith(4, 4))
+           .Tag(TagCode::ExportAssets, name4)
+           .Tag(TagCode::PlaceObject, Place(4))
+           .Show()
+           .End()
+           .Get(),
+       {4}},
+      {"first met as the fill of a shape before it",
+       MovieBytes(1)
+           .Tag(TagCode::DefineShape, ShapeFilledWith(3, 4))
+           .Tag(TagCode::ExportAssets, name3)
+           .Tag(TagCode::DefineShape, ShapeFilledWith(4, 4))
+           .Tag(TagCode::ExportAssets, name4)
+           .Show()
+           .End()
+           .Get(),
+       {4, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Round r = SaveTwice(c.Movie);
+    const SavedWalk walk(r.First);
+    EXPECT_EQ(walk.Defined, c.Written);
+    // Each name right after the shape it names.
+    std::vector<TagCode> kept;
+    for (TagCode code : walk.Codes)
+      if (code == TagCode::DefineShape || code == TagCode::ExportAssets) kept.push_back(code);
+    std::vector<TagCode> expected;
+    for (size_t i = 0; i < c.Written.size(); ++i) {
+      expected.push_back(TagCode::DefineShape);
+      expected.push_back(TagCode::ExportAssets);
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(r.Second, r.First);
+  }
+}
+
 TEST_F(ResaveTest, CharacterNothingUsesStaysLeftOutWhereverItIsDefined) {
   const Bytes unused = Record(TagCode::DefineShape, Shape(2, 0x33));
   const Bytes movie = MovieBytes(1)
