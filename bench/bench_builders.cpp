@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -145,6 +146,22 @@ BENCHMARK(BM_FrameRangeOfManyFrames)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// A version 6 movie of one frame holding what `tags` writes, loaded.
+ObjPtr<Flash> OneFrameMovie(const std::function<void(SwfStream&)>& tags) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  s->WriteBytes("FWS\x06\0\0\0\0", 8);
+  s->WriteByte(0x00);  // empty stage
+  s->WriteWord(0x0C00);
+  s->WriteWord(1);
+  tags(*s);
+  WriteRecordHeader(*s, TagCode::ShowFrame, 0);
+  WriteRecordHeader(*s, TagCode::End, 0);
+  s->SetPosition(1);
+  auto flash = MakeObj<Flash>(nullptr);
+  flash->ImportFrom(*s, false, 0);
+  return flash;
+}
+
 // A movie whose only character is a DefineShape (ID 1) of `edges` edges.
 ObjPtr<Flash> ShapeMovie(int64_t edges) {
   auto body = MakeObj<SwfStream>(nullptr);
@@ -162,19 +179,10 @@ ObjPtr<Flash> ShapeMovie(int64_t edges) {
   }
   body->WriteNBits(0, 6);
   body->AlignByte();
-  auto s = MakeObj<SwfStream>(nullptr);
-  s->WriteBytes("FWS\x06\0\0\0\0", 8);
-  s->WriteByte(0x00);
-  s->WriteWord(0x0C00);
-  s->WriteWord(1);
-  WriteRecordHeader(*s, TagCode::DefineShape, static_cast<uint32_t>(body->Size), true);
-  s->WriteBytes(body->Data, body->Size);
-  WriteRecordHeader(*s, TagCode::ShowFrame, 0);
-  WriteRecordHeader(*s, TagCode::End, 0);
-  s->SetPosition(1);
-  auto flash = MakeObj<Flash>(nullptr);
-  flash->ImportFrom(*s, false, 0);
-  return flash;
+  return OneFrameMovie([&](SwfStream& s) {
+    WriteRecordHeader(s, TagCode::DefineShape, static_cast<uint32_t>(body->Size), true);
+    s.WriteBytes(body->Data, body->Size);
+  });
 }
 
 void BM_ShapeDrawnRecordByRecord(benchmark::State& state) {
@@ -218,23 +226,14 @@ ObjPtr<Flash> LongSpriteMovie(int64_t frames) {
     WriteRecordHeader(*body, TagCode::ShowFrame, 0);
   }
   WriteRecordHeader(*body, TagCode::End, 0);
-  auto s = MakeObj<SwfStream>(nullptr);
-  s->WriteBytes("FWS\x06\0\0\0\0", 8);
-  s->WriteByte(0x00);
-  s->WriteWord(0x0C00);
-  s->WriteWord(1);
-  // Shape 1: empty bounds, no styles, no records.
-  WriteRecordHeader(*s, TagCode::DefineShape, 7);
-  s->WriteWord(1);
-  for (int i = 0; i < 5; ++i) s->WriteByte(0);
-  WriteRecordHeader(*s, TagCode::DefineSprite, static_cast<uint32_t>(body->Size), true);
-  s->WriteBytes(body->Data, body->Size);
-  WriteRecordHeader(*s, TagCode::ShowFrame, 0);
-  WriteRecordHeader(*s, TagCode::End, 0);
-  s->SetPosition(1);
-  auto flash = MakeObj<Flash>(nullptr);
-  flash->ImportFrom(*s, false, 0);
-  return flash;
+  return OneFrameMovie([&](SwfStream& s) {
+    // Shape 1: empty bounds, no styles, no records.
+    WriteRecordHeader(s, TagCode::DefineShape, 7);
+    s.WriteWord(1);
+    for (int i = 0; i < 5; ++i) s.WriteByte(0);
+    WriteRecordHeader(s, TagCode::DefineSprite, static_cast<uint32_t>(body->Size), true);
+    s.WriteBytes(body->Data, body->Size);
+  });
 }
 
 void BM_SpriteTimelineTakenApart(benchmark::State& state) {
