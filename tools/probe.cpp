@@ -76,6 +76,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,24 @@ int Load(Flash& flash, const std::string& name) {
   return code;
 }
 
+// Runs `write`, which makes the file `path`, and prints the file's size.
+// Returns what `write` returns, or kExitEnded when the model ended the work or
+// the file could not be written (compression and write failures are ordinary
+// exceptions). Anything else, such as a usage error, passes through.
+int WriteAndReport(const std::string& path, const std::function<int()>& write) {
+  try {
+    const int code = write();
+    std::error_code ec;
+    PrintLine("saved", std::to_string(std::filesystem::file_size(path, ec)));
+    return code;
+  } catch (const MyException&) {
+    return kExitEnded;
+  } catch (const std::runtime_error& e) {
+    PrintLine("error", e.what());
+    return kExitEnded;
+  }
+}
+
 int CmdLoad(const std::vector<std::string>& args) {
   ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
   int code = Load(*flash, args[0]);
@@ -197,17 +216,11 @@ int CmdSave(const std::vector<std::string>& args) {
   ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
   int code = Load(*flash, args[0]);
   if (code != kExitNotOpened) {
-    try {
+    const int written = WriteAndReport(args[1], [&] {
       flash->SaveToFile(args[1], true);
-      std::error_code ec;
-      PrintLine("saved", std::to_string(std::filesystem::file_size(args[1], ec)));
-    } catch (const MyException&) {
-      code = kExitEnded;
-    } catch (const std::runtime_error& e) {
-      // Compression and write failures are ordinary exceptions.
-      PrintLine("error", e.what());
-      code = kExitEnded;
-    }
+      return kExitLoaded;
+    });
+    if (written != kExitLoaded) code = written;
   }
   PrintReports();
   return code;
@@ -504,19 +517,14 @@ int CmdExtract(const std::vector<std::string>& args) {
     return code;
   }
   try {
-    SaveExtract(*flash, r);
-    ObjPtr<Flash> built = MakeObj<Flash>(nullptr);
-    const int loaded = Load(*built, r.Out);
-    if (loaded != kExitLoaded) code = loaded;
-    std::error_code ec;
-    PrintLine("saved", std::to_string(std::filesystem::file_size(r.Out, ec)));
+    const int written = WriteAndReport(r.Out, [&] {
+      SaveExtract(*flash, r);
+      ObjPtr<Flash> built = MakeObj<Flash>(nullptr);
+      return Load(*built, r.Out);
+    });
+    if (written != kExitLoaded) code = written;
   } catch (const UsageError&) {
     return kExitUsage;
-  } catch (const MyException&) {
-    code = kExitEnded;
-  } catch (const std::runtime_error& e) {
-    PrintLine("error", e.what());
-    code = kExitEnded;
   }
   PrintReports();
   return code;
@@ -536,17 +544,12 @@ int CmdReport(const std::vector<std::string>& args) {
   const uint8_t version = flash->DictObj->Header->Version;
   const uint8_t minVersion = version > 4 || F5ModeDefault ? 5 : version;
   SheetRowLists rows;
-  try {
+  const int written = WriteAndReport(args[1], [&] {
     const ReportInput in = MakeReportInput(kAppTitle, flash.get(), selection.get(), minVersion, asPcode, rows);
     WriteSwfDataAsText(args[1], in);
-    std::error_code ec;
-    PrintLine("saved", std::to_string(std::filesystem::file_size(args[1], ec)));
-  } catch (const MyException&) {
-    code = kExitEnded;
-  } catch (const std::runtime_error& e) {
-    PrintLine("error", e.what());
-    code = kExitEnded;
-  }
+    return kExitLoaded;
+  });
+  if (written != kExitLoaded) code = written;
   rows.ClearAll();
   PrintReports();
   return code;

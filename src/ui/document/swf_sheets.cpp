@@ -326,7 +326,7 @@ void TSwfForm::SelectionFromList(int source) {
       v.PreviewKind = kPreviewFrame;
       auto* r = dynamic_cast<FrameItem*>(row);
       v.FrameOwner = flash;
-      v.FrameObj = r && main ? main->FrameAt(r->FrameNo) : nullptr;
+      v.FrameObj = r ? frameOf(nullptr, r->FrameNo) : nullptr;
       v.SelectedRow = r;
       v.ScriptObject = v.SaveObject = v.FrameObj;
       break;
