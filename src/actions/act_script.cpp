@@ -111,7 +111,9 @@ bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& vis
         }
         if (QuietActDropped() == dropped && ErrorLog.size() == logged) {
           a->Pos = static_cast<int32_t>(pos);
-          kept.push_back({static_cast<int32_t>(pos), after, std::move(a)});
+          const uint16_t code = a->ActionID;
+          const bool linking = a->IsLinking();
+          kept.push_back({static_cast<int32_t>(pos), after, std::move(a), code, linking});
         }
       }
     }
@@ -156,6 +158,7 @@ void ActScript::Init() {
 void ActScript::Clear() {
   ObjList::Clear();
   VersionCache = -1;
+  posInOrder_.clear();
   byPos_.clear();
   leastIndexFrom_.clear();
   InvalidateIndexes();
@@ -186,6 +189,10 @@ void ActScript::ForgetAsRead() {
 
 void ActScript::DeleteObj(int32_t no) {
   ObjList::DeleteObj(no);
+  InvalidateIndexes();
+  ForgetAsRead();
+}
+void ActScript::ItemsDropped(int32_t) {
   InvalidateIndexes();
   ForgetAsRead();
 }
@@ -247,13 +254,18 @@ void ActScript::ImportFrom(SwfStream& s, int32_t length) {
   }
 }
 
-void ActScript::AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool) {
-  Act* act = AddObj(std::move(read));
-  readPos_.push_back(act->Pos);
-  if (act->IsLinking()) readLinking_.push_back(Count);
-  if (act->ActionID == kActConstantPool) {
+void ActScript::AppendRead(KeptAct read, ConstantPoolAct*& pool) {
+  // AddObj without touching the action: its parent is this script already.
+  Grow();
+  Act* act = read.A.release();
+  Items[Count++] = act;
+  InvalidateIndexes();
+  ForgetAsRead();
+  readPos_.push_back(read.Pos);
+  if (read.Linking) readLinking_.push_back(Count);
+  if (read.Code == kActConstantPool) {
     pool = static_cast<ConstantPoolAct*>(act);
-  } else if (pool && act->ActionID == kActPush) {
+  } else if (pool && read.Code == kActPush) {
     auto* push = static_cast<PushAct*>(act);
     for (int32_t i = 1; i <= push->ValueCount(); ++i) {
       PushData* v = push->GetValue(i);
@@ -273,7 +285,7 @@ void ActScript::ImportLinear(SwfStream& block, ReadAlready* already) {
   try {
     while (block.Position <= size) {
       const uint8_t code = block.ExamineByte();
-      ObjPtr<Act> a;
+      KeptAct a;
       try {
         a = ReadActAt(block, already);
       } catch (const MyException&) {
@@ -310,6 +322,7 @@ void ActScript::ImportFollowingFlow(SwfStream& block) {
     Warning("Possible error in actionscript parsing");
   }
   ReadAlready already{kept, InByteOrder(kept), 0};
+  readPos_.reserve(kept.size() + 1);
   if (!flowKnown) {
     // Cutting out what no known offset reaches would drop the bodies of such
     // actions; keep every byte instead.
@@ -323,7 +336,7 @@ void ActScript::ImportFollowingFlow(SwfStream& block) {
   }
 }
 
-ObjPtr<Act> ActScript::ReadActAt(SwfStream& block, ReadAlready* already) {
+ActScript::KeptAct ActScript::ReadActAt(SwfStream& block, ReadAlready* already) {
   const int32_t pos = block.Position;
   if (already) {
     const auto& order = already->Order;
@@ -332,13 +345,15 @@ ObjPtr<Act> ActScript::ReadActAt(SwfStream& block, ReadAlready* already) {
     if (next < order.size() && order[next].first == pos) {
       KeptAct& kept = already->Acts[order[next++].second];
       block.SetPosition(kept.End);
-      return std::move(kept.A);
+      return std::move(kept);
     }
   }
   ObjPtr<Act> a(NewAct(block.ExamineByte(), this));
   a->Pos = pos;
   a->ImportFrom(block);
-  return a;
+  const uint16_t code = a->ActionID;
+  const bool linking = a->IsLinking();
+  return {pos, block.Position, std::move(a), code, linking};
 }
 
 void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already) {
@@ -359,7 +374,7 @@ void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visi
         continue;
       }
       if (skip > 0) --skip;
-      ObjPtr<Act> a;
+      KeptAct a;
       try {
         a = ReadActAt(block, &already);
       } catch (const MyException&) {
@@ -369,7 +384,7 @@ void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visi
       }
       // The skipped actions belong to the frame-loaded path: read them
       // whether a path reached them or not.
-      if (IsWaitForFrame(a->ActionID)) skip = SkipCountOf(a.get());
+      if (IsWaitForFrame(a.Code)) skip = SkipCountOf(a.A.get());
       AppendRead(std::move(a), pool);
     }
   } catch (const MyException&) {
@@ -415,14 +430,8 @@ void ActScript::FinishRead() {
     FixLinksAfterImport();
     return;
   }
-  byPos_.clear();
-  byPos_.reserve(readPos_.size());
-  for (size_t k = 0; k < readPos_.size(); ++k) byPos_.emplace_back(readPos_[k], static_cast<int32_t>(k + 1));
-  // In byte order the indices grow, so the least index from any entry on is its own.
-  leastIndexFrom_.resize(byPos_.size());
-  for (size_t k = 0; k < byPos_.size(); ++k) leastIndexFrom_[k] = byPos_[k].second;
-  posIndexValid_ = true;
-  std::vector<int32_t>().swap(readPos_);
+  UsePositionsInOrder(std::move(readPos_));
+  readPos_ = {};
   const std::vector<int32_t> linking = std::move(readLinking_);
   readLinking_.clear();
   for (const int32_t i : linking) {
@@ -532,12 +541,31 @@ int32_t ActScript::IndexOfAct(const Act* act) {
   return holds(act->Index) ? act->Index : 0;
 }
 
+void ActScript::UsePositionsInOrder(std::vector<int32_t> positions) {
+  // Kept for the life of the script: no room to spare.
+  if (positions.capacity() - positions.size() > positions.size() / 16) positions.shrink_to_fit();
+  posInOrder_ = std::move(positions);
+  std::vector<std::pair<int32_t, int32_t>>().swap(byPos_);
+  std::vector<int32_t>().swap(leastIndexFrom_);
+  inOrder_ = true;
+  posIndexValid_ = true;
+}
+
 void ActScript::BuildPosIndex() {
-  byPos_.clear();
-  byPos_.reserve(static_cast<size_t>(Count));
-  for (int32_t i = 1; i <= Count; ++i) byPos_.emplace_back(GetAct(i)->Pos, i);
+  std::vector<int32_t> positions;
+  positions.reserve(static_cast<size_t>(Count));
+  for (int32_t i = 0; i < Count; ++i) positions.push_back(static_cast<Act*>(Items[i])->Pos);
   // A script as read stands in byte order already.
-  if (!std::is_sorted(byPos_.begin(), byPos_.end())) std::sort(byPos_.begin(), byPos_.end());
+  if (std::is_sorted(positions.begin(), positions.end())) {
+    UsePositionsInOrder(std::move(positions));
+    return;
+  }
+  std::vector<int32_t>().swap(posInOrder_);
+  inOrder_ = false;
+  byPos_.clear();
+  byPos_.reserve(positions.size());
+  for (size_t k = 0; k < positions.size(); ++k) byPos_.emplace_back(positions[k], static_cast<int32_t>(k + 1));
+  std::sort(byPos_.begin(), byPos_.end());
   leastIndexFrom_.assign(byPos_.size(), 0);
   int32_t least = INT32_MAX;
   for (size_t k = byPos_.size(); k-- > 0;) {
@@ -553,18 +581,29 @@ Act* ActScript::ActAtPos(int64_t pos) {
   if (pos >= 1 && pos <= INT32_MAX && Count > 0) {
     if (!posIndexValid_) BuildPosIndex();
     const int32_t p = static_cast<int32_t>(pos);
-    auto it = std::lower_bound(byPos_.begin(), byPos_.end(), std::make_pair(p, INT32_MIN));
-    if (it != byPos_.end() && it->first == p) return GetAct(it->second);
-    auto after = std::upper_bound(byPos_.begin(), byPos_.end(), std::make_pair(p, INT32_MAX));
-    if (after != byPos_.end()) {
+    // The first action in list order at p, else the first after p.
+    int32_t exact = 0, next = 0;
+    if (inOrder_) {
+      // In byte order the least index from any entry on is its own.
+      auto at = std::lower_bound(posInOrder_.begin(), posInOrder_.end(), p);
+      if (at != posInOrder_.end()) (*at == p ? exact : next) = static_cast<int32_t>(at - posInOrder_.begin()) + 1;
+    } else {
+      auto it = std::lower_bound(byPos_.begin(), byPos_.end(), std::make_pair(p, INT32_MIN));
+      if (it != byPos_.end() && it->first == p) {
+        exact = it->second;
+      } else {
+        auto after = std::upper_bound(byPos_.begin(), byPos_.end(), std::make_pair(p, INT32_MAX));
+        if (after != byPos_.end()) next = leastIndexFrom_[after - byPos_.begin()];
+      }
+    }
+    if (exact) return GetAct(exact);
+    if (next) {
       midActionLink_ = true;
       ActWarning("ActScript.ActAtPos:exact match not found, linked to the next action; the script is saved as read");
-      return GetAct(leastIndexFrom_[after - byPos_.begin()]);
+      return GetAct(next);
     }
-    ActWarning("ActScript.ActAtPos:exact match not found");
-  } else {
-    ActWarning("ActScript.ActAtPos:exact match not found");
   }
+  ActWarning("ActScript.ActAtPos:exact match not found");
   // Written back re-linked, the branch would lead somewhere else than the
   // bytes say, and code only it passed over would be lost on the next read.
   midActionLink_ = true;

@@ -83,6 +83,7 @@ class ActScript : public ObjList {
   void ForgetSurplus(const Act* act) { surplus_.erase(act); }
 
   void DeleteObj(int32_t no) override;
+  void ItemsDropped(int32_t count) override;
   using ObjList::AddObj;
   void AddObj(BaseObj* obj) override;
   void InsertObj(BaseObj* obj, int32_t no) override;
@@ -97,12 +98,18 @@ class ActScript : public ObjList {
   Act* TargetOf(int32_t i, const char* who);
   void RenumberActs();
   void BuildPosIndex();
+  void UsePositionsInOrder(std::vector<int32_t> positions);
   // Actions the control-flow reader has read already, in byte order, and the
   // first one not yet taken.
+  // What the appending needs of an action is noted down beside it: taken up
+  // again after the whole block was read, the action itself has long left the
+  // cache, and a script holds up to a million of them.
   struct KeptAct {
-    int32_t Pos;  // where it was read
-    int32_t End;  // the position after it
+    int32_t Pos = 0;  // where it was read
+    int32_t End = 0;  // the position after it
     ObjPtr<Act> A;
+    uint16_t Code = 0;
+    bool Linking = false;
   };
   struct ReadAlready {
     std::vector<KeptAct>& Acts;  // in the order they were read
@@ -111,19 +118,24 @@ class ActScript : public ObjList {
   };
   // The action at the stream's position, taken from `already` when it was
   // read there, else read now (and its Pos set).
-  ObjPtr<Act> ReadActAt(SwfStream& block, ReadAlready* already);
+  KeptAct ReadActAt(SwfStream& block, ReadAlready* already);
   void ImportLinear(SwfStream& block, ReadAlready* already);
   void ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already);
-  void AppendRead(ObjPtr<Act> read, ConstantPoolAct*& pool);
+  // Appends an action this script's reader made (so already its own).
+  void AppendRead(KeptAct read, ConstantPoolAct*& pool);
   // Links and the position index of a script just read, from what the read
   // noted down, so that the actions are not visited again for them.
   void FinishRead();
 
   // Actions sorted by (Pos, index), with the least index from each entry on,
   // so that "first in list order" lookups by position take a binary search.
+  // A script whose positions grow with the index (every script as read) needs
+  // only the positions, the k-th for the action at index k + 1.
+  std::vector<int32_t> posInOrder_;
   std::vector<std::pair<int32_t, int32_t>> byPos_;
   std::vector<int32_t> leastIndexFrom_;
   bool posIndexValid_ = false;
+  bool inOrder_ = false;  // the index is posInOrder_
   std::unordered_map<const Act*, std::vector<uint8_t>> surplus_;
   std::vector<uint8_t> asRead_;
   // While reading: the position of every action appended, and the indices of

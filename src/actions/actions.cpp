@@ -330,25 +330,29 @@ void GotoFrame2Act::ExportBodyTo(SwfStream& s) {
 
 // ---- GenericAct ----
 
-void GenericAct::Init() {
-  Act::Init();
-  Body = NewObj<SwfStream>(this);
+void GenericAct::Clear() {
+  if (SwfStream* body = Body.Made()) body->Clear();
 }
-void GenericAct::Clear() { Body->Clear(); }
 void GenericAct::Done() {
-  FreeObj(Body, this);
+  Body.Free();
   Act::Done();
 }
 
-void GenericAct::ImportBodyFrom(SwfStream& s, int32_t length) { ReadRawBytes(*Body, s, length); }
-void GenericAct::ExportBodyTo(SwfStream& s) { WriteRawBytes(*Body, s); }
+void GenericAct::ImportBodyFrom(SwfStream& s, int32_t length) {
+  // Clear has emptied a body made before.
+  if (length > 0) ReadRawBytes(*Body, s, length);
+}
+void GenericAct::ExportBodyTo(SwfStream& s) {
+  if (SwfStream* body = Body.Made()) WriteRawBytes(*body, s);
+}
 
 std::string GenericAct::BodyToText() const {
-  if (Body->Size == 0) return "";
+  const SwfStream* body = Body.Made();
+  if (!body || body->Size == 0) return "";
   std::string text = " hexdata ";
   char hex[8];
-  for (int32_t i = 0; i < Body->Size; ++i) {
-    std::snprintf(hex, sizeof hex, "0x%02X", Body->Data[i]);
+  for (int32_t i = 0; i < body->Size; ++i) {
+    std::snprintf(hex, sizeof hex, "0x%02X", body->Data[i]);
     if (i > 0) text += ',';
     text += hex;
   }

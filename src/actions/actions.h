@@ -333,11 +333,35 @@ class GotoFrame2Act : public Act {
   bool HasSceneBias() const { return (Flags & 2) != 0; }
 };
 
+// The raw body of a GenericAct, made when first asked for: most actions of the
+// kind carry none, and a long script holds hundreds of thousands of them.
+class ActBody {
+ public:
+  explicit ActBody(BaseObj* owner) : owner_(owner) {}
+  ActBody(const ActBody&) = delete;
+  ActBody& operator=(const ActBody&) = delete;
+  SwfStream* operator->() { return &Get(); }
+  SwfStream& operator*() { return Get(); }
+  SwfStream& Get() {
+    if (!stream_) stream_ = NewObj<SwfStream>(owner_);
+    return *stream_;
+  }
+  // Nil while nobody has asked for the stream.
+  SwfStream* Made() const { return stream_; }
+  int32_t Size() const { return stream_ ? stream_->Size : 0; }
+  void Free() {
+    if (stream_) FreeObj(stream_, owner_);
+  }
+
+ private:
+  BaseObj* owner_;
+  SwfStream* stream_ = nullptr;
+};
+
 class GenericAct : public Act {
  public:
-  SwfStream* Body = nullptr;  // owned; the raw body bytes
+  ActBody Body{this};  // owned; the raw body bytes
 
-  void Init() override;
   void Clear() override;
   void Done() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;

@@ -11,7 +11,15 @@ const ListTraits kLong2ListTraits{"Long2List", kLong2List, 128, 16, 0x0FFFFFFF, 
 const ListTraits kLong4ListTraits{"Long4List", kLong4List, 32, 16, 44739242, true, 24};
 
 void ObjList::DropBeyond(int32_t n) {
-  while (Count > n) DeleteObj(Count);
+  // Freed from the end, each after it has left the list, as DeleteObj does;
+  // the kinds that watch their edits hear of the lot once.
+  if (Count <= n) return;
+  const int32_t dropped = Count - std::max(n, 0);
+  while (Count > n) {
+    BaseObj* obj = Items[--Count];
+    if (obj) FreeObjRaw(obj, this);
+  }
+  ItemsDropped(dropped);
 }
 
 void ObjList::DeleteObj(int32_t no) {

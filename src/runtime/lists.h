@@ -26,16 +26,19 @@ struct ListTraits {
 // Shared growth and bookkeeping of every list; items live in a block of T.
 template <class T>
 class ListBase : public BaseObj {
+ private:
+  // (The two small fields first, in the room the base leaves after its own:
+  // a list is made for nearly every record, so its size counts.)
+  bool itemsInArena_ = false;  // Items came from an arena
+
  public:
+  uint8_t GrowCount = 0;  // growths since Delta last doubled (0..4)
   int32_t Capacity = 0;
   T* Items = nullptr;
   int32_t Delta = 0;
   int32_t Count = 0;
-  int32_t GrowCount = 0;
 
  private:
-  // (Kept beside the counts, where they take no padding of their own.)
-  bool itemsInArena_ = false;  // Items came from an arena
   const ListTraits& traits_;
 
  public:
@@ -203,6 +206,9 @@ class ObjList : public ListBase<BaseObj*> {
  protected:
   explicit ObjList(const ListTraits& traits) : ListBase<BaseObj*>(traits) {}
   void DropBeyond(int32_t n) override;
+  // Told after a cut of the capacity (Clear among them) has freed `count`
+  // items from the end, in place of a DeleteObj for each.
+  virtual void ItemsDropped(int32_t count) { (void)count; }
 };
 
 class PtrList : public ValueList<void*> {

@@ -374,6 +374,30 @@ TEST_F(ScriptTest, ActAtPosPrefersExactThenNextThenLast) {
   }
 }
 
+// Once the list is no longer in byte order (an action moved), a position
+// still finds the first action in list order there, and a position between
+// actions the least index among those after it.
+TEST_F(ScriptTest, ActAtPosOutOfByteOrder) {
+  Code c;  // positions 1, 2, 7, 8
+  c.Op(0x06).Jump(0).Op(0x07).End();
+  auto script = Read(c.b, false);
+  script->InsertObj(script->TakeObj(4), 1);  // now 8, 1, 2, 7
+  struct {
+    int64_t pos;
+    int32_t index;
+    int warnings;
+  } cases[] = {{8, 1, 0}, {1, 2, 0}, {2, 3, 0}, {7, 4, 0}, {3, 1, 1}, {9, 4, 2}};
+  for (const auto& k : cases) {
+    ClearErrorLog();
+    EXPECT_EQ(script->IndexOfAct(script->ActAtPos(k.pos)), k.index) << k.pos;
+    EXPECT_EQ(ErrorCount(), k.warnings) << k.pos;
+  }
+  // Back in byte order, the lookups are those of a script as read.
+  script->InsertObj(script->TakeObj(1), 4);
+  EXPECT_EQ(script->IndexOfAct(script->ActAtPos(3)), 3);
+  EXPECT_EQ(script->IndexOfAct(script->ActAtPos(8)), 4);
+}
+
 TEST_F(ScriptTest, IndexOfActSurvivesListEdits) {
   auto script = Read(Code().Op(0x06).Op(0x07).End().b, false);
   Act* stop = script->GetAct(2);

@@ -562,6 +562,8 @@ void LayerList::DeleteObj(int32_t no) {
   Invalidate();
 }
 
+void LayerList::ItemsDropped(int32_t) { Invalidate(); }
+
 void LayerList::AddObj(BaseObj* obj) {
   ObjList::AddObj(obj);
   Invalidate();

@@ -132,6 +132,7 @@ class LayerList : public ObjList {
 
   // Edits from outside keep the depth index honest.
   void DeleteObj(int32_t no) override;
+  void ItemsDropped(int32_t count) override;
   void AddObj(BaseObj* obj) override;
   void InsertObj(BaseObj* obj, int32_t no) override;
   BaseObj* TakeObj(int32_t no) override;

@@ -17,6 +17,8 @@ void TrackedObjList::DeleteObj(int32_t no) {
   ObjList::DeleteObj(no);
 }
 
+void TrackedObjList::ItemsDropped(int32_t count) { Changes += static_cast<uint32_t>(count); }
+
 void TrackedObjList::InsertObj(BaseObj* obj, int32_t no) {
   ++Changes;
   ObjList::InsertObj(obj, no);

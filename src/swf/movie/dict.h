@@ -29,6 +29,7 @@ class TrackedObjList : public ObjList {
   uint32_t Changes = 0;
 
   void DeleteObj(int32_t no) override;
+  void ItemsDropped(int32_t count) override;
   void InsertObj(BaseObj* obj, int32_t no) override;
   BaseObj* TakeObj(int32_t no) override;
   void SetObj(int32_t no, BaseObj* obj) override;
