@@ -40,6 +40,22 @@ int32_t PosAfterActions(const SwfStream& block, int32_t pos, int32_t count) {
   return p > size + 1 ? -1 : static_cast<int32_t>(p);
 }
 
+// Actions in the block taken one after the other, from their headers alone:
+// as many as the reads will hold, near enough to take the room for them once.
+size_t LinearActionCount(const SwfStream& block) {
+  const int64_t size = block.Size;
+  size_t count = 0;
+  for (int64_t p = 1; p <= size; ++count) {
+    if (block.Data[p - 1] < 0x80) {
+      ++p;
+      continue;
+    }
+    if (p + 2 > size) return count + 1;
+    p += 3 + (block.Data[p] | (block.Data[p + 1] << 8));
+  }
+  return count;
+}
+
 // Reads the reachable part of a block and marks its bytes in `visited`
 // (index = 1-based position). Every position is read at most once: a path ends
 // where it meets a visited byte, and the pending branch targets are kept on a
@@ -126,11 +142,14 @@ bool MarkReachable(ActScript& owner, SwfStream& block, std::vector<uint8_t>& vis
   }
 }
 
-// (position, index in `acts`) in byte order. The first pass reads mostly
-// forwards, coming back for pending branch targets: the longest forward run
-// through the reads is kept as it is, only the others are sorted and merged in.
+// (position, index in `acts`) in byte order; empty when `acts` are in byte
+// order already. The first pass reads mostly forwards, coming back for pending
+// branch targets: the longest forward run through the reads is kept as it is,
+// only the others are sorted and merged in.
 template <class Kept>
 std::vector<std::pair<int32_t, uint32_t>> InByteOrder(const Kept& acts) {
+  auto later = [](const auto& a, const auto& b) { return a.Pos < b.Pos; };
+  if (std::is_sorted(acts.begin(), acts.end(), later)) return {};
   std::vector<std::pair<int32_t, uint32_t>> forward, back;
   forward.reserve(acts.size());
   for (uint32_t i = 0; i < acts.size(); ++i) {
@@ -314,6 +333,9 @@ void ActScript::ImportFollowingFlow(SwfStream& block) {
   ClearActions();
   std::vector<uint8_t> visited(static_cast<size_t>(block.Size) + 2, 0);
   std::vector<KeptAct> kept;
+  const size_t expected = LinearActionCount(block);
+  kept.reserve(expected);
+  readPos_.reserve(expected + 1);
   bool flowKnown = true;
   try {
     QuietActReading quiet;
@@ -322,7 +344,6 @@ void ActScript::ImportFollowingFlow(SwfStream& block) {
     Warning("Possible error in actionscript parsing");
   }
   ReadAlready already{kept, InByteOrder(kept), 0};
-  readPos_.reserve(kept.size() + 1);
   if (!flowKnown) {
     // Cutting out what no known offset reaches would drop the bodies of such
     // actions; keep every byte instead.
@@ -341,11 +362,18 @@ ActScript::KeptAct ActScript::ReadActAt(SwfStream& block, ReadAlready* already) 
   if (already) {
     const auto& order = already->Order;
     size_t& next = already->Next;
-    while (next < order.size() && order[next].first < pos) ++next;
-    if (next < order.size() && order[next].first == pos) {
-      KeptAct& kept = already->Acts[order[next++].second];
-      block.SetPosition(kept.End);
-      return std::move(kept);
+    KeptAct* kept = nullptr;
+    if (order.empty()) {
+      std::vector<KeptAct>& acts = already->Acts;
+      while (next < acts.size() && acts[next].Pos < pos) ++next;
+      if (next < acts.size() && acts[next].Pos == pos) kept = &acts[next++];
+    } else {
+      while (next < order.size() && order[next].first < pos) ++next;
+      if (next < order.size() && order[next].first == pos) kept = &already->Acts[order[next++].second];
+    }
+    if (kept) {
+      block.SetPosition(kept->End);
+      return std::move(*kept);
     }
   }
   ObjPtr<Act> a(NewAct(block.ExamineByte(), this));

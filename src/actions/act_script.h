@@ -113,8 +113,9 @@ class ActScript : public ObjList {
   };
   struct ReadAlready {
     std::vector<KeptAct>& Acts;  // in the order they were read
-    std::vector<std::pair<int32_t, uint32_t>> Order;  // (Pos, index in Acts) by Pos
-    size_t Next;  // in Order
+    // (Pos, index in Acts) by Pos; empty when Acts stand in byte order already.
+    std::vector<std::pair<int32_t, uint32_t>> Order;
+    size_t Next;  // in Order, else in Acts
   };
   // The action at the stream's position, taken from `already` when it was
   // read there, else read now (and its Pos set).
