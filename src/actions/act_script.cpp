@@ -624,11 +624,16 @@ Act* ActScript::ActAtPos(int64_t pos) {
         if (after != byPos_.end()) next = leastIndexFrom_[after - byPos_.begin()];
       }
     }
-    if (exact) return GetAct(exact);
     if (next) {
       midActionLink_ = true;
       ActWarning("ActScript.ActAtPos:exact match not found, linked to the next action; the script is saved as read");
-      return GetAct(next);
+    }
+    if (const int32_t found = exact ? exact : next) {
+      // The listing names a branch target by its index: note it down while
+      // the action is at hand.
+      Act* act = GetAct(found);
+      act->Index = found;
+      return act;
     }
   }
   ActWarning("ActScript.ActAtPos:exact match not found");

@@ -10,6 +10,10 @@ const ListTraits kLongListTraits{"LongList", kLongList, 256, 16, 0x1FFFFFFF, tru
 const ListTraits kLong2ListTraits{"Long2List", kLong2List, 128, 16, 0x0FFFFFFF, true, 8};
 const ListTraits kLong4ListTraits{"Long4List", kLong4List, 32, 16, 44739242, true, 24};
 
+void InvalidListNo(const char* listName, const char* op) {
+  CriticalError(std::string(listName) + "." + op + ":Invalid No");
+}
+
 void ObjList::DropBeyond(int32_t n) {
   // Freed from the end, each after it has left the list, as DeleteObj does;
   // the kinds that watch their edits hear of the lot once.
@@ -63,11 +67,6 @@ void ObjList::SetObj(int32_t no, BaseObj* obj) {
   if (old) FreeObjRaw(old, this);
   Items[no - 1] = obj;
   obj->Parent = this;
-}
-
-BaseObj* ObjList::GetObj(int32_t no) const {
-  CheckNo(no, Count, "GetObj");
-  return Items[no - 1];
 }
 
 int32_t ObjList::IndexOf(const BaseObj* obj) const {

@@ -12,6 +12,10 @@
 
 namespace quintra {
 
+// The critical error of an index out of a list's range (kept out of line: the
+// check runs in every list access).
+[[noreturn]] void InvalidListNo(const char* listName, const char* op);
+
 // Fixed facts of one list type: kind, growth and bounds.
 struct ListTraits {
   const char* Name;       // type name used in messages
@@ -80,7 +84,7 @@ class ListBase : public BaseObj {
     if (Count > n) Count = n;
   }
   void CheckNo(int32_t no, int32_t last, const char* op) const {
-    if (no < 1 || no > last) CriticalError(std::string(traits_.Name) + "." + op + ":Invalid No");
+    if (no < 1 || no > last) [[unlikely]] InvalidListNo(traits_.Name, op);
   }
   // The block of items: small ones come from the current arena (see
   // runtime/obj_arena.h) as the objects do, the others from the heap.
@@ -195,7 +199,11 @@ class ObjList : public ListBase<BaseObj*> {
     return p;
   }
 
-  BaseObj* GetObj(int32_t no) const;
+  // (Inline: the loops over a script or a timeline call it for every item.)
+  BaseObj* GetObj(int32_t no) const {
+    CheckNo(no, Count, "GetObj");
+    return Items[no - 1];
+  }
   template <class T>
   T* Get(int32_t no) const {
     return static_cast<T*>(GetObj(no));
