@@ -73,7 +73,7 @@ void MyText::Done() {
 
 void MyText::SetIndent(int32_t level) { Indent = level < 0 ? 0 : level; }
 
-std::string& MyText::AddInPlace(int32_t color) {
+void MyText::StartLineOrRun(int32_t color) {
   if (AtLineStart) {
     // The line keeps its buffer from one line to the next.
     Line.clear();
@@ -86,7 +86,6 @@ std::string& MyText::AddInPlace(int32_t color) {
     ColorRunList->AddItem({ClampPos(pos), color});
     LastColor = color;
   }
-  return Line;
 }
 
 void MyText::Add(std::string_view text, int32_t color) { AddInPlace(color) += text; }

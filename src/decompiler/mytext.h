@@ -96,7 +96,11 @@ class MyText : public BaseObj {
   void Add(std::string_view text, int32_t color);
   // The pending line, begun and coloured as Add does, for a writer that
   // appends its text in place instead of building it apart first.
-  std::string& AddInPlace(int32_t color);
+  std::string& AddInPlace(int32_t color) {
+    // Inline for the common case: a line under way that keeps its colour.
+    if (AtLineStart || color != LastColor) StartLineOrRun(color);
+    return Line;
+  }
   void FlushLine();
   // Ends the pending line when it holds anything.
   void Flush();
@@ -104,6 +108,7 @@ class MyText : public BaseObj {
   void ApplyColors();
 
  private:
+  void StartLineOrRun(int32_t color);
   bool RecordsColors() const { return Colorize && Output && Output->IsRichText(); }
 };
 

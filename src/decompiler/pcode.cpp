@@ -16,6 +16,8 @@ namespace quintra {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr int32_t kUnjumpedLabelColor = 0x808080;
 
 // A listing appends every piece of a line to one buffer, the line the text
@@ -37,12 +39,12 @@ void AppendOneLine(std::string& out, std::string_view text) {
       continue;
     }
     switch (b) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"sv; break;
+      case '\r': out += "\\r"sv; break;
+      case '\t': out += "\\t"sv; break;
       default: {
         static constexpr char kHex[] = "0123456789ABCDEF";
-        out += "\\x";
+        out += "\\x"sv;
         out += kHex[b >> 4];
         out += kHex[b & 0xF];
       }
@@ -69,14 +71,14 @@ void AppendLink(std::string& out, Act* act) {
 
 void AppendSkip(std::string& out, uint8_t skipCount) {
   if (!DEBUGACT2) return;
-  out += " (skip ";
+  out += " (skip "sv;
   AppendInt(out, skipCount);
-  out += " actions)";
+  out += " actions)"sv;
 }
 
 void AppendQuotedList(std::string& out, const std::vector<std::string>& list) {
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out += ", ";
+    if (i > 0) out += ", "sv;
     AppendQuoted(out, list[i]);
   }
 }
@@ -93,12 +95,12 @@ void BuildPcodeLine(std::string& out, Act* act) {
       auto* a = static_cast<GetURLAct*>(act);
       out += ' ';
       AppendQuoted(out, a->URL);
-      out += ", ";
+      out += ", "sv;
       AppendQuoted(out, a->Target);
       return;
     }
     case kActStoreRegister:
-      out += " r:";
+      out += " r:"sv;
       AppendInt(out, static_cast<StoreRegisterAct*>(act)->Register);
       return;
     case kActConstantPool:
@@ -109,7 +111,7 @@ void BuildPcodeLine(std::string& out, Act* act) {
       auto* a = static_cast<WaitForFrameAct*>(act);
       out += ' ';
       AppendInt(out, a->FrameIndex + 1);
-      out += " continue, else ";
+      out += " continue, else "sv;
       AppendLink(out, act);
       AppendSkip(out, a->SkipCount);
       return;
@@ -123,7 +125,7 @@ void BuildPcodeLine(std::string& out, Act* act) {
       AppendQuoted(out, static_cast<GotoLabelAct*>(act)->Label);
       return;
     case kActWaitForFrame2:
-      out += " continue, else ";
+      out += " continue, else "sv;
       AppendLink(out, act);
       AppendSkip(out, static_cast<WaitForFrame2Act*>(act)->SkipCount);
       return;
@@ -138,14 +140,14 @@ void BuildPcodeLine(std::string& out, Act* act) {
       out += ' ';
       const bool debug = DEBUGACT2;
       for (int32_t i = 1; i <= a->ValueCount(); ++i) {
-        if (i > 1) out += ", ";
+        if (i > 1) out += ", "sv;
         PushData* v = a->GetValue(i);
         AppendOneLine(out, debug ? v->ToDebugText() : v->ToPcodeText());
       }
       return;
     }
     case kActGetUrl2:
-      out += " (method=";
+      out += " (method="sv;
       AppendInt(out, static_cast<GetUrl2Act*>(act)->Flags);
       out += ')';
       return;
@@ -157,9 +159,9 @@ void BuildPcodeLine(std::string& out, Act* act) {
       return;
     case kActGotoFrame2: {
       auto* a = static_cast<GotoFrame2Act*>(act);
-      out += a->Play() ? "AndPlay" : "AndStop";
+      out += a->Play() ? "AndPlay"sv : "AndStop"sv;
       if (DEBUGACT2) {
-        out += " (play=";
+        out += " (play="sv;
         AppendInt(out, a->Play() ? 1 : 0);
         out += ')';
       }
@@ -173,18 +175,18 @@ void BuildPcodeLine(std::string& out, Act* act) {
   out.resize(start);
   char code[8];
   std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(act->ActionID & 0xFF));
-  out += "swfAction0x";
+  out += "swfAction0x"sv;
   out += code;
   out += ' ';
   if (auto* g = dynamic_cast<GenericAct*>(act)) AppendOneLine(out, g->BodyToText());
-  out += " // Unknown action";
+  out += " // Unknown action"sv;
 }
 
 // The action's line after what `out` holds; a line that fails to build
 // leaves an error text instead of a part.
 void AppendPcodeLine(std::string& out, Act* act) {
   if (!act) {
-    out += "!!!ERROR!!!";
+    out += "!!!ERROR!!!"sv;
     return;
   }
   const size_t start = out.size();
@@ -192,7 +194,7 @@ void AppendPcodeLine(std::string& out, Act* act) {
     BuildPcodeLine(out, act);
   } catch (const std::exception&) {
     out.resize(start);
-    out += "!!ERROR!";
+    out += "!!ERROR!"sv;
   } catch (...) {
     out.resize(start);
     throw;
@@ -215,7 +217,7 @@ void WritePCode(ActScript& script, MyText& text) {
     int shown = -1;  // the progress last shown: most lines do not move it
     for (int32_t i = 1; i <= n; ++i) {
       Act* act = script.GetAct(i);
-      text.Add(" ", TextColor);
+      text.AddInPlace(TextColor) += ' ';
       // Only branch targets show a label, unless the debug option shows all.
       if (act->IsJumped || DEBUGACT2) {
         std::string& label = text.AddInPlace(act->IsJumped ? KeywordColor : kUnjumpedLabelColor);
