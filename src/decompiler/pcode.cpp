@@ -1,6 +1,7 @@
 #include "decompiler/pcode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -83,9 +84,34 @@ void AppendQuotedList(std::string& out, const std::vector<std::string>& list) {
   }
 }
 
-void BuildPcodeLine(std::string& out, Act* act) {
+// Mnemonics of the one-byte codes, each looked up once in a listing: a
+// script says the same few over and over. The debug option stays as it is
+// while one listing is written.
+class MnemonicCache {
+ public:
+  void Append(std::string& out, uint16_t code) {
+    if (code >= text_.size()) {
+      out += PcodeMnemonic(code);
+      return;
+    }
+    if (!known_[code]) {
+      text_[code] = PcodeMnemonic(code);
+      known_[code] = true;
+    }
+    out += text_[code];
+  }
+
+ private:
+  std::array<std::string, 256> text_;
+  std::array<bool, 256> known_{};
+};
+
+void BuildPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics) {
   const size_t start = out.size();
-  out += PcodeMnemonic(act->ActionID);
+  if (mnemonics)
+    mnemonics->Append(out, act->ActionID);
+  else
+    out += PcodeMnemonic(act->ActionID);
   switch (act->ActionID) {
     case kActGotoFrame:
       out += ' ';
@@ -184,14 +210,14 @@ void BuildPcodeLine(std::string& out, Act* act) {
 
 // The action's line after what `out` holds; a line that fails to build
 // leaves an error text instead of a part.
-void AppendPcodeLine(std::string& out, Act* act) {
+void AppendPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics = nullptr) {
   if (!act) {
     out += "!!!ERROR!!!"sv;
     return;
   }
   const size_t start = out.size();
   try {
-    BuildPcodeLine(out, act);
+    BuildPcodeLine(out, act, mnemonics);
   } catch (const std::exception&) {
     out.resize(start);
     out += "!!ERROR!"sv;
@@ -215,6 +241,7 @@ void WritePCode(ActScript& script, MyText& text) {
     script.UpdateIsJumpedFlags();
     const int32_t n = script.ActCount();
     int shown = -1;  // the progress last shown: most lines do not move it
+    MnemonicCache mnemonics;
     for (int32_t i = 1; i <= n; ++i) {
       Act* act = script.GetAct(i);
       text.AddInPlace(TextColor) += ' ';
@@ -227,7 +254,7 @@ void WritePCode(ActScript& script, MyText& text) {
       // The tab and the line go in one after the other: same colour, one run.
       std::string& line = text.AddInPlace(TextColor);
       line += '\t';
-      AppendPcodeLine(line, act);
+      AppendPcodeLine(line, act, &mnemonics);
       text.FlushLine();
       const int percent = static_cast<int>(static_cast<int64_t>(i) * 100 / n);
       if (percent != shown) {
