@@ -20,6 +20,7 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr int32_t kUnjumpedLabelColor = 0x808080;
+constexpr int32_t kPrefetchAhead = 8;
 
 // A listing appends every piece of a line to one buffer, the line the text
 // sink holds open: a line costs no temporaries.
@@ -244,6 +245,9 @@ void WritePCode(ActScript& script, MyText& text) {
     MnemonicCache mnemonics;
     for (int32_t i = 1; i <= n; ++i) {
       Act* act = script.GetAct(i);
+      // The actions of a long script lie all over the heap: the one a few
+      // lines ahead is fetched while this line is built.
+      if (i + kPrefetchAhead <= n) __builtin_prefetch(script.GetAct(i + kPrefetchAhead));
       text.AddInPlace(TextColor) += ' ';
       // Only branch targets show a label, unless the debug option shows all.
       if (act->IsJumped || DEBUGACT2) {
