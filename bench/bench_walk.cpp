@@ -412,6 +412,22 @@ void LoadAndList(benchmark::State& state, MovieOf movie) {
   state.SetLabel(m.Name);
 }
 
+// The listing alone, on a movie loaded once: what LoadAndList adds to
+// LoadOnly, without the noise of loading and freeing around it.
+void ListOnly(benchmark::State& state, MovieOf movie) {
+  const MovieBytes& m = movie();
+  auto s = StreamOf(m);
+  auto flash = Load(m, *s);
+  int64_t lines = 0;
+  for (auto _ : state) {
+    CountingOutput out;
+    lines = ListAll(*flash, out);
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.SetLabel(m.Name);
+}
+
 #define WALK_BENCHMARKS(Movie)                                                        \
   BENCHMARK_CAPTURE(BareWalk, Movie, Movie)->Unit(benchmark::kMillisecond);           \
   BENCHMARK_CAPTURE(LoadOnly, Movie, Movie)->Unit(benchmark::kMillisecond);           \
@@ -422,6 +438,8 @@ WALK_BENCHMARKS(MostScriptCorpusMovie);
 WALK_BENCHMARKS(MillionActionMovie);
 WALK_BENCHMARKS(FramesMovie);
 WALK_BENCHMARKS(ShapesMovie);
+BENCHMARK_CAPTURE(ListOnly, MostScriptCorpusMovie, MostScriptCorpusMovie)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ListOnly, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
 
 // ---- memory ----
 

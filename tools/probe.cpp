@@ -251,24 +251,39 @@ int CmdResave(const std::vector<std::string>& args) {
   return code;
 }
 
+// Lines go straight into the block written for one script: a listing of a
+// million lines makes no string per line.
+class BlockOutput : public TextOutput {
+ public:
+  void AddLine(const std::string& line) override {
+    Block += line;
+    Block += '\n';
+  }
+  bool IsRichText() const override { return false; }
+  int32_t TextLength() const override { return static_cast<int32_t>(std::min<size_t>(Block.size(), INT32_MAX)); }
+
+  std::string Block;
+};
+
 // Loads quietly (the header goes nowhere) and lists every script.
 int CmdPcode(const std::vector<std::string>& args) {
   reportOut = stderr;
   ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
   int code = Open(*flash, args[0]);
   if (code != kExitNotOpened) {
-    StringListOutput out;
+    BlockOutput out;
     ObjPtr<MyText> text(MyText::Create(nullptr, &out, false));
     ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
-      out.Lines.clear();
+      out.Block.clear();
+      out.Block += "== ";
+      out.Block += where;
+      out.Block += '\n';
       try {
         WritePCode(script, *text);
       } catch (const MyException&) {
         code = kExitEnded;
       }
-      std::string block = "== " + where + "\n";
-      for (const std::string& line : out.Lines) block += line + "\n";
-      std::fwrite(block.data(), 1, block.size(), stdout);
+      std::fwrite(out.Block.data(), 1, out.Block.size(), stdout);
     });
   }
   PrintReports();

@@ -73,9 +73,11 @@ void MyText::Done() {
 
 void MyText::SetIndent(int32_t level) { Indent = level < 0 ? 0 : level; }
 
-void MyText::Add(const std::string& text, int32_t color) {
+void MyText::StartLineOrRun(int32_t color) {
   if (AtLineStart) {
-    Line = IndentStr(Indent);
+    // The line keeps its buffer from one line to the next.
+    Line.clear();
+    if (Indent > 0) Line += IndentStr(Indent);
     AtLineStart = false;
   }
   if (RecordsColors() && color != LastColor) {
@@ -84,8 +86,9 @@ void MyText::Add(const std::string& text, int32_t color) {
     ColorRunList->AddItem({ClampPos(pos), color});
     LastColor = color;
   }
-  Line += text;
 }
+
+void MyText::Add(std::string_view text, int32_t color) { AddInPlace(color) += text; }
 
 void MyText::FlushLine() {
   if (Output) Output->AddLine(Line);
@@ -97,7 +100,7 @@ void MyText::Flush() {
   if (!Line.empty()) FlushLine();
 }
 
-void MyText::AddLine(const std::string& text, int32_t color) {
+void MyText::AddLine(std::string_view text, int32_t color) {
   Add(text, color);
   FlushLine();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/baseobj.h"
@@ -92,14 +93,22 @@ class MyText : public BaseObj {
   void Done() override;
 
   void SetIndent(int32_t level);
-  void Add(const std::string& text, int32_t color);
+  void Add(std::string_view text, int32_t color);
+  // The pending line, begun and coloured as Add does, for a writer that
+  // appends its text in place instead of building it apart first.
+  std::string& AddInPlace(int32_t color) {
+    // Inline for the common case: a line under way that keeps its colour.
+    if (AtLineStart || color != LastColor) StartLineOrRun(color);
+    return Line;
+  }
   void FlushLine();
   // Ends the pending line when it holds anything.
   void Flush();
-  void AddLine(const std::string& text, int32_t color);
+  void AddLine(std::string_view text, int32_t color);
   void ApplyColors();
 
  private:
+  void StartLineOrRun(int32_t color);
   bool RecordsColors() const { return Colorize && Output && Output->IsRichText(); }
 };
 

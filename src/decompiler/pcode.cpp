@@ -1,8 +1,10 @@
 #include "decompiler/pcode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actions/action_names.h"
@@ -15,145 +17,254 @@ namespace quintra {
 
 namespace {
 
-constexpr int32_t kUnjumpedLabelColor = 0x808080;
+using namespace std::string_view_literals;
 
-// 1-based index of the action's link in the action's own script, 0 when the
-// link is nil or lies elsewhere.
-std::string LinkText(Act* act) {
+constexpr int32_t kUnjumpedLabelColor = 0x808080;
+constexpr int32_t kPrefetchAhead = 8;
+
+// A listing appends every piece of a line to one buffer, the line the text
+// sink holds open: a line costs no temporaries.
+
+void AppendInt(std::string& out, int64_t n) { out += IntText(n); }
+
+// Strings in the file may hold line feeds and other control bytes; written as
+// escapes they keep every action on one line of the listing. Most strings
+// hold none and go in whole.
+void AppendOneLine(std::string& out, std::string_view text) {
+  auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20; };
+  auto it = std::find_if(text.begin(), text.end(), isControl);
+  out.append(text.begin(), it);
+  for (; it != text.end(); ++it) {
+    const auto b = static_cast<unsigned char>(*it);
+    if (b >= 0x20) {
+      out += *it;
+      continue;
+    }
+    switch (b) {
+      case '\n': out += "\\n"sv; break;
+      case '\r': out += "\\r"sv; break;
+      case '\t': out += "\\t"sv; break;
+      default: {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out += "\\x"sv;
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+      }
+    }
+  }
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '\'';
+  AppendOneLine(out, text);
+  out += '\'';
+}
+
+// "@" and the 1-based index of the action's link in the action's own script,
+// 0 when the link is nil or lies elsewhere.
+void AppendLink(std::string& out, Act* act) {
   Act* link = act->GetLink();
   int32_t index = 0;
   if (link && act->Parent && act->Parent->ObjID == kActScript)
     index = static_cast<ActScript*>(act->Parent)->IndexOfAct(link);
-  return "@" + IntText(index);
+  out += '@';
+  AppendInt(out, index);
 }
 
-std::string SkipText(uint8_t skipCount) {
-  return DEBUGACT2 ? " (skip " + IntText(skipCount) + " actions)" : "";
+void AppendSkip(std::string& out, uint8_t skipCount) {
+  if (!DEBUGACT2) return;
+  out += " (skip "sv;
+  AppendInt(out, skipCount);
+  out += " actions)"sv;
 }
 
-std::string QuotedList(const std::vector<std::string>& list) {
-  std::string text;
+void AppendQuotedList(std::string& out, const std::vector<std::string>& list) {
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += "'" + list[i] + "'";
+    if (i > 0) out += ", "sv;
+    AppendQuoted(out, list[i]);
   }
-  return text;
 }
 
-std::string BuildPcodeLine(Act* act) {
-  const std::string m = PcodeMnemonic(act->ActionID);
+// Mnemonics of the one-byte codes, each looked up once in a listing: a
+// script says the same few over and over. The debug option stays as it is
+// while one listing is written.
+class MnemonicCache {
+ public:
+  void Append(std::string& out, uint16_t code) {
+    if (code >= text_.size()) {
+      out += PcodeMnemonic(code);
+      return;
+    }
+    if (!known_[code]) {
+      text_[code] = PcodeMnemonic(code);
+      known_[code] = true;
+    }
+    out += text_[code];
+  }
+
+ private:
+  std::array<std::string, 256> text_;
+  std::array<bool, 256> known_{};
+};
+
+void BuildPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics) {
+  const size_t start = out.size();
+  if (mnemonics)
+    mnemonics->Append(out, act->ActionID);
+  else
+    out += PcodeMnemonic(act->ActionID);
   switch (act->ActionID) {
     case kActGotoFrame:
-      return m + " " + IntText(static_cast<GotoFrameAct*>(act)->FrameIndex + 1);
+      out += ' ';
+      AppendInt(out, static_cast<GotoFrameAct*>(act)->FrameIndex + 1);
+      return;
     case kActGetURL: {
       auto* a = static_cast<GetURLAct*>(act);
-      return m + " '" + a->URL + "', '" + a->Target + "'";
+      out += ' ';
+      AppendQuoted(out, a->URL);
+      out += ", "sv;
+      AppendQuoted(out, a->Target);
+      return;
     }
     case kActStoreRegister:
-      return m + " r:" + IntText(static_cast<StoreRegisterAct*>(act)->Register);
+      out += " r:"sv;
+      AppendInt(out, static_cast<StoreRegisterAct*>(act)->Register);
+      return;
     case kActConstantPool:
-      return m + " " + QuotedList(static_cast<ConstantPoolAct*>(act)->Pool);
+      out += ' ';
+      AppendQuotedList(out, static_cast<ConstantPoolAct*>(act)->Pool);
+      return;
     case kActWaitForFrame: {
       auto* a = static_cast<WaitForFrameAct*>(act);
-      return m + " " + IntText(a->FrameIndex + 1) + " continue, else " + LinkText(act) + SkipText(a->SkipCount);
+      out += ' ';
+      AppendInt(out, a->FrameIndex + 1);
+      out += " continue, else "sv;
+      AppendLink(out, act);
+      AppendSkip(out, a->SkipCount);
+      return;
     }
     case kActSetTarget:
-      return m + " '" + static_cast<SetTargetAct*>(act)->Target + "'";
+      out += ' ';
+      AppendQuoted(out, static_cast<SetTargetAct*>(act)->Target);
+      return;
     case kActGotoLabel:
-      return m + " '" + static_cast<GotoLabelAct*>(act)->Label + "'";
+      out += ' ';
+      AppendQuoted(out, static_cast<GotoLabelAct*>(act)->Label);
+      return;
     case kActWaitForFrame2:
-      return m + " continue, else " + LinkText(act) + SkipText(static_cast<WaitForFrame2Act*>(act)->SkipCount);
+      out += " continue, else "sv;
+      AppendLink(out, act);
+      AppendSkip(out, static_cast<WaitForFrame2Act*>(act)->SkipCount);
+      return;
     case kActWith:
     case kActJump:
     case kActIf:
-      return m + " " + LinkText(act);
+      out += ' ';
+      AppendLink(out, act);
+      return;
     case kActPush: {
       auto* a = static_cast<PushAct*>(act);
-      std::string line = m + " ";
+      out += ' ';
+      const bool debug = DEBUGACT2;
       for (int32_t i = 1; i <= a->ValueCount(); ++i) {
-        if (i > 1) line += ", ";
+        if (i > 1) out += ", "sv;
         PushData* v = a->GetValue(i);
-        line += DEBUGACT2 ? v->ToDebugText() : v->ToPcodeText();
+        AppendOneLine(out, debug ? v->ToDebugText() : v->ToPcodeText());
       }
-      return line;
+      return;
     }
     case kActGetUrl2:
-      return m + " (method=" + IntText(static_cast<GetUrl2Act*>(act)->Flags) + ")";
+      out += " (method="sv;
+      AppendInt(out, static_cast<GetUrl2Act*>(act)->Flags);
+      out += ')';
+      return;
     case kActDefineFunction:
-      return m + " '" + static_cast<DefineFunctionAct*>(act)->Name + "' " + LinkText(act);
+      out += ' ';
+      AppendQuoted(out, static_cast<DefineFunctionAct*>(act)->Name);
+      out += ' ';
+      AppendLink(out, act);
+      return;
     case kActGotoFrame2: {
       auto* a = static_cast<GotoFrame2Act*>(act);
-      std::string line = m + (a->Play() ? "AndPlay" : "AndStop");
-      if (DEBUGACT2) line += " (play=" + IntText(a->Play() ? 1 : 0) + ")";
-      return line;
+      out += a->Play() ? "AndPlay"sv : "AndStop"sv;
+      if (DEBUGACT2) {
+        out += " (play="sv;
+        AppendInt(out, a->Play() ? 1 : 0);
+        out += ')';
+      }
+      return;
     }
     default:
       break;
   }
-  if (IsKnownActionCode(act->ActionID)) return m;
+  if (IsKnownActionCode(act->ActionID)) return;
+  // An unknown code has no mnemonic of its own: the line starts over.
+  out.resize(start);
   char code[8];
   std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(act->ActionID & 0xFF));
-  std::string body;
-  if (auto* g = dynamic_cast<GenericAct*>(act)) body = g->BodyToText();
-  return std::string("swfAction0x") + code + " " + body + " // Unknown action";
+  out += "swfAction0x"sv;
+  out += code;
+  out += ' ';
+  if (auto* g = dynamic_cast<GenericAct*>(act)) AppendOneLine(out, g->BodyToText());
+  out += " // Unknown action"sv;
 }
 
-// Strings in the file may hold line feeds and other control bytes; written as
-// escapes they keep every action on one line of the listing.
-std::string OneLine(std::string text) {
-  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-    return text;
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x20) {
-      out += ch;
-      continue;
-    }
-    switch (b) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(b));
-        out += hex;
-      }
-    }
+// The action's line after what `out` holds; a line that fails to build
+// leaves an error text instead of a part.
+void AppendPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics = nullptr) {
+  if (!act) {
+    out += "!!!ERROR!!!"sv;
+    return;
   }
-  return out;
+  const size_t start = out.size();
+  try {
+    BuildPcodeLine(out, act, mnemonics);
+  } catch (const std::exception&) {
+    out.resize(start);
+    out += "!!ERROR!"sv;
+  } catch (...) {
+    out.resize(start);
+    throw;
+  }
 }
 
 }  // namespace
 
 std::string PcodeLine(Act* act) {
-  if (!act) return "!!!ERROR!!!";
-  try {
-    return OneLine(BuildPcodeLine(act));
-  } catch (const std::exception&) {
-    return "!!ERROR!";
-  }
+  std::string line;
+  AppendPcodeLine(line, act);
+  return line;
 }
-
 
 void WritePCode(ActScript& script, MyText& text) {
   StartBusy("Generating p-code");
   try {
     script.UpdateIsJumpedFlags();
     const int32_t n = script.ActCount();
+    int shown = -1;  // the progress last shown: most lines do not move it
+    MnemonicCache mnemonics;
     for (int32_t i = 1; i <= n; ++i) {
       Act* act = script.GetAct(i);
-      text.Add(" ", TextColor);
+      // The actions of a long script lie all over the heap: the one a few
+      // lines ahead is fetched while this line is built.
+      if (i + kPrefetchAhead <= n) __builtin_prefetch(script.GetAct(i + kPrefetchAhead));
+      text.AddInPlace(TextColor) += ' ';
       // Only branch targets show a label, unless the debug option shows all.
-      if (act->IsJumped)
-        text.Add("@" + IntText(i), KeywordColor);
-      else if (DEBUGACT2)
-        text.Add("@" + IntText(i), kUnjumpedLabelColor);
+      if (act->IsJumped || DEBUGACT2) {
+        std::string& label = text.AddInPlace(act->IsJumped ? KeywordColor : kUnjumpedLabelColor);
+        label += '@';
+        AppendInt(label, i);
+      }
       // The tab and the line go in one after the other: same colour, one run.
-      text.Add("\t", TextColor);
-      text.AddLine(PcodeLine(act), TextColor);
-      SetProgress(static_cast<int>(static_cast<int64_t>(i) * 100 / n));
+      std::string& line = text.AddInPlace(TextColor);
+      line += '\t';
+      AppendPcodeLine(line, act, &mnemonics);
+      text.FlushLine();
+      const int percent = static_cast<int>(static_cast<int64_t>(i) * 100 / n);
+      if (percent != shown) {
+        SetProgress(percent);
+        shown = percent;
+      }
     }
   } catch (...) {
     text.Flush();

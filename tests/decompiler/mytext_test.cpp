@@ -176,6 +176,34 @@ TEST_F(TextSink, WithoutAnOutputLinesAreDropped) {
   EXPECT_EQ(t->ColorRunList->Count, 0);
 }
 
+// A writer that appends to the pending line in place gets the indentation,
+// the colour runs and the lines that adding the same texts would give.
+TEST_F(TextSink, TextAddedInPlaceMatchesTextAdded) {
+  StringListOutput added(true), inPlace(true);
+  added.AddLine("framing");
+  inPlace.AddLine("framing");
+  auto a = MakeObj<MyText>(nullptr, &added, true);
+  auto p = MakeObj<MyText>(nullptr, &inPlace, true);
+  const std::pair<const char*, int32_t> pieces[] = {{"on", 0xFF0000}, {" (", 0}, {"", 0x808080}, {"press", 0x008000}};
+  for (MyText* t : {a.get(), p.get()}) t->SetIndent(1);
+  for (const auto& [text, color] : pieces) {
+    a->Add(text, color);
+    std::string& line = p->AddInPlace(color);
+    EXPECT_EQ(&line, &p->Line);
+    line += text;
+  }
+  EXPECT_EQ(p->Line, "    on (press");
+  a->FlushLine();
+  p->FlushLine();
+  a->AddLine("next", 0);
+  p->AddInPlace(0) += "next";
+  p->FlushLine();
+  a->ApplyColors();
+  p->ApplyColors();
+  EXPECT_EQ(inPlace.Lines, added.Lines);
+  EXPECT_EQ(inPlace.Colors, added.Colors);
+}
+
 class SyntaxColorsTest : public ModelTest {
  protected:
   void TearDown() override {

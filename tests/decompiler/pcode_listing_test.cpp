@@ -74,5 +74,49 @@ TEST_F(PcodeListing, APushOfStringsWithLineBreaksIsOneLine) {
   EXPECT_EQ(List(*script, out), (std::vector<std::string>{" \tpush 'a\\nb', 'c\\rd'", " \tstop", " \tend"}));
 }
 
+
+// Every line goes into the sink's pending line in place; the text and the
+// colour runs are those of writing the same pieces one by one.
+TEST_F(PcodeListing, LinesAndColoursMatchThePiecesAddedOneByOne) {
+  // ConstantPool 'x\t'; Push 'a\nb'; Jump to the next action; Play; If back
+  // to the Push; GotoFrame 3; End.
+  const std::vector<uint8_t> code = {0x88, 5,    0,    1,    0, 'x', '\t', 0, 0x96, 5, 0, 0, 'a', '\n', 'b', 0, 0x99,
+                                     2,    0,    0,    0,    0x06, 0x9D, 2, 0, 0xED, 0xFF, 0x81, 2, 0, 3, 0, 0x00};
+  struct Case {
+    bool debug;
+    int32_t indent;
+  };
+  for (Case c : {Case{false, 0}, Case{true, 2}}) {
+    DEBUGACT2 = c.debug;
+    auto script = ScriptOf(code);
+    StringListOutput out(true);
+    {
+      ObjPtr<MyText> text(MyText::Create(nullptr, &out, true));
+      text->SetIndent(c.indent);
+      WritePCode(*script, *text);
+      text->ApplyColors();
+    }
+    StringListOutput want(true);
+    {
+      ObjPtr<MyText> text(MyText::Create(nullptr, &want, true));
+      text->SetIndent(c.indent);
+      for (int32_t i = 1; i <= script->ActCount(); ++i) {
+        Act* act = script->GetAct(i);
+        text->Add(" ", TextColor);
+        if (act->IsJumped || c.debug) text->Add("@" + std::to_string(i), act->IsJumped ? KeywordColor : 0x808080);
+        text->Add("\t", TextColor);
+        text->AddLine(PcodeLine(act), TextColor);
+      }
+      text->ApplyColors();
+    }
+    EXPECT_EQ(out.Lines, want.Lines) << c.debug;
+    EXPECT_EQ(out.Colors, want.Colors) << c.debug;
+    if (!c.debug) {
+      EXPECT_EQ(out.Lines, (std::vector<std::string>{" \tconstants 'x\\t'", " @2\tpush 'a\\nb'", " \tbranch @4",
+                                                     " @4\tplay", " \tbranchIfTrue @2", " \tgotoFrame 4", " \tend"}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quintra::test
