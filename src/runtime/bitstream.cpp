@@ -170,6 +170,23 @@ bool BitStream::HasBits(int n) const {
   return static_cast<int64_t>(ReadEnd() - Position) * 8 + left >= n;
 }
 
+bool BitStream::FastBits(int n, uint32_t& v, bool move) {
+  // Eight whole bytes from the cursor's byte on hold any field of up to 32
+  // bits wherever in its byte the cursor stands: one load serves it.
+  if (static_cast<int64_t>(Position) + 7 > ReadEnd() || (BitMask & (BitMask - 1)) != 0 || BitMask == 0) return false;
+  uint64_t word;
+  std::memcpy(&word, Data + Position - 1, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  const int used = 7 - std::countr_zero(BitMask);  // bits of the current byte already read
+  v = static_cast<uint32_t>((word << used) >> (64 - n));
+  if (move) {
+    const int end = used + n;
+    Position += end >> 3;
+    BitMask = static_cast<uint8_t>(128u >> (end & 7));
+  }
+  return true;
+}
+
 uint32_t BitStream::TakeBits(int n) {
   uint32_t v = 0;
   while (n > 0) {
@@ -216,6 +233,7 @@ uint32_t BitStream::ExamineNBits(int n) {
   int32_t pos = Position;
   uint8_t mask = BitMask;
   uint32_t v = 0;
+  if (n > 0 && FastBits(n, v, false)) return v;
   if (HasBits(n)) {
     v = TakeBits(n);
     Position = pos;
@@ -329,6 +347,8 @@ void SwfStream::WriteLong(uint32_t v) {
 
 uint32_t SwfStream::ReadUBits(int n) {
   if (n > 32) CriticalError("SwfStreame.ReadUBits:nBits>32");
+  uint32_t fast;
+  if (n > 0 && FastBits(n, fast, true)) return fast;
   if (n > 0 && HasBits(n)) return TakeBits(n);
   // Bit by bit, so that a field cut off by the end leaves the cursor there.
   uint32_t v = 0;

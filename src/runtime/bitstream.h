@@ -65,6 +65,9 @@ class BitStream : public BaseObj {
   bool HasBits(int n) const;
   // The next `n` bits (0..32), most significant first, once HasBits(n).
   uint32_t TakeBits(int n);
+  // The next `n` bits (1..32) into `v` when eight bytes from the cursor's byte
+  // on are readable, moving past them when `move`; false (nothing read) else.
+  bool FastBits(int n, uint32_t& v, bool move);
   void AskAlign(const char* who);
   void GrowForAppend();
   void LoadImpl(const std::string& name, int64_t mostBytes);

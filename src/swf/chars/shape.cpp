@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/errors.h"
+#include "swf/core/list_use.h"
 #include "swf/core/switches.h"
 
 namespace quintra {
@@ -149,8 +150,13 @@ void RecordDependencies(const ObjList& list, SwfStream& s) {
   for (int32_t i = list.Count; i >= 1; --i) list.Get<ShapeRec>(i)->ExportDependenciesTo(s);
 }
 
+// Only a record bringing new styles has references (its fills) to resolve;
+// the edges, by far the most records, are passed over without a call.
 void ResolveRecordReferences(const ObjList& list) {
-  for (int32_t i = 1; i <= list.Count; ++i) list.Get<ShapeRec>(i)->ResolveReferences();
+  for (int32_t i = 0; i < list.Count; ++i) {
+    auto* rec = static_cast<ShapeRec*>(list.Items[i]);
+    if (IsStyleChange(rec)) rec->ResolveReferences();
+  }
 }
 
 // The one style of an outline: a black hairline.
@@ -367,7 +373,7 @@ void ShapeWithStyle::Init() {
 }
 
 void ShapeWithStyle::Clear() {
-  ObjList::Clear();
+  if (ListInUse(*this)) ObjList::Clear();
   FillStyles->Clear();
   LineStyles->Clear();
 }

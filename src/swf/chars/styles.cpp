@@ -4,6 +4,7 @@
 
 #include "runtime/errors.h"
 #include "swf/chars/raw_chr.h"
+#include "swf/core/list_use.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
@@ -91,6 +92,10 @@ void LineStyleX::ExportTo(SwfStream& s) const {
 
 LineStyleXList::LineStyleXList(bool hasAlpha) : ObjList(kLineStyleXListTraits), HasAlpha(hasAlpha) {}
 
+void LineStyleXList::Clear() {
+  if (ListInUse(*this)) ObjList::Clear();
+}
+
 void LineStyleXList::ImportFrom(SwfStream& s) {
   Clear();
   const int32_t count = ReadStyleCount(s);
@@ -139,6 +144,10 @@ void GradRecX::ExportTo(SwfStream& s) const {
 }
 
 GradRecXList::GradRecXList(bool hasAlpha) : ObjList(kGradRecXListTraits), HasAlpha(hasAlpha) {}
+
+void GradRecXList::Clear() {
+  if (ListInUse(*this)) ObjList::Clear();
+}
 
 void GradRecXList::ImportFrom(SwfStream& s) {
   Clear();
@@ -276,6 +285,10 @@ FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {
 
 FillStyleXList::FillStyleXList(bool hasAlpha) : ObjList(kFillStyleXListTraits), HasAlpha(hasAlpha) {}
 
+void FillStyleXList::Clear() {
+  if (ListInUse(*this)) ObjList::Clear();
+}
+
 void FillStyleXList::ImportFrom(SwfStream& s, Dict* dict) {
   Clear();
   const int32_t count = ReadStyleCount(s);
@@ -300,7 +313,7 @@ void FillStyleXList::ExportDependenciesTo(SwfStream& s) {
 }
 
 void FillStyleXList::ResolveReferences() {
-  for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ResolveReferences();
+  for (int32_t i = 0; i < Count; ++i) static_cast<FillStyle*>(Items[i])->ResolveReferences();
 }
 
 FillStyleXList* NewFillStyleList(BaseObj* owner, bool hasAlpha) { return NewObj<FillStyleXList>(owner, hasAlpha); }
