@@ -342,6 +342,10 @@ ShapeRec* NewShapeRec(uint8_t sixBits, BaseObj* owner, bool hasAlpha) {
 
 ShapeX::ShapeX(bool hasAlpha) : ObjList(kShapeXTraits), HasAlpha(hasAlpha) {}
 
+void ShapeX::Clear() {
+  if (ListInUse(*this)) ObjList::Clear();
+}
+
 void ShapeX::ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts) {
   Clear();
   ReadRecords(*this, s, dict, HasAlpha, counts, "ShapeX");
