@@ -152,39 +152,13 @@ void BitStream::ReadBytes(void* dest, int32_t count) {
   Position += count;
 }
 
-bool BitStream::ReadBit() {
-  if (Position > ReadEnd()) EndOfData();
-  bool bit = (Data[Position - 1] & BitMask) != 0;
-  BitMask >>= 1;
-  if (BitMask == 0) {
-    BitMask = 128;
-    ++Position;
-  }
-  return bit;
-}
+void BitStream::EndOfReading() { EndOfData(); }
 
 bool BitStream::HasBits(int n) const {
   // The cursor is one bit of the current byte, as every reader leaves it.
   if (Position > ReadEnd() || (BitMask & (BitMask - 1)) != 0 || BitMask == 0) return false;
   const int left = std::countr_zero(BitMask) + 1;
   return static_cast<int64_t>(ReadEnd() - Position) * 8 + left >= n;
-}
-
-bool BitStream::FastBits(int n, uint32_t& v, bool move) {
-  // Eight whole bytes from the cursor's byte on hold any field of up to 32
-  // bits wherever in its byte the cursor stands: one load serves it.
-  if (static_cast<int64_t>(Position) + 7 > ReadEnd() || (BitMask & (BitMask - 1)) != 0 || BitMask == 0) return false;
-  uint64_t word;
-  std::memcpy(&word, Data + Position - 1, sizeof word);
-  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-  const int used = 7 - std::countr_zero(BitMask);  // bits of the current byte already read
-  v = static_cast<uint32_t>((word << used) >> (64 - n));
-  if (move) {
-    const int end = used + n;
-    Position += end >> 3;
-    BitMask = static_cast<uint8_t>(128u >> (end & 7));
-  }
-  return true;
 }
 
 uint32_t BitStream::TakeBits(int n) {
@@ -228,12 +202,11 @@ uint32_t BitStream::ExamineLong() {
   return Le32(Data + Position - 1);
 }
 
-uint32_t BitStream::ExamineNBits(int n) {
+uint32_t BitStream::ExamineNBitsSlow(int n) {
   if (n > 32) CriticalError("BitStream.ExamineNBits:nBits>32");
   int32_t pos = Position;
   uint8_t mask = BitMask;
   uint32_t v = 0;
-  if (n > 0 && FastBits(n, v, false)) return v;
   if (HasBits(n)) {
     v = TakeBits(n);
     Position = pos;
@@ -345,10 +318,8 @@ void SwfStream::WriteLong(uint32_t v) {
   for (int i = 0; i < 4; ++i) WriteByte(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-uint32_t SwfStream::ReadUBits(int n) {
+uint32_t SwfStream::ReadUBitsSlow(int n) {
   if (n > 32) CriticalError("SwfStreame.ReadUBits:nBits>32");
-  uint32_t fast;
-  if (n > 0 && FastBits(n, fast, true)) return fast;
   if (n > 0 && HasBits(n)) return TakeBits(n);
   // Bit by bit, so that a field cut off by the end leaves the cursor there.
   uint32_t v = 0;
@@ -356,11 +327,9 @@ uint32_t SwfStream::ReadUBits(int n) {
   return v;
 }
 
-int32_t SwfStream::ReadSBits(int n) {
+int32_t SwfStream::ReadSBitsSlow(int n) {
   if (n > 32) CriticalError("SwfStream.ReadSBits:nBits>32");
-  uint32_t v = ReadUBits(n);
-  if (n > 0 && n < 32 && (v & (1u << (n - 1)))) v |= ~((1u << n) - 1);
-  return static_cast<int32_t>(v);
+  return SignExtend(ReadUBitsSlow(n), n);
 }
 
 void SwfStream::WriteNBits(uint32_t value, int n) {
