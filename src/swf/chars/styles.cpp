@@ -45,23 +45,6 @@ void LimitListForExport(ObjList& list, int32_t most, const char* question) {
   list.SetCapacity(most);
 }
 
-void ReadListItems(SwfStream& s, ObjList& list, int32_t count, const std::function<BaseObj*()>& make,
-                   const std::function<void(BaseObj*)>& read, const char* question) {
-  for (int32_t i = 0; i < count; ++i) {
-    ObjPtr<BaseObj> item(make());
-    try {
-      read(item.get());
-    } catch (const MyException&) {
-      item.reset();
-      AskContinue(question);
-      // A damaged count cannot make the rest of the list a run of questions.
-      if (s.Remaining() == 0) return;
-      continue;
-    }
-    list.AddObj(std::move(item));
-  }
-}
-
 // ---- Line styles ----
 
 void LineStyleX::Init() {
