@@ -152,16 +152,7 @@ void BitStream::ReadBytes(void* dest, int32_t count) {
   Position += count;
 }
 
-bool BitStream::ReadBit() {
-  if (Position > ReadEnd()) EndOfData();
-  bool bit = (Data[Position - 1] & BitMask) != 0;
-  BitMask >>= 1;
-  if (BitMask == 0) {
-    BitMask = 128;
-    ++Position;
-  }
-  return bit;
-}
+void BitStream::EndOfReading() { EndOfData(); }
 
 bool BitStream::HasBits(int n) const {
   // The cursor is one bit of the current byte, as every reader leaves it.
@@ -211,7 +202,7 @@ uint32_t BitStream::ExamineLong() {
   return Le32(Data + Position - 1);
 }
 
-uint32_t BitStream::ExamineNBits(int n) {
+uint32_t BitStream::ExamineNBitsSlow(int n) {
   if (n > 32) CriticalError("BitStream.ExamineNBits:nBits>32");
   int32_t pos = Position;
   uint8_t mask = BitMask;
@@ -327,7 +318,7 @@ void SwfStream::WriteLong(uint32_t v) {
   for (int i = 0; i < 4; ++i) WriteByte(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-uint32_t SwfStream::ReadUBits(int n) {
+uint32_t SwfStream::ReadUBitsSlow(int n) {
   if (n > 32) CriticalError("SwfStreame.ReadUBits:nBits>32");
   if (n > 0 && HasBits(n)) return TakeBits(n);
   // Bit by bit, so that a field cut off by the end leaves the cursor there.
@@ -336,11 +327,9 @@ uint32_t SwfStream::ReadUBits(int n) {
   return v;
 }
 
-int32_t SwfStream::ReadSBits(int n) {
+int32_t SwfStream::ReadSBitsSlow(int n) {
   if (n > 32) CriticalError("SwfStream.ReadSBits:nBits>32");
-  uint32_t v = ReadUBits(n);
-  if (n > 0 && n < 32 && (v & (1u << (n - 1)))) v |= ~((1u << n) - 1);
-  return static_cast<int32_t>(v);
+  return SignExtend(ReadUBitsSlow(n), n);
 }
 
 void SwfStream::WriteNBits(uint32_t value, int n) {

@@ -2,7 +2,9 @@
 // and the SWF encodings on top of it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "runtime/baseobj.h"
@@ -38,14 +40,27 @@ class BitStream : public BaseObj {
   void WriteBit(bool bit);
   void WriteBytes(const void* data, int32_t count);
   uint8_t ReadByte();
-  bool ReadBit();
+  bool ReadBit() {
+    if (Position > ReadEnd()) EndOfReading();
+    const bool bit = (Data[Position - 1] & BitMask) != 0;
+    BitMask >>= 1;
+    if (BitMask == 0) {
+      BitMask = 128;
+      ++Position;
+    }
+    return bit;
+  }
   // Copies `count` bytes out after checking that they are there.
   void ReadBytes(void* dest, int32_t count);
 
   uint8_t ExamineByte();
   uint16_t ExamineWord();
   uint32_t ExamineLong();
-  uint32_t ExamineNBits(int n);
+  uint32_t ExamineNBits(int n) {
+    uint32_t v;
+    if (n > 0 && n <= 32 && FastBits(n, v, false)) return v;
+    return ExamineNBitsSlow(n);
+  }
 
   // Bytes left to read before the end of the data or of the open view.
   int32_t Remaining() const;
@@ -65,6 +80,38 @@ class BitStream : public BaseObj {
   bool HasBits(int n) const;
   // The next `n` bits (0..32), most significant first, once HasBits(n).
   uint32_t TakeBits(int n);
+  // The next `n` bits (1..32) into `v` when they lie before the end of the
+  // data or view, moving past them when `move`; false (nothing read) else.
+  // Shapes and matrices are read a few bits at a time: the common case is a
+  // load, a shift and no call.
+  bool FastBits(int n, uint32_t& v, bool move) {
+    const int64_t bytes = static_cast<int64_t>(ReadEnd()) - Position + 1;  // from the cursor's byte on
+    if (bytes <= 0 || BitMask == 0 || (BitMask & (BitMask - 1)) != 0) return false;
+    const int used = 7 - std::countr_zero(BitMask);  // bits of the cursor's byte already read
+    const int end = used + n;
+    const uint8_t* p = Data + Position - 1;
+    uint64_t word = 0;
+    if (bytes >= 8) {
+      std::memcpy(&word, p, sizeof word);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    } else {
+      const int need = (end + 7) >> 3;
+      if (need > bytes) return false;
+      for (int k = 0; k < need; ++k) word |= static_cast<uint64_t>(p[k]) << (56 - 8 * k);
+    }
+    v = static_cast<uint32_t>((word << used) >> (64 - n));
+    if (move) {
+      Position += end >> 3;
+      BitMask = static_cast<uint8_t>(128u >> (end & 7));
+    }
+    return true;
+  }
+  uint32_t ExamineNBitsSlow(int n);
+  [[noreturn]] static void EndOfReading();
+  static int32_t SignExtend(uint32_t v, int n) {
+    if (n > 0 && n < 32 && (v & (1u << (n - 1)))) v |= ~((1u << n) - 1);
+    return static_cast<int32_t>(v);
+  }
   void AskAlign(const char* who);
   void GrowForAppend();
   void LoadImpl(const std::string& name, int64_t mostBytes);
@@ -78,8 +125,16 @@ class SwfStream : public BitStream {
   void WriteWord(uint16_t v);
   uint32_t ReadLong();
   void WriteLong(uint32_t v);
-  uint32_t ReadUBits(int n);
-  int32_t ReadSBits(int n);
+  uint32_t ReadUBits(int n) {
+    uint32_t v;
+    if (n > 0 && n <= 32 && FastBits(n, v, true)) return v;
+    return ReadUBitsSlow(n);
+  }
+  int32_t ReadSBits(int n) {
+    uint32_t v;
+    if (n > 0 && n <= 32 && FastBits(n, v, true)) return SignExtend(v, n);
+    return ReadSBitsSlow(n);
+  }
   void WriteNBits(uint32_t value, int n);
   float ReadFloat();
   void WriteFloat(float v);
@@ -89,6 +144,12 @@ class SwfStream : public BitStream {
   void WriteString(const std::string& text);
   void CopyFrom(SwfStream& source, int32_t count);
   void CopyTo(SwfStream& dest, int32_t count);
+
+ private:
+  // Fields the quick path leaves: widths out of range, and fields cut off by
+  // the end of the data or view, read bit by bit up to that end.
+  uint32_t ReadUBitsSlow(int n);
+  int32_t ReadSBitsSlow(int n);
 };
 
 // Narrows what can be read from `stream` to the next `length` bytes (or to the

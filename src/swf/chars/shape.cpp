@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/errors.h"
+#include "swf/core/list_use.h"
 #include "swf/core/switches.h"
 
 namespace quintra {
@@ -86,8 +87,9 @@ void WriteIndex(SwfStream& s, uint32_t index, int bits) {
 
 int ReadBits4(SwfStream& s) { return static_cast<int>(s.ReadUBits(4)); }
 
-// The record loop of both shape kinds.
-void ReadRecords(ObjList& list, SwfStream& s, Dict* dict, bool hasAlpha, StyleCounts counts, const char* owner) {
+// The record loop of both shape kinds; true when a record read brings styles.
+bool ReadRecords(ObjList& list, SwfStream& s, Dict* dict, bool hasAlpha, StyleCounts counts, const char* owner) {
+  bool styles = false;
   int fillBits = ReadBits4(s);
   int lineBits = ReadBits4(s);
   for (;;) {
@@ -95,7 +97,7 @@ void ReadRecords(ObjList& list, SwfStream& s, Dict* dict, bool hasAlpha, StyleCo
     if (six == 0) {
       s.ReadUBits(6);
       s.AlignByte();
-      return;
+      return styles;
     }
     ObjPtr<ShapeRec> made(NewShapeRec(six, &list, hasAlpha));
     try {
@@ -108,8 +110,10 @@ void ReadRecords(ObjList& list, SwfStream& s, Dict* dict, bool hasAlpha, StyleCo
     ShapeRec* rec = list.AddObj(std::move(made));
     if (!IsStyleChange(rec)) continue;
     auto* change = static_cast<StyleChangeRec*>(rec);
-    if (change->Flags & StyleChangeRec::kNewStyles)
+    if (change->Flags & StyleChangeRec::kNewStyles) {
       counts = {change->FillStyles->Count, change->LineStyles->Count};
+      styles = true;
+    }
     const auto past = [](uint32_t index, int32_t count) {
       return count >= 0 && index > static_cast<uint32_t>(count);
     };
@@ -149,8 +153,13 @@ void RecordDependencies(const ObjList& list, SwfStream& s) {
   for (int32_t i = list.Count; i >= 1; --i) list.Get<ShapeRec>(i)->ExportDependenciesTo(s);
 }
 
+// Only a record bringing new styles has references (its fills) to resolve;
+// the edges, by far the most records, are passed over without a call.
 void ResolveRecordReferences(const ObjList& list) {
-  for (int32_t i = 1; i <= list.Count; ++i) list.Get<ShapeRec>(i)->ResolveReferences();
+  for (int32_t i = 0; i < list.Count; ++i) {
+    auto* rec = static_cast<ShapeRec*>(list.Items[i]);
+    if (IsStyleChange(rec)) rec->ResolveReferences();
+  }
 }
 
 // The one style of an outline: a black hairline.
@@ -336,6 +345,10 @@ ShapeRec* NewShapeRec(uint8_t sixBits, BaseObj* owner, bool hasAlpha) {
 
 ShapeX::ShapeX(bool hasAlpha) : ObjList(kShapeXTraits), HasAlpha(hasAlpha) {}
 
+void ShapeX::Clear() {
+  if (ListInUse(*this)) ObjList::Clear();
+}
+
 void ShapeX::ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts) {
   Clear();
   ReadRecords(*this, s, dict, HasAlpha, counts, "ShapeX");
@@ -367,7 +380,7 @@ void ShapeWithStyle::Init() {
 }
 
 void ShapeWithStyle::Clear() {
-  ObjList::Clear();
+  if (ListInUse(*this)) ObjList::Clear();
   FillStyles->Clear();
   LineStyles->Clear();
 }
@@ -378,11 +391,28 @@ void ShapeWithStyle::Done() {
   ObjList::Done();
 }
 
+void ShapeWithStyle::AddObj(BaseObj* obj) {
+  recordStyles_ = true;
+  ObjList::AddObj(obj);
+}
+
+void ShapeWithStyle::InsertObj(BaseObj* obj, int32_t no) {
+  recordStyles_ = true;
+  ObjList::InsertObj(obj, no);
+}
+
+void ShapeWithStyle::SetObj(int32_t no, BaseObj* obj) {
+  recordStyles_ = true;
+  ObjList::SetObj(no, obj);
+}
+
 void ShapeWithStyle::ImportFrom(SwfStream& s, Dict* dict) {
   Clear();
+  recordStyles_ = true;
   FillStyles->ImportFrom(s, dict);
   LineStyles->ImportFrom(s);
-  ReadRecords(*this, s, dict, HasAlpha, {FillStyles->Count, LineStyles->Count}, "ShapeWithStyle");
+  // Set only once every record is read: a failure leaves the records looked at.
+  recordStyles_ = ReadRecords(*this, s, dict, HasAlpha, {FillStyles->Count, LineStyles->Count}, "ShapeWithStyle");
 }
 
 void ShapeWithStyle::ExportTo(SwfStream& s) {
@@ -412,7 +442,7 @@ void ShapeWithStyle::ExportDependenciesTo(SwfStream& s) {
 }
 
 void ShapeWithStyle::ResolveReferences() {
-  ResolveRecordReferences(*this);
+  if (recordStyles_) ResolveRecordReferences(*this);
   FillStyles->ResolveReferences();
 }
 

@@ -97,6 +97,7 @@ class ShapeX : public ObjList {
   bool HasAlpha = false;
 
   explicit ShapeX(bool hasAlpha);
+  void Clear() override;
   // `counts`: the styles the indices refer to (a morph shape's lists).
   void ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts = {});
   // The widths are raised so that every index fits.
@@ -117,6 +118,10 @@ class ShapeWithStyle : public ObjList {
   void Init() override;
   void Clear() override;
   void Done() override;
+  using ObjList::AddObj;
+  void AddObj(BaseObj* obj) override;
+  void InsertObj(BaseObj* obj, int32_t no) override;
+  void SetObj(int32_t no, BaseObj* obj) override;
   void ImportFrom(SwfStream& s, Dict* dict);
   void ExportTo(SwfStream& s);
   // Every edge as a black hairline without fill, and only the first
@@ -125,6 +130,12 @@ class ShapeWithStyle : public ObjList {
   void ExportDependenciesTo(SwfStream& s);
   void ResolveReferences();
   ShapeRec* GetItem(int32_t no) const { return Get<ShapeRec>(no); }
+
+ private:
+  // Whether a record may bring styles of its own, with fills to resolve: false
+  // only while the records are those ImportFrom read and none of them brings
+  // any, so that resolving a shape of edges after loading touches no record.
+  bool recordStyles_ = true;
 };
 
 ShapeX* NewShapeX(BaseObj* owner, bool hasAlpha);

@@ -4,6 +4,7 @@
 
 #include "runtime/errors.h"
 #include "swf/chars/raw_chr.h"
+#include "swf/core/list_use.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
@@ -44,23 +45,6 @@ void LimitListForExport(ObjList& list, int32_t most, const char* question) {
   list.SetCapacity(most);
 }
 
-void ReadListItems(SwfStream& s, ObjList& list, int32_t count, const std::function<BaseObj*()>& make,
-                   const std::function<void(BaseObj*)>& read, const char* question) {
-  for (int32_t i = 0; i < count; ++i) {
-    ObjPtr<BaseObj> item(make());
-    try {
-      read(item.get());
-    } catch (const MyException&) {
-      item.reset();
-      AskContinue(question);
-      // A damaged count cannot make the rest of the list a run of questions.
-      if (s.Remaining() == 0) return;
-      continue;
-    }
-    list.AddObj(std::move(item));
-  }
-}
-
 // ---- Line styles ----
 
 void LineStyleX::Init() {
@@ -90,6 +74,10 @@ void LineStyleX::ExportTo(SwfStream& s) const {
 }
 
 LineStyleXList::LineStyleXList(bool hasAlpha) : ObjList(kLineStyleXListTraits), HasAlpha(hasAlpha) {}
+
+void LineStyleXList::Clear() {
+  if (ListInUse(*this)) ObjList::Clear();
+}
 
 void LineStyleXList::ImportFrom(SwfStream& s) {
   Clear();
@@ -139,6 +127,10 @@ void GradRecX::ExportTo(SwfStream& s) const {
 }
 
 GradRecXList::GradRecXList(bool hasAlpha) : ObjList(kGradRecXListTraits), HasAlpha(hasAlpha) {}
+
+void GradRecXList::Clear() {
+  if (ListInUse(*this)) ObjList::Clear();
+}
 
 void GradRecXList::ImportFrom(SwfStream& s) {
   Clear();
@@ -276,6 +268,10 @@ FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {
 
 FillStyleXList::FillStyleXList(bool hasAlpha) : ObjList(kFillStyleXListTraits), HasAlpha(hasAlpha) {}
 
+void FillStyleXList::Clear() {
+  if (ListInUse(*this)) ObjList::Clear();
+}
+
 void FillStyleXList::ImportFrom(SwfStream& s, Dict* dict) {
   Clear();
   const int32_t count = ReadStyleCount(s);
@@ -300,7 +296,7 @@ void FillStyleXList::ExportDependenciesTo(SwfStream& s) {
 }
 
 void FillStyleXList::ResolveReferences() {
-  for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ResolveReferences();
+  for (int32_t i = 0; i < Count; ++i) static_cast<FillStyle*>(Items[i])->ResolveReferences();
 }
 
 FillStyleXList* NewFillStyleList(BaseObj* owner, bool hasAlpha) { return NewObj<FillStyleXList>(owner, hasAlpha); }

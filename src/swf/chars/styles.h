@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "runtime/baseobj.h"
@@ -45,6 +44,7 @@ class LineStyleXList : public ObjList {
   bool HasAlpha = false;
 
   explicit LineStyleXList(bool hasAlpha);
+  void Clear() override;
   void ImportFrom(SwfStream& s);
   void ExportTo(SwfStream& s);
   LineStyleX* GetItem(int32_t no) const { return Get<LineStyleX>(no); }
@@ -72,6 +72,7 @@ class GradRecXList : public ObjList {
   bool HasAlpha = false;
 
   explicit GradRecXList(bool hasAlpha);
+  void Clear() override;
   void ImportFrom(SwfStream& s);
   void ExportTo(SwfStream& s);
   GradRecX* GetItem(int32_t no) const { return Get<GradRecX>(no); }
@@ -149,6 +150,7 @@ class FillStyleXList : public ObjList {
   bool HasAlpha = false;
 
   explicit FillStyleXList(bool hasAlpha);
+  void Clear() override;
   void ImportFrom(SwfStream& s, Dict* dict);
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
@@ -158,10 +160,6 @@ class FillStyleXList : public ObjList {
 
 FillStyleXList* NewFillStyleList(BaseObj* owner, bool hasAlpha);
 
-// Reads `count` list items one by one, each in a guarded block: `make`
-// makes the item (its questions come outside the block), `read` reads it. An
-// item that cannot be read is freed and `question` asked; Yes drops it and
-// goes on from where reading stopped, unless nothing is left to read.
 // The fill for the type byte ahead, made by `make` (none for a type no fill
 // has): an unknown type asks `list`'s question and is tried again with its
 // low four bits cleared; what is still unknown then is a critical error.
@@ -176,7 +174,26 @@ Fill* MakeFillForType(SwfStream& s, const char* list, Make&& make) {
   return fill;
 }
 
-void ReadListItems(SwfStream& s, ObjList& list, int32_t count, const std::function<BaseObj*()>& make,
-                   const std::function<void(BaseObj*)>& read, const char* question);
+// Reads `count` list items one by one, each in a guarded block: `make`
+// makes the item (its questions come outside the block), `read` reads it. An
+// item that cannot be read is freed and `question` asked; Yes drops it and
+// goes on from where reading stopped, unless nothing is left to read. (A
+// template, so that the style lists of every shape call the two directly.)
+template <class Make, class Read>
+void ReadListItems(SwfStream& s, ObjList& list, int32_t count, Make&& make, Read&& read, const char* question) {
+  for (int32_t i = 0; i < count; ++i) {
+    ObjPtr<BaseObj> item(make());
+    try {
+      read(item.get());
+    } catch (const MyException&) {
+      item.reset();
+      AskContinue(question);
+      // A damaged count cannot make the rest of the list a run of questions.
+      if (s.Remaining() == 0) return;
+      continue;
+    }
+    list.AddObj(std::move(item));
+  }
+}
 
 }  // namespace quintra

@@ -29,20 +29,23 @@ class Frame;
 
 constexpr uint16_t kNoChrID = 0xFFFF;
 
+// The small fields sit together, before and after the references, so that a
+// tag takes no padding between them and a derived tag's first small fields
+// fill the room at its end: a long timeline holds very many tags.
 class Tag : public BaseObj {
  public:
   TagCode Code = TagCode::End;
   bool LongHeader = false;   // read with the long record form; written back long
+  bool Exported = false;      // export mark of the running whole export
   uint16_t ChrID = kNoChrID;
   Tag* Chr = nullptr;        // the tag defining this character
-  bool Exported = false;      // export mark of the running whole export
   Dict* DictRef = nullptr;   // dictionary of the movie the tag was read into
   Tag* RelatedChr = nullptr;  // character a special tag belongs to
   WordList* UsedChrIDs = nullptr;
-  bool Enabled = true;       // 0: writes nothing of itself
   Frame* FrameRef = nullptr;  // frame in which the tag was read
-  bool OnTimeline = false;    // library row builder's mark
   int32_t BodyLength = -1;   // cache, -1 unknown
+  bool Enabled = true;       // 0: writes nothing of itself
+  bool OnTimeline = false;    // library row builder's mark
 
   void Init() override;
   void Clear() override;

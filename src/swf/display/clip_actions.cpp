@@ -1,6 +1,7 @@
 #include "swf/display/clip_actions.h"
 
 #include "runtime/errors.h"
+#include "swf/core/list_use.h"
 #include "swf/core/swf_version.h"
 
 namespace quintra {
@@ -81,7 +82,7 @@ void ClipActionList::Init() {
 }
 
 void ClipActionList::Clear() {
-  ObjList::Clear();
+  if (ListInUse(*this)) ObjList::Clear();
   Reserved = 0;
 }
 

@@ -230,8 +230,8 @@ void Flash::ImportFrom(SwfStream& s, bool unpacked, uint8_t version) {
   }
   // Characters defined after their first use are found now, so that a save
   // writes each before the tag that needs it.
-  for (int32_t i = 1; i <= DictObj->ChrList->Count; ++i) DictObj->ChrTag(i)->ResolveReferences();
-  for (int32_t i = 1; i <= DictObj->SpeList->Count; ++i) DictObj->SpeTag(i)->ResolveReferences();
+  for (TrackedObjList* list : {DictObj->ChrList, DictObj->SpeList})
+    for (int32_t i = 0; i < list->Count; ++i) static_cast<Tag*>(list->Items[i])->ResolveReferences();
   MovieObj->ResolveReferences();
   if (MovieObj->Count > kMaxFrames) {
     try {

@@ -13,6 +13,7 @@
 #include "swf/core/tag_names.h"
 #include "swf/core/tag_table.h"
 #include "swf/core/bounds_guard.h"
+#include "swf/core/list_use.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
 #include "swf/movie/flash.h"
@@ -126,13 +127,24 @@ void Frame::Init() {
   SetDelta(64);
 }
 
+void Frame::Clear() {
+  if (ListInUse(*this)) ObjList::Clear();
+}
+
 Tag* Frame::TagAt(int32_t n) const { return Get<Tag>(n); }
 
 void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
   for (;;) {
     const int32_t start = s.Position;
-    const TagCode code = PeekRecordHeader(s).Code;
+    const RecordHeader header = PeekRecordHeader(s);
+    const TagCode code = header.Code;
     if (code == TagCode::End && s.Remaining() == 2) return;
+    // A ShowFrame without a body, the commonest record of a long timeline,
+    // ends the frame as its tag would, without a tag made only to be freed.
+    if (code == TagCode::ShowFrame && header.Whole && header.Length == 0) {
+      s.SetPosition(start + header.Size);
+      return;
+    }
     if (code == TagCode::ImportAssets && SeperateImportAssets(s, dict)) continue;
     if (code == TagCode::ExportAssets && SeperateExportAssets(s, dict)) continue;
 
@@ -409,9 +421,11 @@ void Movie::ExportDependenciesTo(SwfStream& s) {
 }
 
 void Movie::ResolveReferences() {
-  for (int32_t i = 1; i <= Count; ++i) {
-    Frame* frame = FrameAt(i);
-    for (int32_t j = 1; j <= frame->Count; ++j) frame->TagAt(j)->ResolveReferences();
+  // Every tag of a long timeline: the items are taken directly, their
+  // indices being those the counts allow.
+  for (int32_t i = 0; i < Count; ++i) {
+    auto* frame = static_cast<Frame*>(Items[i]);
+    for (int32_t j = 0; j < frame->Count; ++j) static_cast<Tag*>(frame->Items[j])->ResolveReferences();
   }
 }
 

@@ -14,9 +14,8 @@ namespace quintra {
 
 namespace {
 
-// The clip-event scripts of one placement, each under its events.
+// The clip-event scripts of one placement that has them, each under its events.
 void WalkClipActions(PlaceObject2Tag& place, const std::string& where, const ScriptVisitor& visit) {
-  if (!(place.Flags & kPlaceHasClipActions)) return;
   ClipActionList& list = *place.ClipActions;
   for (int32_t r = 1; r <= list.Count; ++r) {
     ClipActionRecord* record = list.GetRecord(r);
@@ -28,18 +27,20 @@ void WalkClipActions(PlaceObject2Tag& place, const std::string& where, const Scr
 }
 
 // The frame and clip-event scripts of a timeline; `prefix` names the timeline
-// ("" for the main one, "sprite 12 " for a sprite).
+// ("" for the main one, "sprite 12 " for a sprite). A place is named only for
+// a script found there: most frames and placements of a long timeline have none.
 void WalkTimeline(Movie& movie, const std::string& prefix, const ScriptVisitor& visit) {
   for (int32_t f = 1; f <= movie.Count; ++f) {
-    Frame* frame = movie.FrameAt(f);
-    const std::string frameNo = std::to_string(f);
+    auto* frame = static_cast<Frame*>(movie.Items[f - 1]);
     int32_t n = 0;
     for (int32_t i = 1; i <= frame->Count; ++i) {
-      Tag* tag = frame->TagAt(i);
-      if (auto* action = dynamic_cast<DoActionTag*>(tag))
-        visit(prefix + "frame " + frameNo + ", DoAction " + std::to_string(++n), *action->Script);
-      else if (auto* place = dynamic_cast<PlaceObject2Tag*>(tag))
-        WalkClipActions(*place, prefix + "clip depth " + std::to_string(place->Depth) + " frame " + frameNo, visit);
+      auto* tag = static_cast<Tag*>(frame->Items[i - 1]);
+      if (auto* action = dynamic_cast<DoActionTag*>(tag)) {
+        visit(prefix + "frame " + std::to_string(f) + ", DoAction " + std::to_string(++n), *action->Script);
+      } else if (auto* place = dynamic_cast<PlaceObject2Tag*>(tag); place && (place->Flags & kPlaceHasClipActions)) {
+        WalkClipActions(*place, prefix + "clip depth " + std::to_string(place->Depth) + " frame " + std::to_string(f),
+                        visit);
+      }
     }
   }
 }
@@ -50,21 +51,21 @@ void ForEachScript(Flash& flash, const ScriptVisitor& visit) {
   WalkTimeline(*flash.MovieObj, "", visit);
   Dict& dict = *flash.DictObj;
   for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
-    Tag* chr = dict.ChrTag(i);
-    const std::string id = std::to_string(chr->ChrID);
+    auto* chr = static_cast<Tag*>(dict.ChrList->Items[i - 1]);
+    const auto id = [chr] { return std::to_string(chr->ChrID); };
     if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr)) {
-      WalkTimeline(*sprite->Frames, "sprite " + id + " ", visit);
+      WalkTimeline(*sprite->Frames, "sprite " + id() + " ", visit);
     } else if (auto* button = dynamic_cast<DefineButtonTag*>(chr)) {
-      visit("button " + id + " on (release)", *button->Script);
+      visit("button " + id() + " on (release)", *button->Script);
     } else if (auto* button2 = dynamic_cast<DefineButton2Tag*>(chr)) {
       for (int32_t c = 1; c <= button2->Conditions->Count; ++c) {
         ASWC* cond = button2->Conditions->GetItem(c);
-        visit("button " + id + " on (" + ButtonCondToEvents(cond->Condition, true) + ")", *cond->Script);
+        visit("button " + id() + " on (" + ButtonCondToEvents(cond->Condition, true) + ")", *cond->Script);
       }
     }
   }
   for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {
-    if (auto* init = dynamic_cast<InitClipTag*>(dict.SpeTag(i)))
+    if (auto* init = dynamic_cast<InitClipTag*>(static_cast<Tag*>(dict.SpeList->Items[i - 1])))
       visit("InitClip of sprite " + std::to_string(init->SpriteID), *init->Script);
   }
 }

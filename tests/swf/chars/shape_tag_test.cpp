@@ -173,6 +173,53 @@ TEST_F(ShapeTagTest, BitmapsOfItsFillsAreWrittenFirst) {
   EXPECT_EQ(shape->UsedChrIDs->GetItem(3), 1);
 }
 
+// A bitmap fill that a record's own styles bring finds its bitmap once the
+// references are resolved, when the bitmap came after the shape: for records
+// read with the shape and for a record added to a shape read without any.
+TEST_F(ShapeTagTest, RecordBitmapFillsFindBitmapsDefinedAfterTheShape) {
+  const Bytes withRecordFill = Cat({Body().W(10),
+                                    RectBytes(0, 0, 20, 20),
+                                    {0},
+                                    {0},
+                                    Bits()
+                                        .U(0, 4).U(0, 4)
+                                        .U(0, 1).U(16, 5).Align()
+                                        .B(1).Raw({0x41, 3, 0, 0x00}).B(0).U(1, 4).U(0, 4)
+                                        .U(0, 6).Align()
+                                        .Get()});
+  for (const bool added : {false, true}) {
+    SCOPED_TRACE(added ? "record added after reading" : "record read");
+    dict = MakeObj<Dict>(nullptr);
+    auto shape = Read(Record(TagCode::DefineShape, added ? SquareBody(10, false) : withRecordFill));
+    FSBitmap* fill = nullptr;
+    if (added) {
+      auto change = MakeObj<StyleChangeRec>(shape->Shape, false);
+      change->Flags = StyleChangeRec::kNewStyles;
+      FillStyleXList& fills = *change->FillStyles;
+      fill = static_cast<FSBitmap*>(fills.AddObj(ObjPtr<FillStyle>(NewFillStyle(0x41, &fills, false))));
+      fill->FillType = 0x41;
+      fill->BitmapID = 3;
+      fill->DictRef = dict.get();
+      shape->Shape->AddObj(std::move(change));
+    } else {
+      ASSERT_EQ(shape->Shape->Count, 1);
+      auto* change = static_cast<StyleChangeRec*>(shape->Shape->GetItem(1));
+      ASSERT_EQ(change->FillStyles->Count, 1);
+      fill = dynamic_cast<FSBitmap*>(change->FillStyles->GetItem(1));
+      ASSERT_NE(fill, nullptr);
+    }
+    EXPECT_EQ(fill->Bitmap, nullptr);
+    auto* asset = static_cast<ImportAssetsTag*>(NewTag(TagCode::ImportAssets, dict->ChrList));
+    asset->URL = "u";
+    asset->Name = "b3";
+    asset->Count = 1;
+    Tag* bitmap = AddChr(asset, 3);
+    shape->ResolveReferences();
+    EXPECT_EQ(fill->Bitmap, bitmap);
+    shape.reset();
+  }
+}
+
 TEST_F(ShapeTagTest, MovieWithShapesSavesAndReadsBackTheSame) {
   const Bytes movie = MovieBytes(1)
                           .Tag(TagCode::DefineShape, SquareBody(1, false))

@@ -2,6 +2,7 @@
 // writing frames back, and the frame queries.
 #include <gtest/gtest.h>
 
+#include "swf/chars/sprite.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -310,6 +311,56 @@ TEST_F(MovieTest, ANoToTheBigAllocationQuestionOnAMovieOfVeryManyTagsLeaksNothin
   EXPECT_EQ(hooks.CountCalls("Ask: More than 5 MB memory will be allocated"), 1);
   ASSERT_EQ(flash->MovieObj->Count, 1);
   EXPECT_LT(flash->MovieObj->FrameAt(1)->Count, kTags);
+}
+
+}  // namespace
+}  // namespace quintra::test
+
+namespace quintra::test {
+namespace {
+
+// A ShowFrame without a body ends its frame in either header form, on the main
+// timeline and in a sprite, and is written back in the short form; one whose
+// long header the data cut off is no ShowFrame but a failed record.
+TEST_F(MovieTest, BodilessShowFrameEndsItsFrameInEitherHeaderForm) {
+  const Bytes longShow = Record(TagCode::ShowFrame, {}, true);
+  ASSERT_EQ(longShow.size(), 6u);
+  const Bytes sprite = Record(TagCode::DefineSprite, Body().W(3).W(2).Raw(longShow).Raw(Record(TagCode::ShowFrame))
+                                                         .Raw(Record(TagCode::End)));
+  MovieBytes m(2);
+  m.Raw(sprite).Tag(TagCode::PlaceObject, Place(3)).Tag(TagCode::FrameLabel, Label("a")).Raw(longShow).Tag(TagCode::FrameLabel, Label("b")).Show().End();
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "saved" : "read");
+    ClearErrorLog();
+    auto first = LoadBytes(m.Get());
+    auto flash = again ? LoadBytes(SaveBytes(*first)) : std::move(first);
+    EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+    ASSERT_EQ(flash->MovieObj->Count, 2);
+    EXPECT_EQ(LabelOf(flash->MovieObj->FrameAt(1)), "a");
+    EXPECT_EQ(LabelOf(flash->MovieObj->FrameAt(2)), "b");
+    auto* spriteTag = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(3));
+    ASSERT_NE(spriteTag, nullptr);
+    EXPECT_EQ(spriteTag->Frames->Count, 2);
+    if (!again) {
+      size_t at = 0;
+      EXPECT_FALSE(Find(SaveBytes(*flash), longShow, at));
+    }
+  }
+
+  ClearErrorLog();
+  MovieBytes cut(1);
+  cut.Tag(TagCode::FrameLabel, Label("a")).Raw({longShow[0], longShow[1], 0});
+  hooks.DefaultAnswer = Answer::Yes;
+  auto flash = MakeObj<Flash>(nullptr);
+  auto s = StreamOf(cut.Get());
+  try {
+    flash->ImportFrom(*s, false, 0);
+  } catch (const MyException&) {
+  }
+  EXPECT_EQ(LogCount("Frame.ImportFrom: Error importing tag"), 1);
+  EXPECT_EQ(LogCount("BitStream: End of data"), 2);
+  ASSERT_EQ(flash->MovieObj->Count, 1);
+  EXPECT_EQ(LabelOf(flash->MovieObj->FrameAt(1)), "a");
 }
 
 }  // namespace
