@@ -180,6 +180,8 @@ void ActScript::Clear() {
   posInOrder_.clear();
   byPos_.clear();
   leastIndexFrom_.clear();
+  linking_.clear();
+  jumped_.clear();
   InvalidateIndexes();
   ForgetAsRead();
   readPos_.clear();
@@ -460,12 +462,16 @@ void ActScript::FinishRead() {
   }
   UsePositionsInOrder(std::move(readPos_));
   readPos_ = {};
-  const std::vector<int32_t> linking = std::move(readLinking_);
+  std::vector<int32_t> linking = std::move(readLinking_);
   readLinking_.clear();
   for (const int32_t i : linking) {
     auto* a = static_cast<LinkingAct*>(GetAct(i));
     a->Link = TargetOf(i, "ActScript.FixLinksAfterImport");
   }
+  // Every action just made: none is flagged yet.
+  linking_ = std::move(linking);
+  jumped_.clear();
+  linkingKnown_ = true;
 }
 
 void ActScript::FixLinksAfterImport() {
@@ -476,6 +482,11 @@ void ActScript::FixLinksAfterImport() {
 }
 
 void ActScript::UpdateIsJumpedFlags() {
+  if (linkingKnown_) {
+    for (Act* a : jumped_) a->IsJumped = false;
+    FlagTargets(linking_);
+    return;
+  }
   // Only the linking kinds lead anywhere: one pass clears the flags and notes
   // them down, the targets of those few are looked up after.
   std::vector<int32_t> linking;
@@ -484,8 +495,21 @@ void ActScript::UpdateIsJumpedFlags() {
     a->IsJumped = false;
     if (a->IsLinking()) linking.push_back(i + 1);
   }
-  for (const int32_t i : linking)
-    if (Act* t = TargetOf(i, "ActScript.UpdateIsJumpedFlags")) t->IsJumped = true;
+  FlagTargets(linking);
+  // Known from here on (a question answered No above leaves it unknown).
+  linking_ = std::move(linking);
+  linkingKnown_ = true;
+}
+
+void ActScript::FlagTargets(const std::vector<int32_t>& linking) {
+  jumped_.clear();
+  for (const int32_t i : linking) {
+    Act* t = TargetOf(i, "ActScript.UpdateIsJumpedFlags");
+    if (t && !t->IsJumped) {
+      t->IsJumped = true;
+      jumped_.push_back(t);
+    }
+  }
 }
 
 namespace {

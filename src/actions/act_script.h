@@ -69,7 +69,10 @@ class ActScript : public ObjList {
 
   // Whoever changes Pos of an action directly calls this; list edits and the
   // script's own operations do it themselves.
-  void InvalidateIndexes() { posIndexValid_ = false; }
+  void InvalidateIndexes() {
+    posIndexValid_ = false;
+    linkingKnown_ = false;
+  }
   // True while the script is written back as the bytes it was read from: a
   // branch into the middle of an action (as obfuscated scripts have) is linked
   // to the next action, and one outside the script to the last action, for the
@@ -137,6 +140,14 @@ class ActScript : public ObjList {
   std::vector<int32_t> leastIndexFrom_;
   bool posIndexValid_ = false;
   bool inOrder_ = false;  // the index is posInOrder_
+  // While the list is as it was (linkingKnown_): the indices of the linking
+  // actions, and the actions UpdateIsJumpedFlags flagged last, so that a
+  // listing does not go over every action of a long script to clear and find
+  // them.
+  std::vector<int32_t> linking_;
+  std::vector<Act*> jumped_;
+  bool linkingKnown_ = false;
+  void FlagTargets(const std::vector<int32_t>& linking);
   std::unordered_map<const Act*, std::vector<uint8_t>> surplus_;
   std::vector<uint8_t> asRead_;
   // While reading: the position of every action appended, and the indices of

@@ -76,6 +76,32 @@ TEST_F(ScriptTest, EachLinkingKindLinksItsTargetAndWritesBackTheSameBytes) {
   }
 }
 
+// The flags follow the offsets as they are now, call after call: an offset
+// changed in place moves the flag, a list edit is seen too.
+TEST_F(ScriptTest, JumpedFlagsFollowTheOffsetsOnEveryUpdate) {
+  for (bool flow : {false, true}) {
+    Code c;  // 1 Jump to 3, 2 Stop, 3 Play, 4 Stop, 5 End
+    c.Jump(1).Op(0x07).Op(0x06).Op(0x07).End();
+    auto script = Read(c.b, flow);
+    auto flags = [&] {
+      script->UpdateIsJumpedFlags();
+      std::string f;
+      for (int32_t i = 1; i <= script->ActCount(); ++i) f += script->GetAct(i)->IsJumped ? '1' : '0';
+      return f;
+    };
+    EXPECT_EQ(flags(), "00100") << flow;
+    EXPECT_EQ(flags(), "00100") << flow;
+    static_cast<JumpAct*>(script->GetAct(1))->BranchOffset = 2;  // now to 4
+    EXPECT_EQ(flags(), "00010") << flow;
+    script->InsertObj(NewAct(0x06, script.get()), 2);  // 2 Play, positions unchanged for the rest
+    script->GetAct(2)->Pos = 4;
+    script->InvalidateIndexes();
+    EXPECT_EQ(flags(), "000010") << flow;
+    static_cast<JumpAct*>(script->GetAct(1))->BranchOffset = -5;  // back to itself
+    EXPECT_EQ(flags(), "100000") << flow;
+  }
+}
+
 TEST_F(ScriptTest, OffsetsFollowTheLinksWhenActionsChangeSize) {
   Code c;  // 1 Jump over the GotoLabel, 2 GotoLabel, 3 Play, 4 End
   c.Jump(9).Act(0x8C, Code::Str("label")).Op(0x06).End();

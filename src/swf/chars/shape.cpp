@@ -413,6 +413,7 @@ void ShapeWithStyle::ImportFrom(SwfStream& s, Dict* dict) {
   LineStyles->ImportFrom(s);
   // Set only once every record is read: a failure leaves the records looked at.
   recordStyles_ = ReadRecords(*this, s, dict, HasAlpha, {FillStyles->Count, LineStyles->Count}, "ShapeWithStyle");
+  ShrinkToCount();
 }
 
 void ShapeWithStyle::ExportTo(SwfStream& s) {

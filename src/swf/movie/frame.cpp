@@ -382,6 +382,7 @@ void Movie::ImportFrom(SwfStream& s, Dict* dict, int32_t declaredCount) {
         }
         Frame* frame = AddFrame();
         frame->ImportFrom(s, dict, declaredCount == 0);
+        frame->ShrinkToCount();
         if (declaredCount > 0) SetProgress(static_cast<int>(static_cast<int64_t>(Count) * 100 / declaredCount));
       }
     } catch (...) {
