@@ -80,8 +80,8 @@ TEST_F(ScriptTest, EachLinkingKindLinksItsTargetAndWritesBackTheSameBytes) {
 // changed in place moves the flag, a list edit is seen too.
 TEST_F(ScriptTest, JumpedFlagsFollowTheOffsetsOnEveryUpdate) {
   for (bool flow : {false, true}) {
-    Code c;  // 1 Jump to 3, 2 Stop, 3 Play, 4 Stop, 5 End
-    c.Jump(1).Op(0x07).Op(0x06).Op(0x07).End();
+    Code c;  // 1 Push, 2 If to 4 (positions 6 and 12), 3 Stop, 4 Play, 5 Stop, 6 End
+    c.Push({5, 1}).If(1).Op(0x07).Op(0x06).Op(0x07).End();
     auto script = Read(c.b, flow);
     auto flags = [&] {
       script->UpdateIsJumpedFlags();
@@ -89,16 +89,19 @@ TEST_F(ScriptTest, JumpedFlagsFollowTheOffsetsOnEveryUpdate) {
       for (int32_t i = 1; i <= script->ActCount(); ++i) f += script->GetAct(i)->IsJumped ? '1' : '0';
       return f;
     };
-    EXPECT_EQ(flags(), "00100") << flow;
-    EXPECT_EQ(flags(), "00100") << flow;
-    static_cast<JumpAct*>(script->GetAct(1))->BranchOffset = 2;  // now to 4
-    EXPECT_EQ(flags(), "00010") << flow;
-    script->InsertObj(NewAct(0x06, script.get()), 2);  // 2 Play, positions unchanged for the rest
-    script->GetAct(2)->Pos = 4;
-    script->InvalidateIndexes();
+    EXPECT_EQ(flags(), "000100") << flow;
+    EXPECT_EQ(flags(), "000100") << flow;
+    auto* branch = static_cast<IfAct*>(script->GetAct(2));
+    branch->BranchOffset = 2;  // now to the second Stop
     EXPECT_EQ(flags(), "000010") << flow;
-    static_cast<JumpAct*>(script->GetAct(1))->BranchOffset = -5;  // back to itself
-    EXPECT_EQ(flags(), "100000") << flow;
+    // A Play inserted at 2, standing within the Push's bytes so that the
+    // positions stay in byte order.
+    script->InsertObj(NewAct(0x06, script.get()), 2);
+    script->GetAct(2)->Pos = 3;
+    script->InvalidateIndexes();
+    EXPECT_EQ(flags(), "0000010") << flow;
+    branch->BranchOffset = -5;  // to itself
+    EXPECT_EQ(flags(), "0010000") << flow;
   }
 }
 
