@@ -1,6 +1,5 @@
 #include "runtime/bitstream.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,32 +153,6 @@ void BitStream::ReadBytes(void* dest, int32_t count) {
 
 void BitStream::EndOfReading() { EndOfData(); }
 
-bool BitStream::HasBits(int n) const {
-  // The cursor is one bit of the current byte, as every reader leaves it.
-  if (Position > ReadEnd() || (BitMask & (BitMask - 1)) != 0 || BitMask == 0) return false;
-  const int left = std::countr_zero(BitMask) + 1;
-  return static_cast<int64_t>(ReadEnd() - Position) * 8 + left >= n;
-}
-
-uint32_t BitStream::TakeBits(int n) {
-  uint32_t v = 0;
-  while (n > 0) {
-    const int left = std::countr_zero(BitMask) + 1;
-    const uint32_t bits = Data[Position - 1] & ((BitMask << 1) - 1);
-    if (n >= left) {
-      v = (v << left) | bits;
-      n -= left;
-      BitMask = 128;
-      ++Position;
-    } else {
-      v = (v << n) | (bits >> (left - n));
-      BitMask = static_cast<uint8_t>(BitMask >> n);
-      n = 0;
-    }
-  }
-  return v;
-}
-
 uint8_t BitStream::ExamineByte() {
   Need(1);
   if (BitMask != 128) AskAlign("BitStream.ExamineByte");
@@ -206,13 +179,8 @@ uint32_t BitStream::ExamineNBitsSlow(int n) {
   if (n > 32) CriticalError("BitStream.ExamineNBits:nBits>32");
   int32_t pos = Position;
   uint8_t mask = BitMask;
+  // Past the quick path: a field the end cuts off, read bit by bit up to it.
   uint32_t v = 0;
-  if (HasBits(n)) {
-    v = TakeBits(n);
-    Position = pos;
-    BitMask = mask;
-    return v;
-  }
   try {
     for (int i = 0; i < n; ++i) v = (v << 1) | (ReadBit() ? 1u : 0u);
   } catch (...) {
@@ -320,7 +288,6 @@ void SwfStream::WriteLong(uint32_t v) {
 
 uint32_t SwfStream::ReadUBitsSlow(int n) {
   if (n > 32) CriticalError("SwfStreame.ReadUBits:nBits>32");
-  if (n > 0 && HasBits(n)) return TakeBits(n);
   // Bit by bit, so that a field cut off by the end leaves the cursor there.
   uint32_t v = 0;
   for (int i = 0; i < n; ++i) v = (v << 1) | (ReadBit() ? 1u : 0u);

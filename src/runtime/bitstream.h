@@ -76,10 +76,6 @@ class BitStream : public BaseObj {
   void AdoptBuffer(uint8_t* block, int32_t length);
 
  protected:
-  // Whether the next `n` bits lie before the end of the data or view.
-  bool HasBits(int n) const;
-  // The next `n` bits (0..32), most significant first, once HasBits(n).
-  uint32_t TakeBits(int n);
   // The next `n` bits (1..32) into `v` when they lie before the end of the
   // data or view, moving past them when `move`; false (nothing read) else.
   // Shapes and matrices are read a few bits at a time: the common case is a

@@ -52,6 +52,10 @@ class ListBase : public BaseObj {
     Delta = traits_.InitDelta;
   }
   void Clear() override {
+    // Nothing held, no room kept, no growth to forget: the lists that every
+    // record and style makes empty are cleared again and again while their
+    // owners are made and read.
+    if (Count == 0 && Capacity == 0 && GrowCount == 0) return;
     GrowCount = 0;
     SetCapacity(0);
   }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "runtime/errors.h"
-#include "swf/core/list_use.h"
 #include "swf/core/switches.h"
 
 namespace quintra {
@@ -345,10 +344,6 @@ ShapeRec* NewShapeRec(uint8_t sixBits, BaseObj* owner, bool hasAlpha) {
 
 ShapeX::ShapeX(bool hasAlpha) : ObjList(kShapeXTraits), HasAlpha(hasAlpha) {}
 
-void ShapeX::Clear() {
-  if (ListInUse(*this)) ObjList::Clear();
-}
-
 void ShapeX::ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts) {
   Clear();
   ReadRecords(*this, s, dict, HasAlpha, counts, "ShapeX");
@@ -380,7 +375,7 @@ void ShapeWithStyle::Init() {
 }
 
 void ShapeWithStyle::Clear() {
-  if (ListInUse(*this)) ObjList::Clear();
+  ObjList::Clear();
   FillStyles->Clear();
   LineStyles->Clear();
 }

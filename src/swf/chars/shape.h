@@ -97,7 +97,6 @@ class ShapeX : public ObjList {
   bool HasAlpha = false;
 
   explicit ShapeX(bool hasAlpha);
-  void Clear() override;
   // `counts`: the styles the indices refer to (a morph shape's lists).
   void ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts = {});
   // The widths are raised so that every index fits.

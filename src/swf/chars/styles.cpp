@@ -4,7 +4,6 @@
 
 #include "runtime/errors.h"
 #include "swf/chars/raw_chr.h"
-#include "swf/core/list_use.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
@@ -75,10 +74,6 @@ void LineStyleX::ExportTo(SwfStream& s) const {
 
 LineStyleXList::LineStyleXList(bool hasAlpha) : ObjList(kLineStyleXListTraits), HasAlpha(hasAlpha) {}
 
-void LineStyleXList::Clear() {
-  if (ListInUse(*this)) ObjList::Clear();
-}
-
 void LineStyleXList::ImportFrom(SwfStream& s) {
   Clear();
   const int32_t count = ReadStyleCount(s);
@@ -127,10 +122,6 @@ void GradRecX::ExportTo(SwfStream& s) const {
 }
 
 GradRecXList::GradRecXList(bool hasAlpha) : ObjList(kGradRecXListTraits), HasAlpha(hasAlpha) {}
-
-void GradRecXList::Clear() {
-  if (ListInUse(*this)) ObjList::Clear();
-}
 
 void GradRecXList::ImportFrom(SwfStream& s) {
   Clear();
@@ -267,10 +258,6 @@ FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {
 }
 
 FillStyleXList::FillStyleXList(bool hasAlpha) : ObjList(kFillStyleXListTraits), HasAlpha(hasAlpha) {}
-
-void FillStyleXList::Clear() {
-  if (ListInUse(*this)) ObjList::Clear();
-}
 
 void FillStyleXList::ImportFrom(SwfStream& s, Dict* dict) {
   Clear();

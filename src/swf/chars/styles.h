@@ -44,7 +44,6 @@ class LineStyleXList : public ObjList {
   bool HasAlpha = false;
 
   explicit LineStyleXList(bool hasAlpha);
-  void Clear() override;
   void ImportFrom(SwfStream& s);
   void ExportTo(SwfStream& s);
   LineStyleX* GetItem(int32_t no) const { return Get<LineStyleX>(no); }
@@ -72,7 +71,6 @@ class GradRecXList : public ObjList {
   bool HasAlpha = false;
 
   explicit GradRecXList(bool hasAlpha);
-  void Clear() override;
   void ImportFrom(SwfStream& s);
   void ExportTo(SwfStream& s);
   GradRecX* GetItem(int32_t no) const { return Get<GradRecX>(no); }
@@ -150,7 +148,6 @@ class FillStyleXList : public ObjList {
   bool HasAlpha = false;
 
   explicit FillStyleXList(bool hasAlpha);
-  void Clear() override;
   void ImportFrom(SwfStream& s, Dict* dict);
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);

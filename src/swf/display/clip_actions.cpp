@@ -1,7 +1,6 @@
 #include "swf/display/clip_actions.h"
 
 #include "runtime/errors.h"
-#include "swf/core/list_use.h"
 #include "swf/core/swf_version.h"
 
 namespace quintra {
@@ -82,7 +81,7 @@ void ClipActionList::Init() {
 }
 
 void ClipActionList::Clear() {
-  if (ListInUse(*this)) ObjList::Clear();
+  ObjList::Clear();
   Reserved = 0;
 }
 

@@ -13,7 +13,6 @@
 #include "swf/core/tag_names.h"
 #include "swf/core/tag_table.h"
 #include "swf/core/bounds_guard.h"
-#include "swf/core/list_use.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
 #include "swf/movie/flash.h"
@@ -125,10 +124,6 @@ void Frame::Init() {
   ObjList::Init();
   ObjID = kFrame;
   SetDelta(64);
-}
-
-void Frame::Clear() {
-  if (ListInUse(*this)) ObjList::Clear();
 }
 
 Tag* Frame::TagAt(int32_t n) const { return Get<Tag>(n); }

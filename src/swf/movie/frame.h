@@ -23,7 +23,6 @@ class Frame : public ObjList {
   mutable int32_t FrameNoHint = 0;
 
   void Init() override;
-  void Clear() override;
 
   Tag* TagAt(int32_t n) const;
 
