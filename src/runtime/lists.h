@@ -28,6 +28,9 @@ struct ListTraits {
 };
 
 // Shared growth and bookkeeping of every list; items live in a block of T.
+// Items a list's first growth takes room for while an arena is current.
+constexpr int32_t kFirstArenaItems = 4;
+
 template <class T>
 class ListBase : public BaseObj {
  private:
@@ -124,7 +127,16 @@ class ListBase : public BaseObj {
     }
   }
   void Grow() {
-    if (Count == Capacity) SetCapacity(Capacity + Delta);
+    if (Count != Capacity) return;
+    // While an arena hands out the room, a first growth takes room for a few
+    // items only: room taken there is not given back until the whole model
+    // goes, and most lists read from a file (the tags of a frame, the records
+    // of a small shape) hold one or two. A list that grows on takes its Delta.
+    if (Capacity == 0 && CurrentObjArena && Delta > kFirstArenaItems) {
+      SetCapacity(kFirstArenaItems);
+      return;
+    }
+    SetCapacity(Capacity + Delta);
   }
   void OpenGap(int32_t no) {
     Grow();

@@ -3,6 +3,7 @@
 // tag that owns it (RGBA colours in DefineShape3, RGB otherwise).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -178,6 +179,11 @@ Fill* MakeFillForType(SwfStream& s, const char* list, Make&& make) {
 // template, so that the style lists of every shape call the two directly.)
 template <class Make, class Read>
 void ReadListItems(SwfStream& s, ObjList& list, int32_t count, Make&& make, Read&& read, const char* question) {
+  // Room for the items the count announces, as far as the data can hold them
+  // (an item takes a byte at least). Grown one by one instead, the list would
+  // take room for dozens at once and keep it: most lists hold one or two.
+  const int32_t room = std::min(count, s.Remaining());
+  if (room > list.Capacity) list.SetCapacity(room);
   for (int32_t i = 0; i < count; ++i) {
     ObjPtr<BaseObj> item(make());
     try {

@@ -234,5 +234,35 @@ TEST_F(ShapeTagTest, MovieWithShapesSavesAndReadsBackTheSame) {
   EXPECT_TRUE(ErrorLog.empty());
 }
 
+// A loaded movie keeps the room its lists hold and little more: the style
+// lists take what their counts announce, a frame of one or two tags does not
+// keep room for dozens. (Room taken from the model's arena is held until the
+// model goes; over a movie of many shapes and frames it was most of the
+// memory.)
+TEST_F(ShapeTagTest, ALoadedMovieKeepsNoSpareRoomInItsSmallLists) {
+  const Bytes movie = MovieBytes(2)
+                          .Tag(TagCode::DefineShape, SquareBody(1, false))
+                          .Tag(TagCode::PlaceObject, Place(1))
+                          .Show()
+                          .Tag(TagCode::PlaceObject, Place(1, 2))
+                          .Show()
+                          .End()
+                          .Get();
+  auto flash = LoadBytes(movie);
+  ASSERT_TRUE(ErrorLog.empty());
+  auto* shape = static_cast<DefineShapeTag*>(flash->DictObj->GetChr(1));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->Shape->FillStyles->Capacity, 1);
+  EXPECT_EQ(shape->Shape->LineStyles->Capacity, 1);
+  EXPECT_EQ(shape->Shape->Capacity, shape->Shape->Count);
+  ASSERT_EQ(flash->MovieObj->Count, 2);
+  for (int32_t f = 1; f <= 2; ++f) {
+    const Frame* frame = flash->MovieObj->FrameAt(f);
+    EXPECT_GE(frame->Capacity, frame->Count) << f;
+    EXPECT_LE(frame->Capacity, kFirstArenaItems) << f;
+  }
+  EXPECT_EQ(SaveBytes(*flash), movie);
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -185,6 +185,15 @@ TEST_F(StylesTest, DamagedStylesAskPerItemAndNeverReadPastTheData) {
   EXPECT_EQ(static_cast<FSGradient*>(fills->GetItem(1))->Gradient->Count, 1);
   EXPECT_EQ(LogCount("GradRecXList.ImportFrom: error importing Gradient Record"), 1);
   EXPECT_EQ(LogCount("error importing style"), 0);
+
+  // A count of 65,535 fills over four bytes of data: the list takes room for
+  // what the data can hold, not for the count, and the end of the data ends
+  // the import.
+  auto many = MakeObj<FillStyleXList>(nullptr, false);
+  auto s3 = StreamOf({255, 0xFF, 0xFF, 0x00, 1, 2, 3});
+  EXPECT_THROW(many->ImportFrom(*s3, dict.get()), MyException);
+  EXPECT_EQ(many->Count, 1);
+  EXPECT_LE(many->Capacity, 4);
 }
 
 }  // namespace
