@@ -1,6 +1,9 @@
 #include "actions/actions.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "actions/act_report.h"
 #include "actions/act_script.h"
@@ -215,15 +218,60 @@ void WithAct::Clear() {
 void WithAct::ImportBodyFrom(SwfStream& s, int32_t) { BlockSize = s.ReadWord(); }
 void WithAct::ExportBodyTo(SwfStream& s) { s.WriteWord(BlockSize); }
 
-void PushAct::Init() {
-  Act::Init();
-  Values = NewObj<ObjList>(this);
-  Values->SetDelta(16);
+void PushAct::Clear() {
+  // Freed from the last, as a list frees its items.
+  while (valueCount_ > 0) {
+    BaseObj* v = values_[--valueCount_];
+    FreeObjRaw(v, this);
+  }
+  ReleaseValueRoom();
 }
-void PushAct::Clear() { Values->Clear(); }
 void PushAct::Done() {
-  FreeObj(Values, this);
+  ReleaseValueRoom();
   Act::Done();
+}
+
+void PushAct::ReleaseValueRoom() noexcept {
+  if (values_) {
+    if (valuesInArena_)
+      ObjArena::Release(values_);
+    else
+      std::free(values_);
+  }
+  values_ = nullptr;
+  valueRoom_ = 0;
+  valuesInArena_ = false;
+}
+
+// Room for `n` values, the ones held kept: from the current arena when small,
+// as the objects themselves come.
+void PushAct::ReserveValues(int32_t n) {
+  if (n <= valueRoom_) return;
+  const size_t bytes = static_cast<size_t>(n) * sizeof(PushData*);
+  void* room;
+  bool inArena = false;
+  if (ObjArena* arena = CurrentObjArena; arena && bytes <= ObjArena::kMaxObject) {
+    room = arena->Allocate(bytes);
+    inArena = true;
+  } else {
+    room = std::malloc(bytes);
+    if (!room) throw std::bad_alloc();
+  }
+  if (valueCount_ > 0) std::memcpy(room, values_, static_cast<size_t>(valueCount_) * sizeof(PushData*));
+  ReleaseValueRoom();
+  values_ = static_cast<PushData**>(room);
+  valueRoom_ = n;
+  valuesInArena_ = inArena;
+}
+
+void PushAct::AddValue(ObjPtr<PushData> v) {
+  if (!v) {
+    Warning("ObjList.AddObj:invalid pointer");
+    return;
+  }
+  if (valueCount_ == valueRoom_) ReserveValues(valueRoom_ < 2 ? 2 : valueRoom_ * 2);
+  v->Parent = this;
+  values_[valueCount_++] = v.release();
 }
 
 namespace {
@@ -260,8 +308,7 @@ int32_t CountPushValues(const uint8_t* p, int32_t length) {
 
 void PushAct::ImportBodyFrom(SwfStream& s, int32_t length) {
   const int32_t start = s.Position;
-  if (length > 0 && length <= s.Remaining())
-    Values->SetCapacity(CountPushValues(s.Data + start - 1, length));
+  if (length > 0 && length <= s.Remaining()) ReserveValues(CountPushValues(s.Data + start - 1, length));
   while (s.Position - start < length) {
     const int32_t at = s.Position;
     ObjPtr<PushData> v(NewPushData(s.ExamineByte(), this));
@@ -276,12 +323,12 @@ void PushAct::ImportBodyFrom(SwfStream& s, int32_t length) {
       s.SetPosition(at);
       break;
     }
-    Values->AddObj(std::move(v));
+    AddValue(std::move(v));
   }
 }
 
 void PushAct::ExportBodyTo(SwfStream& s) {
-  for (int32_t i = 1; i <= Values->Count; ++i) GetValue(i)->ExportTo(s);
+  for (int32_t i = 0; i < valueCount_; ++i) values_[i]->ExportTo(s);
 }
 
 void BranchAct::Clear() {

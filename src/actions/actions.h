@@ -274,19 +274,35 @@ class WithAct : public LinkingAct {
   void ExportBodyTo(SwfStream& s) override;
 };
 
+// The values are owned by the action itself, in a block of their own rather
+// than a list object: a script is mostly pushes, and a list object per push
+// was a fifth of a loaded script's objects.
 class PushAct : public Act {
  public:
   PushAct() : Act(kActPush) {}
-  ObjList* Values = nullptr;  // owned; PushData items
+  ~PushAct() override { ReleaseValueRoom(); }
 
-  void Init() override;
   void Clear() override;
   void Done() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
   // 1-based.
-  PushData* GetValue(int32_t i) const { return Values->Get<PushData>(i); }
-  int32_t ValueCount() const { return Values->Count; }
+  PushData* GetValue(int32_t i) const {
+    if (i < 1 || i > valueCount_) [[unlikely]] InvalidListNo("ObjList", "GetObj");
+    return values_[i - 1];
+  }
+  int32_t ValueCount() const { return valueCount_; }
+  // Takes `v` as the last value; the action owns it from here.
+  void AddValue(ObjPtr<PushData> v);
+
+ private:
+  void ReserveValues(int32_t n);
+  void ReleaseValueRoom() noexcept;
+
+  bool valuesInArena_ = false;  // first: it fits in the room Act leaves
+  PushData** values_ = nullptr;
+  int32_t valueCount_ = 0;
+  int32_t valueRoom_ = 0;
 };
 
 class JumpAct : public BranchAct {

@@ -84,7 +84,7 @@ class Trees {
  private:
   Exp* Push(PushData* v) {
     auto* p = Action<PushAct>(0x96);
-    p->Values->AddObj(v);
+    p->AddValue(ObjPtr<PushData>(v));
     return Exp::New(p, 1);
   }
 
