@@ -128,13 +128,21 @@ class ListBase : public BaseObj {
   }
   void Grow() {
     if (Count != Capacity) return;
-    // While an arena hands out the room, a first growth takes room for a few
-    // items only: room taken there is not given back until the whole model
-    // goes, and most lists read from a file (the tags of a frame, the records
-    // of a small shape) hold one or two. A list that grows on takes its Delta.
-    if (Capacity == 0 && CurrentObjArena && Delta > kFirstArenaItems) {
-      SetCapacity(kFirstArenaItems);
-      return;
+    // While an arena hands out the room, a list starts with room for a few
+    // items and doubles it while the block is small: room taken there is not
+    // given back until the whole model goes, most lists read from a file (the
+    // tags of a frame, the records of a shape) hold a handful, and a block of
+    // Delta items from the heap, cut down once the list is read, cost more
+    // than the items. Beyond that the list takes its Delta; these first steps
+    // do not count towards the doubling of Delta.
+    if (CurrentObjArena) {
+      const int32_t doubled = Capacity == 0 ? kFirstArenaItems : Capacity * 2;
+      if (doubled < Delta && static_cast<size_t>(doubled) * sizeof(T) <= ObjArena::kMaxObject) {
+        const uint8_t growths = GrowCount;
+        SetCapacity(doubled);
+        GrowCount = growths;
+        return;
+      }
     }
     SetCapacity(Capacity + Delta);
   }

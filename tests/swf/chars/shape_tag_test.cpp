@@ -235,8 +235,8 @@ TEST_F(ShapeTagTest, MovieWithShapesSavesAndReadsBackTheSame) {
 }
 
 // A loaded movie keeps the room its lists hold and little more: the style
-// lists take what their counts announce, a frame of one or two tags does not
-// keep room for dozens. (Room taken from the model's arena is held until the
+// lists take what their counts announce, a shape's records and a frame of one
+// or two tags do not keep room for dozens. (Room taken from the model's arena is held until the
 // model goes; over a movie of many shapes and frames it was most of the
 // memory.)
 TEST_F(ShapeTagTest, ALoadedMovieKeepsNoSpareRoomInItsSmallLists) {
@@ -254,7 +254,7 @@ TEST_F(ShapeTagTest, ALoadedMovieKeepsNoSpareRoomInItsSmallLists) {
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->Shape->FillStyles->Capacity, 1);
   EXPECT_EQ(shape->Shape->LineStyles->Capacity, 1);
-  EXPECT_EQ(shape->Shape->Capacity, shape->Shape->Count);
+  EXPECT_LE(shape->Shape->Capacity, 2 * shape->Shape->Count);  // not the 256 of a heap list
   ASSERT_EQ(flash->MovieObj->Count, 2);
   for (int32_t f = 1; f <= 2; ++f) {
     const Frame* frame = flash->MovieObj->FrameAt(f);
