@@ -24,14 +24,41 @@ struct RecordHeader {
   int64_t RecordSize() const { return Size + Length; }
 };
 
+// The length field that announces the long form.
+constexpr uint16_t kRecordLongLength = 63;
+
 // The header of the record at `data`, of which `size` bytes may be read.
-// Fewer than 2 bytes give a header that is not whole.
-RecordHeader ReadRecordHeader(const uint8_t* data, size_t size);
+// Fewer than 2 bytes give a header that is not whole. (Inline, as the next
+// one: every record of a movie is looked at two or three times.)
+inline RecordHeader ReadRecordHeader(const uint8_t* data, size_t size) {
+  RecordHeader h;
+  if (size < 2) return h;
+  const uint16_t word = static_cast<uint16_t>(data[0] | data[1] << 8);
+  h.Code = static_cast<TagCode>(word >> 6);
+  h.Length = word & kRecordLongLength;
+  h.LongForm = h.Length == kRecordLongLength;
+  if (h.LongForm) {
+    h.Size = 6;
+    if (size < 6) {
+      h.Length = 0;
+      return h;
+    }
+    h.Length = static_cast<int64_t>(data[2]) | static_cast<int64_t>(data[3]) << 8 |
+               static_cast<int64_t>(data[4]) << 16 | static_cast<int64_t>(data[5]) << 24;
+  }
+  h.Whole = true;
+  h.BodyWithin = h.RecordSize() <= static_cast<int64_t>(size);
+  return h;
+}
 
 // The header of the record at the stream's position, within what the stream
 // lets read; the stream does not move. Fails with the end-of-data error when
 // not even the first word is there.
-RecordHeader PeekRecordHeader(const SwfStream& s);
+inline RecordHeader PeekRecordHeader(const SwfStream& s) {
+  const int64_t left = static_cast<int64_t>(s.ReadEnd()) - s.Position + 1;
+  if (left < 2) s.Need(2);
+  return ReadRecordHeader(s.Data + s.Position - 1, static_cast<size_t>(left));
+}
 
 // The short form unless the body needs the long one or `longForm` asks for it.
 void WriteRecordHeader(SwfStream& s, TagCode code, uint32_t length, bool longForm = false);
