@@ -168,8 +168,18 @@ void BuildPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics) {
       const bool debug = DEBUGACT2;
       for (int32_t i = 1; i <= a->ValueCount(); ++i) {
         if (i > 1) out += ", "sv;
-        PushData* v = a->GetValue(i);
-        AppendOneLine(out, debug ? v->ToDebugText() : v->ToPcodeText());
+        const PushData* v = a->GetValue(i);
+        if (debug) {
+          AppendOneLine(out, v->ToDebugText());
+          continue;
+        }
+        // The two commonest kinds go in without a text made for them first;
+        // their type byte made them (see NewPushData).
+        switch (v->ValueType) {
+          case kPushString: AppendQuoted(out, static_cast<const PushDataString*>(v)->Text); break;
+          case kPushInteger: AppendInt(out, static_cast<const PushDataInteger*>(v)->Value); break;
+          default: AppendOneLine(out, v->ToPcodeText()); break;
+        }
       }
       return;
     }
