@@ -35,6 +35,9 @@ void WalkTimeline(Movie& movie, const std::string& prefix, const ScriptVisitor& 
     int32_t n = 0;
     for (int32_t i = 1; i <= frame->Count; ++i) {
       auto* tag = static_cast<Tag*>(frame->Items[i - 1]);
+      // The code rules out most tags before any cast (a failing cast costs
+      // more than the rest of the walk over a tag).
+      if (tag->Code != TagCode::DoAction && tag->Code != TagCode::PlaceObject2) continue;
       if (auto* action = dynamic_cast<DoActionTag*>(tag)) {
         visit(prefix + "frame " + std::to_string(f) + ", DoAction " + std::to_string(++n), *action->Script);
       } else if (auto* place = dynamic_cast<PlaceObject2Tag*>(tag); place && (place->Flags & kPlaceHasClipActions)) {
@@ -52,6 +55,8 @@ void ForEachScript(Flash& flash, const ScriptVisitor& visit) {
   Dict& dict = *flash.DictObj;
   for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
     auto* chr = static_cast<Tag*>(dict.ChrList->Items[i - 1]);
+    if (chr->Code != TagCode::DefineSprite && chr->Code != TagCode::DefineButton && chr->Code != TagCode::DefineButton2)
+      continue;
     const auto id = [chr] { return std::to_string(chr->ChrID); };
     if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr)) {
       WalkTimeline(*sprite->Frames, "sprite " + id() + " ", visit);
@@ -65,7 +70,9 @@ void ForEachScript(Flash& flash, const ScriptVisitor& visit) {
     }
   }
   for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {
-    if (auto* init = dynamic_cast<InitClipTag*>(static_cast<Tag*>(dict.SpeList->Items[i - 1])))
+    auto* tag = static_cast<Tag*>(dict.SpeList->Items[i - 1]);
+    if (tag->Code != TagCode::DoInitAction) continue;
+    if (auto* init = dynamic_cast<InitClipTag*>(tag))
       visit("InitClip of sprite " + std::to_string(init->SpriteID), *init->Script);
   }
 }
