@@ -82,6 +82,12 @@ void Act::ImportFrom(SwfStream& s) {
     if (ActScript* script = KeeperOf(*this)) script->ForgetSurplus(this);
   SurplusLength = 0;
   ActionID = s.ReadByte();
+  // A one-byte action of the generic kind has no body to read: most actions
+  // of a script are such.
+  if (ActionID < 0x80 && code_ == 0) {
+    Length = 0;
+    return;
+  }
   // A length word cut off by the end of the block is a length beyond it: the
   // bytes left are part of this broken action, not actions of their own.
   Length = ActionID < 0x80 ? 0 : s.Remaining() < 2 ? s.Remaining() + 1 : s.ReadWord();

@@ -65,11 +65,6 @@ void BitStream::SetCapacity(int32_t n) {
   Capacity = n;
 }
 
-void BitStream::SetPosition(int32_t p) {
-  if (p < 1 || p > Size + 1) CriticalError("BitStream:Invalid position");
-  Position = p;
-  BitMask = 128;
-}
 
 void BitStream::AlignByte() {
   if (BitMask != 128) {
@@ -128,20 +123,8 @@ void BitStream::WriteBit(bool bit) {
   }
 }
 
-int32_t BitStream::Remaining() const {
-  int32_t r = ReadEnd() - Position + 1;
-  return r < 0 ? 0 : r;
-}
 
-void BitStream::Need(int64_t count) const {
-  if (count > Remaining()) EndOfData();
-}
 
-uint8_t BitStream::ReadByte() {
-  if (BitMask != 128) AskAlign("BitStream.ReadByte");
-  if (Position > ReadEnd()) EndOfData();
-  return Data[Position++ - 1];
-}
 
 void BitStream::ReadBytes(void* dest, int32_t count) {
   if (count <= 0) return;
@@ -153,12 +136,8 @@ void BitStream::ReadBytes(void* dest, int32_t count) {
 
 void BitStream::EndOfReading() { EndOfData(); }
 
-uint8_t BitStream::ExamineByte() {
-  Need(1);
-  if (BitMask != 128) AskAlign("BitStream.ExamineByte");
-  Need(1);
-  return Data[Position - 1];
-}
+void BitStream::InvalidPosition() { CriticalError("BitStream:Invalid position"); }
+
 
 uint16_t BitStream::ExamineWord() {
   Need(2);
@@ -262,13 +241,6 @@ void SwfStream::Init() {
   ObjID = kSwfStream;
 }
 
-uint16_t SwfStream::ReadWord() {
-  if (BitMask != 128) AskAlign("BitStream.ReadByte");
-  Need(2);
-  const uint8_t* p = Data + Position - 1;
-  Position += 2;
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 void SwfStream::WriteWord(uint16_t v) {
   WriteByte(static_cast<uint8_t>(v));

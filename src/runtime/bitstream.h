@@ -33,13 +33,23 @@ class BitStream : public BaseObj {
 
   void SetCapacity(int32_t n);
   void SetDelta(int32_t n) { Delta = n < 16 ? 16 : n; }
-  void SetPosition(int32_t p);
+  // The small reads and moves below are inline: a movie's records and a
+  // script's actions are read a byte or a word at a time.
+  void SetPosition(int32_t p) {
+    if (p < 1 || p > Size + 1) [[unlikely]] InvalidPosition();
+    Position = p;
+    BitMask = 128;
+  }
   void AlignByte();
 
   void WriteByte(uint8_t b);
   void WriteBit(bool bit);
   void WriteBytes(const void* data, int32_t count);
-  uint8_t ReadByte();
+  uint8_t ReadByte() {
+    if (BitMask != 128) [[unlikely]] AskAlign("BitStream.ReadByte");
+    if (Position > ReadEnd()) [[unlikely]] EndOfReading();
+    return Data[Position++ - 1];
+  }
   bool ReadBit() {
     if (Position > ReadEnd()) EndOfReading();
     const bool bit = (Data[Position - 1] & BitMask) != 0;
@@ -53,7 +63,14 @@ class BitStream : public BaseObj {
   // Copies `count` bytes out after checking that they are there.
   void ReadBytes(void* dest, int32_t count);
 
-  uint8_t ExamineByte();
+  uint8_t ExamineByte() {
+    Need(1);
+    if (BitMask != 128) [[unlikely]] {
+      AskAlign("BitStream.ExamineByte");
+      Need(1);
+    }
+    return Data[Position - 1];
+  }
   uint16_t ExamineWord();
   uint32_t ExamineLong();
   uint32_t ExamineNBits(int n) {
@@ -63,11 +80,16 @@ class BitStream : public BaseObj {
   }
 
   // Bytes left to read before the end of the data or of the open view.
-  int32_t Remaining() const;
+  int32_t Remaining() const {
+    const int32_t r = ReadEnd() - Position + 1;
+    return r < 0 ? 0 : r;
+  }
   // Last readable 1-based index.
   int32_t ReadEnd() const { return Size < Limit ? Size : Limit; }
   // Fails with the end-of-data error unless `count` bytes remain.
-  void Need(int64_t count) const;
+  void Need(int64_t count) const {
+    if (count > Remaining()) [[unlikely]] EndOfReading();
+  }
 
   void SaveFile(const std::string& name, bool noQuestion);
   void LoadFile(const std::string& name);
@@ -104,6 +126,7 @@ class BitStream : public BaseObj {
   }
   uint32_t ExamineNBitsSlow(int n);
   [[noreturn]] static void EndOfReading();
+  [[noreturn]] static void InvalidPosition();
   static int32_t SignExtend(uint32_t v, int n) {
     if (n > 0 && n < 32 && (v & (1u << (n - 1)))) v |= ~((1u << n) - 1);
     return static_cast<int32_t>(v);
@@ -117,7 +140,13 @@ class SwfStream : public BitStream {
  public:
   void Init() override;
 
-  uint16_t ReadWord();
+  uint16_t ReadWord() {
+    if (BitMask != 128) [[unlikely]] AskAlign("BitStream.ReadByte");
+    Need(2);
+    const uint8_t* p = Data + Position - 1;
+    Position += 2;
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+  }
   void WriteWord(uint16_t v);
   uint32_t ReadLong();
   void WriteLong(uint32_t v);

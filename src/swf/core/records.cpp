@@ -131,8 +131,8 @@ void SwfHeader::ImportFrom(SwfStream& s, bool unpacked, uint8_t version) {
     Version = version;
     FileLength = static_cast<uint32_t>(s.Size);
   } else {
-    char sig[3];
-    for (char& c : sig) c = static_cast<char>(s.ReadByte());
+    const char sig[3] = {static_cast<char>(s.ReadByte()), static_cast<char>(s.ReadByte()),
+                         static_cast<char>(s.ReadByte())};
     if (sig[0] == 'C' && sig[1] == 'W' && sig[2] == 'S')
       AskContinue("Compressed SWF could not be opened");
     else if (!(sig[0] == 'F' && sig[1] == 'W' && sig[2] == 'S'))

@@ -265,8 +265,10 @@ std::string Frame::GetLabelText() const {
   std::string out;
   bool first = true;
   for (int32_t i = 1; i <= Count; ++i) {
-    auto* label = dynamic_cast<FrameLabelTag*>(TagAt(i));
-    if (!label || label->Code != TagCode::FrameLabel) continue;
+    Tag* t = TagAt(i);
+    if (t->Code != TagCode::FrameLabel) continue;  // before the cast: most tags are no label
+    auto* label = dynamic_cast<FrameLabelTag*>(t);
+    if (!label) continue;
     if (!first) out += ", ";
     out += label->Name;
     first = false;
