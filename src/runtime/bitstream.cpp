@@ -228,12 +228,6 @@ void BitStream::AdoptBuffer(uint8_t* block, int32_t length) {
   Limit = 0x7FFFFFFF;
 }
 
-StreamView::StreamView(BitStream& stream, int64_t length) : stream_(stream), saved_(stream.Limit) {
-  if (length < 0) length = 0;
-  int64_t end = static_cast<int64_t>(stream.Position) - 1 + length;
-  if (end < stream.Limit) stream.Limit = static_cast<int32_t>(end);
-}
-
 // ---- SwfStream ----
 
 void SwfStream::Init() {

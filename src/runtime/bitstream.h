@@ -181,7 +181,11 @@ class SwfStream : public BitStream {
 // end of an enclosing view, whichever comes first) for the guard's lifetime.
 class StreamView {
  public:
-  StreamView(BitStream& stream, int64_t length);
+  StreamView(BitStream& stream, int64_t length) : stream_(stream), saved_(stream.Limit) {
+    if (length < 0) length = 0;
+    const int64_t end = static_cast<int64_t>(stream.Position) - 1 + length;
+    if (end < stream.Limit) stream.Limit = static_cast<int32_t>(end);
+  }
   ~StreamView() { stream_.Limit = saved_; }
   StreamView(const StreamView&) = delete;
   StreamView& operator=(const StreamView&) = delete;
