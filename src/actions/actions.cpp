@@ -254,12 +254,9 @@ void PushAct::ReleaseValueRoom() noexcept {
 void PushAct::ReserveValues(int32_t n) {
   if (n <= valueRoom_) return;
   const size_t bytes = static_cast<size_t>(n) * sizeof(PushData*);
-  void* room;
-  bool inArena = false;
-  if (ObjArena* arena = CurrentObjArena; arena && bytes <= ObjArena::kMaxObject) {
-    room = arena->Allocate(bytes);
-    inArena = true;
-  } else {
+  void* room = RoomFromCurrentArena(bytes);
+  const bool inArena = room != nullptr;
+  if (!room) {
     room = std::malloc(bytes);
     if (!room) throw std::bad_alloc();
   }

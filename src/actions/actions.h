@@ -286,7 +286,7 @@ class PushAct : public Act {
   void Done() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
-  // 1-based.
+  // 1-based; out of range, the error the values' list used to give.
   PushData* GetValue(int32_t i) const {
     if (i < 1 || i > valueCount_) [[unlikely]] InvalidListNo("ObjList", "GetObj");
     return values_[i - 1];

@@ -136,8 +136,7 @@ template <class T, class... Args>
 T* NewObj(BaseObj* parent, Args&&... args) {
   static_assert(alignof(T) <= ObjArena::kAlign);
   T* obj;
-  if (ObjArena* arena = CurrentObjArena; arena && sizeof(T) <= ObjArena::kMaxObject) {
-    void* room = arena->Allocate(sizeof(T));
+  if (void* room = RoomFromCurrentArena(sizeof(T))) {
     try {
       obj = ::new (room) T(std::forward<Args>(args)...);
     } catch (...) {

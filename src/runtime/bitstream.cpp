@@ -65,7 +65,6 @@ void BitStream::SetCapacity(int32_t n) {
   Capacity = n;
 }
 
-
 void BitStream::AlignByte() {
   if (BitMask != 128) {
     BitMask = 128;
@@ -123,9 +122,6 @@ void BitStream::WriteBit(bool bit) {
   }
 }
 
-
-
-
 void BitStream::ReadBytes(void* dest, int32_t count) {
   if (count <= 0) return;
   if (BitMask != 128) AskAlign("BitStream.ReadByte");
@@ -137,7 +133,6 @@ void BitStream::ReadBytes(void* dest, int32_t count) {
 void BitStream::EndOfReading() { EndOfData(); }
 
 void BitStream::InvalidPosition() { CriticalError("BitStream:Invalid position"); }
-
 
 uint16_t BitStream::ExamineWord() {
   Need(2);
@@ -234,7 +229,6 @@ void SwfStream::Init() {
   BitStream::Init();
   ObjID = kSwfStream;
 }
-
 
 void SwfStream::WriteWord(uint16_t v) {
   WriteByte(static_cast<uint8_t>(v));

@@ -27,10 +27,10 @@ struct ListTraits {
   int32_t NominalItemSize;  // bytes an item weighs for the 5 MB question
 };
 
-// Shared growth and bookkeeping of every list; items live in a block of T.
 // Items a list's first growth takes room for while an arena is current.
 constexpr int32_t kFirstArenaItems = 4;
 
+// Shared growth and bookkeeping of every list; items live in a block of T.
 template <class T>
 class ListBase : public BaseObj {
  private:
@@ -107,9 +107,7 @@ class ListBase : public BaseObj {
   void ResizeBlock(int32_t n) {
     const size_t bytes = static_cast<size_t>(n) * sizeof(T);
     const size_t keep = static_cast<size_t>(std::min(Capacity, n)) * sizeof(T);
-    ObjArena* arena = CurrentObjArena;
-    if (arena && n > 0 && bytes <= ObjArena::kMaxObject) {
-      void* room = arena->Allocate(bytes);
+    if (void* room = RoomFromCurrentArena(bytes)) {
       if (keep > 0) std::memcpy(room, Items, keep);
       ReleaseBlock(false);
       Items = static_cast<T*>(room);

@@ -70,4 +70,12 @@ class ObjArena {
 // its object counters are.)
 extern ObjArena* CurrentObjArena;
 
+// Room for a block of `bytes` owned by an object (a list's items, say) from
+// the current arena, where there is one and the block is small; nil when the
+// block is to come from the heap. Given back through ObjArena::Release.
+inline void* RoomFromCurrentArena(size_t bytes) {
+  ObjArena* arena = CurrentObjArena;
+  return arena && bytes > 0 && bytes <= ObjArena::kMaxObject ? arena->Allocate(bytes) : nullptr;
+}
+
 }  // namespace quintra
