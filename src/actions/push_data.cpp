@@ -116,7 +116,16 @@ std::string InQuotes(const std::string& text, char quote) {
 
 }  // namespace
 
-std::string PushDataString::ToPcodeText() const { return InQuotes(Text, '\''); }
+std::string PushDataString::ToPcodeText() const {
+  std::string text;
+  AppendPcodeText(text);
+  return text;
+}
+void PushDataString::AppendPcodeText(std::string& out) const {
+  out += '\'';
+  out += Text;
+  out += '\'';
+}
 
 // ---- Float ----
 
@@ -207,6 +216,7 @@ void PushDataInteger::ExportBodyTo(SwfStream& s) { s.WriteLong(static_cast<uint3
 std::string PushDataInteger::ToDebugText() const { return IntText(Value) + "(longint)"; }
 std::string PushDataInteger::ToSourceText() const { return IntText(Value); }
 std::string PushDataInteger::ToPcodeText() const { return IntText(Value); }
+void PushDataInteger::AppendPcodeText(std::string& out) const { out += IntText(Value); }
 
 // ---- Constant ----
 

@@ -48,6 +48,9 @@ class PushData : public BaseObj {
   // Strings in double quotes, everything else as in source.
   virtual std::string ToQuotedText() const { return ToSourceText(); }
   virtual std::string ToPcodeText() const = 0;
+  // ToPcodeText's text appended to `out`: a listing's line takes it in place,
+  // and the commonest kinds make no text of their own for it.
+  virtual void AppendPcodeText(std::string& out) const { out += ToPcodeText(); }
 };
 
 class PushDataString : public PushData {
@@ -62,6 +65,7 @@ class PushDataString : public PushData {
   std::string ToSourceText() const override { return Text; }
   std::string ToQuotedText() const override;
   std::string ToPcodeText() const override;
+  void AppendPcodeText(std::string& out) const override;
 };
 
 class PushDataFloat : public PushData {
@@ -146,6 +150,7 @@ class PushDataInteger : public PushData {
   std::string ToDebugText() const override;
   std::string ToSourceText() const override;
   std::string ToPcodeText() const override;
+  void AppendPcodeText(std::string& out) const override;
 };
 
 // An index into the pool of the last ConstantPool action read before its Push

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -52,6 +53,16 @@ void AppendOneLine(std::string& out, std::string_view text) {
       }
     }
   }
+}
+
+// AppendOneLine over what `out` holds from `from` on, for a text appended in
+// place: most hold no control byte and are left as they are.
+void EscapeControlsFrom(std::string& out, size_t from) {
+  const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20; };
+  if (std::none_of(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), isControl)) return;
+  const std::string text = out.substr(from);
+  out.resize(from);
+  AppendOneLine(out, text);
 }
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -173,13 +184,9 @@ void BuildPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics) {
           AppendOneLine(out, v->ToDebugText());
           continue;
         }
-        // The two commonest kinds go in without a text made for them first;
-        // their type byte made them (see NewPushData).
-        switch (v->ValueType) {
-          case kPushString: AppendQuoted(out, static_cast<const PushDataString*>(v)->Text); break;
-          case kPushInteger: AppendInt(out, static_cast<const PushDataInteger*>(v)->Value); break;
-          default: AppendOneLine(out, v->ToPcodeText()); break;
-        }
+        const size_t from = out.size();
+        v->AppendPcodeText(out);
+        EscapeControlsFrom(out, from);
       }
       return;
     }

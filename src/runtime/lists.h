@@ -83,10 +83,12 @@ class ListBase : public BaseObj {
   }
   void SetDelta(int32_t n) { Delta = n < traits_.MinDelta ? traits_.MinDelta : n; }
   // For a list just read from a file: gives back the room beyond its items
-  // where they are few. A list's first growth takes room for hundreds of
-  // items from the heap, and most lists of a movie (the records of a shape,
-  // the tags of a frame) hold a handful; kept for the movie's life, that room
-  // would be most of its memory. (Small enough, the move asks no question.)
+  // where they are few. Read with no arena current, a list's first growth
+  // takes room for hundreds of items from the heap, and most lists of a movie
+  // (the records of a shape, the tags of a frame) hold a handful; kept for the
+  // movie's life, that room would be most of its memory. (Within an arena the
+  // list grows in small steps instead; see Grow. Small enough, the move asks
+  // no question.)
   void ShrinkToCount() {
     if (Capacity > Count && !itemsInArena_ && static_cast<size_t>(Count) * sizeof(T) <= ObjArena::kMaxObject)
       SetCapacity(Count);

@@ -180,8 +180,8 @@ Fill* MakeFillForType(SwfStream& s, const char* list, Make&& make) {
 template <class Make, class Read>
 void ReadListItems(SwfStream& s, ObjList& list, int32_t count, Make&& make, Read&& read, const char* question) {
   // Room for the items the count announces, as far as the data can hold them
-  // (an item takes a byte at least). Grown one by one instead, the list would
-  // take room for dozens at once and keep it: most lists hold one or two.
+  // (an item takes a byte at least), taken once: grown item by item, the list
+  // would keep room it never fills, and most lists hold one or two.
   const int32_t room = std::min(count, s.Remaining());
   if (room > list.Capacity) list.SetCapacity(room);
   for (int32_t i = 0; i < count; ++i) {
