@@ -4,8 +4,6 @@
 
 namespace quintra {
 
-const char* const kAppTitle = "Quintra 3.0";
-
 void ShowMessage(QWidget* parent, const std::string& caption, const std::string& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
   ExecModal(box);
