@@ -171,5 +171,5 @@ void BM_FillSheetsLargestCorpusMovie(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FillSheetsSynthetic)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibraryRows)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryRows)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillSheetsLargestCorpusMovie)->Unit(benchmark::kMillisecond);

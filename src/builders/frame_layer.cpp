@@ -19,7 +19,7 @@ void ExportNamesOfDefinedChrs(SwfStream& s, Dict& dict) {
     Tag* t = dict.SpeTag(i);
     if (t->Code != TagCode::ExportAssets || t->Exported) continue;
     if (!t->RelatedChr || !dict.FindChrTag(t->RelatedChr)) continue;
-    t->Exported = true;
+    dict.MarkExported(t);
     t->ExportWithDependenciesTo(s);
   }
 }

@@ -96,7 +96,7 @@ void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
   // Inside a frame being written, they come after the frame's other tags.
   for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(TagCode::DoInitAction, Chr))) {
     if (tag->Exported) continue;
-    tag->Exported = 1;
+    DictRef->MarkExported(tag);
     InitClipCollector->AddItem(tag);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "runtime/errors.h"
 #include "swf/chars/video.h"
+#include "swf/core/switches.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 
@@ -310,6 +311,19 @@ Tag* Dict::FindRelatedTag(TagCode code, const Tag* chr) {
 }
 
 void Dict::ResetExportMarks() {
+  Depth = 0;
+  MaxRecursion = 50;
+  SweepMark = 1;
+  // Within a log every mark was set through MarkExported; a change of the
+  // lists (a tag noted may be gone) falls back to the whole reset.
+  if (logging_ && loggedChrChanges_ == ChrList->Changes && loggedSpeChanges_ == SpeList->Changes) {
+    for (Tag* t : loggedMarks_) t->Exported = false;
+    for (const RelatedKey& key : loggedRelated_)
+      if (auto it = related_.find(key); it != related_.end()) it->second.Written = 0;
+    loggedMarks_.clear();
+    loggedRelated_.clear();
+    return;
+  }
   for (int32_t i = 1; i <= ChrList->Count; ++i) {
     Tag* t = ChrTag(i);
     t->Exported = false;
@@ -317,11 +331,31 @@ void Dict::ResetExportMarks() {
       if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) stream->ResetFrames();
   }
   for (int32_t i = 1; i <= SpeList->Count; ++i) SpeTag(i)->Exported = false;
-  Depth = 0;
-  MaxRecursion = 50;
-  SweepMark = 1;
   // Related links may have been set since the index was built.
   ResetSpeIndex();
+  loggedMarks_.clear();
+  loggedRelated_.clear();
+  loggedChrChanges_ = ChrList->Changes;
+  loggedSpeChanges_ = SpeList->Changes;
+}
+
+void Dict::MarkExported(Tag* tag) {
+  tag->Exported = true;
+  if (logging_) loggedMarks_.push_back(tag);
+}
+
+Dict::MarkLog::MarkLog(Dict& dict) : dict_(dict), skipVideo_(SkipVideoFrames, true), saved_(dict.logging_) {
+  dict_.logging_ = false;
+  dict_.ResetExportMarks();
+  dict_.logging_ = true;
+}
+
+Dict::MarkLog::~MarkLog() {
+  dict_.logging_ = saved_;
+  if (!saved_) {
+    dict_.loggedMarks_.clear();
+    dict_.loggedRelated_.clear();
+  }
 }
 
 namespace {
@@ -353,7 +387,7 @@ void Dict::ExportVirtualTagTo(Tag* chr, SwfStream& s) {
   Tag* t = FindChrTag(chr);
   if (t) {
     if (!t->Exported) {
-      t->Exported = true;
+      MarkExported(t);
       // A character its own dependencies lead back to (a shape filled with
       // itself) is met again before it is written: its names must wait, or
       // they would precede it and a second save would move them.
@@ -374,7 +408,7 @@ void Dict::ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn) {
     return;
   }
   if (t->Exported) return;
-  t->Exported = true;
+  MarkExported(t);
   t->ExportWithDependenciesTo(s);
 }
 
@@ -383,7 +417,7 @@ void Dict::ExportSpecialTagsTo(TagCode code, SwfStream& s) {
   for (int32_t i = 1; i <= SpeList->Count; ++i) {
     Tag* t = SpeTag(i);
     if (t->Code != code || t->Exported) continue;
-    t->Exported = true;
+    MarkExported(t);
     t->ExportWithDependenciesTo(s);
   }
 }
@@ -406,7 +440,9 @@ void Dict::ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s) {
   SyncSpeIndex();
   if (auto it = related_.find(RelatedKey{code, chr}); it != related_.end()) {
     RelatedEntry& e = it->second;
+    const size_t written = e.Written;
     while (e.Written < e.Tags.size() && e.Tags[e.Written]->Exported) ++e.Written;
+    if (logging_ && written == 0 && e.Written > 0) loggedRelated_.push_back(it->first);
     if (e.Written == e.Tags.size()) return;
   }
   // A copy: writing may add nothing to the list, but an index rebuild would
@@ -414,7 +450,7 @@ void Dict::ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s) {
   const std::vector<Tag*> tags = RelatedTags(code, chr);
   for (Tag* t : tags) {
     if (t->Exported) continue;
-    t->Exported = true;
+    MarkExported(t);
     if (t->Enabled) t->ExportWithDependenciesTo(s);
   }
 }

@@ -11,6 +11,7 @@
 #include "runtime/baseobj.h"
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
+#include "runtime/switch_scope.h"
 #include "swf/core/records.h"
 #include "swf/core/tag_codes.h"
 
@@ -67,7 +68,29 @@ class Dict : public BaseObj {
   Tag* FindSpeTag(TagCode code);
   Tag* FindRelatedTag(TagCode code, const Tag* chr);
 
+  // Clears every export mark before an export; while a MarkLog runs, only
+  // the marks set since the last reset.
   void ResetExportMarks();
+  // Marks a tag of this dictionary as written by the running export.
+  void MarkExported(Tag* tag);
+
+  // A run of exports of single characters, one after the other with nothing
+  // edited between them (the cross references of the library): the dictionary
+  // notes the marks each export sets, so that the reset before the next one
+  // clears those instead of every tag of the movie. Video frames are not
+  // written while it runs; their marks would not be noted.
+  class MarkLog {
+   public:
+    explicit MarkLog(Dict& dict);
+    ~MarkLog();
+    MarkLog(const MarkLog&) = delete;
+    MarkLog& operator=(const MarkLog&) = delete;
+
+   private:
+    Dict& dict_;
+    SwitchScope<bool> skipVideo_;
+    bool saved_;
+  };
   void ExportVirtualTagTo(Tag* chr, SwfStream& s);
   void ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn);
   void ExportSpecialTagsTo(TagCode code, SwfStream& s);
@@ -133,6 +156,13 @@ class Dict : public BaseObj {
   std::unordered_map<const Tag*, int32_t> spePosition_;
   int32_t speIndexed_ = 0;
   uint32_t speChanges_ = 0;
+  // While a MarkLog runs: the tags marked and the related entries whose
+  // written count moved since the last reset, and the list changes then.
+  bool logging_ = false;
+  std::vector<Tag*> loggedMarks_;
+  std::vector<RelatedKey> loggedRelated_;
+  uint32_t loggedChrChanges_ = 0;
+  uint32_t loggedSpeChanges_ = 0;
   // Characters whose export names are being written now.
   std::unordered_set<const Tag*> namesBusy_;
   // Identity of every ExportAssets added, for spotting repeats.

@@ -222,10 +222,15 @@ void UseIndex::Build(Dict* dict, bool reportProgress) {
   built_ = false;
   if (!dict) return;
   const int32_t n = dict->ChrList->Count;
-  for (int32_t i = 1; i <= n; ++i) {
-    Tag* chr = dict->ChrTag(i);
-    chr->CollectUsedChrIDs();
-    if (reportProgress) SetProgress(static_cast<int>(static_cast<int64_t>(i) * 30 / n));
+  {
+    // Each character's export clears the marks the one before it set, not
+    // every mark of the movie: the whole reset made this quadratic.
+    Dict::MarkLog log(*dict);
+    for (int32_t i = 1; i <= n; ++i) {
+      Tag* chr = dict->ChrTag(i);
+      chr->CollectUsedChrIDs();
+      if (reportProgress) SetProgress(static_cast<int>(static_cast<int64_t>(i) * 30 / n));
+    }
   }
   for (int32_t i = 1; i <= n; ++i) {
     Tag* chr = dict->ChrTag(i);

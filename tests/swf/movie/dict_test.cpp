@@ -296,5 +296,72 @@ TEST_F(DictTest, MissingCharacterIsWarnedOnExport) {
   EXPECT_EQ(LogCount("Dict.ExportSpecialTagTo: tag not found in dict"), 1);
 }
 
+// Characters written one after another, as the library collects the IDs each
+// uses: with the marks of the run logged, each one's export and used IDs are
+// those a whole reset before it gives, whatever came before it.
+TEST_F(DictTest, LoggedMarksGiveEachExportWhatAWholeResetGives) {
+  const auto sprite = [](uint16_t id, std::initializer_list<uint16_t> shapes) {
+    Body body;
+    body.W(id).W(1);
+    uint16_t depth = 1;
+    for (uint16_t shape : shapes) body.Raw(Record(TagCode::PlaceObject2, Body().B(0x02).W(depth++).W(shape)));
+    return body.Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
+  };
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1))
+      .Tag(TagCode::DefineShape, Shape(2))
+      .Tag(TagCode::ExportAssets, Body().W(1).W(1).S("a"))
+      .Tag(TagCode::DefineSprite, sprite(3, {1}))
+      .Tag(TagCode::DoInitAction, Body().W(3).B(0))
+      // Sprite 3 twice: its export names are asked for at each use.
+      .Tag(TagCode::DefineSprite, sprite(4, {1, 2, 3, 3}))
+      .Tag(TagCode::ExportAssets, Body().W(1).W(3).S("s"))
+      .Tag(TagCode::DefineSprite, sprite(6, {3}))
+      .Show()
+      .End();
+  auto flash = LoadBytes(m.Get());
+  Dict& dict = *flash->DictObj;
+  const int32_t n = dict.ChrList->Count;
+  ASSERT_EQ(n, 5);
+  const auto written = [&](int32_t i) {
+    dict.ResetExportMarks();
+    auto s = MakeObj<SwfStream>(nullptr);
+    dict.ExportVirtualTagTo(dict.ChrTag(i), *s);
+    return BytesOf(*s);
+  };
+  const auto used = [&](int32_t i) {
+    std::vector<uint16_t> ids;
+    Tag* chr = dict.ChrTag(i);
+    chr->CollectUsedChrIDs();
+    for (int32_t k = 1; k <= chr->UsedChrIDs->Count; ++k) ids.push_back(chr->UsedChrIDs->GetItem(k));
+    return ids;
+  };
+  std::vector<Bytes> wholeBytes;
+  std::vector<std::vector<uint16_t>> wholeIDs;
+  for (int32_t i = 1; i <= n; ++i) {
+    wholeBytes.push_back(written(i));
+    wholeIDs.push_back(used(i));
+  }
+  // Sprite 3's init clip, a related tag, brings its ID a second time.
+  EXPECT_EQ(wholeIDs[3], (std::vector<uint16_t>{1, 2, 3, 3})) << "sprite 4";
+  EXPECT_EQ(wholeIDs[4], (std::vector<uint16_t>{1, 3, 3})) << "sprite 6";
+  {
+    Dict::MarkLog log(dict);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int32_t k = 1; k <= n; ++k) {
+        const int32_t i = pass == 0 ? k : n + 1 - k;
+        EXPECT_EQ(written(i), wholeBytes[static_cast<size_t>(i - 1)]) << "character " << i;
+        EXPECT_EQ(used(i), wholeIDs[static_cast<size_t>(i - 1)]) << "character " << i;
+      }
+    }
+    // A tag marked behind the log's back is cleared all the same once the
+    // lists have changed: the reset is then the whole one.
+    dict.ChrTag(2)->Exported = true;
+    dict.ChrList->DeleteObj(n);
+    dict.ResetExportMarks();
+    EXPECT_FALSE(dict.ChrTag(2)->Exported);
+  }
+  EXPECT_EQ(ErrorCount(), 0);
+}
 }  // namespace
 }  // namespace quintra::test

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 #include "swf/chars/sprite.h"
@@ -60,6 +61,15 @@ void CheckMovie(Flash& flash) {
 
   BuildLibraryList(&flash, rows.get());
   ASSERT_EQ(rows->Count, dict.ChrList->Count);
+  // The library collects the used IDs in one logged run; each character's
+  // list is the one it gets alone, after a whole reset of the marks.
+  for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
+    Tag* chr = dict.ChrTag(i);
+    std::vector<uint16_t> inRun(chr->UsedChrIDs->Items, chr->UsedChrIDs->Items + chr->UsedChrIDs->Count);
+    chr->CollectUsedChrIDs();
+    std::vector<uint16_t> alone(chr->UsedChrIDs->Items, chr->UsedChrIDs->Items + chr->UsedChrIDs->Count);
+    EXPECT_EQ(inRun, alone) << "character " << chr->ChrID;
+  }
   for (int32_t i = 1; i <= rows->Count; ++i) {
     const auto* row = rows->Get<LibraryItem>(i);
     ASSERT_EQ(row->Tag, dict.ChrTag(i));
