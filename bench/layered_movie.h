@@ -12,6 +12,16 @@ namespace quintra::bench {
 
 constexpr int kLayers = 500;
 
+// The movie written into `s` (signature first), its length field set, read.
+inline ObjPtr<Flash> LoadWrittenMovie(SwfStream& s) {
+  const uint32_t size = static_cast<uint32_t>(s.Size);
+  for (int k = 0; k < 4; ++k) s.Data[4 + k] = static_cast<uint8_t>(size >> (8 * k));
+  s.SetPosition(1);
+  auto flash = MakeObj<Flash>(nullptr);
+  flash->ImportFrom(s, false, 0);
+  return flash;
+}
+
 inline ObjPtr<Flash> LayeredMovie(int64_t frames, int64_t changed) {
   auto s = MakeObj<SwfStream>(nullptr);
   s->WriteBytes("FWS\x06\0\0\0\0", 8);
@@ -45,12 +55,7 @@ inline ObjPtr<Flash> LayeredMovie(int64_t frames, int64_t changed) {
     s->WriteWord(1 << 6);
   }
   s->WriteWord(0);
-  const uint32_t size = static_cast<uint32_t>(s->Size);
-  for (int k = 0; k < 4; ++k) s->Data[4 + k] = static_cast<uint8_t>(size >> (8 * k));
-  s->SetPosition(1);
-  auto flash = MakeObj<Flash>(nullptr);
-  flash->ImportFrom(*s, false, 0);
-  return flash;
+  return LoadWrittenMovie(*s);
 }
 
 }  // namespace quintra::bench

@@ -1,7 +1,7 @@
 // The document window: opening a movie (reading it, building its timeline and
-// filling every sheet) and selecting the last frame of a long movie (the
-// layers of that frame, the property list and the script pane) should grow
-// with the movie and no faster.
+// filling every sheet), selecting the last frame of a long movie (the layers
+// of that frame, the property list and the script pane) and showing a long
+// script should grow with the movie and no faster.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -16,7 +16,9 @@
 #include "runtime/errors.h"
 #include "swf/movie/flash.h"
 #include "ui/app/deferred_update.h"
+#include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/document/view_selection.h"
 #include "ui/views/sheet_model.h"
 
 using namespace quintra;
@@ -94,8 +96,59 @@ void BM_SelectLastFrame(benchmark::State& state) {
   ClearErrorLog();
 }
 
+// One frame whose script holds `statements` times `if (v) { play(); }`.
+ObjPtr<Flash> LongScriptMovie(int64_t statements) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  s->WriteBytes("FWS\x06\0\0\0\0", 8);
+  s->WriteByte(0x00);  // empty rectangle
+  s->WriteWord(0x0C00);
+  s->WriteWord(1);
+  // Push "v", GetVariable, Not, If over the next action, Play.
+  const uint8_t statement[] = {0x96, 3, 0, 0, 'v', 0, 0x1C, 0x12, 0x9D, 2, 0, 1, 0, 0x06};
+  s->WriteWord(12 << 6 | 0x3F);  // DoAction, long form
+  s->WriteLong(static_cast<uint32_t>(statements * static_cast<int64_t>(sizeof statement) + 1));
+  for (int64_t i = 0; i < statements; ++i) s->WriteBytes(statement, sizeof statement);
+  s->WriteByte(0);
+  s->WriteWord(1 << 6);
+  s->WriteWord(0);
+  return bench::LoadWrittenMovie(*s);
+}
+
+// The script row of that movie selected on the Actionscripts sheet: the
+// script listed as p-code (second range 0, 2) or decompiled (1, 3), in colour
+// (2, 3) or not, into the pane.
+void BM_ShowLongScript(benchmark::State& state) {
+  const int64_t statements = state.range(0);
+  UseTemporaryAppDir();
+  TSwfForm window;
+  window.show();
+  window.OpenFlash(LongScriptMovie(statements).release());
+  FlushDeferredUpdate();
+  const bool pcode = state.range(1) % 2 == 0, colour = state.range(1) >= 2;
+  window.Action("ActionPcode")->setChecked(pcode);
+  window.View().PcodeMode = pcode;
+  window.Action("ActionColorize")->setChecked(colour);
+  window.View().Colorize = colour;
+  window.SetActivePage(kPageActionScripts);
+  SheetModel* model = window.ListModel(kActionScriptsList);
+  if (model->Count() != 1) {
+    state.SkipWithError("no script row");
+    return;
+  }
+  BaseObj* row = model->RowAt(0);
+  window.SelectRowIn(kActionScriptsList, row);
+  FlushDeferredUpdate();
+  // Without the main window nothing serves the view's update: it is run here.
+  for (auto _ : state) ViewSelection::Update(&window.View());
+  state.SetLabel(std::to_string(window.ScriptPane()->LineCount()) + " lines");
+  state.SetComplexityN(statements);
+  CancelDeferredUpdate();
+  ClearErrorLog();
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenLargestCorpusMovieInWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSyntheticMovieInWindow)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLastFrame)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowLongScript)->ArgsProduct({{2500, 10000, 40000}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);

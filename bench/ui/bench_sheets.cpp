@@ -13,6 +13,7 @@
 #include <string>
 
 #include "corpus_movies.h"
+#include "layered_movie.h"
 #include "runtime/bitstream.h"
 #include "runtime/errors.h"
 #include "swf/core/record_header.h"
@@ -35,15 +36,6 @@ std::vector<uint8_t> Words(std::initializer_list<uint16_t> words) {
     out.push_back(static_cast<uint8_t>(w >> 8));
   }
   return out;
-}
-
-ObjPtr<Flash> Load(SwfStream& s) {
-  const uint32_t n = static_cast<uint32_t>(s.Size);
-  for (int i = 0; i < 4; ++i) s.Data[4 + i] = static_cast<uint8_t>(n >> (8 * i));
-  s.SetPosition(1);
-  auto flash = MakeObj<Flash>(nullptr);
-  flash->ImportFrom(s, false, 0);
-  return flash;
 }
 
 // A DefineShape body: the ID, an empty rectangle, no styles, no records.
@@ -80,7 +72,7 @@ ObjPtr<Flash> BusyMovie(int64_t frames) {
     Record(*s, TagCode::ShowFrame, {});
   }
   Record(*s, TagCode::End, {});
-  return Load(*s);
+  return bench::LoadWrittenMovie(*s);
 }
 
 // `n` shapes, each placed by a sprite of its own, and every sprite placed on
@@ -110,7 +102,7 @@ ObjPtr<Flash> WideLibrary(int64_t n) {
   }
   Record(*s, TagCode::ShowFrame, {});
   Record(*s, TagCode::End, {});
-  return Load(*s);
+  return bench::LoadWrittenMovie(*s);
 }
 
 void FillAll(Flash* flash, SheetRowLists& lists) {

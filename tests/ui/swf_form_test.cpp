@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <filesystem>
 
@@ -445,6 +446,42 @@ class SwfFormTest : public QObject {
     w->ActionListUpdate();
     QVERIFY(!w->Action("ActionCopyText")->isEnabled());
     s.main->ActionCloseAllExecute();
+  }
+
+  // Colour runs given while the pane is filled reach the text when the
+  // filling ends, as one edit; a run given afterwards shows at once; runs
+  // beyond the text are passed over; clearing drops the runs not yet shown.
+  void scriptPaneColourRuns() {
+    ScriptView pane;
+    const auto colourAt = [&pane](int pos) {
+      QTextCursor c(pane.document());
+      c.setPosition(pos + 1);
+      const QTextCharFormat f = c.charFormat();
+      return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
+    };
+    const QColor blue(0, 0, 255), red(255, 0, 0);
+    pane.BeginUpdate();
+    pane.AddLine("if (a) {");
+    pane.AddLine("}");
+    pane.SetColor(0, 2, 0xFF0000);  // BGR
+    pane.SetColor(20, 5, 0x0000FF);
+    pane.EndUpdate();
+    QCOMPARE(pane.toPlainText(), QString("if (a) {\n}\n"));
+    QCOMPARE(colourAt(0), blue);
+    QCOMPARE(colourAt(1), blue);
+    QCOMPARE(colourAt(4), QColor());
+    pane.SetColor(4, 1, 0x0000FF);
+    QCOMPARE(colourAt(4), red);
+    QCOMPARE(colourAt(5), QColor());
+
+    pane.BeginUpdate();
+    pane.AddLine("x");
+    pane.SetColor(0, 1, 0x0000FF);
+    pane.ClearLines();
+    pane.AddLine("y");
+    pane.EndUpdate();
+    QCOMPARE(pane.toPlainText(), QString("y\n"));
+    QCOMPARE(colourAt(0), QColor());
   }
 
   void backgroundColourChangesTheMovie() {

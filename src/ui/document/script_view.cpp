@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace quintra {
 
@@ -36,6 +37,8 @@ ScriptView::ScriptView(QWidget* parent) : QTextEdit(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Nobody edits the pane; an undo stack would keep every colour run.
+  document()->setUndoRedoEnabled(false);
 }
 
 int32_t ScriptView::LengthOf(const std::string& text) const {
@@ -52,11 +55,26 @@ void ScriptView::AddLine(const std::string& line) {
 }
 
 void ScriptView::FlushPending() {
-  if (pending_.isEmpty()) return;
+  if (pending_.isEmpty() && runs_.empty()) return;
   QTextCursor c(document());
-  c.movePosition(QTextCursor::End);
-  c.insertText(pending_, QTextCharFormat());
-  pending_.clear();
+  c.beginEditBlock();
+  if (!pending_.isEmpty()) {
+    c.movePosition(QTextCursor::End);
+    c.insertText(pending_, QTextCharFormat());
+    pending_.clear();
+  }
+  const int end = document()->characterCount() - 1;
+  for (const ColorRun& run : runs_) {
+    if (run.Start < 0 || run.Length <= 0 || run.Start >= end) continue;
+    c.setPosition(run.Start);
+    c.setPosition(static_cast<int>(std::min<int64_t>(int64_t{run.Start} + run.Length, end)),
+                  QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setForeground(ColorOf(run.Color));
+    c.mergeCharFormat(f);
+  }
+  runs_.clear();
+  c.endEditBlock();
 }
 
 void ScriptView::BeginUpdate() {
@@ -72,15 +90,8 @@ void ScriptView::EndUpdate() {
 }
 
 void ScriptView::SetColor(int32_t start, int32_t length, int32_t color) {
-  FlushPending();
-  const int end = document()->characterCount() - 1;
-  if (start < 0 || length <= 0 || start >= end) return;
-  QTextCursor c(document());
-  c.setPosition(start);
-  c.setPosition(std::min(start + length, end), QTextCursor::KeepAnchor);
-  QTextCharFormat f;
-  f.setForeground(ColorOf(color));
-  c.mergeCharFormat(f);
+  runs_.push_back({start, length, color});
+  if (updates_ == 0) FlushPending();
 }
 
 void ScriptView::SetCaret(int32_t pos, int32_t color) {
@@ -95,6 +106,7 @@ void ScriptView::SetCaret(int32_t pos, int32_t color) {
 
 void ScriptView::ClearLines() {
   pending_.clear();
+  runs_.clear();
   clear();
   length_ = 0;
   lines_ = 0;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextEdit>
 #include <string>
+#include <vector>
 
 #include "ui/document/view_selection.h"
 
@@ -45,10 +46,18 @@ class ScriptView : public QTextEdit, public ScriptViewControl {
   void wheelEvent(QWheelEvent* e) override;
 
  private:
-  // Moves the lines gathered so far into the document.
+  // Moves the lines and colour runs gathered so far into the document, as
+  // one edit: a long script laid out once per run would take minutes.
   void FlushPending();
 
+  struct ColorRun {
+    int32_t Start;
+    int32_t Length;
+    int32_t Color;
+  };
+
   QString pending_;
+  std::vector<ColorRun> runs_;
   int32_t length_ = 0;
   int32_t lines_ = 0;
   int version_ = 6;
