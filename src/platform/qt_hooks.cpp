@@ -76,20 +76,39 @@ bool QtHooks::SetStatusText(const std::string& text) {
 std::string QtHooks::StatusText() { return status_ ? status_->text().toStdString() : std::string(); }
 
 void QtHooks::SetProgressPosition(int percent) {
-  if (progress_) progress_->setValue(percent);
+  if (!progress_ || progress_->value() == percent) return;
+  // The bar would paint itself at once; RepaintBars decides when it does.
+  progress_->setUpdatesEnabled(false);
+  progress_->setValue(percent);
+  progress_->setUpdatesEnabled(true);
+  progressDirty_ = true;
 }
 
 int QtHooks::ProgressPosition() { return progress_ ? progress_->value() : 0; }
 
 void QtHooks::RepaintBars() {
-  // The caller works on without returning to the event loop. The progress
-  // bar repaints itself at once when a new value changes its look; painting
-  // it again for every caption of a long run of nested operations would cost
-  // more than the work it reports.
+  // The caller works on without returning to the event loop, so the bars are
+  // painted here. Every nested operation (each sprite read or written) opens
+  // a session of its own and changes both bars twice, and one paint takes a
+  // few milliseconds: painted every time, the bars cost more than the work
+  // they report. They are painted at most every kBarPaintGapMs; a change
+  // passed over shows with the next paint, at the latest when the event loop
+  // runs again.
+  if (painted_.isValid() && painted_.elapsed() < kBarPaintGapMs) return;
+  bool painted = false;
   if (status_ && status_->isVisible() && status_->text() != paintedStatus_) {
     status_->repaint();
     paintedStatus_ = status_->text();
+    painted = true;
   }
+  if (progress_ && progressDirty_) {
+    if (progress_->isVisible()) {
+      progress_->repaint();
+      painted = true;
+    }
+    progressDirty_ = false;
+  }
+  if (painted) painted_.start();
 }
 
 IdleWork::IdleWork(std::function<void()> work) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -50,6 +51,9 @@ class QtHooks : public UserHooks {
   QPointer<QProgressBar> progress_;
   Chooser chooser_;
   QString paintedStatus_;
+  bool progressDirty_ = false;
+  QElapsedTimer painted_;
+  static constexpr qint64 kBarPaintGapMs = 40;
 };
 
 // Runs `work` each time the event loop is about to wait for events: the

@@ -2,6 +2,7 @@
 // guard around event handling, the hooks into the bars, path shortening.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLockFile>
@@ -231,9 +232,12 @@ class PlatformTest : public QObject {
     SetHooks(old == &hooks ? nullptr : old);
   }
 
-  // Nested busy captions and progress steps of one value repaint the
-  // progress bar only when its value changes.
-  void progressIsRepaintedOnlyWhenItChanges() {
+  // The bars are painted while the caller works on without the event loop:
+  // the first change at once, a step of the same value never, and a long run
+  // of short nested sessions (each sprite of a big movie read in one of its
+  // own) at most once every few milliseconds, not twice per session, which
+  // took minutes.
+  void busyBarsArePaintedAtOnceButNotForEverySession() {
     QLabel panel;
     QProgressBar bar;
     bar.setRange(0, 100);
@@ -248,6 +252,7 @@ class PlatformTest : public QObject {
       }
     } counter;
     bar.installEventFilter(&counter);
+    panel.installEventFilter(&counter);
     QtHooks hooks;
     hooks.SetStatusPanel(&panel);
     hooks.SetProgressBar(&bar);
@@ -255,24 +260,35 @@ class PlatformTest : public QObject {
     SetStatusBar(true);
     SetProgressBar(true);
     StartBusy("Loading SWF");
+    QVERIFY(counter.Paints >= 1);
+    QTest::qWait(60);
+    counter.Paints = 0;
+    SetProgress(0);
+    QCOMPARE(counter.Paints, 0);
     SetProgress(40);
-    const int afterFirst = counter.Paints;
-    QVERIFY(afterFirst >= 1);
-    for (int i = 0; i < 5; ++i) {
-      SetProgress(40);
-      StartBusy("Updating");
-      SetProgress(40);
+    QVERIFY(counter.Paints >= 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    counter.Paints = 0;
+    constexpr int kSessions = 2000;
+    for (int i = 1; i <= kSessions; ++i) {
+      StartBusy("Importing frames");
+      SetProgress(100);
       EndBusy();
+      SetProgress(i * 100 / kSessions);
     }
-    // The inner caption starts at 0 and goes to 40: two changes each time.
-    QCOMPARE(counter.Paints - afterFirst, 10);
-    SetProgress(90);
-    QCOMPARE(counter.Paints - afterFirst, 11);
+    const qint64 spent = clock.elapsed();
+    QVERIFY2(counter.Paints <= 2 * (spent / 40 + 2),
+             qPrintable(QString("%1 paints in %2 ms").arg(counter.Paints).arg(spent)));
+    QCOMPARE(panel.text(), QString("Loading SWF..."));
+    QCOMPARE(bar.value(), 100);
     EndBusy();
     SetStatusBar(false);
     SetProgressBar(false);
     SetHooks(old == &hooks ? nullptr : old);
     bar.removeEventFilter(&counter);
+    panel.removeEventFilter(&counter);
   }
 
   void textGoesToTheClipboard() {
