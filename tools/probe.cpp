@@ -297,6 +297,8 @@ int CmdChars(const std::vector<std::string>& args) {
   int code = Open(*flash, args[0]);
   if (code != kExitNotOpened) {
     Dict& dict = *flash->DictObj;
+    // One export per character: each clears only the marks of the one before.
+    Dict::MarkLog log(dict);
     for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
       std::string line;
       try {
