@@ -185,6 +185,40 @@ ObjPtr<Flash> ShapeMovie(int64_t edges) {
   });
 }
 
+// A library of `n` empty shapes (second argument 0) or sprites of one empty
+// frame (1), each extracted into a movie of its own, as "Save All Library
+// Symbols" does: each extraction should cost the same whatever the size of
+// the library.
+void BM_ExtractEverySymbolOfAWideLibrary(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  const bool sprites = state.range(1) == 1;
+  auto source = OneFrameMovie([n, sprites](SwfStream& s) {
+    for (int64_t id = 1; id <= n; ++id) {
+      if (sprites) {
+        WriteRecordHeader(s, TagCode::DefineSprite, 8);
+        s.WriteWord(static_cast<uint16_t>(id));
+        s.WriteWord(1);
+        WriteRecordHeader(s, TagCode::ShowFrame, 0);
+        WriteRecordHeader(s, TagCode::End, 0);
+        continue;
+      }
+      WriteRecordHeader(s, TagCode::DefineShape, 7);
+      s.WriteWord(static_cast<uint16_t>(id));
+      for (int i = 0; i < 5; ++i) s.WriteByte(0);
+    }
+  });
+  if (!LoadedCleanly(state)) return;
+  Dict& dict = *source->DictObj;
+  for (auto _ : state) {
+    Dict::MarkLog log(dict, true);
+    for (int32_t i = 1; i <= dict.ChrList->Count; ++i) benchmark::DoNotOptimize(BuildAndWrite(dict.ChrTag(i), kSymbolShown));
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_ExtractEverySymbolOfAWideLibrary)
+    ->ArgsProduct({{1000, 4000, 16000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_ShapeDrawnRecordByRecord(benchmark::State& state) {
   const int64_t edges = state.range(0);
   auto source = ShapeMovie(edges);

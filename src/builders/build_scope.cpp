@@ -1,5 +1,7 @@
 #include "builders/build_scope.h"
 
+#include <algorithm>
+
 #include "runtime/bitstream.h"
 #include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
@@ -20,27 +22,43 @@ BuildScope::BuildScope(Dict* source, uint8_t scriptMode)
       redirect_(RedirectImportAssets, RedirectImportAssets),
       importWritten_(ImportAssetsWritten, ImportAssetsWritten),
       initClips_(InitClipCollector, InitClipCollector),
-      source_(source) {
+      source_(source),
+      outerWatch_(Movie::Watch) {
   if (!source_) return;
-  chrMarks_.reserve(static_cast<size_t>(source_->ChrList->Count));
-  for (int32_t i = 1; i <= source_->ChrList->Count; ++i) chrMarks_.push_back(source_->ChrTag(i)->Exported);
-  speMarks_.reserve(static_cast<size_t>(source_->SpeList->Count));
-  for (int32_t i = 1; i <= source_->SpeList->Count; ++i) speMarks_.push_back(source_->SpeTag(i)->Exported);
-  for (int32_t i = 1; i <= source_->ChrList->Count; ++i)
-    if (auto* sprite = dynamic_cast<DefineSpriteTag*>(source_->ChrTag(i))) {
-      shown_.emplace_back(sprite->Frames, sprite->Frames->ShownFrame);
-    } else if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(source_->ChrTag(i))) {
-      VideoState state{stream, stream->CurrentFrame, {}};
-      state.FrameMarks.reserve(static_cast<size_t>(stream->Frames->Count));
-      for (int32_t f = 1; f <= stream->Frames->Count; ++f) state.FrameMarks.push_back(stream->FrameAt(f)->Exported);
-      videos_.push_back(std::move(state));
-    }
+  // In a run of builds under a mark log the marks set are known: only those
+  // are kept, or a library saved symbol by symbol would take time growing
+  // with the square of its size.
+  logged_ = source_->MarksLogged();
+  if (logged_) {
+    loggedMarks_ = source_->MarkedTags();
+  } else {
+    chrMarks_.reserve(static_cast<size_t>(source_->ChrList->Count));
+    for (int32_t i = 1; i <= source_->ChrList->Count; ++i) chrMarks_.push_back(source_->ChrTag(i)->Exported);
+    speMarks_.reserve(static_cast<size_t>(source_->SpeList->Count));
+    for (int32_t i = 1; i <= source_->SpeList->Count; ++i) speMarks_.push_back(source_->SpeTag(i)->Exported);
+  }
+  watch_.Source = source_;
+  Movie::Watch = &watch_;
+  for (DefineVideoStreamTag* stream : source_->VideoStreamTags()) {
+    VideoState state{stream, stream->CurrentFrame, {}};
+    state.FrameMarks.reserve(static_cast<size_t>(stream->Frames->Count));
+    for (int32_t f = 1; f <= stream->Frames->Count; ++f) state.FrameMarks.push_back(stream->FrameAt(f)->Exported);
+    videos_.push_back(std::move(state));
+  }
 }
 
 BuildScope::~BuildScope() {
+  // Putting things back is no change of the build's, nor of an outer one's.
+  Movie::Watch = nullptr;
   if (source_) {
     // The lists are not edited by a build; should they have changed, the
     // marks that still have a place get theirs back.
+    if (logged_ && source_->MarksLogged()) {
+      source_->RestoreMarks(loggedMarks_);
+    } else if (logged_) {
+      for (int32_t i = 1; i <= source_->ChrList->Count; ++i) source_->ChrTag(i)->Exported = false;
+      for (int32_t i = 1; i <= source_->SpeList->Count; ++i) source_->SpeTag(i)->Exported = false;
+    }
     for (int32_t i = 1; i <= source_->ChrList->Count && static_cast<size_t>(i) <= chrMarks_.size(); ++i)
       source_->ChrTag(i)->Exported = chrMarks_[static_cast<size_t>(i - 1)];
     for (int32_t i = 1; i <= source_->SpeList->Count && static_cast<size_t>(i) <= speMarks_.size(); ++i)
@@ -52,29 +70,44 @@ BuildScope::~BuildScope() {
     for (int32_t f = 1; f <= v.Stream->Frames->Count && static_cast<size_t>(f) <= v.FrameMarks.size(); ++f)
       v.Stream->FrameAt(f)->Exported = v.FrameMarks[static_cast<size_t>(f - 1)];
   }
-  for (auto& [movie, frame] : shown_) {
-    if (frame == 0) {
-      movie->ResetDisplayList();
-      continue;
-    }
-    if (movie->ShownFrame == frame) continue;
-    // The frame it showed before is built again; what cannot be is not shown.
-    try {
-      movie->GotoFrame(frame, source_);
-    } catch (...) {
-      movie->ResetDisplayList();
-    }
+  // The sprites the build moved, in list order, each back to the frame it
+  // showed; those it shows that are to show nothing, emptied.
+  std::vector<std::pair<Movie*, int32_t>> moved = std::move(watch_.Before);
+  try {
+    if (source_ && moved.size() > 1)
+      std::stable_sort(moved.begin(), moved.end(), [this](const auto& a, const auto& b) {
+        return source_->ChrIndexOf(static_cast<Tag*>(a.first->Parent)) <
+               source_->ChrIndexOf(static_cast<Tag*>(b.first->Parent));
+      });
+  } catch (...) {
+  }
+  const auto showsNothing = [this](const Movie* movie) {
+    return std::find(nothingAfter_.begin(), nothingAfter_.end(), movie) != nothingAfter_.end();
+  };
+  for (auto& [movie, frame] : moved) ShowAgain(*movie, showsNothing(movie) ? 0 : frame);
+  for (Movie* movie : nothingAfter_)
+    if (!watch_.Noted.count(movie)) ShowAgain(*movie, 0);
+  Movie::Watch = outerWatch_;
+}
+
+void BuildScope::ShowAgain(Movie& movie, int32_t frame) {
+  if (frame == 0) {
+    // Most sprites of a library showed nothing and still show nothing.
+    if (movie.ShownFrame != 0 || !movie.Layers->IsCleared()) movie.ResetDisplayList();
+    return;
+  }
+  if (movie.ShownFrame == frame) return;
+  // The frame it showed before is built again; what cannot be is not shown.
+  try {
+    movie.GotoFrame(frame, source_);
+  } catch (...) {
+    movie.ResetDisplayList();
   }
 }
 
 void BuildScope::ShowNothingAfter(Movie& movie) {
-  for (auto& [shown, frame] : shown_) {
-    if (shown == &movie) {
-      frame = 0;
-      return;
-    }
-  }
-  shown_.emplace_back(&movie, 0);
+  if (std::find(nothingAfter_.begin(), nothingAfter_.end(), &movie) == nothingAfter_.end())
+    nothingAfter_.push_back(&movie);
 }
 
 ObjPtr<SwfStream> NewScratchStream(int32_t delta) {

@@ -12,6 +12,7 @@
 
 #include "actions/act_script.h"
 #include "swf/core/switches.h"
+#include "swf/movie/frame.h"
 
 namespace quintra {
 
@@ -37,6 +38,8 @@ class BuildScope {
   void ShowNothingAfter(Movie& movie);
 
  private:
+  void ShowAgain(Movie& movie, int32_t frame);
+
   SwitchScope<uint8_t> scriptMode_;
   SwitchScope<bool> skipVideo_;
   SwitchScope<bool> outline_;
@@ -45,7 +48,12 @@ class BuildScope {
   SwitchScope<PtrList*> initClips_;
   Dict* source_;
   std::vector<bool> chrMarks_, speMarks_;
-  std::vector<std::pair<Movie*, int32_t>> shown_;
+  bool logged_ = false;
+  std::vector<Tag*> loggedMarks_;
+  // The movies the build shows that are to show nothing when it ends.
+  std::vector<Movie*> nothingAfter_;
+  Movie::ShownLog watch_;
+  Movie::ShownLog* outerWatch_ = nullptr;
   struct VideoState {
     DefineVideoStreamTag* Stream;
     int32_t CurrentFrame;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "builders/bitmap_bytes.h"
+#include "builders/build_scope.h"
 #include "builders/defined_before_use.h"
 #include "builders/model_references.h"
 #include "builders/frame_layer.h"
@@ -268,6 +269,33 @@ TEST_F(SymbolMovieTest, SpritesWhoseBoundsTheBuildTookShowWhatTheyShowedBefore) 
     EXPECT_EQ(frames(3)->ShownFrame, 0);
     EXPECT_EQ(frames(3)->Layers->Count, 0);
   }
+}
+
+TEST_F(SymbolMovieTest, ABuildWithinAnotherPutsBackWhatItMovedAndTheOuterTheRest) {
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1))
+      .Tag(TagCode::DefineSprite, SpriteOf(2, 1, 2))
+      .Tag(TagCode::DefineSprite, SpriteOf(3, 2))
+      .Tag(TagCode::PlaceObject, Place(3))
+      .Show()
+      .End();
+  auto source = LoadBytes(m.Get());
+  auto frames = [&](uint16_t sprite) { return static_cast<DefineSpriteTag*>(source->DictObj->GetChr(sprite))->Frames; };
+  frames(3)->GotoFrame(1, source->DictObj);
+  {
+    BuildScope outer(source->DictObj, kScriptsKeep);
+    frames(3)->ResetDisplayList();
+    // Sprite 3's bounds replay sprite 2; the inner build puts it back, and
+    // that is no change the outer one has to undo.
+    Built(*source, 3, kSymbolShown);
+    EXPECT_EQ(frames(2)->ShownFrame, 0);
+    EXPECT_EQ(frames(3)->ShownFrame, 0);
+    frames(2)->GotoFrame(2, source->DictObj);
+  }
+  EXPECT_EQ(frames(2)->ShownFrame, 0);
+  EXPECT_EQ(frames(2)->Layers->Count, 0);
+  EXPECT_EQ(frames(3)->ShownFrame, 1);
+  EXPECT_EQ(frames(3)->Layers->Count, 1);
 }
 
 TEST_F(SymbolMovieTest, CharactersWithNothingInThemBuildIntoMoviesThatLoadCleanly) {

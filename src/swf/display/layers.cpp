@@ -255,6 +255,12 @@ void LayerList::Clear() {
   SoundIDs->Clear();
 }
 
+bool LayerList::IsCleared() const {
+  return Count == 0 && byDepth_.empty() && indexValid_ && touched_.empty() && touchedExact_ && DoActions->Count == 0 &&
+         Labels->Count == 0 && Anchors->Count == 0 && Restarted && Emptied && !Changed && SoundFlags == 0 &&
+         SoundIDs->Count == 0;
+}
+
 void LayerList::Done() {
   FreeObj(DoActions, this);
   FreeObj(Labels, this);

@@ -119,6 +119,8 @@ class LayerList : public ObjList {
   void ApplyTag(Tag* tag, Dict* dict);
   void ClearFrameLists();
   void ResetChangeMarks();
+  // In the state Clear leaves: clearing again would change nothing.
+  bool IsCleared() const;
   // 1-based position of the first layer at `depth`; 0 when none.
   int32_t IndexOfDepth(uint16_t depth);
   // The first layer at `depth` showing `chr`, else IndexOfDepth.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "runtime/errors.h"
+#include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/core/switches.h"
 #include "swf/core/tag.h"
@@ -110,6 +111,8 @@ void Dict::ResetChrIndex() {
   byId_.clear();
   byChr_.clear();
   position_.clear();
+  sprites_.clear();
+  streams_.clear();
   chrIndexed_ = 0;
   chrChanges_ = ChrList ? ChrList->Changes : 0;
 }
@@ -132,7 +135,22 @@ void Dict::SyncChrIndex() {
     byId_.try_emplace(t->ChrID, t);
     if (t->Chr) byChr_.try_emplace(t->Chr, t);
     position_.try_emplace(t, chrIndexed_ + 1);
+    if (t->Code == TagCode::DefineSprite) {
+      if (auto* sprite = dynamic_cast<DefineSpriteTag*>(t)) sprites_.push_back(sprite);
+    } else if (t->Code == TagCode::DefineVideoStream) {
+      if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) streams_.push_back(stream);
+    }
   }
+}
+
+const std::vector<DefineSpriteTag*>& Dict::SpriteTags() {
+  SyncChrIndex();
+  return sprites_;
+}
+
+const std::vector<DefineVideoStreamTag*>& Dict::VideoStreamTags() {
+  SyncChrIndex();
+  return streams_;
 }
 
 void Dict::SyncSpeIndex() {
@@ -316,8 +334,10 @@ void Dict::ResetExportMarks() {
   SweepMark = 1;
   // Within a log every mark was set through MarkExported; a change of the
   // lists (a tag noted may be gone) falls back to the whole reset.
-  if (logging_ && loggedChrChanges_ == ChrList->Changes && loggedSpeChanges_ == SpeList->Changes) {
+  if (MarksLogged()) {
     for (Tag* t : loggedMarks_) t->Exported = false;
+    if (logVideo_)
+      for (DefineVideoStreamTag* stream : VideoStreamTags()) stream->ResetFrames();
     for (const RelatedKey& key : loggedRelated_)
       if (auto it = related_.find(key); it != related_.end()) it->second.Written = 0;
     loggedMarks_.clear();
@@ -344,14 +364,28 @@ void Dict::MarkExported(Tag* tag) {
   if (logging_) loggedMarks_.push_back(tag);
 }
 
-Dict::MarkLog::MarkLog(Dict& dict) : dict_(dict), skipVideo_(SkipVideoFrames, true), saved_(dict.logging_) {
+bool Dict::MarksLogged() const {
+  return logging_ && loggedChrChanges_ == ChrList->Changes && loggedSpeChanges_ == SpeList->Changes;
+}
+
+void Dict::RestoreMarks(const std::vector<Tag*>& tags) {
+  for (Tag* t : loggedMarks_) t->Exported = false;
+  loggedMarks_.clear();
+  for (Tag* t : tags) MarkExported(t);
+}
+
+Dict::MarkLog::MarkLog(Dict& dict, bool videoFrames)
+    : dict_(dict), skipVideo_(SkipVideoFrames, videoFrames ? SkipVideoFrames : true), saved_(dict.logging_) {
   dict_.logging_ = false;
   dict_.ResetExportMarks();
   dict_.logging_ = true;
+  savedVideo_ = dict_.logVideo_;
+  dict_.logVideo_ = dict_.logVideo_ || videoFrames;
 }
 
 Dict::MarkLog::~MarkLog() {
   dict_.logging_ = saved_;
+  dict_.logVideo_ = savedVideo_;
   if (!saved_) {
     dict_.loggedMarks_.clear();
     dict_.loggedRelated_.clear();

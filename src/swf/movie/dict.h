@@ -17,6 +17,8 @@
 
 namespace quintra {
 
+class DefineSpriteTag;
+class DefineVideoStreamTag;
 class Tag;
 
 // Export routines nest at most this deep whatever the user answers: beyond it
@@ -75,13 +77,15 @@ class Dict : public BaseObj {
   void MarkExported(Tag* tag);
 
   // A run of exports of single characters, one after the other with nothing
-  // edited between them (the cross references of the library): the dictionary
-  // notes the marks each export sets, so that the reset before the next one
-  // clears those instead of every tag of the movie. Video frames are not
-  // written while it runs; their marks would not be noted.
+  // edited between them (the cross references of the library, every symbol
+  // saved as a movie of its own): the dictionary notes the marks each export
+  // sets, so that the reset before the next one clears those instead of every
+  // tag of the movie. Video frames are not written while it runs unless
+  // asked for (the cross references need none); their marks are then cleared
+  // stream by stream.
   class MarkLog {
    public:
-    explicit MarkLog(Dict& dict);
+    explicit MarkLog(Dict& dict, bool videoFrames = false);
     ~MarkLog();
     MarkLog(const MarkLog&) = delete;
     MarkLog& operator=(const MarkLog&) = delete;
@@ -90,7 +94,17 @@ class Dict : public BaseObj {
     Dict& dict_;
     SwitchScope<bool> skipVideo_;
     bool saved_;
+    bool savedVideo_ = false;
   };
+  // Within a MarkLog, with neither list changed since its last reset: every
+  // tag marked now is among `MarkedTags` (a tag may be there twice).
+  bool MarksLogged() const;
+  const std::vector<Tag*>& MarkedTags() const { return loggedMarks_; }
+  // Clears the marks of MarkedTags and marks `tags` instead (MarksLogged).
+  void RestoreMarks(const std::vector<Tag*>& tags);
+  // The sprites and the video streams among the characters, in list order.
+  const std::vector<DefineSpriteTag*>& SpriteTags();
+  const std::vector<DefineVideoStreamTag*>& VideoStreamTags();
   void ExportVirtualTagTo(Tag* chr, SwfStream& s);
   void ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn);
   void ExportSpecialTagsTo(TagCode code, SwfStream& s);
@@ -134,6 +148,8 @@ class Dict : public BaseObj {
   std::unordered_map<const Tag*, int32_t> position_;
   int32_t chrIndexed_ = 0;
   uint32_t chrChanges_ = 0;
+  std::vector<DefineSpriteTag*> sprites_;
+  std::vector<DefineVideoStreamTag*> streams_;
   // Over SpeList items 1..speIndexed_: first tag per code, tags per (code,
   // RelatedChr), export tags per asset ID.
   struct RelatedKey {
@@ -159,6 +175,7 @@ class Dict : public BaseObj {
   // While a MarkLog runs: the tags marked and the related entries whose
   // written count moved since the last reset, and the list changes then.
   bool logging_ = false;
+  bool logVideo_ = false;  // video frames may be marked: streams are reset
   std::vector<Tag*> loggedMarks_;
   std::vector<RelatedKey> loggedRelated_;
   uint32_t loggedChrChanges_ = 0;

@@ -457,12 +457,21 @@ void Movie::TruncateFrames(int32_t count, Dict* dict) {
   while (Count > count) DeleteObj(Count);
 }
 
+Movie::ShownLog* Movie::Watch = nullptr;
+
+void Movie::NoteShown() {
+  if (!Watch || !Parent || Parent->ObjID != kTag || static_cast<Tag*>(Parent)->DictRef != Watch->Source) return;
+  if (Watch->Noted.insert(this).second) Watch->Before.emplace_back(this, ShownFrame);
+}
+
 void Movie::ResetDisplayList() {
+  NoteShown();
   Layers->Clear();
   ShownFrame = 0;
 }
 
 void Movie::GotoFrame(int32_t n, Dict* dict) {
+  NoteShown();
   if (Count == 0) {
     ResetDisplayList();
     return;

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
@@ -83,6 +86,17 @@ class Movie : public ObjList {
   // replaying from the shown frame onwards, or from frame 1 when going back.
   void GotoFrame(int32_t n, Dict* dict);
   void ResetDisplayList();
+
+  // While a builder runs, each sprite timeline of its source notes the frame
+  // it showed before its display list first changes, so that the builder puts
+  // back those few instead of looking at every sprite of the movie.
+  struct ShownLog {
+    const Dict* Source = nullptr;
+    std::vector<std::pair<Movie*, int32_t>> Before;
+    std::unordered_set<const Movie*> Noted;
+  };
+  static ShownLog* Watch;
+
   // Video streams placed with a ratio show the frame it names.
   void UpdateVideoLayers(Dict* dict);
   // The main timeline's frame rectangle; for a sprite the union of its
@@ -95,6 +109,7 @@ class Movie : public ObjList {
   // fails), inside a busy session.
   template <class WriteFrame>
   void ExportFrames(SwfStream& s, WriteFrame&& writeFrame);
+  void NoteShown();
 };
 
 }  // namespace quintra

@@ -11,6 +11,7 @@
 #include "swf/core/tag_codes.h"
 #include "swf/core/tag_names.h"
 #include "swf/movie/dict.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "ui/views/timeline_model.h"
 
@@ -100,6 +101,9 @@ ExtractResult ExtractSymbols(Flash* flash, const std::string& folder, const Symb
   Dict* dict = flash->DictObj;
   const int32_t n = dict->ChrList->Count;
   try {
+    // One build per symbol with nothing edited between them: each clears
+    // only the export marks of the one before.
+    Dict::MarkLog log(*dict, true);
     for (int32_t i = 1; i <= n; ++i) {
       Tag* tag = dict->ChrTag(i);
       if (tag && SymbolTicked(static_cast<uint16_t>(tag->Code), ticked)) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <set>
 
+#include "builders/frame_range.h"
+#include "builders/symbol_movie.h"
 #include "support/test_support.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_codes.h"
@@ -208,6 +210,56 @@ TEST_F(ExtractBatch, EverySymbolOfTheLargestCorpusMovie) {
   EXPECT_EQ(hooks.CountCalls("Ask: Overwrite existing file "), 2);
   EXPECT_EQ(FilesIn(folder), expected);
   ClearErrorLog();
+}
+
+// Every corpus movie, every symbol: the batch, which clears only the export
+// marks of the symbol before, writes what building each symbol alone writes,
+// with the same complaints.
+TEST_F(ExtractBatch, BatchOfSymbolsWritesWhatSingleBuildsWrite) {
+  const std::vector<std::string> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  struct Built {
+    std::string Bytes;
+    std::vector<std::string> Log;
+    bool operator==(const Built&) const = default;
+  };
+  const auto build = [](Tag* tag, uint8_t mode) {
+    ClearErrorLog();
+    auto target = MakeObj<Flash>(nullptr);
+    auto s = MakeObj<SwfStream>(nullptr);
+    try {
+      BuildTagMovie(tag, *target, kScriptsKeep, mode);
+      target->ExportTo(*s);
+    } catch (const MyException& e) {
+      ErrorLog.push_back(std::string("ended: ") + e.what());
+    }
+    Built b{std::string(reinterpret_cast<const char*>(s->Data), static_cast<size_t>(s->Size)), ErrorLog};
+    ClearErrorLog();
+    return b;
+  };
+  SymbolBoxes all;
+  all.fill(true);
+  int compared = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    auto source = MakeObj<Flash>(nullptr);
+    const bool loaded = LoadCorpusMovie(*source, file);
+    ClearErrorLog();
+    if (!loaded) continue;
+    Dict& dict = *source->DictObj;
+    std::vector<Built> alone;
+    for (int32_t i = 1; i <= dict.ChrList->Count; ++i)
+      alone.push_back(build(dict.ChrTag(i), SymbolBuildMode(static_cast<uint16_t>(dict.ChrTag(i)->Code))));
+    std::vector<Built> batch;
+    const ExtractResult r = ExtractSymbols(source.get(), "", all, [&](Tag* tag, const std::string&, uint8_t mode) {
+      batch.push_back(build(tag, mode));
+    });
+    EXPECT_FALSE(r.Ended);
+    ASSERT_EQ(batch.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) EXPECT_TRUE(batch[i] == alone[i]) << "character " << i + 1;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 // The largest corpus movie that loads cleanly with at least two layers, layer
