@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "runtime/bitstream.h"
-#include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
