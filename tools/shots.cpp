@@ -89,6 +89,27 @@ void OnModal(std::function<void(QWidget*)> act, QWidget* notThis = nullptr, int 
   });
 }
 
+// While one lives, questions (a later version, damaged data, a movie of more
+// than 5 MB) are answered with their default button, Yes, and the error log
+// after them is closed.
+class AnswerQuestions {
+ public:
+  AnswerQuestions() {
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        if (box->isVisible() && box->defaultButton()) box->defaultButton()->click();
+      } else if (w && w == ErrorForm && w->isVisible()) {
+        ErrorForm->accept();
+      }
+    });
+    timer_.start(50);
+  }
+
+ private:
+  QTimer timer_;
+};
+
 // Saves the next modal window and closes it with `close`.
 void ShootModal(const char* name, std::function<void(QWidget*)> close = nullptr) {
   OnModal([name, close](QWidget* w) {
@@ -106,6 +127,9 @@ void ShootHexAndExtraction(QWidget* owner, const std::string& movie) {
   auto flash = MakeObj<Flash>(nullptr);
   std::string name = movie;
   bool failed = false;
+  // Loading and copying out records of a big movie ask before taking more
+  // than 5 MB.
+  AnswerQuestions answer;
   try {
     flash->LoadFromFile(name, failed);
   } catch (const MyException&) {
@@ -259,18 +283,7 @@ int main(int argc, char** argv) {
     main->show();
     QApplication::processEvents();
     {
-      // Questions the load asks (a later version, damaged data) are answered
-      // with their default button, Yes; the error log after it is closed.
-      QTimer answer;
-      QObject::connect(&answer, &QTimer::timeout, [] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
-          if (box->isVisible() && box->defaultButton()) box->defaultButton()->click();
-        } else if (w && w == ErrorForm && w->isVisible()) {
-          ErrorForm->accept();
-        }
-      });
-      answer.start(50);
+      AnswerQuestions answer;
       main->OpenFile(movie);
     }
     // The views as they are once the selection's update has run.
