@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 
 #include "decompiler/mytext.h"
@@ -247,6 +248,29 @@ class SwfFormTest : public QObject {
     w->Action("ActionF5Mode")->trigger();
     QVERIFY(w->Action("ActionF5Mode")->isChecked());
     QCOMPARE(int(w->View().MinVersion), 5);
+    s.main->ActionCloseAllExecute();
+  }
+
+  // The frames list opens on its first rows; the numbers of the last frames
+  // of a long movie are wider and must not show cut short when scrolled to.
+  void framesColumnFitsTheLastFrameNumber() {
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    s.main->show();
+    test::MovieBytes m(20000);
+    m.Tag(TagCode::DefineShape, test::Shape(1, 0x40));
+    m.Tag(TagCode::PlaceObject, test::Place(1, 1));
+    for (int f = 0; f < 20000; ++f) m.Show();
+    TSwfForm* w = s.OpenBytes("long.swf", m.End().Get());
+    QVERIFY(w);
+    QTreeView* frames = w->ListView(kFramesList);
+    QVERIFY(frames->isVisible());
+    const int rows = frames->model()->rowCount();
+    QCOMPARE(rows, 20000);
+    const QModelIndex last = frames->model()->index(rows - 1, 0);
+    QCOMPARE(last.data().toString(), QString("20000"));
+    QVERIFY2(frames->columnWidth(0) >= frames->sizeHintForIndex(last).width(),
+             qPrintable(QString("%1 < %2").arg(frames->columnWidth(0)).arg(frames->sizeHintForIndex(last).width())));
     s.main->ActionCloseAllExecute();
   }
 

@@ -97,8 +97,13 @@ void TSwfForm::FitColumns(ListViewId id) {
   QTreeView* list = lists_[id];
   if (!list || !list->isVisible() || !list->model()) return;
   constexpr int kWidest = 400;
+  // The rows in view are measured, and the last row too: frame numbers grow
+  // down a list, so the last ones of a long movie would otherwise show cut.
+  const int rows = list->model()->rowCount();
   for (int c = 0; c < list->model()->columnCount(); ++c) {
-    const int wanted = std::min(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c), kWidest);
+    int wanted = static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c);
+    if (rows > 0) wanted = std::max(wanted, list->sizeHintForIndex(list->model()->index(rows - 1, c)).width());
+    wanted = std::min(wanted, kWidest);
     if (wanted > list->columnWidth(c)) list->setColumnWidth(c, wanted);
   }
 }
