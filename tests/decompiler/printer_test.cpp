@@ -545,6 +545,24 @@ TEST_F(Printer, SchemesFollowTheOption) {
   Print(Trees::Block({}));
 }
 
+// A sum of far more terms than the printer nests: the innermost terms give
+// way to a mark and one warning, the outer ones print, and the stack holds
+// (100,000 levels overflowed it).
+TEST_F(Printer, ExpressionsNestedTooDeepAreCutWithAWarning) {
+  for (const int terms : {kMaxPrintNesting - 10, 100000}) {
+    SCOPED_TRACE(terms);
+    ErrorLog.clear();
+    Exp* sum = T().Var("x");
+    for (int i = 0; i < terms; ++i) sum = T().Bin(0x47, sum, T().Int(1));
+    const std::string text = Expr(sum);
+    const bool cut = terms > kMaxPrintNesting;
+    EXPECT_EQ(CountLog("EKExpStr5: expression nested too deep, inner part left out"), cut ? 1 : 0);
+    EXPECT_EQ(text.find("/* ... */") != std::string::npos, cut);
+    EXPECT_EQ(text.find("x + 1") != std::string::npos, !cut);
+    EXPECT_EQ(text.substr(text.size() - 9), " + 1) + 1");
+  }
+}
+
 TEST_F(Printer, MissingSubNodeEndsThatStatementOnly) {
   // A With without its body: the list's error, then the next statement.
   Text lines = Print(Trees::Block({T().N(0x94, {T().Var("o")}), T().N(0x06)}));

@@ -139,6 +139,19 @@ void AsPrinter::WriteExp(const Exp* node) {
     return;
   }
   if (node->Mark == kMarkDuplicate) return;
+  if (nesting_ >= kMaxPrintNesting) {
+    if (!tooDeepWarned_) {
+      tooDeepWarned_ = true;
+      Warning("EKExpStr5:expression nested too deep, inner part left out");
+    }
+    Add("/* ... */", ErrorColor);
+    return;
+  }
+  ++nesting_;
+  struct Leave {
+    int32_t& n;
+    ~Leave() { --n; }
+  } leave{nesting_};
   try {
     DebugPrefix(node);
     if (node->IsBlock()) {

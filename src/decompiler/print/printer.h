@@ -2,17 +2,25 @@
 // one script as source text, a syntax colour on every piece, into a text sink.
 #pragma once
 
+#include <cstdint>
+
 #include "decompiler/expr/exp.h"
 #include "decompiler/mytext.h"
 
 namespace quintra {
+
+// Nodes printed inside one another, at most. A script nests expressions as
+// deep as its byte code makes them (a sum of a thousand terms is a thousand
+// levels), and printing follows the nesting on the stack.
+constexpr int32_t kMaxPrintNesting = 1000;
 
 // Prints `tree` into `text`. `raised` is set when the script is shown for a
 // higher SWF version than its own (a Flash 4 script in the later syntax): then
 // negations read "not " and strings that hold a number print as that number.
 // Sets the syntax colours from MXColors first, on every call. A nil tree or
 // sink warns "EKExpStr5:invalid parameters" and prints nothing. Never raises
-// for a malformed tree: gaps become "/* Error<code> */" comments.
+// for a malformed tree: gaps become "/* Error<code> */" comments. Nodes nested
+// deeper than kMaxPrintNesting print as "/* ... */", with one warning.
 void EKExpStr5(const Exp* tree, MyText* text, bool raised);
 
 }  // namespace quintra

@@ -122,6 +122,8 @@ class AsPrinter {
   const bool raised_;
   int32_t depth_ = 0;  // expression depth: statements end their line only at 0
   int32_t level_ = 0;  // indentation level
+  int32_t nesting_ = 0;  // WriteExp calls now running
+  bool tooDeepWarned_ = false;
   const Exp* forFromWhile_ = nullptr;  // the while loop to print as a for loop
 
   friend class DepthRaise;
