@@ -151,4 +151,7 @@ void BM_ShowLongScript(benchmark::State& state) {
 BENCHMARK(BM_OpenLargestCorpusMovieInWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSyntheticMovieInWindow)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLastFrame)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowLongScript)->ArgsProduct({{2500, 10000, 40000}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowLongScript)
+    ->ArgsProduct({{2500, 10000, 40000}, {0, 1, 2, 3}})
+    ->Args({200000, 2})  // 1,000,000 actions as coloured p-code
+    ->Unit(benchmark::kMillisecond);

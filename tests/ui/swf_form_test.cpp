@@ -16,6 +16,9 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "decompiler/mytext.h"
@@ -506,6 +509,32 @@ class SwfFormTest : public QObject {
     pane.EndUpdate();
     QCOMPARE(pane.toPlainText(), QString("y\n"));
     QCOMPARE(colourAt(0), QColor());
+  }
+
+  // Each wheel step scrolls the pane by one line.
+  void scriptPaneWheelScrollsByLines() {
+    ScriptView pane;
+    pane.resize(300, 200);
+    pane.show();
+    pane.BeginUpdate();
+    for (int i = 0; i < 200; ++i) pane.AddLine("line " + std::to_string(i));
+    pane.EndUpdate();
+    pane.ToTop();
+    QScrollBar* bar = pane.verticalScrollBar();
+    const int top = bar->value();
+    auto wheel = [&](int delta) {
+      const QPointF at(10, 10);
+      QWheelEvent e(at, pane.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QApplication::sendEvent(pane.viewport(), &e);
+    };
+    wheel(-120);
+    QCOMPARE(bar->value(), top + 1);
+    wheel(-360);
+    QCOMPARE(bar->value(), top + 4);
+    wheel(120);
+    QCOMPARE(bar->value(), top + 3);
+    QCOMPARE(pane.cursorForPosition(QPoint(4, 4)).block().text(), QString("line 3"));
   }
 
   void backgroundColourChangesTheMovie() {

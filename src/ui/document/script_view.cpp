@@ -30,9 +30,8 @@ QString DecodeFileText(const std::string& bytes, int swfVersion) {
   return out;
 }
 
-ScriptView::ScriptView(QWidget* parent) : QTextEdit(parent) {
+ScriptView::ScriptView(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
-  setAcceptRichText(false);
   setFrameStyle(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
