@@ -185,14 +185,30 @@ ObjPtr<Flash> ShapeMovie(int64_t edges) {
   });
 }
 
-// A library of `n` empty shapes (second argument 0) or sprites of one empty
-// frame (1), each extracted into a movie of its own, as "Save All Library
-// Symbols" does: each extraction should cost the same whatever the size of
-// the library.
+// A library of `n` empty shapes (second argument 0), sprites of one empty
+// frame (1), or shapes beside a video stream of `n` frames (2), each
+// extracted into a movie of its own, as "Save All Library Symbols" does: each
+// extraction should cost the same whatever the size of the library.
 void BM_ExtractEverySymbolOfAWideLibrary(benchmark::State& state) {
   const int64_t n = state.range(0);
   const bool sprites = state.range(1) == 1;
-  auto source = OneFrameMovie([n, sprites](SwfStream& s) {
+  const bool video = state.range(1) == 2;
+  auto source = OneFrameMovie([n, sprites, video](SwfStream& s) {
+    if (video) {
+      WriteRecordHeader(s, TagCode::DefineVideoStream, 10);
+      s.WriteWord(static_cast<uint16_t>(n + 1));
+      s.WriteWord(static_cast<uint16_t>(n));
+      s.WriteWord(16);
+      s.WriteWord(16);
+      s.WriteByte(0);
+      s.WriteByte(2);
+      for (int64_t f = 0; f < n; ++f) {
+        WriteRecordHeader(s, TagCode::VideoFrame, 5);
+        s.WriteWord(static_cast<uint16_t>(n + 1));
+        s.WriteWord(static_cast<uint16_t>(f));
+        s.WriteByte(0);
+      }
+    }
     for (int64_t id = 1; id <= n; ++id) {
       if (sprites) {
         WriteRecordHeader(s, TagCode::DefineSprite, 8);
@@ -216,7 +232,7 @@ void BM_ExtractEverySymbolOfAWideLibrary(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_ExtractEverySymbolOfAWideLibrary)
-    ->ArgsProduct({{1000, 4000, 16000}, {0, 1}})
+    ->ArgsProduct({{1000, 4000, 16000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_ShapeDrawnRecordByRecord(benchmark::State& state) {

@@ -40,8 +40,11 @@ BuildScope::BuildScope(Dict* source, uint8_t scriptMode)
   Movie::Watch = &watch_;
   for (DefineVideoStreamTag* stream : source_->VideoStreamTags()) {
     VideoState state{stream, stream->CurrentFrame, {}};
-    state.FrameMarks.reserve(static_cast<size_t>(stream->Frames->Count));
-    for (int32_t f = 1; f <= stream->Frames->Count; ++f) state.FrameMarks.push_back(stream->FrameAt(f)->Exported);
+    // A stream without a frame written keeps nothing: it goes back to none.
+    if (stream->FramesMarked()) {
+      state.FrameMarks.reserve(static_cast<size_t>(stream->Frames->Count));
+      for (int32_t f = 1; f <= stream->Frames->Count; ++f) state.FrameMarks.push_back(stream->FrameAt(f)->Exported);
+    }
     videos_.push_back(std::move(state));
   }
 }
@@ -66,8 +69,9 @@ BuildScope::~BuildScope() {
   }
   for (VideoState& v : videos_) {
     v.Stream->CurrentFrame = v.CurrentFrame;
+    v.Stream->ClearFrameMarks();
     for (int32_t f = 1; f <= v.Stream->Frames->Count && static_cast<size_t>(f) <= v.FrameMarks.size(); ++f)
-      v.Stream->FrameAt(f)->Exported = v.FrameMarks[static_cast<size_t>(f - 1)];
+      if (v.FrameMarks[static_cast<size_t>(f - 1)]) v.Stream->SetFrameMark(f, true);
   }
   // The sprites the build moved, in list order, each back to the frame it
   // showed; those it shows that are to show nothing, emptied.

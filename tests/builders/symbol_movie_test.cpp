@@ -555,14 +555,39 @@ TEST_F(SymbolMovieTest, AVideoStreamIsLeftAtItsFrameWithItsFramesMarksAsTheyWere
     SCOPED_TRACE(c.Name);
     // Marks no build would leave: each is its own.
     stream->SetCurrentFrame(1);
-    stream->FrameAt(1)->Exported = false;
-    stream->FrameAt(2)->Exported = true;
+    stream->SetFrameMark(1, false);
+    stream->SetFrameMark(2, true);
     auto target = MakeObj<Flash>(nullptr);
     c.Build(*target);
     EXPECT_EQ(CountOf(SaveBytes(*target), Record(TagCode::VideoFrame, VideoFrameBody(1))), 1);
     EXPECT_EQ(stream->CurrentFrame, 1);
     EXPECT_FALSE(stream->FrameAt(1)->Exported);
     EXPECT_TRUE(stream->FrameAt(2)->Exported);
+  }
+}
+
+// A run of builds under a log that clears video frames, as Save All Library
+// Symbols makes: every build of the stream, whatever came before it, writes
+// both frames, and each build leaves no frame marked for the next.
+TEST_F(SymbolMovieTest, BuildsInALogWriteTheVideoFramesEachTime) {
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineShape, Shape(1, 0x40));
+  auto source = LoadBytes(WithTwoFrameVideo(m, 2).Get());
+  ASSERT_EQ(ErrorLog, std::vector<std::string>{});
+  Dict& dict = *source->DictObj;
+  auto* stream = dynamic_cast<DefineVideoStreamTag*>(dict.GetChr(3));
+  ASSERT_NE(stream, nullptr);
+  Dict::MarkLog log(dict, true);
+  for (const uint16_t id : {3, 1, 3, 3}) {
+    SCOPED_TRACE(id);
+    auto target = MakeObj<Flash>(nullptr);
+    BuildTagMovie(dict.GetChr(id), *target, kScriptsKeep, kSymbolShown);
+    const Bytes saved = SaveBytes(*target);
+    for (const uint16_t frame : {0, 1})
+      EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, VideoFrameBody(frame))), id == 3 ? 1 : 0);
+    EXPECT_FALSE(stream->FramesMarked());
+    EXPECT_FALSE(stream->FrameAt(1)->Exported);
+    EXPECT_FALSE(stream->FrameAt(2)->Exported);
   }
 }
 

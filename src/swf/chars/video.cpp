@@ -72,7 +72,7 @@ void DefineVideoStreamTag::ExportFollowersTo(SwfStream& s) {
   for (int32_t i = 1; i <= Frames->Count; ++i) {
     VideoDataTag* frame = FrameAt(i);
     if (frame->Exported) continue;
-    frame->Exported = 1;
+    MarkFrame(frame);
     frame->ExportTo(s);
   }
 }
@@ -90,7 +90,26 @@ void DefineVideoStreamTag::SetCurrentFrame(int32_t n) { CurrentFrame = std::max(
 
 void DefineVideoStreamTag::ResetFrames() {
   CurrentFrame = 1;
+  ClearFrameMarks();
+}
+
+void DefineVideoStreamTag::ClearFrameMarks() {
+  if (!framesMarked_) return;
   for (int32_t i = 1; i <= Frames->Count; ++i) FrameAt(i)->Exported = 0;
+  framesMarked_ = false;
+}
+
+void DefineVideoStreamTag::MarkFrame(VideoDataTag* frame) {
+  frame->Exported = 1;
+  framesMarked_ = true;
+}
+
+void DefineVideoStreamTag::SetFrameMark(int32_t n, bool written) {
+  VideoDataTag* frame = FrameAt(n);
+  if (written)
+    MarkFrame(frame);
+  else
+    frame->Exported = 0;
 }
 
 int32_t DefineVideoStreamTag::FindFrame(int32_t n) const {
@@ -119,7 +138,7 @@ void DefineVideoStreamTag::ExportFramesTo(SwfStream& s) {
   for (int32_t i = first; i <= last; ++i) {
     VideoDataTag* frame = FrameAt(i);
     if (frame->Exported) continue;
-    frame->Exported = 1;
+    MarkFrame(frame);
     frame->ExportTo(s);
   }
 }

@@ -32,6 +32,13 @@ class DefineVideoStreamTag : public GenericTag {
   void SetCurrentFrame(int32_t n);
   // A new export run: back to frame 1, no frame written yet.
   void ResetFrames();
+  // Every frame unwritten; the current frame stays.
+  void ClearFrameMarks();
+  // Whether a frame may be marked written: when not, there is nothing to clear
+  // or to keep, so a run of builds does not walk a long video once per build.
+  bool FramesMarked() const { return framesMarked_; }
+  // Sets a frame's mark as it was kept from before a build.
+  void SetFrameMark(int32_t n, bool written);
   // 1-based index of the first frame whose number is at least n - 1; 0 when none.
   int32_t FindFrame(int32_t n) const;
   // Writes the frames up to the current one not yet written in this run.
@@ -46,6 +53,9 @@ class DefineVideoStreamTag : public GenericTag {
   // once per placement of a stream, and a scan per call made a long video's
   // export quadratic. Rebuilt when the frame count no longer matches.
   mutable std::vector<int32_t> highestNum_;
+  bool framesMarked_ = false;
+
+  void MarkFrame(VideoDataTag* frame);
 };
 
 class VideoDataTag : public GenericTag {
