@@ -85,6 +85,10 @@ class SwfFormTest : public QObject {
     QCOMPARE(w.FontHeight(), -11);
     QCOMPARE(w.ScriptPane()->font().pixelSize(), 11);
     QCOMPARE(w.ScriptPane()->LineCount(), 0);
+    QCOMPARE(w.ScriptPane()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    w.Action("ActionWordWrap")->trigger();
+    QCOMPARE(w.ScriptPane()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    w.Action("ActionWordWrap")->trigger();
     QCOMPARE(w.Tabs()->currentIndex(), int(kPageFrames));
     QCOMPARE(w.View().PreviewActions, uint8_t(1));
     QVERIFY(!fs::exists(SettingsFilePath()));

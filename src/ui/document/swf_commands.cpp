@@ -221,7 +221,7 @@ void TSwfForm::ClearAll() {
 void TSwfForm::UpdateAll() {
   BusyGuard busy("Updating");
   SetProgress(5);
-  script_->setLineWrapMode(Action("ActionWordWrap")->isChecked() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  WordWrapChanged();
   view_->ShowUnmodifiedLayers = Action("ActionShowUnmodLayers")->isChecked();
   view_->Colorize = Action("ActionColorize")->isChecked();
   UpdateTimeline();

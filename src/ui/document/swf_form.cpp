@@ -800,7 +800,7 @@ void TSwfForm::LoadSettings() {
     SetPanelSizes(bot, right, frames);
     ReadColumnWidths(ini);
     for (const auto& [key, action] : kShowKeys) Action(action)->setChecked(ini.ReadBool(kSectionSwf, key, true));
-    script_->setLineWrapMode(Action("ActionWordWrap")->isChecked() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    WordWrapChanged();
     int colorMode = ini.ReadInteger(kSectionSwf, "TimelineColorize", tlForm1_->Frames1()->ColorMode);
     tlForm1_->SetColorMode(colorMode != 0 ? 1 : 0);
     Action(colorMode != 0 ? "ActionColSymTyp" : "ActionColAni")->setChecked(true);
@@ -945,7 +945,8 @@ void TSwfForm::ShowUnmodLayersChanged() {
 void TSwfForm::ShowLongChanged() { UpdateSelection(kUpdateScriptOnly); }
 
 void TSwfForm::WordWrapChanged() {
-  script_->setLineWrapMode(Action("ActionWordWrap")->isChecked() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  const bool wrap = Action("ActionWordWrap")->isChecked();
+  script_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TSwfForm::ColorizeChanged() {
