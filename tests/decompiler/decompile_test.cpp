@@ -91,6 +91,26 @@ TEST_F(Framing, IfElseShowsThePartAfterTheIfFirst) {
   }
 }
 
+// A Flash 5 script's stand-in for a switch: every branch is a level of
+// nesting, and a chain of 250 still reads as else-ifs.
+TEST_F(Framing, ALongElseIfChainReadsAsElseIfs) {
+  constexpr int kBranches = 250;
+  ScriptAsm a;
+  for (int i = 0; i < kBranches; ++i) {
+    const std::string next = "N" + std::to_string(i);
+    a.Var("x").Int(i).Op(0x49).Op(0x12).If(next).Int(i).Op(0x26).Jump("End").Label(next);
+  }
+  a.Str("none").Op(0x26).Label("End");
+  auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, a.End().Bytes()).Show().End().Get());
+  const Text lines = Decompile(flash->MovieObj->FrameAt(1));
+  EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+  ASSERT_EQ(lines.size(), 2u * kBranches + 3);
+  EXPECT_EQ(lines[0], "    if (x == 0) {");
+  EXPECT_EQ(lines[2 * kBranches - 2], "    } else if (x == " + std::to_string(kBranches - 1) + ") {");
+  EXPECT_EQ(lines[2 * kBranches], "    } else {");
+  EXPECT_EQ(lines[2 * kBranches + 1], "        trace (\"none\");");
+}
+
 TEST_F(Framing, ObjectsWithoutScriptsAndOtherKinds) {
   auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, kPlay).Show().End().Get());
   EXPECT_EQ(Decompile(flash.get()), (Text{"unexpected ObjectID"}));

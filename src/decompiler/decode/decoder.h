@@ -21,9 +21,11 @@ namespace decode {
 // Beyond this nesting of blocks no duplicate copies are made and bodies work
 // on the stack they were entered with.
 constexpr int32_t kDeepDepth = 10;
-// Beyond this nesting, blocks, structures and trial decodes are decoded flat:
-// far below what exhausts the stack, and above any nesting real scripts show.
-constexpr int32_t kMaxDepth = 100;
+// Beyond this nesting, blocks, structures and trial decodes are decoded flat.
+// Each branch of an else-if chain is a level, and Flash 5 scripts, which have
+// no switch, chain hundreds of them; a level takes well under 10 KB of stack
+// even in a sanitizer build.
+constexpr int32_t kMaxDepth = 300;
 
 // Copies of trees share one allowance per decode, and no single copy passes a
 // fixed size, so that duplicating a value again and again cannot make the tree
