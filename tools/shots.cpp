@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -236,10 +237,15 @@ void ShootSheets(TMainForm* main) {
     if (page.Index == kPageTimeline) {
       w->TimelinePane()->SetSelection(1, 1, 1, 1, false, false);
     } else if (page.Index == kPageFrames) {
-      for (int i = 0; i < model->Count(); ++i) {
+      // Each selection fills the layers list: a long movie that places
+      // nothing is not walked frame by frame to its end.
+      const int tries = std::min(model->Count(), 1000);
+      bool placed = false;
+      for (int i = 0; i < tries && !placed; ++i) {
         w->SelectRowIn(kFramesList, model->RowAt(i));
-        if (w->ListModel(kLayersList)->Count() > 0) break;
+        placed = w->ListModel(kLayersList)->Count() > 0;
       }
+      if (!placed) w->SelectRowIn(kFramesList, model->RowAt(0));
       w->SelectRowIn(kLayersList, w->ListModel(kLayersList)->RowAt(0));
     } else {
       BaseObj* row = model->RowAt(0);
