@@ -10,6 +10,7 @@
 #include "decompiler/print/printer_impl.h"
 #include "decompiler/print/syntax_colors.h"
 #include "runtime/errors.h"
+#include "runtime/switch_scope.h"
 #include "runtime/options.h"
 
 namespace quintra {
@@ -147,11 +148,7 @@ void AsPrinter::WriteExp(const Exp* node) {
     Add("/* ... */", ErrorColor);
     return;
   }
-  ++nesting_;
-  struct Leave {
-    int32_t& n;
-    ~Leave() { --n; }
-  } leave{nesting_};
+  SwitchScope deeper(nesting_, nesting_ + 1);
   try {
     DebugPrefix(node);
     if (node->IsBlock()) {

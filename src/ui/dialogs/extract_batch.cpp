@@ -11,7 +11,6 @@
 #include "swf/core/tag_codes.h"
 #include "swf/core/tag_names.h"
 #include "swf/movie/dict.h"
-#include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "ui/views/timeline_model.h"
 
