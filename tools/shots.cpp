@@ -289,15 +289,20 @@ int main(int argc, char** argv) {
     main->show();
     QApplication::processEvents();
     {
+      // Selecting a row of a damaged movie can log errors, and the log then
+      // shows itself; it is closed as after opening.
       AnswerQuestions answer;
       main->OpenFile(movie);
+      // The views as they are once the selection's update has run.
+      FlushDeferredUpdate();
+      Save(main, "main-window");
+      main->resize(1000, 720);
+      ShootSheets(main);
+      main->resize(696, 480);
+      FlushDeferredUpdate();
+      QApplication::processEvents();
+      ClearErrorLog();
     }
-    // The views as they are once the selection's update has run.
-    FlushDeferredUpdate();
-    Save(main, "main-window");
-    main->resize(1000, 720);
-    ShootSheets(main);
-    main->resize(696, 480);
 
     // The error log, with a few entries.
     ErrorLog.push_back("SwfStream.ReadUI16: read beyond end of stream. [Warning]");
