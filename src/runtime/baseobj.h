@@ -147,7 +147,21 @@ T* NewObj(BaseObj* parent, Args&&... args) {
   } else {
     obj = new T(std::forward<Args>(args)...);
   }
-  SetUpObj(obj, parent);
+  // The object is a T and nothing else, so where T's life-cycle steps are
+  // public they need no virtual dispatch and may be inlined: this is the
+  // hot path of loading.
+  if constexpr (requires(T* o) {
+                  o->T::Init();
+                  o->T::Clear();
+                }) {
+    ++NumBaseObjs;
+    obj->Parent = parent;
+    obj->ObjID = 0;
+    obj->T::Init();
+    obj->T::Clear();
+  } else {
+    SetUpObj(obj, parent);
+  }
   return obj;
 }
 
