@@ -1,5 +1,6 @@
 #include "runtime/text.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "runtime/options.h"
@@ -9,7 +10,7 @@ namespace quintra {
 std::string IndentStr(int32_t level) {
   // IndentSize is clamped here too, as a stray setting must not make a
   // negative or enormous indentation.
-  const int64_t blanks = static_cast<int64_t>(level) * ClampIndentSize(IndentSize);
+  const int64_t blanks = static_cast<int64_t>(std::min(level, kMaxIndentLevels)) * ClampIndentSize(IndentSize);
   if (blanks <= 0) return {};
   return std::string(static_cast<size_t>(blanks), ' ');
 }

@@ -9,7 +9,14 @@
 
 namespace quintra {
 
-// `level` times IndentSize blanks; empty for a level of 0 or below.
+// Deeper levels indent as this one. Damaged scripts can leave thousands of
+// structures open (each tellTarget without its end is one), and indenting
+// every line by its full depth made the text grow with the square of the
+// script's length.
+constexpr int32_t kMaxIndentLevels = 100;
+
+// `level` (at most kMaxIndentLevels) times IndentSize blanks; empty for a
+// level of 0 or below.
 std::string IndentStr(int32_t level);
 
 // A number as the user typed it: blanks dropped and ',' read as the decimal point.

@@ -1,10 +1,14 @@
 #include "decompiler/print/printer.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "decompiler/print/syntax_colors.h"
 #include "decompiler/tree_builder.h"
+#include "runtime/text.h"
 
 namespace quintra::test {
 namespace {
@@ -561,6 +565,29 @@ TEST_F(Printer, ExpressionsNestedTooDeepAreCutWithAWarning) {
     EXPECT_EQ(text.find("x + 1") != std::string::npos, !cut);
     EXPECT_EQ(text.substr(text.size() - 9), " + 1) + 1");
   }
+}
+
+TEST_F(Printer, ThousandsOfOpenTellTargetsKeepLinesShort) {
+  // Each tellTarget left open nests the rest of the script one level
+  // deeper; past the deepest indentation the lines stop growing.
+  const int open = 5000;
+  std::vector<Exp*> statements;
+  for (int i = 0; i < open; ++i) {
+    statements.push_back(T().N(0x20, {T().Var("c")}, kExpTellBegin));
+    statements.push_back(T().N(0x06));
+  }
+  const Text lines = Print(Trees::Block(statements));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(3 * open));
+  const std::string deepest(static_cast<size_t>(4 * kMaxIndentLevels), ' ');
+  EXPECT_EQ(lines[0], "    tellTarget (c) {");
+  EXPECT_EQ(lines[1], "        play();");
+  EXPECT_EQ(lines[2 * (kMaxIndentLevels - 1)], deepest + "tellTarget (c) {");
+  EXPECT_EQ(lines[2 * open - 1], deepest + "play();");
+  EXPECT_EQ(lines[2 * open], deepest + "}");
+  EXPECT_EQ(lines.back(), "    }");
+  size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  EXPECT_EQ(longest, deepest.size() + std::string("tellTarget (c) {").size());
 }
 
 TEST_F(Printer, MissingSubNodeEndsThatStatementOnly) {

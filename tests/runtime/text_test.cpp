@@ -24,6 +24,9 @@ TEST_F(TextHelpers, IndentIsLevelTimesIndentSize) {
       {0, 3, 0},  {16, 2, 32}, {2, 5, 10},
       // Out-of-range settings are clamped, never negative or huge.
       {-4, 3, 0}, {100, 1, 16},
+      // Deep levels stop growing, so that lines stay short however many
+      // structures a damaged script leaves open.
+      {4, kMaxIndentLevels, 400}, {4, kMaxIndentLevels + 1, 400}, {16, 1000000, 1600},
   };
   for (const Case& c : cases) {
     IndentSize = c.size;
