@@ -91,15 +91,19 @@ void OnModal(std::function<void(QWidget*)> act, QWidget* notThis = nullptr, int 
 }
 
 // While one lives, questions (a later version, damaged data, a movie of more
-// than 5 MB) are answered with their default button, Yes, and the error log
-// after them is closed.
+// than 5 MB) are answered Yes, and the error log after them is closed.
 class AnswerQuestions {
  public:
   AnswerQuestions() {
     QObject::connect(&timer_, &QTimer::timeout, [] {
       QWidget* w = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        if (box->isVisible() && box->defaultButton()) box->defaultButton()->click();
+        // A damaged script can ask every hundred warnings; Yes to All, where
+        // the box has it, answers the rest of them at once.
+        QAbstractButton* answer = box->defaultButton();
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == "Yes to &All") answer = b;
+        if (box->isVisible() && answer) answer->click();
       } else if (w && w == ErrorForm && w->isVisible()) {
         ErrorForm->accept();
       }
