@@ -11,8 +11,8 @@ namespace quintra {
 
 // Deeper levels indent as this one. Damaged scripts can leave thousands of
 // structures open (each tellTarget without its end is one), and indenting
-// every line by its full depth made the text grow with the square of the
-// script's length.
+// every line by its full depth would make the text grow with the square of
+// the script's length.
 constexpr int32_t kMaxIndentLevels = 100;
 
 // `level` (at most kMaxIndentLevels) times IndentSize blanks; empty for a
