@@ -1,5 +1,6 @@
 #include "actions/actions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -396,16 +397,18 @@ void GenericAct::ExportBodyTo(SwfStream& s) {
   if (SwfStream* body = Body.Made()) WriteRawBytes(*body, s);
 }
 
-std::string GenericAct::BodyToText() const {
+std::string GenericAct::BodyToText(int32_t maxBytes) const {
   const SwfStream* body = Body.Made();
   if (!body || body->Size == 0) return "";
   std::string text = " hexdata ";
+  const int32_t shown = std::min(body->Size, std::max(maxBytes, 0));
   char hex[8];
-  for (int32_t i = 0; i < body->Size; ++i) {
+  for (int32_t i = 0; i < shown; ++i) {
     std::snprintf(hex, sizeof hex, "0x%02X", body->Data[i]);
     if (i > 0) text += ',';
     text += hex;
   }
+  if (shown < body->Size) text += shown > 0 ? ",..." : "...";
   return text;
 }
 

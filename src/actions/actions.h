@@ -382,8 +382,9 @@ class GenericAct : public Act {
   void Done() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
-  // "" for an empty body, else " hexdata 0x01,0xAB".
-  std::string BodyToText() const;
+  // "" for an empty body, else " hexdata 0x01,0xAB"; beyond `maxBytes`
+  // bytes the rest shows as ",...".
+  std::string BodyToText(int32_t maxBytes = INT32_MAX) const;
 };
 
 // The action object for a code, owned by `owner` (its script). Unknown codes

@@ -118,7 +118,7 @@ class MnemonicCache {
   std::array<bool, 256> known_{};
 };
 
-void BuildPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics) {
+void BuildPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics, int32_t maxBodyBytes) {
   const size_t start = out.size();
   if (mnemonics)
     mnemonics->Append(out, act->ActionID);
@@ -222,20 +222,21 @@ void BuildPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics) {
   out += "swfAction0x"sv;
   out += code;
   out += ' ';
-  if (auto* g = dynamic_cast<GenericAct*>(act)) AppendOneLine(out, g->BodyToText());
+  if (auto* g = dynamic_cast<GenericAct*>(act)) AppendOneLine(out, g->BodyToText(maxBodyBytes));
   out += " // Unknown action"sv;
 }
 
 // The action's line after what `out` holds; a line that fails to build
 // leaves an error text instead of a part.
-void AppendPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics = nullptr) {
+void AppendPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics = nullptr,
+                     int32_t maxBodyBytes = INT32_MAX) {
   if (!act) {
     out += "!!!ERROR!!!"sv;
     return;
   }
   const size_t start = out.size();
   try {
-    BuildPcodeLine(out, act, mnemonics);
+    BuildPcodeLine(out, act, mnemonics, maxBodyBytes);
   } catch (const std::exception&) {
     out.resize(start);
     out += "!!ERROR!"sv;
@@ -250,6 +251,21 @@ void AppendPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics = null
 std::string PcodeLine(Act* act) {
   std::string line;
   AppendPcodeLine(line, act);
+  return line;
+}
+
+std::string PcodeLineForLog(Act* act) {
+  // The decoder may meet one action many times while it tries structures,
+  // and each time it logs the line: whole lines of a damaged script's
+  // 60 KB actions made the log tens of megabytes.
+  constexpr int32_t kBodyBytes = 128;
+  constexpr size_t kLength = 1000;
+  std::string line;
+  AppendPcodeLine(line, act, nullptr, kBodyBytes);
+  if (line.size() > kLength) {
+    line.resize(kLength);
+    line += "...";
+  }
   return line;
 }
 

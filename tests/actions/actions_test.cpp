@@ -211,6 +211,9 @@ TEST_F(ActTest, GenericBodyText) {
   a->Body->WriteByte(1);
   a->Body->WriteByte(171);
   EXPECT_EQ(a->BodyToText(), " hexdata 0x01,0xAB");
+  EXPECT_EQ(a->BodyToText(2), " hexdata 0x01,0xAB");
+  EXPECT_EQ(a->BodyToText(1), " hexdata 0x01,...");
+  EXPECT_EQ(a->BodyToText(0), " hexdata ...");
 }
 
 // ---- Push values ----

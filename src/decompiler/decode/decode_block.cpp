@@ -266,7 +266,7 @@ void Decoder::DecodeBlock(int32_t first, int32_t last, Exp* statements, const Co
     try {
       if (!CheckLoopStart(cur)) Dispatch(cur);
     } catch (const std::exception&) {
-      Warning("DecodeBlock:an error occured " + PcodeLine(cur.A));
+      Warning("DecodeBlock:an error occured " + PcodeLineForLog(cur.A));
     }
     // Handlers may consume actions after theirs, never give any back.
     i = std::max(i, cur.I);
@@ -385,7 +385,7 @@ void Decoder::Dispatch(Cursor& cur) {
     case kActIf: return DecodeIf(cur);
     default:
       DecodeSimpleAct(cur, false);
-      Warning("DecodeBlock:unhandled action " + PcodeLine(cur.A));
+      Warning("DecodeBlock:unhandled action " + PcodeLineForLog(cur.A));
       return;
   }
 }
@@ -491,7 +491,7 @@ int32_t Decoder::BoundedCount(Cursor& cur, int32_t count, int32_t perItem) {
   if (count <= 0) return 0;
   const int64_t held = cur.C.Stack->Depth() / perItem;
   if (count > held + kCountSlack) {
-    Warning("DecodeBlock:operand count beyond the stack " + PcodeLine(cur.A));
+    Warning("DecodeBlock:operand count beyond the stack " + PcodeLineForLog(cur.A));
     return static_cast<int32_t>(held);
   }
   return count;

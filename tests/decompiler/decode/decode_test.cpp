@@ -1,8 +1,11 @@
 // The handlers of the symbolic execution, the final passes, and decoding that
 // stays total and bounded on damaged or hostile scripts.
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "decompiler/decode/constructs.h"
+#include "decompiler/pcode.h"
 
 namespace quintra::test {
 namespace {
@@ -136,6 +139,21 @@ TEST_F(Decoding, UnhandledActions) {
   EXPECT_EQ(Logged("DecodeBlock:unhandled action "), 2);
   EXPECT_EQ(tree->SubCount(), 2);
   EXPECT_EQ(tree->Sub(1)->Code(), 0x2A);
+}
+
+// The decoder can meet an action many times while it tries structures, so
+// the log shows only the start of a long unknown action; the printed script
+// keeps all of it.
+TEST_F(Decoding, UnhandledActionsLogTheStartOfALongBody) {
+  DecodeOnly(Asm().Act(0xA0, std::vector<uint8_t>(5000, 0x11)).End());
+  ASSERT_EQ(Logged("DecodeBlock:unhandled action "), 1);
+  const std::string& line = ErrorLog.back();
+  size_t shown = 0;
+  for (size_t p = line.find("0x11"); p != std::string::npos; p = line.find("0x11", p + 1)) ++shown;
+  EXPECT_EQ(shown, 128u);
+  EXPECT_NE(line.find("swfAction0xA0  hexdata 0x11,0x11,"), std::string::npos);
+  EXPECT_NE(line.find(",0x11,... // Unknown action"), std::string::npos);
+  EXPECT_EQ(PcodeLine(script->GetAct(1)).size(), std::string("swfAction0xA0  hexdata  // Unknown action").size() + 5000 * 5 - 1);
 }
 
 TEST_F(Decoding, StoreIntoAFreshHighRegisterFillsWithDummies) {

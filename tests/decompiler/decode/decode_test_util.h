@@ -47,6 +47,11 @@ class Asm {
     ++actions_;
     return *this;
   }
+  Asm& Act(uint8_t code, const std::vector<uint8_t>& body) {
+    c_.Act(code, body);
+    ++actions_;
+    return *this;
+  }
   Asm& If(const std::string& label) { return Branch(kActIf, label); }
   Asm& Jump(const std::string& label) { return Branch(kActJump, label); }
   // Blocks whose body runs up to `end`.
