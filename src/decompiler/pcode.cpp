@@ -257,7 +257,7 @@ std::string PcodeLine(Act* act) {
 std::string PcodeLineForLog(Act* act) {
   // The decoder may meet one action many times while it tries structures,
   // and each time it logs the line: whole lines of a damaged script's
-  // 60 KB actions made the log tens of megabytes.
+  // 60 KB actions would make the log tens of megabytes.
   constexpr int32_t kBodyBytes = 128;
   constexpr size_t kLength = 1000;
   std::string line;

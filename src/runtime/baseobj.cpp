@@ -21,9 +21,7 @@ BaseObj* BaseObj::FindParent(uint8_t kind) const {
 }
 
 void SetUpObj(BaseObj* obj, BaseObj* parent) {
-  ++NumBaseObjs;
-  obj->Parent = parent;
-  obj->ObjID = 0;
+  AttachNewObj(obj, parent);
   obj->Init();
   obj->Clear();
 }

@@ -127,6 +127,13 @@ class BaseObj {
   BaseObj& operator=(const BaseObj&) = delete;
 };
 
+// Counts a newly made object and attaches it to its parent, before its Init.
+inline void AttachNewObj(BaseObj* obj, BaseObj* parent) {
+  ++NumBaseObjs;
+  obj->Parent = parent;
+  obj->ObjID = 0;
+}
+
 // Runs the steps that NewObj performs after allocation; makers of types whose
 // layout depends on a flag (colours with alpha, ...) store the flag first.
 void SetUpObj(BaseObj* obj, BaseObj* parent);
@@ -154,9 +161,7 @@ T* NewObj(BaseObj* parent, Args&&... args) {
                   o->T::Init();
                   o->T::Clear();
                 }) {
-    ++NumBaseObjs;
-    obj->Parent = parent;
-    obj->ObjID = 0;
+    AttachNewObj(obj, parent);
     obj->T::Init();
     obj->T::Clear();
   } else {
