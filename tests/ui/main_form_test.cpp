@@ -507,6 +507,29 @@ class MainFormTest : public QObject {
     main->ActionCloseAllExecute();
   }
 
+  // Over a maximized document window the next one opens maximized, and the
+  // first is maximized again when it is brought forward.
+  void windowOpenedOverAMaximizedOneIsMaximizedToo() {
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    s.program.Show();
+    QMdiArea* mdi = s.main->MdiArea();
+    QVERIFY(s.OpenBytes("a.swf", qtest::SmallMovie(true)));
+    QMdiSubWindow* first = mdi->currentSubWindow();
+    first->showMaximized();
+    QVERIFY(s.OpenBytes("b.swf", qtest::SmallMovie(false)));
+    QMdiSubWindow* second = mdi->currentSubWindow();
+    QVERIFY(second != first);
+    QVERIFY(second->isMaximized());
+    mdi->setActiveSubWindow(first);
+    QVERIFY(first->isMaximized());
+    // Restored, the next window opens restored as well.
+    first->showNormal();
+    QVERIFY(s.OpenBytes("c.swf", qtest::SmallMovie(false)));
+    QVERIFY(!mdi->currentSubWindow()->isMaximized());
+    s.main->ActionCloseAllExecute();
+  }
+
   void builtMovieOfAnEqualSelectionBringsItsWindowForward() {
     qtest::TempAppDir dir;
     Program program;

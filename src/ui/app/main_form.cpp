@@ -381,6 +381,10 @@ std::vector<SwfWindow*> TMainForm::SwfWindows() const {
 }
 
 QMdiSubWindow* TMainForm::AddSwfWindow(SwfWindow* window) {
+  // Over a maximized window the new one opens maximized, whatever state it
+  // keeps in the settings, as in any frame of documents.
+  QMdiSubWindow* current = mdi_->currentSubWindow();
+  const bool maximized = current && current->isMaximized();
   QMdiSubWindow* sub = mdi_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
@@ -395,6 +399,7 @@ QMdiSubWindow* TMainForm::AddSwfWindow(SwfWindow* window) {
     sub->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 200));
   sub->show();
   mdi_->setActiveSubWindow(sub);
+  if (maximized) sub->showMaximized();
   return sub;
 }
 
