@@ -587,6 +587,28 @@ class DocumentWindowTest : public QObject {
 
   // A movie of which nothing could be read: every command says so, or finds
   // nothing to work on, and the window stays.
+  // The main window's text report is offered while any sheet the report lists
+  // holds a row; frames alone give it nothing to write.
+  void textReportIsOfferedForRowsItWrites_data() {
+    QTest::addColumn<test::Bytes>("movie");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("frames only") << test::MovieBytes(2).Show().Show().End().Get() << false;
+    QTest::newRow("a special tag") << test::MovieBytes(1).Tag(TagCode::Protect).Show().End().Get() << true;
+    QTest::newRow("a frame label")
+        << test::MovieBytes(1).Tag(TagCode::FrameLabel, test::Body().S("a")).Show().End().Get() << true;
+    QTest::newRow("a frame script")
+        << test::MovieBytes(1).Tag(TagCode::DoAction, test::Body().B(0x07).B(0x00)).Show().End().Get() << true;
+  }
+  void textReportIsOfferedForRowsItWrites() {
+    QFETCH(test::Bytes, movie);
+    QFETCH(bool, offered);
+    qtest::DocumentSession s;
+    QVERIFY(s.OpenBytes("m.swf", movie));
+    s.main->UpdateActions();
+    QCOMPARE(s.main->Action("Save Swf Data as &Text")->isEnabled(), offered);
+    s.main->ActionCloseAllExecute();
+  }
+
   void commandsOnAMovieThatWasNotRead() {
     qtest::DocumentSession s;
     TSwfForm* w = s.OpenBytes("broken.swf", test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}), true);

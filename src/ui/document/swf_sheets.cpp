@@ -25,6 +25,7 @@
 #include "ui/document/property_rows.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/document/text_report.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/symbol_icons.h"
 #include "ui/views/timeline_grid.h"
@@ -299,8 +300,8 @@ void TSwfForm::PopupMenuASPopup() {
 }
 
 bool TSwfForm::HasReportRows() const {
-  return flash_ && flash_->MovieObj && flash_->DictObj &&
-         (flash_->MovieObj->Count > 0 || flash_->DictObj->ChrList->Count > 0);
+  return std::any_of(std::begin(kReportSheets), std::end(kReportSheets),
+                     [this](Sheet sheet) { return rows_.List(sheet)->Count > 0; });
 }
 
 int TSwfForm::LibraryRowCount() const { return rows_.List(Sheet::Library)->Count; }

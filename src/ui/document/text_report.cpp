@@ -73,9 +73,7 @@ ReportInput MakeReportInput(const std::string& title, Flash* flash, const Extrac
   in.Selection = selection;
   in.MinVersion = minVersion;
   in.PcodeMode = pcodeMode;
-  for (Sheet sheet : {Sheet::ActionScripts, Sheet::FrameLabels, Sheet::InstanceNames, Sheet::Library,
-                      Sheet::SpecialTags})
-    rows.Collect(sheet, flash);
+  for (Sheet sheet : kReportSheets) rows.Collect(sheet, flash);
   in.Scripts = rows.List(Sheet::ActionScripts);
   in.FrameLabels = rows.List(Sheet::FrameLabels);
   in.InstanceNames = rows.List(Sheet::InstanceNames);

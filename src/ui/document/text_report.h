@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/document/sheet_rows.h"
+
 namespace quintra {
 
 class BaseObj;
@@ -19,7 +21,6 @@ class ExtractionSelection;
 class Flash;
 class ObjList;
 class ScriptItem;
-class SheetRowLists;
 class Tag;
 
 using ReportLines = std::vector<std::string>;
@@ -37,6 +38,10 @@ struct ReportInput {
   ObjList* Library = nullptr;
   ObjList* SpecialTags = nullptr;
 };
+
+// The sheets whose rows the report writes.
+constexpr Sheet kReportSheets[] = {Sheet::ActionScripts, Sheet::FrameLabels, Sheet::InstanceNames, Sheet::Library,
+                                   Sheet::SpecialTags};
 
 // The input of a window's report: its movie and selection, and the rows of
 // the five sheets the report reads, collected into `rows` unless they were.
