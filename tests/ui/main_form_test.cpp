@@ -387,6 +387,26 @@ class MainFormTest : public QObject {
     QVERIFY(program.Main()->close());
   }
 
+  // A file named relative to the folder the program started in is kept by its
+  // whole path, so the next start from elsewhere still finds it.
+  void filesAreRecordedByTheirAbsolutePath() {
+    qtest::TempAppDir dir;
+    qtest::QuietSettings();
+    const std::vector<std::string> files = MakeFiles(dir, 1);
+    const fs::path before = fs::current_path();
+    fs::current_path(fs::path(files[0]).parent_path());
+    {
+      Program program;
+      QVERIFY(program.Start({"./" + fs::path(files[0]).filename().string()}));
+      program.Show();
+      QTRY_COMPARE(program.Main()->SwfWindows().size(), size_t(1));
+      QCOMPARE(program.Main()->Recent().Entries(), std::vector<std::string>({files[0]}));
+      QCOMPARE(program.Main()->ActiveSwfWindow()->Selection().Name, files[0]);
+      QVERIFY(program.Main()->close());
+    }
+    fs::current_path(before);
+  }
+
   void droppedFilesOpenAndADoubleClickOnTheFrameAsksForOne() {
     qtest::TempAppDir dir;
     Program program;

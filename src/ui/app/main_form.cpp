@@ -459,7 +459,20 @@ SwfWindow* TMainForm::FindSwfWindowFor(const ExtractionSelection& selection) {
   return nullptr;
 }
 
-void TMainForm::OpenFile(const std::string& fileName) {
+namespace {
+
+// A name relative to the folder the program started in means nothing to the
+// next start, nor to the recent-files list, which drops files it cannot find.
+std::string AbsoluteFileName(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(name, ec);
+  return ec || name.empty() ? name : path.lexically_normal().string();
+}
+
+}  // namespace
+
+void TMainForm::OpenFile(const std::string& name) {
+  const std::string fileName = AbsoluteFileName(name);
   FlushDeferredUpdate();
   PrepareActiveSwfWindow();
   recent_.Add(fileName);
