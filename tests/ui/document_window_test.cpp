@@ -395,6 +395,12 @@ class DocumentWindowTest : public QObject {
     TSwfForm* sprite = built();
     QVERIFY(sprite && !sprite->Selection().Special && sprite->Selection().SpecialForm);
     QCOMPARE(sprite->Selection().SymbolID, int32_t(static_cast<LibraryItem*>(spriteRow)->Tag->ChrID));
+    // The same sprite shown plainly: both windows say which is which.
+    QVERIFY(Select(w, kLibraryList, spriteRow));
+    w->ActionOpenSelectedNewExecute(false);
+    TSwfForm* plainSprite = built();
+    QVERIFY(plainSprite && plainSprite != sprite);
+    QCOMPARE(sprite->windowTitle(), plainSprite->windowTitle() + " (Special)");
 
     QVERIFY(Select(w, kLayersList, FirstListed(w, kLayersList)));
     const int32_t depth = w->View().RowDepth;

@@ -26,6 +26,7 @@
 #include "support/qt_test_support.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
+#include "ui/app/swf_window.h"
 #include "ui/dialogs/error_form.h"
 #include "ui_test_support.h"
 
@@ -405,6 +406,33 @@ class MainFormTest : public QObject {
       QVERIFY(program.Main()->close());
     }
     fs::current_path(before);
+  }
+
+  // A caption holds the file name as the system spells it and the symbol's
+  // name as the movie does; the taken-apart form says so.
+  void captionsDecodeTheMoviesNames_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("symbolName");
+    QTest::addColumn<bool>("specialForm");
+    QTest::addColumn<QString>("caption");
+    const QString file = QString::fromUtf8("/m/\xC3\xA4.swf");
+    QTest::newRow("Windows-1252 name") << 5 << QByteArray("Sprite 3 (\xE4)") << false
+                                       << file + QString::fromUtf8(" Sprite 3 (\xC3\xA4)");
+    QTest::newRow("UTF-8 name") << 6 << QByteArray("Sprite 3 (\xC3\xA4)") << false
+                                << file + QString::fromUtf8(" Sprite 3 (\xC3\xA4)");
+    QTest::newRow("taken apart") << 6 << QByteArray("Sprite 3") << true << file + " Sprite 3 (Special)";
+  }
+  void captionsDecodeTheMoviesNames() {
+    QFETCH(int, version);
+    QFETCH(QByteArray, symbolName);
+    QFETCH(bool, specialForm);
+    QFETCH(QString, caption);
+    auto selection = MakeObj<ExtractionSelection>(nullptr);
+    selection->Name = "/m/\xC3\xA4.swf";
+    selection->SymbolID = 3;
+    selection->SymbolName = symbolName.toStdString();
+    selection->SpecialForm = specialForm;
+    QCOMPARE(SelectionCaption(*selection, version), caption);
   }
 
   void droppedFilesOpenAndADoubleClickOnTheFrameAsksForOne() {

@@ -20,6 +20,7 @@
 #include "ui/document/sheet_fixture.h"
 #include "ui/views/property_panel.h"
 #include "ui/views/sheet_views.h"
+#include "ui/views/model_text.h"
 #include "ui/views/symbol_icons.h"
 
 using namespace quintra;
@@ -211,9 +212,29 @@ class SheetViewsTest : public QObject {
     QCOMPARE(panel.List()->rowCount(), 0);
   }
 
+  void modelTexts_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("UTF-8 from 6") << QByteArray("a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80") << 6
+                                  << QString::fromUtf8("a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
+    QTest::newRow("Windows-1252 below") << QByteArray("\xE4\x80\x9F") << 5
+                                        << QString::fromUtf8("\xC3\xA4\xE2\x82\xAC\xC5\xB8");
+    // Raw bytes beside a tag, or names from tools that knew no UTF-8: never a
+    // replacement mark.
+    QTest::newRow("stray bytes at 6") << QByteArray("\x8B_\x88\xB6x\xC3") << 6
+                                      << QString::fromUtf8("\xE2\x80\xB9_\xCB\x86\xC2\xB6x\xC3\x83");
+    QTest::newRow("overlong and surrogate at 6") << QByteArray("\xC0\xAF\xED\xA0\x80") << 6
+                                                 << QString::fromUtf8("\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xE2\x82\xAC");
+  }
   void modelTexts() {
-    QCOMPARE(ModelText("\xC3\xA4", 6), QString::fromUtf8("\xC3\xA4"));
-    QCOMPARE(ModelText("\xE4\x80\x9F", 5), QString::fromUtf8("\xC3\xA4\xE2\x82\xAC\xC5\xB8"));
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, version);
+    QFETCH(QString, shown);
+    QCOMPARE(ModelText(bytes.toStdString(), version), shown);
+  }
+
+  void symbolIcons() {
     QCOMPARE(SymbolIcon(-1).isNull(), false);
     QCOMPARE(SymbolPixmap(kImgCount).size(), QSize(16, 16));  // past the list: transparent
   }

@@ -29,6 +29,7 @@
 #include "runtime/errors.h"
 #include "runtime/options.h"
 #include "runtime/text.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "ui/app/deferred_update.h"
 #include "ui/app/swf_window.h"
@@ -500,7 +501,8 @@ void TMainForm::OpenFlashInWindow(Flash* flash, const ExtractionSelection& selec
   }
   SwfWindow* window = factory_ ? factory_() : new TSwfForm;
   window->Selection().Assign(selection);
-  window->setWindowTitle(QString::fromStdString(selection.Description(true)));
+  const bool known = flash && flash->DictObj && flash->DictObj->Header;
+  window->setWindowTitle(SelectionCaption(selection, known ? flash->DictObj->Header->Version : 0));
   AddSwfWindow(window);
   RunCommand([&] { window->OpenFlash(flash); });
 }

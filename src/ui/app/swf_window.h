@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 class QMenu;
@@ -16,6 +17,12 @@ class QMenu;
 namespace quintra {
 
 class Flash;
+
+// The caption of a window showing `selection` of a movie of `swfVersion`:
+// its description, the file name as the system spells it and the movie's
+// names as the movie does. A symbol taken apart says so, since the window that
+// shows it plainly has the same description.
+QString SelectionCaption(const ExtractionSelection& selection, int swfVersion);
 
 class SwfWindow : public QWidget {
  public:

@@ -12,6 +12,7 @@
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/options.h"
+#include "ui/views/model_text.h"
 
 namespace quintra {
 
@@ -65,7 +66,9 @@ void ErrorLogForm::Fill() {
   for (int i = 0; i < rows; ++i) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, QString::number(i + 1));
-    item->setText(1, QString::fromStdString(ErrorLog[i]));
+    // A line may quote a name or bytes of any movie: what is not UTF-8 shows
+    // as Windows-1252 rather than as replacement marks.
+    item->setText(1, ModelText(ErrorLog[i], 6));
     items.append(item);
   }
   list_->addTopLevelItems(items);

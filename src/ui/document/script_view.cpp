@@ -6,29 +6,17 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "ui/views/model_text.h"
+
 namespace quintra {
 
 namespace {
-
-// Windows-1252 at 0x80 to 0x9F; the other bytes are their own code points.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QColor ColorOf(int32_t bgr) {
   return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
 }  // namespace
-
-QString DecodeFileText(const std::string& bytes, int swfVersion) {
-  if (swfVersion >= 6) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  QString out;
-  out.reserve(static_cast<qsizetype>(bytes.size()));
-  for (unsigned char c : bytes) out.append(QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : char16_t(c)));
-  return out;
-}
 
 ScriptView::ScriptView(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
@@ -41,11 +29,11 @@ ScriptView::ScriptView(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 int32_t ScriptView::LengthOf(const std::string& text) const {
-  return static_cast<int32_t>(DecodeFileText(text, version_).size());
+  return static_cast<int32_t>(ModelText(text, version_).size());
 }
 
 void ScriptView::AddLine(const std::string& line) {
-  QString text = DecodeFileText(line, version_);
+  QString text = ModelText(line, version_);
   length_ += static_cast<int32_t>(text.size()) + 1;
   ++lines_;
   pending_ += text;

@@ -13,9 +13,6 @@
 
 namespace quintra {
 
-// The bytes of a movie's text as the user reads them.
-QString DecodeFileText(const std::string& bytes, int swfVersion);
-
 // A plain-text edit still takes character formats, and it lays out only the
 // lines in view: a script of 200,000 lines shows in about a third of the time
 // a fully laid-out document takes, and a wheel step is exactly one line.

@@ -134,7 +134,7 @@ bool TSwfForm::LoadSwf(const std::string& fileName) {
   view_->BGColor = flash_->DictObj ? flash_->DictObj->GetBkgColorText() : "FFFFFF";
   Selection().Name = name;
   Selection().AllLayers = true;
-  setWindowTitle(QString::fromStdString(Selection().Description(true)));
+  setWindowTitle(SelectionCaption(Selection(), MovieVersion()));
   Selection().FrameBase = timeline_->FirstFrameNo;
   view_->FrameBase = Selection().FrameBase;
   script_->SetSwfVersion(version);
@@ -168,7 +168,7 @@ void TSwfForm::OpenFlash(Flash* flash) {
   view_->FrameBase = Selection().FrameBase;
   timeline_->FirstFrameNo = Selection().FrameBase;
   script_->SetSwfVersion(version);
-  setWindowTitle(QString::fromStdString(Selection().Description(true)));
+  setWindowTitle(SelectionCaption(Selection(), MovieVersion()));
   UpdateAll();
   // Only the depths the new movie still has.
   tVisibleDepths kept;
@@ -179,7 +179,7 @@ void TSwfForm::OpenFlash(Flash* flash) {
         break;
       }
   Selection().Depths = kept;
-  setWindowTitle(QString::fromStdString(Selection().Description(true)));
+  setWindowTitle(SelectionCaption(Selection(), MovieVersion()));
   SetActivePage(kPageFrames);
   FocusFirstFrame(true);
   ShowErrorLog();

@@ -35,6 +35,7 @@
 #include "ui/dialogs/error_form.h"
 #include "ui/document/script_view.h"
 #include "ui/views/sheet_model.h"
+#include "ui/views/model_text.h"
 #include "ui/views/symbol_icons.h"
 #include "ui/views/timeline_grid.h"
 #include "ui/views/timeline_model.h"
@@ -522,8 +523,8 @@ void TSwfForm::BuildLayout() {
     UpdateSelection(kUpdateAll);
   });
   tlForm1_->Frames1()->OnWillFocus = [this](bool& focus) { focus = tabs_->currentIndex() == kPageTimeline; };
-  tlForm1_->Frames1()->OnFrameLabelOver = [this](int32_t frame, std::string& label) {
-    label = FrameLabelText(frame);
+  tlForm1_->Frames1()->OnFrameLabelOver = [this](int32_t frame, QString& label) {
+    label = ModelText(FrameLabelText(frame), MovieVersion());
   };
   for (int i = 0; i < kListViewCount; ++i) ApplyColumnWidths(static_cast<ListViewId>(i));
   ConnectLists();

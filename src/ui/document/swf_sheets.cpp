@@ -26,6 +26,7 @@
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
 #include "ui/document/text_report.h"
+#include "ui/views/model_text.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/symbol_icons.h"
 #include "ui/views/timeline_grid.h"
@@ -285,7 +286,7 @@ void TSwfForm::CopyNameOfRow() {
     text = label->Label;
   else
     return;
-  QApplication::clipboard()->setText(DecodeFileText(text, MovieVersion()));
+  QApplication::clipboard()->setText(ModelText(text, MovieVersion()));
 }
 
 void TSwfForm::PopupMenuASPopup() {
@@ -460,11 +461,11 @@ void TSwfForm::ShowProperties(ViewSelection& v) {
 
 void TSwfForm::ShowPropertyList(const PropertyList& list) {
   const int version = MovieVersion();
-  infoCap_->setText(DecodeFileText(list.Caption, version));
+  infoCap_->setText(ModelText(list.Caption, version));
   infoList_->setUpdatesEnabled(false);
   infoList_->clear();
   for (const PropertyRow& row : list.Rows) {
-    auto* item = new QTreeWidgetItem({DecodeFileText(row.Property, version), DecodeFileText(row.Value, version)});
+    auto* item = new QTreeWidgetItem({ModelText(row.Property, version), ModelText(row.Value, version)});
     // The narrow panel cuts long texts; the whole text shows on hovering.
     item->setToolTip(0, item->text(0));
     item->setToolTip(1, item->text(1));

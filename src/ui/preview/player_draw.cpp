@@ -36,6 +36,7 @@
 #include "swf/movie/frame.h"
 #include "swf/movie/zlib_block.h"
 #include "ui/preview/player_movie.h"
+#include "ui/views/model_text.h"
 
 namespace quintra {
 
@@ -634,19 +635,6 @@ QImage DecodeBitmap(Tag* tag, Dict* dict) {
   }
 }
 
-// Model text bytes: UTF-8 from version 6, Windows-1252 below.
-QString DecodeText(const std::string& bytes, int version) {
-  if (version >= 6) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  static const char16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-  QString out;
-  out.reserve(static_cast<qsizetype>(bytes.size()));
-  for (unsigned char c : bytes) out.append(c >= 0x80 && c < 0xA0 ? QChar(k80[c - 0x80]) : QChar(c));
-  return out;
-}
-
 // The plain text of a field's HTML: tags dropped, paragraphs and breaks as
 // new lines, the common entities decoded.
 QString PlainFromHtml(const QString& html) {
@@ -1035,13 +1023,13 @@ class FrameDrawer {
       p.setBrush(Qt::NoBrush);
     }
     if (!(edit.Flags & DefineEditTextTag::kHasText) || edit.InitialText.empty()) return;
-    QString text = DecodeText(edit.InitialText, version_);
+    QString text = ModelText(edit.InitialText, version_);
     if (edit.Flags & DefineEditTextTag::kHTML) text = PlainFromHtml(text);
     if (edit.Flags & DefineEditTextTag::kPassword) text = QString(text.size(), '*');
     if (text.isEmpty()) return;
     QFont font;
     if (auto* f2 = dynamic_cast<DefineFont2Tag*>(edit.Font); f2 && !f2->FontName.empty()) {
-      const QString name = DecodeText(f2->FontName, version_);
+      const QString name = ModelText(f2->FontName, version_);
       if (name == "_serif")
         font.setStyleHint(QFont::Serif);
       else if (name == "_typewriter")

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/document/sheet_columns.h"
+#include "ui/views/model_text.h"
 #include "ui/views/symbol_icons.h"
 
 namespace quintra {

@@ -2,6 +2,7 @@
 
 #include "runtime/errors.h"
 #include "swf/core/tag.h"
+#include "ui/views/model_text.h"
 #include "ui/views/symbol_icons.h"
 
 namespace quintra {

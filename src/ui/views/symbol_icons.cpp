@@ -258,12 +258,6 @@ const std::vector<QPixmap>& Pixmaps() {
 
 size_t Slot(int index) { return index >= 0 && index < kImgCount ? static_cast<size_t>(index + 1) : 0; }
 
-// Windows-1252 in 0x80 .. 0x9F; undefined places keep their value.
-const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 }  // namespace
 
 const QIcon& SymbolIcon(int index) {
@@ -278,16 +272,5 @@ const QIcon& SymbolIcon(int index) {
 const QPixmap& SymbolPixmap(int index) { return Pixmaps()[Slot(index)]; }
 
 int SymbolIconCount() { return kImgCount; }
-
-QString ModelText(const std::string& bytes, int swfVersion) {
-  if (swfVersion >= 6) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  QString out;
-  out.reserve(static_cast<qsizetype>(bytes.size()));
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    out += QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t{b});
-  }
-  return out;
-}
 
 }  // namespace quintra

@@ -3,9 +3,6 @@
 // the symbol types, then script, frame, layer, sound, label and anchor icons;
 // see SheetImage in ui/document/sheet_columns.h). Indices without a picture
 // give a transparent icon.
-//
-// And the one decoder of model texts for the views: names and labels are the
-// file's bytes, UTF-8 from SWF version 6, Windows-1252 below.
 #pragma once
 
 #include <QIcon>
@@ -22,8 +19,5 @@ const QIcon& SymbolIcon(int index);
 const QPixmap& SymbolPixmap(int index);
 // Number of entries in the list.
 int SymbolIconCount();
-
-// A model text as the user sees it.
-QString ModelText(const std::string& bytes, int swfVersion);
 
 }  // namespace quintra

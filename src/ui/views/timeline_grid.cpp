@@ -190,7 +190,7 @@ void TFrames::DrawHeader(QPainter& p) {
   if (HintX != 0) {
     HintX = (HintX - kL) / kW * kW + kL;
     const QFontMetrics m(GridFont(9));
-    const QString text = QString::fromLatin1(HintText.c_str());
+    const QString& text = HintText;
     Box(p, HintX - 4, 24, HintX + m.horizontalAdvance(text) + 4, m.height() + 28, c.frame, c.infoBg);
     p.setPen(c.infoText);
     p.drawText(QPoint(HintX, 26 + m.ascent()), text);
@@ -510,11 +510,11 @@ void TFrames::Move(const QPoint& pos, Qt::MouseButtons buttons) {
       if (HitTest(pos.x(), pos.y()) == kMarkerRow) {
         const int32_t frame = PointToFrame(pos.x());
         if (Timeline->FlagsOf(frame) & (kFrameLabel | kFrameAnchor)) {
-          std::string text;
+          QString text;
           if (OnFrameLabelOver) OnFrameLabelOver(frame, text);
           HintX = pos.x();
           HintText = text;
-          if (text.empty()) {
+          if (text.isEmpty()) {
             HintX = 0;
           } else {
             update();

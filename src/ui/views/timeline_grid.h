@@ -39,11 +39,11 @@ class TFrames : public QWidget {
   int32_t ColorMode = 0;  // 0 by animation, 1 by symbol type
   int32_t DragMode = 0;   // region of the press in progress
   int32_t HintX = 0;
-  std::string HintText;
+  QString HintText;
   int32_t LastPressRegion = 0;
 
   // Asked for the text of a label hint (in-out); may refuse the focus.
-  std::function<void(int32_t frame, std::string& label)> OnFrameLabelOver;
+  std::function<void(int32_t frame, QString& label)> OnFrameLabelOver;
   std::function<void(bool& focus)> OnWillFocus;
 
   int32_t VisibleFrameCount() const;
