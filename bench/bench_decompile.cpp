@@ -1,0 +1,246 @@
+// Decompiling beside the p-code listing of the same movie, through the entry
+// the probe's `as` command uses (every object that holds scripts, written
+// with DecompileObjTo): the ratio decompile/list, in time and in memory, is
+// the figure to watch.
+//
+// Movies: the synthetic script of 1,000,000 actions, and the corpus movies
+// named in QUINTRA_BENCH_MOVIES (paths below the corpus folder, separated by
+// commas). BM_DecompileOverListCorpus times both over every corpus movie
+// and names the three with the highest ratio, which are the ones to name
+// there. Memory is the peak resident size of loading and then listing, or
+// loading and then decompiling, each from a trimmed heap; run the Memory
+// cases in a process of their own (--benchmark_filter=Memory) so that what
+// other cases left behind does not blur them.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "decompile_walk.h"
+#include "decompiler/decompile.h"
+#include "movie_bytes.h"
+#include "runtime/errors.h"
+#include "swf/movie/script_walk.h"
+
+using namespace quintra;
+using namespace quintra::bench;
+
+namespace {
+
+int64_t DecompileAll(Flash& flash, bool pcode) {
+  CountingOutput out;
+  ForEachDecompilable(flash, [&](const std::string&, BaseObj* object) {
+    try {
+      DecompileObjTo(object, &out, false, 0, flash.DictObj, pcode);
+    } catch (const MyException&) {
+    }
+  });
+  ClearErrorLog();
+  return out.Lines;
+}
+
+int64_t ActionsOf(Flash& flash) {
+  int64_t n = 0;
+  ForEachScript(flash, [&](const std::string&, ActScript& script) { n += script.ActCount(); });
+  return n;
+}
+
+// ---- time ----
+
+using MovieOf = const MovieBytes& (*)();
+
+// The writing alone, on a movie loaded once.
+void Write(benchmark::State& state, const MovieBytes& m, bool pcode) {
+  auto s = StreamOf(m);
+  auto flash = Load(m, *s);
+  int64_t lines = 0;
+  for (auto _ : state) {
+    lines = DecompileAll(*flash, pcode);
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["actions"] = static_cast<double>(ActionsOf(*flash));
+  state.SetLabel(m.Name);
+}
+
+// What the user waits for: loading and then writing.
+void LoadAndWrite(benchmark::State& state, const MovieBytes& m, bool pcode) {
+  auto s = StreamOf(m);
+  int64_t lines = 0;
+  for (auto _ : state) {
+    auto flash = Load(m, *s);
+    lines = DecompileAll(*flash, pcode);
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.SetLabel(m.Name);
+}
+
+void ListMovie(benchmark::State& state, MovieOf movie) { Write(state, movie(), true); }
+void DecompileMovie(benchmark::State& state, MovieOf movie) { Write(state, movie(), false); }
+void LoadListMovie(benchmark::State& state, MovieOf movie) { LoadAndWrite(state, movie(), true); }
+void LoadDecompileMovie(benchmark::State& state, MovieOf movie) { LoadAndWrite(state, movie(), false); }
+
+BENCHMARK_CAPTURE(ListMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadListMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadDecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
+
+// Seconds per run of `f`: the least of a few batches, each long enough for
+// the clock.
+template <class F>
+double SecondsPerRun(F&& f) {
+  using Clock = std::chrono::steady_clock;
+  double best = 1e30;
+  for (int batch = 0; batch < 3; ++batch) {
+    int64_t runs = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+      f();
+      ++runs;
+      elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < 0.005);
+    best = std::min(best, elapsed / static_cast<double>(runs));
+  }
+  return best;
+}
+
+// Every corpus movie: loading and decompiling over loading and listing (the
+// label names the three highest), and the writing alone.
+void BM_DecompileOverListCorpus(benchmark::State& state) {
+  struct Ratio {
+    double Whole, Writing;
+    std::string Name;
+  };
+  std::vector<Ratio> ratios;
+  for (auto _ : state) {
+    ratios.clear();
+    const std::string dir = CorpusDir();
+    for (const std::string& file : CorpusFiles()) {
+      const MovieBytes m = FromFile(file);
+      auto s = StreamOf(m);
+      const double loadList = SecondsPerRun([&] { DecompileAll(*Load(m, *s), true); });
+      const double loadDecompile = SecondsPerRun([&] { DecompileAll(*Load(m, *s), false); });
+      auto flash = Load(m, *s);
+      const double list = SecondsPerRun([&] { DecompileAll(*flash, true); });
+      const double decompile = SecondsPerRun([&] { DecompileAll(*flash, false); });
+      ratios.push_back({loadDecompile / loadList, decompile / list, file.substr(std::min(dir.size() + 1, file.size()))});
+    }
+  }
+  if (ratios.empty()) return;
+  auto worst = [&](double Ratio::*field) {
+    std::sort(ratios.begin(), ratios.end(), [&](const Ratio& a, const Ratio& b) { return a.*field > b.*field; });
+    state.counters[field == &Ratio::Whole ? "median ratio" : "writing median ratio"] = ratios[ratios.size() / 2].*field;
+    state.counters[field == &Ratio::Whole ? "worst ratio" : "writing worst ratio"] = ratios.front().*field;
+  };
+  worst(&Ratio::Writing);
+  worst(&Ratio::Whole);
+  std::ostringstream label;
+  for (size_t k = 0; k < ratios.size() && k < 3; ++k)
+    label << (k ? ", " : "") << ratios[k].Name << " " << static_cast<int>(ratios[k].Whole * 100 + 0.5) / 100.0;
+  state.SetLabel(label.str());
+  state.counters["movies"] = static_cast<double>(ratios.size());
+}
+BENCHMARK(BM_DecompileOverListCorpus)->Unit(benchmark::kSecond)->Iterations(1);
+
+// ---- memory ----
+
+int64_t StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.compare(0, key.size(), key) == 0) return std::atoll(line.c_str() + key.size());
+  return 0;
+}
+
+// Peak resident bytes above the start of loading `m` and writing it.
+int64_t PeakOf(const MovieBytes& m, bool pcode) {
+  malloc_trim(0);
+  const int64_t before = StatusKb("VmRSS");
+  // Resets the peak to the present size.
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+  {
+    auto s = StreamOf(m);
+    auto flash = Load(m, *s);
+    DecompileAll(*flash, pcode);
+  }
+  return (StatusKb("VmHWM") - before) * 1024;
+}
+
+void Memory(benchmark::State& state, const MovieBytes& m) {
+  int64_t list = 0, decompile = 0;
+  for (auto _ : state) {
+    list = PeakOf(m, true);
+    decompile = PeakOf(m, false);
+  }
+  auto s = StreamOf(m);
+  auto flash = Load(m, *s);
+  const double actions = std::max<double>(1, static_cast<double>(ActionsOf(*flash)));
+  state.counters["list peak bytes/action"] = static_cast<double>(list) / actions;
+  state.counters["decompile peak bytes/action"] = static_cast<double>(decompile) / actions;
+  state.counters["decompile/list"] = list > 0 ? static_cast<double>(decompile) / static_cast<double>(list) : 0;
+  state.SetLabel(m.Name);
+}
+void MemoryDecompileVsList(benchmark::State& state, MovieOf movie) { Memory(state, movie()); }
+BENCHMARK_CAPTURE(MemoryDecompileVsList, MillionActionMovie, MillionActionMovie)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// ---- named corpus movies ----
+
+std::vector<MovieBytes>& NamedMovies() {
+  static std::vector<MovieBytes> movies;
+  return movies;
+}
+
+// Registers the time and memory cases for every movie of QUINTRA_BENCH_MOVIES.
+[[maybe_unused]] const bool registered = [] {
+  const char* env = std::getenv("QUINTRA_BENCH_MOVIES");
+  if (!env || !*env) return false;
+  std::vector<std::string> names;
+  std::stringstream list(env);
+  for (std::string name; std::getline(list, name, ',');)
+    if (!name.empty()) names.push_back(name);
+  NamedMovies().reserve(names.size());
+  for (const std::string& name : names) {
+    NamedMovies().push_back(FromFile(CorpusDir() + "/" + name));
+    const MovieBytes* m = &NamedMovies().back();
+    NamedMovies().back().Name = name;
+    benchmark::RegisterBenchmark(("ListMovie/" + name).c_str(),
+                                 [m](benchmark::State& state) { Write(state, *m, true); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("DecompileMovie/" + name).c_str(),
+                                 [m](benchmark::State& state) { Write(state, *m, false); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LoadListMovie/" + name).c_str(),
+                                 [m](benchmark::State& state) { LoadAndWrite(state, *m, true); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LoadDecompileMovie/" + name).c_str(),
+                                 [m](benchmark::State& state) { LoadAndWrite(state, *m, false); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const MovieBytes& movie : NamedMovies()) {
+    const MovieBytes* m = &movie;
+    benchmark::RegisterBenchmark(("MemoryDecompileVsList/" + movie.Name).c_str(),
+                                 [m](benchmark::State& state) { Memory(state, *m); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+  return true;
+}();
+
+}  // namespace
