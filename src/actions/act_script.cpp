@@ -650,7 +650,8 @@ Act* ActScript::ActAtPos(int64_t pos) {
     }
     if (next) {
       midActionLink_ = true;
-      ActWarning("ActScript.ActAtPos:exact match not found, linked to the next action; the script is saved as read");
+      ActWarning("ActScript.ActAtPos:exact match not found");
+      ActWarning("ActScript.ActAtPos:linked to the next action; the script is saved as read");
     }
     if (const int32_t found = exact ? exact : next) {
       // The listing names a branch target by its index: note it down while

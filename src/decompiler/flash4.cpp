@@ -337,7 +337,7 @@ class Flash4Writer {
         break;
       case kActGotoFrame2: {
         std::string frame = PopStripped();
-        Line(std::string(static_cast<GotoFrame2Act*>(a)->Flags != 0 ? "Go to and Play (" : "Go to and Stop (") +
+        Line(std::string(static_cast<GotoFrame2Act*>(a)->Play() ? "Go to and Play (" : "Go to and Stop (") +
              frame + ")");
         break;
       }

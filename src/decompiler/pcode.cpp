@@ -206,7 +206,7 @@ void BuildPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics, int32_
       out += a->Play() ? "AndPlay"sv : "AndStop"sv;
       if (DEBUGACT2) {
         out += " (play="sv;
-        AppendInt(out, a->Play() ? 1 : 0);
+        AppendInt(out, a->Flags);
         out += ')';
       }
       return;

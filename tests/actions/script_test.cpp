@@ -135,6 +135,8 @@ TEST_F(ScriptTest, ABranchIntoAnActionLinksTheNextOne) {
   c.Jump(1).GotoFrame(0).Op(0x06).End();
   auto script = Read(c.b, false);
   EXPECT_EQ(script->IndexOfAct(script->GetAct(1)->GetLink()), 3);
+  // The warning's own words end the line; what was done follows on the next.
+  EXPECT_EQ(CountLog("ActScript.ActAtPos: exact match not found. [Warning]"), 1);
   EXPECT_EQ(CountLog("exact match not found"), 1);
   EXPECT_EQ(CountLog("no match found"), 0);
 }
@@ -391,11 +393,13 @@ TEST_F(ScriptTest, ActAtPosPrefersExactThenNextThenLast) {
   Code c;  // positions 1, 2, 7, 8
   c.Op(0x06).Jump(0).Op(0x07).End();
   auto script = Read(c.b, false);
+  // Log lines: none for an exact match, two for the next action (the miss,
+  // then what was done) or for the last one.
   struct {
     int64_t pos;
     int32_t index;
     int warnings;
-  } cases[] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 1}, {7, 3, 0}, {8, 4, 0}, {9, 4, 2}, {0, 4, 2}, {-40000, 4, 2}};
+  } cases[] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 2}, {7, 3, 0}, {8, 4, 0}, {9, 4, 2}, {0, 4, 2}, {-40000, 4, 2}};
   for (const auto& k : cases) {
     ClearErrorLog();
     EXPECT_EQ(script->IndexOfAct(script->ActAtPos(k.pos)), k.index) << k.pos;
@@ -415,7 +419,7 @@ TEST_F(ScriptTest, ActAtPosOutOfByteOrder) {
     int64_t pos;
     int32_t index;
     int warnings;
-  } cases[] = {{8, 1, 0}, {1, 2, 0}, {2, 3, 0}, {7, 4, 0}, {3, 1, 1}, {9, 4, 2}};
+  } cases[] = {{8, 1, 0}, {1, 2, 0}, {2, 3, 0}, {7, 4, 0}, {3, 1, 2}, {9, 4, 2}};
   for (const auto& k : cases) {
     ClearErrorLog();
     EXPECT_EQ(script->IndexOfAct(script->ActAtPos(k.pos)), k.index) << k.pos;

@@ -54,6 +54,41 @@ TEST_F(Framing, VersionChoosesFlash4WordingOrActionScript) {
   EXPECT_EQ(Decompile(frame, 0, true), (Text{" \tgotoFrame 5", " \tplay", " \tend"}));
 }
 
+// Bit 0 of a GotoFrame2's flags says whether it plays; bit 1 only announces
+// a scene bias. Every form of a script says the same.
+TEST_F(Framing, GotoFrame2PlaysOnlyWithItsPlayBit) {
+  struct Case {
+    uint8_t Flags;
+    Text Script, Wording;
+    const char* Pcode;
+  };
+  const std::vector<Case> cases = {
+      {0, {"    gotoAndStop (7);"}, {"    Go to and Stop (7)"}, " \tgotoAndStop"},
+      {1, {"    gotoAndPlay (7);"}, {"    Go to and Play (7)"}, " \tgotoAndPlay"},
+      {2, {"    gotoAndStop (7);"}, {"    Go to and Stop (7)"}, " \tgotoAndStop"},
+      {3, {"    gotoAndPlay (7);"}, {"    Go to and Play (7)"}, " \tgotoAndPlay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Flags));
+    for (uint8_t version : {4, 6}) {
+      // Push 7 (a string before version 5), GotoFrame2 (with a scene bias of
+      // 0 when bit 1 announces one).
+      Bytes code = version < 5 ? Bytes{0x96, 3, 0, 0, '7', 0} : Bytes{0x96, 5, 0, 7, 7, 0, 0, 0};
+      if (c.Flags & 2)
+        code.insert(code.end(), {0x9F, 3, 0, c.Flags, 0, 0});
+      else
+        code.insert(code.end(), {0x9F, 1, 0, c.Flags});
+      code.push_back(0);
+      auto flash = LoadBytes(MovieBytes(1, version).Tag(TagCode::DoAction, code).Show().End().Get());
+      Frame* frame = flash->MovieObj->FrameAt(1);
+      EXPECT_EQ(Decompile(frame), version < 5 ? c.Wording : c.Script);
+      const Text pcode = Decompile(frame, 0, true);
+      ASSERT_EQ(pcode.size(), 3u);
+      EXPECT_EQ(pcode[1], c.Pcode);
+    }
+  }
+}
+
 TEST_F(Framing, RaisedVersionPrintsNumbersPushedAsStrings) {
   // Push "x", "12"; SetVariable: a Flash 4 script shows 12 as a number.
   const Bytes set = {0x96, 7, 0, 0, 'x', 0, 0, '1', '2', 0, 0x1D, 0};

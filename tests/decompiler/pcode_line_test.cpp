@@ -64,10 +64,11 @@ TEST_F(PcodeTest, LinesOfEachKind) {
   add("GotoFrame2 play", Code().Act(0x9F, {1}), 1, "gotoAndPlay", "Action_GotoFrame2AndPlay (play=1)");
   add("GotoFrame2 stop", Code().Act(0x9F, {0}), 1, "gotoAndStop", "Action_GotoFrame2AndStop (play=0)");
   // Bit 1 announces a scene bias and says nothing about playing.
+  // The debug form shows the whole flags byte.
   add("GotoFrame2 scene bias stop", Code().Act(0x9F, {2, 1, 0}), 1, "gotoAndStop",
-      "Action_GotoFrame2AndStop (play=0)");
+      "Action_GotoFrame2AndStop (play=2)");
   add("GotoFrame2 scene bias play", Code().Act(0x9F, {3, 1, 0}), 1, "gotoAndPlay",
-      "Action_GotoFrame2AndPlay (play=1)");
+      "Action_GotoFrame2AndPlay (play=3)");
   add("plain", Code().Op(0x4C), 1, "dup", "Action_PushDuplicate");
   add("Call", Code().Act(0x9E, {}), 1, "callFrame", "Action_Call");
   add("End", Code(), 1, "end", "Action_End");

@@ -216,7 +216,7 @@ void AsPrinter::Dispatch(const Exp* node) {
     case kActCall: WriteCall2(node, "call"); break;
     case 0x3E: WriteCall2(node, "return"); break;
     case kActGotoFrame2:
-      WriteCall2(node, static_cast<const GotoFrame2Act*>(node->Act)->Flags != 0 ? "gotoAndPlay" : "gotoAndStop");
+      WriteCall2(node, static_cast<const GotoFrame2Act*>(node->Act)->Play() ? "gotoAndPlay" : "gotoAndStop");
       break;
     case 0x17: WritePop(node); break;
     case 0x3C:

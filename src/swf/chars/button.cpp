@@ -78,7 +78,9 @@ uint16_t ButRec::IDToWrite(const char* who) const {
 
 void ButRec::ExportTo(SwfStream& s) {
   s.WriteByte(Flags);
-  s.WriteWord(IDToWrite(ObjID == kButRec2 ? "ButRec2.ExportTo" : "ButRec.ExportTo"));
+  // Both kinds of record warn in one wording here (their PlaceObject2 form
+  // names its kind).
+  s.WriteWord(IDToWrite("ButRec.ExportTo"));
   s.WriteWord(PlaceDepth);
   Matrix->ExportTo(s);
 }

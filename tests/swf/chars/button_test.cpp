@@ -10,6 +10,7 @@
 #include "swf/chars/button.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_names.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -337,13 +338,26 @@ TEST_F(ButtonTest, SoundsOfAButtonComeBeforeItAndTheirTagAfter) {
 }
 
 TEST_F(ButtonTest, LostStateCharacterKeepsItsIdentifier) {
-  const Bytes button = Body().W(3).Raw(Rec(0x01, 8, 1, false)).B(0).B(0);
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineButton, button).Show().End().Get());
-  Tag* tag = flash->DictObj->GetChr(3);
-  auto s = MakeObj<SwfStream>(nullptr);
-  tag->ExportTo(*s);
-  EXPECT_EQ(BytesOf(*s), Record(TagCode::DefineButton, button));
-  EXPECT_EQ(LogCount("ButRec.ExportTo: recovering ButtonID"), 1);
+  struct Case {
+    TagCode Code;
+    Bytes Button;
+  };
+  // Both kinds of record warn in the same words.
+  const std::vector<Case> cases = {
+      {TagCode::DefineButton, Body().W(3).Raw(Rec(0x01, 8, 1, false)).B(0).B(0)},
+      {TagCode::DefineButton2, Button2(3, {Rec(0x01, 8, 1, true)}, {})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(GetTagName(c.Code));
+    ClearErrorLog();
+    auto flash = LoadBytes(MovieBytes(1).Tag(c.Code, c.Button).Show().End().Get());
+    Tag* tag = flash->DictObj->GetChr(3);
+    auto s = MakeObj<SwfStream>(nullptr);
+    tag->ExportTo(*s);
+    EXPECT_EQ(BytesOf(*s), Record(c.Code, c.Button));
+    EXPECT_EQ(LogCount("ButRec.ExportTo: recovering ButtonID"), 1);
+    EXPECT_EQ(ErrorCount(), 1);
+  }
 }
 
 }  // namespace
