@@ -5,7 +5,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScreen>
 #include <QObject>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,6 +16,7 @@
 #include <filesystem>
 
 #include "platform/modal.h"
+#include "platform/screen_place.h"
 #include "platform/settings.h"
 #include "runtime/hooks.h"
 #include "support/qt_test_support.h"
@@ -257,6 +261,49 @@ class HexExtractTest : public QObject {
     form.OnlyVisibleBox()->click();
     QCOMPARE(OkMessages(form), QStringList({"No layer extracted"}));
     form.reject();
+  }
+
+  // The hex view is centred on its document window, but never beyond the
+  // screen's edges, whatever the window's size and place.
+  void hexViewOpensWhollyOnTheScreen() {
+    qtest::DocumentSession s;
+    test::MovieBytes bytes(1);
+    bytes.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
+    TSwfForm* w = s.OpenBytes("movie.swf", bytes.End().Get());
+    QVERIFY(w);
+    s.program.Show();
+    TMainForm* main = s.main;
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const QRect screen = main->screen()->availableGeometry();
+    QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
+    Tag* shape = w->TagOfRow(w->Rows().List(Sheet::Library)->Get<BaseObj>(1));
+    QVERIFY(shape);
+    struct Case {
+      const char* Name;
+      QPoint MainAt;  // from the screen's top left (negative: from its right or bottom)
+      QRect Document;  // inside the document area
+      bool Centred;    // room enough to centre the view on the document
+    };
+    const Case cases[] = {
+        {"narrow, at the left edge", {0, 0}, {0, 0, 330, 300}, false},
+        {"narrow, at the right edge", {-1, 0}, {360, 0, 330, 300}, false},
+        {"low on the screen", {0, -1}, {0, 250, 600, 150}, false},
+        {"wide, in the middle", {0, 0}, {20, 40, 650, 420}, true},
+    };
+    main->resize(700, 500);
+    for (const Case& c : cases) {
+      main->move(c.MainAt.x() < 0 ? screen.right() + 1 - main->frameGeometry().width() : screen.left() + c.MainAt.x(),
+                 c.MainAt.y() < 0 ? screen.bottom() + 1 - main->frameGeometry().height() : screen.top() + c.MainAt.y());
+      sub->setGeometry(c.Document);
+      QRect seen;
+      qtest::OnNextModalOf<TwHexView>([&seen](TwHexView* view) {
+        seen = view->frameGeometry();
+        view->reject();
+      });
+      ShowTagHexView(w, shape);
+      QVERIFY2(screen.contains(seen), c.Name);
+      if (c.Centred) QVERIFY2(std::abs(seen.center().x() - GlobalRectOf(w).center().x()) <= 1, c.Name);
+    }
   }
 
   // The document window's commands open the hex view on the selected tag's

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,20 @@ class MainFormTest : public QObject {
     QCOMPARE(LayerOrder, -1);
     QVERIFY(main->windowState() & Qt::WindowMaximized);
     QCOMPARE(main->normalGeometry().size(), QSize(800, 600));
+  }
+
+  // A place kept from a larger screen (or one that is gone) opens on this one.
+  void storedPlaceOffTheScreenOpensOnIt() {
+    for (const char* place : {"Top=-400\nLeft=4000\n", "Top=3000\nLeft=-3000\n"}) {
+      qtest::TempAppDir dir;
+      qtest::QuietSettings(std::string("[Main]\n") + place + "Width=700\nHeight=500\n");
+      Program program;
+      QVERIFY(program.Start({}));
+      TMainForm* main = program.Main();
+      program.Show();
+      QVERIFY(QTest::qWaitForWindowExposed(main));
+      QVERIFY2(main->screen()->availableGeometry().contains(main->frameGeometry()), place);
+    }
   }
 
   void exitWritesThePlaceTheStateAndTheDialogFolders() {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -261,6 +262,18 @@ class TimelineTest : public QObject {
     QVERIFY(LegendForm != nullptr);
     p.pane.reset();  // the last pane takes the legend with it
     QCOMPARE(LegendForm, nullptr);
+  }
+
+  // The legend opens beside the grid, but on the screen when the grid is at
+  // its right edge.
+  void LegendOpensWhollyOnTheScreen() {
+    Pane p(MakeModel());
+    const QRect screen = p.pane->screen()->availableGeometry();
+    p.pane->move(screen.right() + 1 - p.pane->frameGeometry().width(), screen.top() + 10);
+    p.pane->ViewLegend1Click();
+    QVERIFY(LegendForm != nullptr);
+    QVERIFY(screen.contains(LegendForm->frameGeometry()));
+    p.pane->ViewLegend1Click();
   }
 };
 

@@ -25,6 +25,7 @@
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "platform/modal.h"
+#include "platform/screen_place.h"
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
 #include "runtime/options.h"
@@ -775,6 +776,8 @@ void TMainForm::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (shownOnce_) return;
   shownOnce_ = true;
+  // A place kept from a larger screen, or from one that is gone.
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) KeepOnOwnerScreen(this, this);
   setAcceptDrops(true);
   QMetaObject::invokeMethod(
       this, [this] { OpenCommandLineFiles(commandLine_); }, Qt::QueuedConnection);

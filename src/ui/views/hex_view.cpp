@@ -16,6 +16,7 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/modal.h"
+#include "platform/screen_place.h"
 #include "runtime/errors.h"
 
 namespace quintra {
@@ -258,10 +259,7 @@ void TwHexView::resizeEvent(QResizeEvent* e) {
 
 void TwHexView::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (QWidget* owner = parentWidget()) {
-    const QRect o = owner->frameGeometry();
-    move(o.center() - rect().center());
-  }
+  if (QWidget* owner = parentWidget()) CentreOnOwner(this, owner);
 }
 
 void TwHexView::SaveAsFile() {

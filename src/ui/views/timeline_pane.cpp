@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/screen_place.h"
 #include "ui/views/timeline_grid.h"
 #include "ui/views/timeline_model.h"
 
@@ -366,6 +367,7 @@ void TtlForm::ViewLegend1Click() {
   LegendForm = new TdlgLegend(window());
   LegendForm->Mode = frames_->ColorMode;
   LegendForm->move(frames_->mapToGlobal(QPoint(frames_->width(), 0)));
+  KeepOnOwnerScreen(LegendForm, this);
   LegendForm->show();
   LegendForm->FormShow();
 }

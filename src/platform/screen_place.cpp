@@ -1,0 +1,68 @@
+#include "platform/screen_place.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace quintra {
+
+QRect OwnerScreenArea(const QWidget* owner) {
+  QScreen* screen = nullptr;
+  if (owner) {
+    // The screen under the owner's middle, which Qt's own choice of screen
+    // for a window does not follow until the window is shown.
+    screen = QGuiApplication::screenAt(GlobalRectOf(owner).center());
+    if (!screen) screen = owner->window()->screen();
+  }
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect GlobalRectOf(const QWidget* owner) {
+  if (owner->isWindow()) return owner->frameGeometry();
+  return QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+}
+
+QMargins FrameMarginsOf(const QWidget* window, const QWidget* like) {
+  // A window that is not mapped yet has no frame to tell of on some systems.
+  for (const QWidget* w : {window, like ? like->window() : static_cast<const QWidget*>(nullptr)}) {
+    if (!w || !w->windowHandle()) continue;
+    const QMargins m = w->windowHandle()->frameMargins();
+    if (!m.isNull()) return m;
+  }
+  return {};
+}
+
+QRect FitInto(QRect frame, const QRect& area) {
+  if (area.isEmpty()) return frame;
+  if (frame.right() > area.right()) frame.moveRight(area.right());
+  if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+  if (frame.left() < area.left()) frame.moveLeft(area.left());
+  if (frame.top() < area.top()) frame.moveTop(area.top());
+  return frame;
+}
+
+namespace {
+// Moves `window` so that its frame, of the size `frame` has, stands at
+// `frame`'s place, or as near it as the owner's screen allows.
+void PlaceFrame(QWidget* window, QRect frame, const QWidget* owner) {
+  frame = FitInto(frame, OwnerScreenArea(owner));
+  // A window's position is that of its frame.
+  window->move(frame.topLeft());
+}
+}  // namespace
+
+void KeepOnOwnerScreen(QWidget* window, const QWidget* owner) {
+  const QMargins m = FrameMarginsOf(window, owner);
+  PlaceFrame(window, QRect(window->pos(), window->size().grownBy(m)), owner);
+}
+
+void CentreOnOwner(QWidget* window, const QWidget* owner) {
+  const QMargins m = FrameMarginsOf(window, owner);
+  QRect frame(QPoint(0, 0), window->size().grownBy(m));
+  frame.moveCenter(GlobalRectOf(owner).center());
+  PlaceFrame(window, frame, owner);
+}
+
+}  // namespace quintra

@@ -1,0 +1,35 @@
+// Where windows open: wholly on the screen that holds their owner, so that
+// no title bar or button ends up where the user cannot reach it.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+namespace quintra {
+
+// The available area (work area) of the screen that holds `owner`'s window;
+// the primary screen's without an owner.
+QRect OwnerScreenArea(const QWidget* owner);
+
+// Where `owner` stands on the screen: a window's frame, or a widget inside a
+// window (a document window) in global coordinates.
+QRect GlobalRectOf(const QWidget* owner);
+
+// The frame a window of the program gets around its client area: its own
+// once the system tells it, else the one `like`'s window has (the window
+// manager decorates both alike), else none.
+QMargins FrameMarginsOf(const QWidget* window, const QWidget* like = nullptr);
+
+// `frame` moved, not resized, so that it lies wholly in `area`; one larger
+// than the area keeps its top left corner in it.
+QRect FitInto(QRect frame, const QRect& area);
+
+// Moves `window` so that its frame lies wholly on the screen of `owner`.
+void KeepOnOwnerScreen(QWidget* window, const QWidget* owner);
+
+// Centres `window` on `owner`, then keeps it on the owner's screen.
+void CentreOnOwner(QWidget* window, const QWidget* owner);
+
+}  // namespace quintra
