@@ -41,10 +41,10 @@ WindowPlace ReadPreviewPlace(const WindowPlace& current) {
   try {
     place.Top = ini.ReadInteger(kSectionPreview, "Top", current.Top);
     place.Left = ini.ReadInteger(kSectionPreview, "Left", current.Left);
-    place.Width = ini.ReadInteger(kSectionPreview, "Width", 290);
-    place.Height = ini.ReadInteger(kSectionPreview, "Height", 295);
+    place.Width = ini.ReadInteger(kSectionPreview, "Width", kPreviewWidth);
+    place.Height = ini.ReadInteger(kSectionPreview, "Height", kPreviewHeight);
   } catch (const IniReadError&) {
-    place = WindowPlace{20, 20, 290, 295};
+    place = WindowPlace{20, 20, kPreviewWidth, kPreviewHeight};
   }
   return place;
 }

@@ -41,6 +41,7 @@ bool WriteConfirmPrefs(const ConfirmPrefs& prefs);
 struct WindowPlace {
   int32_t Top = 0, Left = 0, Width = 0, Height = 0;
 };
+constexpr int32_t kPreviewWidth = 290, kPreviewHeight = 295;
 WindowPlace ReadPreviewPlace(const WindowPlace& current);
 // Nothing is written to a read-only file.
 void WritePreviewPlace(const WindowPlace& place);

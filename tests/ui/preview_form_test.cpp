@@ -5,14 +5,21 @@
 // wrote them), and the bridge from the view selection, which asks nothing.
 #include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSlider>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QScreen>
+#include <QWindow>
 #include <filesystem>
 
 #include "builders/frame_range.h"
+#include "platform/confirm.h"
 #include "platform/ini_file.h"
 #include "platform/qt_hooks.h"
 #include "platform/settings.h"
@@ -24,6 +31,7 @@
 #include "swf/movie/frame.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
+#include "ui/dialogs/error_form.h"
 #include "ui/preview/player_draw.h"
 #include "ui/preview/player_fixture.h"
 #include "ui/preview/player_widget.h"
@@ -219,7 +227,6 @@ class PreviewFormTest : public QObject {
       QVERIFY(p.form);
       QVERIFY(p.form->isVisible());
       QCOMPARE(p.form->windowTitle(), QString("Preview"));
-      QVERIFY(p.form->windowFlags() & Qt::WindowStaysOnTopHint);
       QCOMPARE(p.form->LastFrameNum, -1000);
       QCOMPARE(p.form->MovieWidth, 240);
       QCOMPARE(p.form->MovieHeight, 160);
@@ -529,15 +536,87 @@ class PreviewFormTest : public QObject {
     FreePreviewForm();
   }
 
-  void f5GivesTheFocusBack() {
+  // F5 in the main window opens and closes the preview; in the preview it
+  // gives the focus back to the main window, which keeps the preview open.
+  void eachF5ActsWhereItIsPressed() {
     qtest::TempAppDir dir;
-    QWidget owner;
-    owner.show();
-    OpenPreview p(&owner);
-    p.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(p.form));
-    QTest::keyClick(p.form, Qt::Key_F5);
-    QTRY_VERIFY(owner.isActiveWindow());
+    Program program;
+    TMainForm* main = qtest::StartQuiet(program);
+    QVERIFY(main);
+    program.Show();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_F5);
+    QVERIFY(PreviewFormExists());
+    TPreviewForm* form = GetPreviewForm();
+    QCOMPARE(form->FocusOwner.data(), static_cast<QWidget*>(main));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form->Player(), Qt::Key_F5);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main));
+    QVERIFY(PreviewFormExists());
+    QTest::keyClick(main, Qt::Key_F5);
+    QVERIFY(!PreviewFormExists());
+  }
+
+  // The preview keeps above the main window only, so that the program's
+  // boxes, which stand on the main window too, come above it; it first opens
+  // beside the document, clear of the menus and the tool bar, and a place
+  // kept from another screen opens on this one.
+  void previewStandsBesideTheDocumentAndUnderTheBoxes() {
+    qtest::TempAppDir dir;
+    Program program;
+    TMainForm* main = qtest::StartQuiet(program);
+    QVERIFY(main);
+    main->setGeometry(20, 20, 460, 400);
+    program.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    main->OpenFile(dir.File("a.swf"));
+    QMdiSubWindow* document = main->MdiArea()->currentSubWindow();
+    QVERIFY(document);
+    main->Action("&Preview Window")->trigger();
+    TPreviewForm* form = GetPreviewForm();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(form->windowType(), Qt::Tool);
+    QCOMPARE(form->windowHandle()->transientParent(), main->windowHandle());
+    // A question of the model and the error log stand on the main window.
+    QWindow* questionOn = nullptr;
+    qtest::OnNextModalOf<QMessageBox>([&questionOn](QMessageBox* box) {
+      questionOn = box->windowHandle()->transientParent();
+      box->reject();
+    });
+    Hooks().Ask("Shown over the preview");
+    QCOMPARE(questionOn, main->windowHandle());
+    QWindow* confirmOn = nullptr;
+    qtest::OnNextModalOf<ConfirmForm>([&confirmOn](ConfirmForm* box) {
+      confirmOn = box->windowHandle()->transientParent();
+      box->done(kConfirmNo);
+    });
+    SettingsFile().WriteBool(kSectionPreferences, "ConfirmOnCloseAll", true);
+    main->ActionCloseAllExecute();
+    QCOMPARE(confirmOn, main->windowHandle());
+    QCOMPARE(ErrorForm->parentWidget(), static_cast<QWidget*>(main));
+    ClearErrorLog();
+
+    const QRect frame = form->frameGeometry();
+    const QRect screen = main->screen()->availableGeometry();
+    QVERIFY(screen.contains(frame));
+    for (QWidget* bar : {static_cast<QWidget*>(main->menuBar()), static_cast<QWidget*>(main->findChild<QToolBar*>())})
+      QVERIFY(!frame.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
+    QVERIFY(!frame.intersects(QRect(document->mapToGlobal(QPoint(0, 0)), document->size())));
+    main->Action("&Preview Window")->trigger();
+
+    IniFile ini = SettingsFile();
+    for (const auto& [top, left] : {std::pair{-500, 3000}, std::pair{5000, -900}}) {
+      ini.WriteInteger(kSectionPreview, "Top", top);
+      ini.WriteInteger(kSectionPreview, "Left", left);
+      main->Action("&Preview Window")->trigger();
+      QVERIFY(QTest::qWaitForWindowExposed(GetPreviewForm()));
+      QVERIFY(screen.contains(GetPreviewForm()->frameGeometry()));
+      main->Action("&Preview Window")->trigger();
+    }
   }
 
   void playerDrawsTheFrameShown() {

@@ -589,7 +589,7 @@ void TMainForm::ActionCloseAllExecute() {
   FlushDeferredUpdate();
   bool go = true;
   if (Confirm.ConfirmOnCloseAll) {
-    ShowConfirm("Close all swf windows");
+    ShowConfirm("Close all swf windows", this);
     if (ConfirmResult == kConfirmYes) Confirm.ConfirmOnCloseAll = !ConfirmDontShow;
     else if (ConfirmResult == kConfirmNo) go = false;
   }
@@ -825,7 +825,7 @@ bool TMainForm::CloseQuery() {
     ShowMessage(this, kAppTitle, "internal error: FC233");
   bool canClose = true;
   if (Confirm.ConfirmOnExit) {
-    ShowConfirm("Exit " + std::string(kAppTitle));
+    ShowConfirm("Exit " + std::string(kAppTitle), this);
     if (ConfirmResult == kConfirmYes) Confirm.ConfirmOnExit = !ConfirmDontShow;
     else if (ConfirmResult == kConfirmNo) canClose = false;
   }

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSlider>
 #include <QStyle>
@@ -20,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "platform/messages.h"
+#include "platform/screen_place.h"
 #include "platform/settings.h"
 #include "runtime/errors.h"
 #include "ui/preview/player_widget.h"
@@ -46,7 +51,11 @@ constexpr ScaleItem kScaleItems[] = {{"&Show All", "ShowAll"}, {"&No Border", "N
 
 }  // namespace
 
-TPreviewForm::TPreviewForm() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+// A tool window of its owner: the system keeps it above the owner, and the
+// boxes the program shows over the owner come above it in turn (a window
+// kept on top of everything would hide them).
+TPreviewForm::TPreviewForm(QWidget* owner) : QWidget(owner ? owner->window() : nullptr, Qt::Tool) {
+  FocusOwner = owner;
   setAttribute(Qt::WA_DeleteOnClose);
   // The main window's closing ends the program whether or not this is open.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -54,7 +63,7 @@ TPreviewForm::TPreviewForm() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopH
   setMinimumSize(230, 110);
   BuildControls();
   BuildZoomMenu();
-  LoadPosition();
+  LoadPosition(owner);
   WritePreviewFilesWhenMissing();
 }
 
@@ -137,12 +146,6 @@ void TPreviewForm::BuildControls() {
   row->addWidget(tools);
   bottomLayout->addLayout(row);
   layout->addWidget(bottom_);
-
-  focusBack_ = new QAction(this);
-  focusBack_->setShortcut(QKeySequence(Qt::Key_F5));
-  focusBack_->setShortcutContext(Qt::WindowShortcut);
-  connect(focusBack_, &QAction::triggered, this, &TPreviewForm::FocusBack);
-  addAction(focusBack_);
 
   focusPanel_->lower();
 
@@ -292,10 +295,42 @@ void TPreviewForm::FocusBack() {
   FocusOwner->setFocus();
 }
 
-void TPreviewForm::LoadPosition() {
+namespace {
+
+// Where the preview first opens, for a frame of `frame`'s size: beside the
+// active document window (right of it, else left of it), else beside the
+// owner's window, whichever the screen holds wholly; else in the top right
+// corner of the owner's document area, below its menus and tool bar.
+QPoint FirstPlace(QSize frame, const QWidget* owner) {
+  const QWidget* main = owner->window();
+  const QRect screen = OwnerScreenArea(owner);
+  const QRect outside = GlobalRectOf(main);
+  QRect area = outside;
+  std::vector<QPoint> candidates;
+  if (auto* mdi = main->findChild<QMdiArea*>()) {
+    area = GlobalRectOf(mdi->viewport());
+    if (QMdiSubWindow* document = mdi->currentSubWindow(); document && document->isVisible()) {
+      const QRect d = GlobalRectOf(document);
+      candidates.emplace_back(d.right() + 1, d.top());
+      candidates.emplace_back(d.left() - frame.width(), d.top());
+    }
+  }
+  candidates.emplace_back(outside.right() + 1, area.top());
+  candidates.emplace_back(outside.left() - frame.width(), area.top());
+  for (const QPoint& p : candidates)
+    if (screen.contains(QRect(p, frame))) return p;
+  return QPoint(area.right() + 1 - frame.width(), area.top());
+}
+
+}  // namespace
+
+void TPreviewForm::LoadPosition(QWidget* owner) {
+  // The place kept in the settings; the first time, one beside the document.
+  if (owner) move(FirstPlace(QSize(kPreviewWidth, kPreviewHeight).grownBy(FrameMarginsOf(this, owner)), owner));
   WindowPlace place = ReadPreviewPlace(WindowPlace{y(), x(), width(), height()});
   move(place.Left, place.Top);
   resize(place.Width, place.Height);
+  KeepOnOwnerScreen(this, owner);
 }
 
 void TPreviewForm::SavePosition() {
@@ -306,6 +341,28 @@ void TPreviewForm::SavePosition() {
   } catch (const std::exception&) {
     // The place is kept only when the file takes it.
   }
+}
+
+namespace {
+// The preview's own F5: the main window's F5 is application-wide, so the
+// preview claims the key before the shortcuts see it.
+bool IsFocusBackKey(const QKeyEvent* e) { return e->key() == Qt::Key_F5 && e->modifiers() == Qt::NoModifier; }
+}  // namespace
+
+bool TPreviewForm::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride && IsFocusBackKey(static_cast<QKeyEvent*>(e))) {
+    e->accept();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void TPreviewForm::keyPressEvent(QKeyEvent* e) {
+  if (IsFocusBackKey(e)) {
+    FocusBack();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 void TPreviewForm::showEvent(QShowEvent* e) {
@@ -340,8 +397,7 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* e) {
 void CreatePreviewForm(QWidget* focusOwner) {
   if (PreviewForm) return;
   try {
-    auto* form = new TPreviewForm;
-    form->FocusOwner = focusOwner;
+    auto* form = new TPreviewForm(focusOwner);
     PreviewForm = form;
     form->show();
   } catch (const std::exception&) {

@@ -1,8 +1,9 @@
-// The preview window: one floating tool window, kept on top, that shows the
-// document window's selection as a running movie in the player widget, with
-// a frame slider, six transport commands and a menu of zoom factors and
-// scale modes under it. It exists only while the user keeps it open, and it
-// keeps its place in the [Preview] section of the settings file.
+// The preview window: one floating tool window, kept above the main window
+// (but under the program's boxes, which stand on the main window too), that
+// shows the document window's selection as a running movie in the player
+// widget, with a frame slider, six transport commands and a menu of zoom
+// factors and scale modes under it. It exists only while the user keeps it
+// open, and it keeps its place in the [Preview] section of the settings file.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,8 @@ class PlayerWidget;
 
 class TPreviewForm : public QWidget {
  public:
-  TPreviewForm();
+  // `owner`: the window the preview stands on and first opens beside.
+  explicit TPreviewForm(QWidget* owner = nullptr);
   ~TPreviewForm() override;
 
   // Gets the focus back when F5 is pressed in the preview.
@@ -70,6 +72,8 @@ class TPreviewForm : public QWidget {
   static constexpr int kBottomPanelHeight = 65;
 
  protected:
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -83,7 +87,7 @@ class TPreviewForm : public QWidget {
   void SliderChanged(int position);
   void GoToEnd();
   void FocusBack();
-  void LoadPosition();
+  void LoadPosition(QWidget* owner);
   void SavePosition();
 
   QFrame* panel_ = nullptr;
@@ -103,7 +107,6 @@ class TPreviewForm : public QWidget {
   QAction* forward_ = nullptr;
   QAction* end_ = nullptr;
   QAction* zoom_ = nullptr;
-  QAction* focusBack_ = nullptr;
   bool sliderFromTimer_ = false;
   bool positionSaved_ = false;
 };
