@@ -1,18 +1,41 @@
 #include "platform/messages.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
+
 #include "platform/modal.h"
 
 namespace quintra {
 
+namespace {
+
+// Room a title bar takes beside its text: the window's icon and its buttons.
+constexpr int kTitleBarRoom = 140;
+
+}  // namespace
+
+int ExecMessageBox(QMessageBox& box) {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+  // A message box sizes itself to its layout; a spacer is what it listens to.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  return ExecModal(box);
+}
+
 void ShowMessage(QWidget* parent, const std::string& caption, const std::string& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
-  ExecModal(box);
+  ExecMessageBox(box);
 }
 
 bool AskYesNo(QWidget* parent, const std::string& caption, const std::string& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::Yes | QMessageBox::No, parent);
-  return ExecModal(box) == QMessageBox::Yes;
+  return ExecMessageBox(box) == QMessageBox::Yes;
 }
 
 }  // namespace quintra

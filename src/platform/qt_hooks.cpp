@@ -26,7 +26,7 @@ Answer QtHooks::Ask(const std::string& question) {
   box.setDefaultButton(yes);
   // Closing the box ends the operation as No does.
   box.setEscapeButton(no);
-  ExecModal(box);
+  ExecMessageBox(box);
   QAbstractButton* clicked = box.clickedButton();
   if (clicked == yes) return Answer::Yes;
   if (clicked == no) return Answer::No;

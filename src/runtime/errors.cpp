@@ -96,7 +96,10 @@ bool progressBar = false;
 void StartBusy(const std::string& caption) {
   if (SessionNo > 100) AskContinue("StartBusy:SessionNo>100");
   ++SessionNo;
-  captions.push_back(caption + "...");
+  // A caption that already trails off ("Saving Swf Data...") gets no second
+  // ellipsis.
+  const bool trails = caption.size() >= 3 && caption.compare(caption.size() - 3, 3, "...") == 0;
+  captions.push_back(trails ? caption : caption + "...");
   progress.push_back(0);
   UpdateStatus();
 }

@@ -21,6 +21,7 @@
 #include "platform/confirm.h"
 #include "platform/cursor.h"
 #include "platform/desktop.h"
+#include "platform/messages.h"
 #include "platform/error_guard.h"
 #include "platform/modal.h"
 #include "platform/path_ellipsis.h"
@@ -289,6 +290,25 @@ class PlatformTest : public QObject {
     SetHooks(old == &hooks ? nullptr : old);
     bar.removeEventFilter(&counter);
     panel.removeEventFilter(&counter);
+  }
+
+  // A box of a short message is as wide as its title bar needs, so the title
+  // shows whole (a window manager cuts a title to the box's width).
+  void messageBoxesShowTheirTitleWhole() {
+    int width = 0, title = 0;
+    auto measure = [&](QMessageBox* box) {
+      QFont bold = box->font();
+      bold.setBold(true);
+      title = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+      width = box->width();
+      box->close();
+    };
+    qtest::OnNextModalOf<QMessageBox>(measure);
+    ShowMessage(nullptr, kAppTitle, "1", QMessageBox::NoIcon);
+    QVERIFY2(width >= title + 100, qPrintable(QString("%1 < %2 + 100").arg(width).arg(title)));
+    qtest::OnNextModalOf<QMessageBox>(measure);
+    AskYesNo(nullptr, kAppTitle, "?");
+    QVERIFY2(width >= title + 100, qPrintable(QString("%1 < %2 + 100").arg(width).arg(title)));
   }
 
   void textGoesToTheClipboard() {

@@ -128,6 +128,9 @@ TEST_F(BusyStatus, NestedCaptionsEndInReady) {
   EXPECT_EQ(hooks.ProgressPosition(), 40);
   SetProgress(-5);
   EXPECT_EQ(hooks.ProgressPosition(), 0);
+  StartBusy("Saving Swf Data...");
+  EXPECT_EQ(hooks.StatusText(), "Saving Swf Data...");
+  EndBusy();
   EndBusy();
   EXPECT_EQ(hooks.StatusText(), "Ready.");
   EXPECT_EQ(hooks.ProgressPosition(), 0);

@@ -593,6 +593,24 @@ class DocumentWindowTest : public QObject {
 
   // A movie of which nothing could be read: every command says so, or finds
   // nothing to work on, and the window stays.
+  // Every property name of a placed button shows whole at the default width.
+  void propertyNamesShowWhole() {
+    const std::string file = Corpus(kSymbolMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
+    QVERIFY(w);
+    SelectFrameWithLayers(w);
+    QVERIFY(Select(w, kLayersList, FirstListed(w, kLayersList)));
+    QTreeView* info = w->ListView(kObjInfoList);
+    QVERIFY(info->model()->rowCount() > 5);
+    for (int r = 0; r < info->model()->rowCount(); ++r) {
+      const QModelIndex name = info->model()->index(r, 0);
+      QVERIFY2(info->columnWidth(0) >= info->sizeHintForIndex(name).width(), qPrintable(name.data().toString()));
+    }
+    s.main->ActionCloseAllExecute();
+  }
+
   // The main window's text report is offered while any sheet the report lists
   // holds a row; frames alone give it nothing to write.
   void textReportIsOfferedForRowsItWrites_data() {

@@ -471,6 +471,11 @@ void TSwfForm::ShowPropertyList(const PropertyList& list) {
     item->setToolTip(1, item->text(1));
     infoList_->addTopLevelItem(item);
   }
+  // Names are short and few: the column grows to show them whole, and a
+  // width the user gave it that is wider stays.
+  const int given = infoList_->columnWidth(0);
+  infoList_->resizeColumnToContents(0);
+  if (infoList_->columnWidth(0) < given) infoList_->setColumnWidth(0, given);
   infoList_->setUpdatesEnabled(true);
   infoIcon_ = list.Icon;
   infoImage_->setPixmap(list.Icon >= 0 && list.Icon < SymbolIconCount()
