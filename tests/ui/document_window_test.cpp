@@ -303,6 +303,36 @@ class DocumentWindowTest : public QObject {
     s.main->ActionCloseAllExecute();
   }
 
+  // From the Instance names sheet, which hides the bottom panel, to a row at
+  // the end of a long library: the row is in view once the panel is back.
+  void tracedRowIsInView() {
+    test::MovieBytes m(1);
+    for (uint16_t id = 1; id <= 300; ++id) m.Tag(TagCode::DefineShape, test::Shape(id, 0x40));
+    // A name inside a sprite traces to the sprite in the library.
+    m.Tag(TagCode::DefineSprite,
+          test::Body().W(301).W(1).Raw(test::Cat({test::Record(TagCode::PlaceObject2,
+                                                                 test::Body().B(0x22).W(1).W(1).S("far")),
+                                                    test::Record(TagCode::ShowFrame), test::Record(TagCode::End)})));
+    m.Tag(TagCode::PlaceObject, test::Place(301, 1));
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    s.main->resize(900, 700);
+    s.main->show();
+    TSwfForm* w = s.OpenBytes("long.swf", m.Show().End().Get());
+    QVERIFY(w);
+    QVERIFY(Select(w, kInstanceNamesList, FirstListed(w, kInstanceNamesList)));
+    QCoreApplication::processEvents();  // the sheet is laid out without the bottom panel
+    w->TraceSelected(w->SelectedRowOf(kInstanceNamesList), false);
+    FlushDeferredUpdate();
+    QCoreApplication::processEvents();
+    QCOMPARE(w->Tabs()->currentIndex(), static_cast<int>(kPageLibrary));
+    QTreeView* library = w->ListView(kLibraryList);
+    const QRect row = library->visualRect(library->currentIndex());
+    QVERIFY2(library->viewport()->rect().contains(row),
+             qPrintable(QString("row at %1, list %2 high").arg(row.bottom()).arg(library->viewport()->height())));
+    s.main->ActionCloseAllExecute();
+  }
+
   // Save Selected as Swf on a frame, a frame range, a placed layer and
   // symbols of three kinds: every file loads again.
   void savedSelectionsLoadAgain() {

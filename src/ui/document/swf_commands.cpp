@@ -615,6 +615,9 @@ void TSwfForm::TabsChange() {
   const bool right = bottom && page != kPageActionScripts;
   panelBot_->setVisible(bottom);
   panelRight_->setVisible(right);
+  // The lists take their new height now, not when the event loop next runs:
+  // a row scrolled into view before that (a trace) would end up below it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   for (int i = kFramesList; i <= kSpecialTagsList; ++i)
     if ((page == kPageFrames && i <= kLayersList) || (page >= kPageLibrary && i == page))
       FitColumns(static_cast<ListViewId>(i));
