@@ -139,6 +139,31 @@ class SheetViewsTest : public QObject {
     QCOMPARE(labels.SearchBox()->objectName(), QString("FrameLabelsEdit"));
   }
 
+  // The list is entered when the focus comes from another control of its
+  // window, not when it only comes back as its window is active again.
+  void enteredFromAnotherControlOnly() {
+    SearchSheet sheet(Sheet::InstanceNames);
+    sheet.show();
+    sheet.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QSignalSpy entered(sheet.View(), &SheetView::entered);
+    sheet.SearchBox()->setFocus(Qt::MouseFocusReason);
+    sheet.View()->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(entered.count(), 1);
+    QWidget box;
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.close();
+    sheet.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sheet.View()));
+    QCOMPARE(entered.count(), 1);
+    sheet.SearchBox()->setFocus(Qt::TabFocusReason);
+    sheet.View()->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(entered.count(), 2);
+  }
+
   void specialTagsCheckBoxes() {
     SheetView view(Sheet::SpecialTags);
     view.SetRows(lists->List(Sheet::SpecialTags), ctx, 6);

@@ -34,6 +34,7 @@
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/document/script_view.h"
+#include "ui/views/focus_entry.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/model_text.h"
 #include "ui/views/symbol_icons.h"
@@ -140,6 +141,7 @@ TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   saveASDialog_.DefaultExt = "txt";
   saveASDialog_.Save = true;
 
+  focusEntry_ = new FocusEntry(this);
   BuildActions();
   BuildLayout();
   BuildMenus();
@@ -888,7 +890,7 @@ void TSwfForm::closeEvent(QCloseEvent* e) {
 bool TSwfForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     for (int i = 0; i < kListViewCount; ++i)
-      if (watched == lists_[i]) ListEntered(static_cast<ListViewId>(i));
+      if (watched == lists_[i] && focusEntry_->Enters(lists_[i])) ListEntered(static_cast<ListViewId>(i));
   }
   return SwfWindow::eventFilter(watched, event);
 }

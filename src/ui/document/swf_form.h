@@ -42,6 +42,7 @@ class IdleWork;
 class Layer;
 class Tag;
 class IniFile;
+class FocusEntry;
 class ScriptView;
 class SheetModel;
 class TtlForm;
@@ -343,6 +344,7 @@ class TSwfForm : public SwfWindow {
   QLabel* infoImage_ = nullptr;
   QTreeWidget* infoList_ = nullptr;
   std::array<QTreeView*, kListViewCount> lists_{};
+  FocusEntry* focusEntry_ = nullptr;
   std::array<SheetModel*, kObjInfoList> models_{};
   QLineEdit* instanceEdit_ = nullptr;
   QLineEdit* frameLabelsEdit_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "runtime/errors.h"
+#include "ui/views/focus_entry.h"
 #include "ui/views/symbol_icons.h"
 
 namespace quintra {
@@ -92,7 +93,9 @@ void SheetView::FocusList() {
 
 void SheetView::focusInEvent(QFocusEvent* e) {
   QTableView::focusInEvent(e);
-  emit entered();
+  // The controls told apart are those of the window the list is in.
+  if (!entry_) entry_ = new FocusEntry(window());
+  if (entry_->Enters(this)) emit entered();
 }
 
 void SheetView::HeaderClicked(int column) {

@@ -36,6 +36,8 @@ class QToolBar;
 
 namespace quintra {
 
+class FocusEntry;
+
 class SheetView : public QTableView {
   Q_OBJECT
 
@@ -70,7 +72,8 @@ class SheetView : public QTableView {
   void rowSelected(quintra::BaseObj* row);
   // Double click or Enter on a row.
   void rowActivated(quintra::BaseObj* row);
-  // The list got the keyboard focus.
+  // The focus entered the list from another control of its window (not when
+  // it only comes back after a box or another window closed).
   void entered();
 
  protected:
@@ -79,6 +82,7 @@ class SheetView : public QTableView {
  private:
   void HeaderClicked(int column);
   SheetModel* model_;
+  FocusEntry* entry_ = nullptr;
 };
 
 class LibrarySheet : public QWidget {

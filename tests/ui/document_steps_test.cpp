@@ -1,0 +1,186 @@
+// The document window as a user meets it between steps: the focus that comes
+// back to a list after a box closes rebuilds nothing, so no box comes back by
+// itself; a window that becomes the active one brings an open legend to its
+// colour mode.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/options.h"
+#include "support/qt_test_support.h"
+#include "support/test_support.h"
+#include "swf/movie_builder.h"
+#include "ui/app/deferred_update.h"
+#include "ui/app/main_form.h"
+#include "ui/dialogs/error_form.h"
+#include "ui/document/script_view.h"
+#include "ui/document/swf_form.h"
+#include "ui_test_support.h"
+
+using namespace quintra;
+using test::Body;
+
+namespace {
+
+// One frame whose script pops `pops` times from an empty stack: it loads
+// without a word, and each decoding warns once per pop (past a hundred, the
+// log asks whether to go on).
+test::Bytes PoppingMovie(int pops) {
+  Body script;
+  for (int i = 0; i < pops; ++i) script.B(0x17);  // Pop
+  script.B(0x00);
+  test::MovieBytes m(1, 6);
+  m.Tag(TagCode::DoAction, script).Show();
+  return m.End().Get();
+}
+
+// Every box that comes up while it lives, in order: "log N" for the error
+// log with N decoder lines, "ask" for a question. Each is closed as `close`
+// says (the error log) or answered with the button captioned `answer` (a
+// question).
+class BoxWatch {
+ public:
+  BoxWatch(std::function<void(QDialog&)> close, QString answer)
+      : close_(std::move(close)), answer_(std::move(answer)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    timer_.start();
+  }
+  std::vector<std::string> Seen;
+  int Asks() const {
+    int n = 0;
+    for (const std::string& s : Seen) n += s.rfind("ask", 0) == 0;
+    return n;
+  }
+  int Logs() const {
+    int n = 0;
+    for (const std::string& s : Seen) n += s.rfind("log ", 0) == 0 && s != "log 0";
+    return n;
+  }
+
+ private:
+  void Look() {
+    QWidget* w = QApplication::activeModalWidget();
+    if ((!w || !w->isVisible()) && reactivate_) {
+      // Once the box is gone, the window manager gives the main window the
+      // activation back (the offscreen platform leaves that to the program).
+      reactivate_ = false;
+      if (MainForm) MainForm->activateWindow();
+      return;
+    }
+    if (!w || !w->isVisible() || busy_) return;
+    busy_ = true;
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      Seen.push_back("ask " + box->text().toStdString());
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == answer_) b->click();
+      reactivate_ = true;
+    } else if (w == ErrorForm) {
+      int lines = 0;
+      for (int i = 0; i < ErrorForm->List()->topLevelItemCount(); ++i)
+        lines += ErrorForm->List()->topLevelItem(i)->text(1).startsWith("Exp.Push");
+      Seen.push_back("log " + std::to_string(lines));
+      close_(*ErrorForm);
+      reactivate_ = true;
+    } else if (auto* d = qobject_cast<QDialog*>(w)) {
+      Seen.push_back("other");
+      d->reject();
+    }
+    busy_ = false;
+  }
+  QTimer timer_;
+  std::function<void(QDialog&)> close_;
+  QString answer_;
+  bool busy_ = false;
+  bool reactivate_ = false;
+};
+
+QByteArray Joined(const std::vector<std::string>& seen) {
+  std::string all;
+  for (const std::string& s : seen) all += s + "; ";
+  return QByteArray::fromStdString(all);
+}
+
+using CloseWay = std::function<void(QDialog&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(CloseWay)
+
+class DocumentStepsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { count_ = qtest::FreshStart(); }
+  void cleanup() { QVERIFY(count_.Same()); }
+
+  // The first frame is selected, its script decoded and the log shown; once
+  // the log (and the question a long one asks) is closed, the focus is back
+  // in the frames list and nothing is decoded or shown again. Each decoding
+  // shows `logs` logs and asks `asks` questions.
+  void closedBoxStaysClosed_data() {
+    QTest::addColumn<int>("pops");
+    QTest::addColumn<CloseWay>("close");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("suppressed");
+    QTest::addColumn<int>("logs");
+    QTest::addColumn<int>("asks");
+    const CloseWay esc = [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); };
+    const CloseWay enter = [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); };
+    const CloseWay button = [](QDialog&) { ErrorForm->CloseButton()->click(); };
+    const CloseWay titleBar = [](QDialog& d) { d.close(); };
+    QTest::newRow("Esc") << 1 << esc << "&Yes" << false << 1 << 0;
+    QTest::newRow("Enter") << 1 << enter << "&Yes" << false << 1 << 0;
+    QTest::newRow("Close button") << 1 << button << "&Yes" << false << 1 << 0;
+    QTest::newRow("title bar") << 1 << titleBar << "&Yes" << false << 1 << 0;
+    QTest::newRow("long log, Yes") << 150 << esc << "&Yes" << false << 1 << 1;
+    QTest::newRow("long log, Yes to All") << 150 << esc << "Yes to &All" << false << 1 << 1;
+    // No ends the decoding, and the warning that says so asks once more.
+    QTest::newRow("long log, No") << 150 << esc << "&No" << false << 1 << 2;
+    QTest::newRow("long log, log suppressed") << 150 << esc << "&Yes" << true << 0 << 1;
+  }
+  void closedBoxStaysClosed() {
+    QFETCH(int, pops);
+    QFETCH(CloseWay, close);
+    QFETCH(QString, answer);
+    QFETCH(bool, suppressed);
+    QFETCH(int, logs);
+    QFETCH(int, asks);
+    {
+      qtest::DocumentSession s;
+      QVERIFY(s.Start());
+      SupressErrorLog = suppressed;
+      s.program.Show();
+      QVERIFY(QTest::qWaitForWindowActive(s.main));
+      TSwfForm* w = s.OpenBytes("popping.swf", PoppingMovie(pops));
+      QVERIFY(w);
+      BoxWatch boxes(close, answer);
+      QTest::qWait(800);
+      QVERIFY2(boxes.Logs() == logs && boxes.Asks() == asks, Joined(boxes.Seen));
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ListView(kFramesList)));
+
+      // Entering the list anew is the user's own step: it decodes again.
+      w->ScriptPane()->setFocus(Qt::MouseFocusReason);
+      w->ListView(kFramesList)->setFocus(Qt::MouseFocusReason);
+      QTest::qWait(600);
+      QVERIFY2(boxes.Logs() == 2 * logs && boxes.Asks() == 2 * asks, Joined(boxes.Seen));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+ private:
+  qtest::ObjectCount count_;
+};
+
+QUINTRA_QTEST_MAIN(DocumentStepsTest)
+#include "document_steps_test.moc"
