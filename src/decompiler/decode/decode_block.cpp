@@ -2,6 +2,7 @@
 #include <exception>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "decompiler/decode/decoder.h"
 #include "decompiler/expr/exp_queries.h"
@@ -364,8 +365,8 @@ void Decoder::Dispatch(Cursor& cur) {
     case kActStackSwap: return DecodeStackSwap(cur);
     case kActPush: return DecodePushItems(cur, static_cast<const PushAct*>(cur.A), 1);
     case kActStoreRegister: return DecodeStoreRegister(cur);
-    case kActSetVariable: return DecodeAssignment(cur, 2, kActGetVariable, kExpAssignOld);
-    case kActSetMember: return DecodeAssignment(cur, 3, kActGetMember, kExpMemberOld);
+    case kActSetVariable: return DecodeAssignment(cur, 2, kActGetVariable, kExpAssignOld, kExpAssignValue);
+    case kActSetMember: return DecodeAssignment(cur, 3, kActGetMember, kExpMemberOld, kExpMemberValue);
     case kActStartDrag: return DecodeStartDrag(cur);
     case kActCallMethod:
     case kActNewMethod: return DecodeCallMethod(cur);
@@ -460,18 +461,58 @@ void Decoder::DecodeStoreRegister(Cursor& cur) {
   if (n > 1) DecodePushItems(cur, static_cast<const PushAct*>(ActAt(i + 2)), 2);
 }
 
+namespace {
+
+// Whether printing `value` a second time after it was stored under `name`
+// reads what the bytes read: it has no effects, makes no new object and does
+// not read the stored variable (or member, `readCode` telling which).
+bool ReadsTheSameAgain(const Exp* value, const Exp* name, uint16_t readCode) {
+  std::vector<const Exp*> pending{value};
+  while (!pending.empty()) {
+    const Exp* e = pending.back();
+    pending.pop_back();
+    switch (e->Code()) {
+      case kActCallFunction:
+      case kActCallMethod:
+      case kActNewObject:
+      case kActNewMethod:
+      case kActInitArray:
+      case kActInitObject:
+      case kActDefineFunction:
+      case kActSetVariable:
+      case kActSetMember:
+      case kActDelete:
+      case kActDelete2:
+      case kActRandomNumber:
+      case kActGetTime: return false;
+      default: break;
+    }
+    if (e->Code() == readCode && e->SubCount() >= 1 && Exp::SameValue(e->Sub(1), name)) return false;
+    for (int32_t k = 1; k <= e->SubCount(); ++k) pending.push_back(e->Sub(k));
+  }
+  return true;
+}
+
+}  // namespace
+
 // SetVariable and SetMember: when the value read of the same variable (or
 // member) is still on top of the stack, the assignment is used as a value and
-// takes that read's place, keeping a copy of it.
-void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind) {
+// takes that read's place, keeping a copy of it. When the stored value itself
+// is still there, duplicated before the store, the assignment takes its
+// place, unless reading the value again would give the same.
+void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind,
+                               int32_t assignedKind) {
   ValueStack& s = *cur.C.Stack;
   ExpPtr node(Exp::New(cur.A));
   for (int32_t k = 0; k < operands; ++k) node->AddObj(s.Pop());
   const Exp* top = s.Top();
-  if (top && top->Act && top->Act->ActionID == readCode && top->SubCount() >= 1 &&
-      Exp::SameValue(top->Sub(1), node->Sub(2))) {
-    node->Kind = valueKind;
-    if (!deep_)
+  const bool oldValue = top && top->Act && top->Act->ActionID == readCode && top->SubCount() >= 1 &&
+                        Exp::SameValue(top->Sub(1), node->Sub(2));
+  const bool storedValue = !oldValue && top && Exp::Equals(top, node->Sub(1)) &&
+                           !ReadsTheSameAgain(top, node->Sub(2), readCode);
+  if (oldValue || storedValue) {
+    node->Kind = oldValue ? valueKind : assignedKind;
+    if (oldValue && !deep_)
       if (Exp* old = DuplicateOf(top)) node->AddObj(old);
     Exp* placed = node.release();
     s.ReplaceTop(placed);

@@ -167,7 +167,7 @@ class Decoder : public ExpFreeObserver {
   void DecodePushDuplicate(Cursor& cur);
   void DecodeStackSwap(Cursor& cur);
   void DecodeStoreRegister(Cursor& cur);
-  void DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind);
+  void DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind, int32_t assignedKind);
   void DecodeStartDrag(Cursor& cur);
   void DecodeCallMethod(Cursor& cur);
   void DecodeCallFunction(Cursor& cur);

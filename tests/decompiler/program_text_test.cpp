@@ -1,0 +1,86 @@
+// The printed text is the program the bytes run: a value computed once is
+// printed once.
+#include <string>
+#include <vector>
+
+#include "decompiler/decompile.h"
+#include "decompiler/script_asm.h"
+
+namespace quintra::test {
+namespace {
+
+using Text = std::vector<std::string>;
+
+class ProgramText : public ActionTest {
+ protected:
+  Text Print(ScriptAsm& a) {
+    ObjPtr<ActScript> script = Read(a.End().Bytes(), false);
+    StringListOutput out;
+    DecompileTo(script.get(), &out, false, 6, false);
+    return out.Lines;
+  }
+};
+
+struct Case {
+  const char* Name;
+  void (*Build)(ScriptAsm&);
+  Text Expected;
+};
+
+// A value duplicated and then stored: the later use is the assignment, never
+// a second evaluation of what the store changed or of what has effects.
+TEST_F(ProgramText, AStoredDuplicateIsComputedOnce) {
+  const std::vector<Case> cases = {
+      {"PreIncrementReturned",
+       [](ScriptAsm& a) {
+         a.Var("i").Op(kActIncrement).Op(kActPushDuplicate).Str("i").Op(kActStackSwap).Op(kActSetVariable);
+         a.Op(kActReturn);
+       },
+       {"    return (++i);"}},
+      {"CallStoredTwice",
+       [](ScriptAsm& a) {
+         a.Str("a").Int(0).Str("f").Op(kActCallFunction).Op(kActPushDuplicate).Str("b").Op(kActStackSwap);
+         a.Op(kActSetVariable).Op(kActSetVariable);
+       },
+       {"    a = (b = f());"}},
+      {"StoreChangesWhatTheValueReads",
+       [](ScriptAsm& a) {
+         a.Str("a").Var("b").Int(2).Op(kActAdd2).Op(kActPushDuplicate).Str("b").Op(kActStackSwap);
+         a.Op(kActSetVariable).Op(kActSetVariable);
+       },
+       {"    a = (b = b + 2);"}},
+      {"MemberTakesAPreIncrement",
+       [](ScriptAsm& a) {
+         a.Var("this").Str("order").Var("counter").Op(kActIncrement).Op(kActPushDuplicate).Str("counter");
+         a.Op(kActStackSwap).Op(kActSetVariable).Op(kActSetMember);
+       },
+       {"    this.order = ++counter;"}},
+      {"AssignmentLeftOnTheStack",
+       [](ScriptAsm& a) {
+         a.Var("i").Op(kActIncrement).Op(kActPushDuplicate).Str("i").Op(kActStackSwap).Op(kActSetVariable);
+       },
+       {"    (++i);// not popped"}},
+      // Copies that read the same either way keep printing as they did.
+      {"ConstantStoredTwice",
+       [](ScriptAsm& a) {
+         a.Str("a").Int(5).Op(kActPushDuplicate).Str("b").Op(kActStackSwap).Op(kActSetVariable);
+         a.Op(kActSetVariable);
+       },
+       {"    b = 5;", "    a = 5;"}},
+      {"OtherVariableStoredTwice",
+       [](ScriptAsm& a) {
+         a.Str("a").Var("c").Op(kActPushDuplicate).Str("b").Op(kActStackSwap).Op(kActSetVariable);
+         a.Op(kActSetVariable);
+       },
+       {"    b = c;", "    a = c;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScriptAsm a;
+    c.Build(a);
+    EXPECT_EQ(Print(a), c.Expected);
+  }
+}
+
+}  // namespace
+}  // namespace quintra::test
