@@ -12,6 +12,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -282,12 +283,34 @@ class PathBuilder {
     return (static_cast<uint64_t>(x) << 32) ^ static_cast<uint64_t>(y & 0xFFFFFFFF);
   }
 
+  // The edges meeting at one point: those that start there and those that
+  // end there, each list read from `Next*` on (what comes before is used).
+  struct EdgeEnds {
+    std::vector<size_t> Starting, Ending;
+    size_t NextStarting = 0, NextEnding = 0;
+  };
+
+  static size_t FirstUnused(const std::vector<size_t>& list, size_t& next, const std::vector<bool>& used) {
+    while (next < list.size() && used[list[next]]) ++next;
+    return next < list.size() ? list[next] : SIZE_MAX;
+  }
+
+  // Joins one fill's edges into closed outlines for the odd-even rule, which
+  // counts the edges a ray crosses whatever their direction. Writers draw an
+  // outline in runs that need not follow one another head to tail (two runs
+  // from one corner to the opposite one, the fill set once for both), so
+  // where no edge goes on forward, one that ends there is taken backward.
+  // Only an outline that is open in the file stays open and is closed
+  // straight.
   static QPainterPath JoinFill(const std::vector<Edge>& edges) {
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
-    std::unordered_multimap<uint64_t, size_t> starts;
-    starts.reserve(edges.size());
-    for (size_t i = 0; i < edges.size(); ++i) starts.emplace(Key(edges[i].From), i);
+    std::unordered_map<uint64_t, EdgeEnds> ends;
+    ends.reserve(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+      ends[Key(edges[i].From)].Starting.push_back(i);
+      ends[Key(edges[i].To)].Ending.push_back(i);
+    }
     std::vector<bool> used(edges.size(), false);
     for (size_t first = 0; first < edges.size(); ++first) {
       if (used[first]) continue;
@@ -297,18 +320,18 @@ class PathBuilder {
       Append(path, edges[first]);
       uint64_t end = Key(edges[first].To);
       while (end != home) {
-        size_t next = edges.size();
-        auto range = starts.equal_range(end);
-        for (auto it = range.first; it != range.second; ++it) {
-          if (!used[it->second]) {
-            next = it->second;
-            break;
-          }
+        EdgeEnds& here = ends[end];
+        if (const size_t next = FirstUnused(here.Starting, here.NextStarting, used); next != SIZE_MAX) {
+          used[next] = true;
+          Append(path, edges[next]);
+          end = Key(edges[next].To);
+        } else if (const size_t back = FirstUnused(here.Ending, here.NextEnding, used); back != SIZE_MAX) {
+          used[back] = true;
+          Append(path, edges[back].Reversed());
+          end = Key(edges[back].From);
+        } else {
+          break;
         }
-        if (next == edges.size()) break;
-        used[next] = true;
-        Append(path, edges[next]);
-        end = Key(edges[next].To);
       }
       path.closeSubpath();
     }

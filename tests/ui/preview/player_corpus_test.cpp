@@ -123,7 +123,9 @@ TEST_F(PlayerCorpusTest, FramesLookLikeThePlayersPictures) {
     const QImage got = canvas.Render(player, expected.width(), expected.height());
     const double share = MatchShare(got, expected);
     if (renders) got.save(QString::fromStdString(std::string(renders) + "/" + file.filename().string() + ".png"));
-    if (verbose) std::printf("%.3f %s frame %d\n", share, file.filename().c_str(), player.CurrentFrame());
+    if (verbose)
+      std::printf("%.3f %s version %d frame %d\n", share, file.filename().c_str(), player.SwfVersion(),
+                  player.CurrentFrame());
     sum += share;
     ++count;
     if (player.SwfVersion() <= 6) {

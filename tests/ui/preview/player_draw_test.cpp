@@ -403,6 +403,99 @@ TEST_F(PlayerDrawTest, SpriteInAButtonThatShowsItselfEnds) {
   EXPECT_EQ(PixelText(img, 300, 300), "0000FF");
 }
 
+// One edge of an outline: a straight one by (Dx, Dy) twips, or a curve
+// through a control point (Cx, Cy) from the pen to the anchor (Dx, Dy) after it.
+struct OutlineEdge {
+  int32_t Dx, Dy;
+  bool Curve = false;
+  int32_t Cx = 0, Cy = 0;
+};
+// A run of an outline: a move to (X, Y), then its edges.
+struct OutlineRun {
+  int32_t X, Y;
+  std::vector<OutlineEdge> Edges;
+};
+
+// A DefineShape body with one fill, set once in the first style record on
+// side `fillSide` (0 or 1), and its outline drawn in `runs`, each begun by a
+// move.
+Bytes ShapeInRuns(uint16_t id, const Bytes& fill, int fillSide, const std::vector<OutlineRun>& runs) {
+  Bits b;
+  b.W(id).Raw(RectBytes(0, 0, 5000, 5000));
+  b.B(1).Raw(fill).B(0);
+  b.U(1, 4).U(0, 4);
+  bool first = true;
+  for (const OutlineRun& run : runs) {
+    // Style change: no new styles, no line; the fill on the first run only; a move.
+    b.U(0, 1).U(0, 1).U(0, 1).U(first && fillSide == 1, 1).U(first && fillSide == 0, 1).U(1, 1);
+    b.U(18, 5).S(run.X, 18).S(run.Y, 18);
+    if (first) b.U(1, 1);
+    first = false;
+    for (const OutlineEdge& e : run.Edges) {
+      if (e.Curve)
+        b.U(1, 1).U(0, 1).U(15, 4).S(e.Cx, 17).S(e.Cy, 17).S(e.Dx - e.Cx, 17).S(e.Dy - e.Cy, 17);
+      else
+        b.U(1, 1).U(1, 1).U(15, 4).U(1, 1).S(e.Dx, 17).S(e.Dy, 17);
+    }
+  }
+  b.U(0, 6).Align();
+  return b.Get();
+}
+
+// Pixels of two pictures of one size whose channels differ by more than 2.
+int DifferingPixels(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      n += std::abs(p.red() - q.red()) > 2 || std::abs(p.green() - q.green()) > 2 || std::abs(p.blue() - q.blue()) > 2;
+    }
+  }
+  return n;
+}
+
+TEST_F(PlayerDrawTest, OutlineDrawnInRunsFillsAsDrawnInOnePiece) {
+  // A square of 100 pixels at (50, 50) whose right side bulges 50 pixels in
+  // a curve: corners A (1000, 1000), B (3000, 1000), C (3000, 3000), D (1000, 3000).
+  const OutlineEdge ab{2000, 0}, bc{0, 2000, true, 1000, 1000}, cd{-2000, 0}, da{0, -2000};
+  const OutlineEdge cb{0, -2000, true, 1000, -1000}, dc{2000, 0}, ad{0, 2000};
+  const std::vector<OutlineRun> whole = {{1000, 1000, {ab, bc, cd, da}}};
+  struct Case {
+    const char* name;
+    int fillSide;
+    std::vector<OutlineRun> runs;
+  } cases[] = {
+      {"head to tail", 0, {{1000, 1000, {ab}}, {3000, 1000, {bc}}, {3000, 3000, {cd}}, {1000, 3000, {da}}}},
+      {"both runs from A to C", 1, {{1000, 1000, {ab, bc}}, {1000, 1000, {ad, dc}}}},
+      {"both runs from A to C, fill on the left", 0, {{1000, 1000, {ab, bc}}, {1000, 1000, {ad, dc}}}},
+      {"one edge a run, in any direction", 1, {{3000, 3000, {cb}}, {1000, 3000, {dc}}, {1000, 1000, {ab}}, {1000, 3000, {da}}}},
+  };
+  // A photo stands in as 2 x 2 pixels of 1500 twips from A, clipped and smoothed.
+  const std::vector<uint32_t> photo = {0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFFFFFFFF};
+  const struct {
+    const char* name;
+    Bytes fill;
+    const char* inside;
+  } fills[] = {{"solid", SolidFill(255, 255, 0), "FFFF00"}, {"bitmap", BitmapFill(5, 1500, 1000, 1000, 0x41), "FF0000"}};
+  for (const auto& fill : fills) {
+    SCOPED_TRACE(fill.name);
+    auto draw = [&](int fillSide, const std::vector<OutlineRun>& runs) {
+      const Bytes defs = Cat({Record(TagCode::DefineBitsLossless, LosslessBody(5, 2, 2, photo)),
+                              Record(TagCode::DefineShape, ShapeInRuns(1, fill.fill, fillSide, runs))});
+      return Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(1, 1)))));
+    };
+    const QImage reference = draw(1, whole);
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_EQ(PixelText(reference, 60, 60), fill.inside);
+    EXPECT_NE(PixelText(reference, 165, 100), "0000FF");  // in the bulge
+    EXPECT_EQ(PixelText(reference, 30, 30), "0000FF");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(DifferingPixels(draw(c.fillSide, c.runs), reference), 0);
+    }
+  }
+}
+
 TEST_F(PlayerDrawTest, StaticTextDrawsItsGlyphs) {
   // The square glyph set twice at 50 pixels with an advance of 60.
   const Bytes defs = Cat({Record(TagCode::DefineFont, SquareGlyphFont(1)),
