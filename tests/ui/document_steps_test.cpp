@@ -4,6 +4,8 @@
 // colour mode.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +27,8 @@
 #include "ui/dialogs/error_form.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/views/timeline_grid.h"
+#include "ui/views/timeline_pane.h"
 #include "ui_test_support.h"
 
 using namespace quintra;
@@ -41,6 +45,13 @@ test::Bytes PoppingMovie(int pops) {
   script.B(0x00);
   test::MovieBytes m(1, 6);
   m.Tag(TagCode::DoAction, script).Show();
+  return m.End().Get();
+}
+
+// One frame placing a shape: the timeline has a row.
+test::Bytes PlacedShapeMovie() {
+  test::MovieBytes m(1, 6);
+  m.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
   return m.End().Get();
 }
 
@@ -174,6 +185,42 @@ class DocumentStepsTest : public QObject {
       w->ListView(kFramesList)->setFocus(Qt::MouseFocusReason);
       QTest::qWait(600);
       QVERIFY2(boxes.Logs() == 2 * logs && boxes.Asks() == 2 * asks, Joined(boxes.Seen));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The legend follows the document window the user turns to, also when the
+  // focus comes back to a list of it and not to its timeline.
+  void activationBringsTheLegendToTheWindowsColours() {
+    {
+      qtest::DocumentSession s;
+      QVERIFY(s.Start());
+      s.program.Show();
+      QVERIFY(QTest::qWaitForWindowActive(s.main));
+      qtest::WriteBytes(s.dir.File("a.swf"), PlacedShapeMovie());
+      qtest::WriteBytes(s.dir.File("b.swf"), PlacedShapeMovie());
+      TSwfForm* a = s.Open(s.dir.File("a.swf"));
+      QVERIFY(a);
+      QMdiSubWindow* subA = s.main->MdiArea()->activeSubWindow();
+      a->ListView(kFramesList)->setFocus();
+      // Colour by symbol type, as Alt+Q on the grid does: an open legend
+      // would not know yet.
+      a->TimelinePane()->Frames1()->ColorMode = 1;
+      TSwfForm* b = s.Open(s.dir.File("b.swf"));
+      QVERIFY(b && b != a);
+      b->TimelinePane()->ViewLegend1Click();
+      QVERIFY(LegendForm);
+      QCOMPARE(LegendForm->windowTitle(), QString("Animation Info Legend"));
+
+      s.main->MdiArea()->setActiveSubWindow(subA);
+      QCOMPARE(s.main->ActiveSwfWindow(), static_cast<SwfWindow*>(a));
+      QVERIFY(!a->TimelinePane()->Frames1()->hasFocus());
+      QCOMPARE(LegendForm->Mode, 1);
+      QCOMPARE(LegendForm->windowTitle(), QString("Symbol Types Legend"));
+      // The preview alone is refreshed for the window turned to.
+      QCOMPARE(static_cast<int>(a->View().UpdateMask), static_cast<int>(kUpdatePreviewOnly));
+      b->TimelinePane()->ViewLegend1Click();
+      QVERIFY(!LegendForm);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

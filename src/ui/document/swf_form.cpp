@@ -1021,6 +1021,10 @@ void TSwfForm::ActionListUpdate() {
     set(proxy, source->isEnabled() && (proxy != openSpecialScript_ || scriptRowIsButton_.value_or(true)));
 }
 
-void TSwfForm::Activated() { UpdateSelection(kUpdatePreviewOnly); }
+void TSwfForm::Activated() {
+  UpdateSelection(kUpdatePreviewOnly);
+  // The one legend of the program follows the window the user turned to.
+  tlForm1_->Frames1enter();
+}
 
 }  // namespace quintra

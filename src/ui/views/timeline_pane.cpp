@@ -261,11 +261,7 @@ bool TtlForm::viewportEvent(QEvent* e) {
       GridResized();
       return false;
     case QEvent::FocusIn:
-      frames_->update();
-      if (LegendForm && LegendForm->Mode != frames_->ColorMode) {
-        LegendForm->Mode = frames_->ColorMode;
-        LegendForm->FormShow();
-      }
+      Frames1enter();
       return false;
     case QEvent::FocusOut:
       if (frames_->DragMode) {
@@ -277,6 +273,14 @@ bool TtlForm::viewportEvent(QEvent* e) {
     default:
       // Everything else is the grid's own.
       return false;
+  }
+}
+
+void TtlForm::Frames1enter() {
+  frames_->update();
+  if (LegendForm && LegendForm->Mode != frames_->ColorMode) {
+    LegendForm->Mode = frames_->ColorMode;
+    LegendForm->FormShow();
   }
 }
 

@@ -68,6 +68,9 @@ class TtlForm : public QAbstractScrollArea {
   void ViewLegend1Click();
   void SpeedButton1Click();
   void SetColorMode(int mode);
+  // The grid is entered (it gets the focus, or its window becomes the active
+  // one): it is repainted and an open legend takes its colour mode.
+  void Frames1enter();
   // One tick of the auto-scroll timer.
   void TimerTimer();
 
