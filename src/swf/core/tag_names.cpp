@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "swf/chars/edit_text.h"
+#include "swf/chars/font.h"
 #include "swf/chars/sprite.h"
+#include "swf/chars/text.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
@@ -181,15 +184,52 @@ std::string GetTagSummary(Tag* tag) {
   return tag->Describe();
 }
 
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The names of the font's information tags, each quoted after a blank.
+std::string FontInfoNames(Tag* font) {
+  std::string out;
+  if (!font->DictRef) return out;
+  for (TagCode code : {TagCode::DefineFontInfo, TagCode::DefineFontInfo2})
+    if (auto* info = dynamic_cast<DefineFontInfoTag*>(font->DictRef->FindRelatedTag(code, font)))
+      out += " " + Quoted(info->GetFontName());
+  return out;
+}
+
+}  // namespace
+
 std::string GetTagDetails(Tag* tag) {
   if (!tag) return "?";
   switch (tag->Code) {
+    case TagCode::DefineFont:
+      if (auto* font = dynamic_cast<DefineFontTag*>(tag))
+        return std::to_string(font->Glyphs->Count) + " outlines" + FontInfoNames(font);
+      break;
+    case TagCode::DefineFont2:
+      if (auto* font = dynamic_cast<DefineFont2Tag*>(tag))
+        return std::to_string(font->Glyphs->Count) + " outlines " + Quoted(font->FontName) + FontInfoNames(font);
+      break;
+    case TagCode::DefineEditText:
+      if (auto* edit = dynamic_cast<DefineEditTextTag*>(tag)) {
+        const std::string variable = edit->VariableName.empty() ? "" : "(" + edit->VariableName + ") ";
+        return variable + Quoted(edit->InitialText);
+      }
+      break;
+    case TagCode::DefineText:
+    case TagCode::DefineText2:
+      if (auto* text = dynamic_cast<DefineTextTag*>(tag)) {
+        const std::string decoded = text->GetText();
+        return decoded.empty() ? "" : Quoted(decoded);
+      }
+      break;
     case TagCode::DefineSprite:
       if (auto* sprite = dynamic_cast<DefineSpriteTag*>(tag))
         return std::to_string(sprite->Frames->Count) + " frames";
       break;
     case TagCode::ImportAssets:
-      if (auto* i = dynamic_cast<ImportAssetsTag*>(tag)) return "from \"" + i->URL + "\"";
+      if (auto* i = dynamic_cast<ImportAssetsTag*>(tag)) return "from " + Quoted(i->URL);
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "swf/chars/media_movie.h"
 #include "swf/chars/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
@@ -135,6 +136,39 @@ TEST_F(TagTexts, CaptionsSummariesAndDetails) {
   EXPECT_EQ(GetTagDetails(clip), "2 frames");
   EXPECT_EQ(GetTagDetails(imported), "from \"lib.swf\"");
   EXPECT_EQ(GetTagDetails(shape), "");
+}
+
+// Fonts show their outline count and every name they go by; texts show what
+// they say.
+TEST_F(TagTexts, DetailsOfFontsAndTexts) {
+  auto flash = LoadBytes(MediaMovie());
+  Dict& dict = *flash->DictObj;
+  struct Case {
+    uint16_t id;
+    std::string details;
+  } cases[] = {
+      {1, "2 outlines \"Hi\""},
+      {2, "2 outlines \"Arial\" \"A\""},
+      {3, "\"VAV\""},
+      {4, "(v) \"Hi\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetTagDetails(dict.GetChr(c.id)), c.details) << c.id;
+
+  // A font with both kinds of information, an edit text without a variable,
+  // and a text set in no font with a code table.
+  const Bytes more = MovieBytes(1)
+                         .Tag(TagCode::DefineFont2, Font2Body(1, 0, "Own", {}, {}))
+                         .Tag(TagCode::DefineFontInfo, Body().W(1).B(3).Raw({'O', 'n', 'e'}).B(0))
+                         .Tag(TagCode::DefineFontInfo2, Body().W(1).B(3).Raw({'T', 'w', 'o'}).B(0).B(1))
+                         .Tag(TagCode::DefineEditText, Body().W(2).B(0).W(0).S(""))
+                         .Tag(TagCode::DefineText, Body().W(3).B(0).B(0).B(0).B(0).B(0))
+                         .Show()
+                         .End()
+                         .Get();
+  auto other = LoadBytes(more);
+  EXPECT_EQ(GetTagDetails(other->DictObj->GetChr(1)), "0 outlines \"Own\" \"One\" \"Two\"");
+  EXPECT_EQ(GetTagDetails(other->DictObj->GetChr(2)), "\"\"");
+  EXPECT_EQ(GetTagDetails(other->DictObj->GetChr(3)), "");
 }
 
 }  // namespace
