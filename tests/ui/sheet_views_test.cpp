@@ -115,6 +115,41 @@ class SheetViewsTest : public QObject {
     QVERIFY(!library.horizontalHeader()->sectionsClickable());
   }
 
+  // An index below 0 selects the first item, one past the end changes
+  // nothing; entering a list takes the focus also when an item is selected.
+  void selectionAtTheEdges() {
+    QWidget window;
+    auto* view = new SheetView(Sheet::InstanceNames, &window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 320);
+    view->resize(600, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    view->SetRows(lists->List(Sheet::InstanceNames), ctx, 6);
+    const int count = view->model()->rowCount();
+    QCOMPARE(count, 3);
+    auto selected = [&] {
+      const QModelIndexList rows = view->selectionModel()->selectedRows();
+      return rows.isEmpty() ? -1 : rows.first().row();
+    };
+    view->SelectPosition(-3);
+    QCOMPARE(selected(), 0);
+    QCOMPARE(view->currentIndex().row(), 0);
+    view->SelectPosition(2);
+    view->SelectPosition(count);
+    QCOMPARE(selected(), 2);
+    QVERIFY(view->SelectRow(lists->List(Sheet::Library)->GetObj(1)) == false);
+    QCOMPARE(selected(), -1);  // a row the list does not hold clears the selection
+
+    view->SelectPosition(1);
+    other->setFocus();
+    QVERIFY(other->hasFocus());
+    view->FocusList();
+    QVERIFY(view->hasFocus());
+    QCOMPARE(selected(), 1);
+  }
+
   void searchBoxSelects() {
     SearchSheet sheet(Sheet::InstanceNames);
     sheet.resize(500, 300);

@@ -28,6 +28,7 @@
 #include "ui/document/text_report.h"
 #include "ui/views/model_text.h"
 #include "ui/views/sheet_model.h"
+#include "ui/views/sheet_views.h"
 #include "ui/views/symbol_icons.h"
 #include "ui/views/timeline_grid.h"
 #include "ui/views/timeline_model.h"
@@ -66,9 +67,7 @@ bool TSwfForm::SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus) {
   // with a click.
   if (id == kFramesList) LastList = 1;
   if (id == kLayersList) LastList = 2;
-  const QModelIndex at = models_[id]->index(pos, 0);
-  list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  list->scrollTo(at);
+  SelectListItem(list, pos);
   if (takeFocus && list->isVisible()) list->setFocus();
   return true;
 }
@@ -134,8 +133,7 @@ void TSwfForm::ConnectLists() {
       connect(list->header(), &QHeaderView::sectionClicked, this, [this, id](int column) {
         BusyGuard busy("sorting");
         models_[id]->SortByColumn(column);
-        const QModelIndexList rows = lists_[id]->selectionModel()->selectedRows();
-        if (!rows.isEmpty()) lists_[id]->scrollTo(rows.first());
+        ShowSelectedListItem(lists_[id]);
       });
     }
   }

@@ -17,6 +17,59 @@
 
 namespace quintra {
 
+// ---- Selection helpers ----
+
+namespace {
+
+int ItemCount(const QAbstractItemView* view) { return view->model() ? view->model()->rowCount() : 0; }
+
+int SelectedItem(const QAbstractItemView* view) {
+  if (!view->selectionModel()) return -1;
+  const QModelIndexList rows = view->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void MakeCurrent(QAbstractItemView* view, int i) {
+  view->selectionModel()->setCurrentIndex(view->model()->index(i, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// Scrolls only when no part of the item is in view.
+void ShowPartly(QAbstractItemView* view, int i) {
+  const QModelIndex at = view->model()->index(i, 0);
+  if (!view->viewport()->rect().intersects(view->visualRect(at))) view->scrollTo(at);
+}
+
+void SelectFirstUnlessSelected(QAbstractItemView* view, bool show) {
+  if (SelectedItem(view) >= 0 || ItemCount(view) == 0) return;
+  MakeCurrent(view, 0);
+  if (show) ShowPartly(view, 0);
+}
+
+}  // namespace
+
+void SelectListItem(QAbstractItemView* view, int i) {
+  if (i < 0) i = 0;
+  if (i >= ItemCount(view)) return;
+  MakeCurrent(view, i);
+  view->scrollTo(view->model()->index(i, 0), QAbstractItemView::EnsureVisible);
+}
+
+void FocusListViewShowFirst(QAbstractItemView* view) {
+  SelectFirstUnlessSelected(view, true);
+  view->setFocus();
+}
+
+void FocusListView(QAbstractItemView* view) {
+  SelectFirstUnlessSelected(view, false);
+  view->setFocus();
+}
+
+void ShowSelectedListItem(QAbstractItemView* view) {
+  const int i = SelectedItem(view);
+  if (i >= 0 && i < ItemCount(view)) ShowPartly(view, i);
+}
+
 // ---- SheetView ----
 
 SheetView::SheetView(Sheet sheet, QWidget* parent) : QTableView(parent), model_(new SheetModel(sheet, this)) {
@@ -72,24 +125,20 @@ BaseObj* SheetView::SelectedRow() const {
 
 bool SheetView::SelectRow(const BaseObj* row) {
   const int pos = model_->PositionOf(row);
+  if (pos < 0) {
+    clearSelection();
+    return false;
+  }
   SelectPosition(pos);
-  return pos >= 0;
+  return true;
 }
 
 void SheetView::SelectPosition(int position, bool takeFocus) {
-  if (position < 0 || position >= model_->Count()) {
-    clearSelection();
-    return;
-  }
-  const QModelIndex i = model_->index(position, 0);
-  selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  if (takeFocus) setFocus();
-  scrollTo(i);
+  SelectListItem(this, position);
+  if (takeFocus && position < model_->Count()) setFocus();
 }
 
-void SheetView::FocusList() {
-  if (!SelectedRow() && model_->Count() > 0) SelectPosition(0);
-}
+void SheetView::FocusList() { FocusListViewShowFirst(this); }
 
 void SheetView::focusInEvent(QFocusEvent* e) {
   QTableView::focusInEvent(e);
@@ -101,8 +150,7 @@ void SheetView::focusInEvent(QFocusEvent* e) {
 void SheetView::HeaderClicked(int column) {
   if (!SheetSortable(Kind())) return;
   model_->SortByColumn(column);
-  const QModelIndexList rows = selectionModel()->selectedRows();
-  if (!rows.isEmpty()) scrollTo(rows.first());
+  ShowSelectedListItem(this);
 }
 
 // ---- LibrarySheet ----

@@ -38,6 +38,18 @@ namespace quintra {
 
 class FocusEntry;
 
+// The selection helpers of every list of the sheets, for any item view.
+// Selects item `i` (below 0: item 0), makes it the current item and scrolls it
+// wholly into view; nothing happens when `i` is not below the item count.
+void SelectListItem(QAbstractItemView* view, int i);
+// When nothing is selected, selects item 0 as the current item, scrolled at
+// least partly into view; then the view takes the input focus.
+void FocusListViewShowFirst(QAbstractItemView* view);
+// The same without scrolling.
+void FocusListView(QAbstractItemView* view);
+// Scrolls the selected item at least partly into view.
+void ShowSelectedListItem(QAbstractItemView* view);
+
 class SheetView : public QTableView {
   Q_OBJECT
 
@@ -57,11 +69,10 @@ class SheetView : public QTableView {
   // Selects, focuses and scrolls to `row`; false (selection cleared) when it
   // is not listed.
   bool SelectRow(const BaseObj* row);
-  // The same by position; -1 clears the selection. The search box keeps the
-  // focus with `takeFocus` false.
+  // The same by position (SelectListItem: below 0 the first item, past the
+  // end nothing). The search box keeps the focus with `takeFocus` false.
   void SelectPosition(int position, bool takeFocus = true);
-  // Selects and focuses the first item when none is selected (entering the
-  // list).
+  // Entering the list (FocusListViewShowFirst).
   void FocusList();
 
   // Width of column `column` and its settings key ("<name>Column<n>Width").
