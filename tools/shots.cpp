@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +48,8 @@
 #include "ui/views/sheet_model.h"
 #include "ui/views/timeline_pane.h"
 #include "ui/dialogs/about_form.h"
+#include "ui/dialogs/anim_logo.h"
+#include "ui/preview/player_widget.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/dialogs/movie_forms.h"
 #include "ui/dialogs/pref_form.h"
@@ -334,7 +337,19 @@ int main(int argc, char** argv) {
     });
     main->ActionPrefExecute();
 
-    ShootModal("about");
+    // The About box once its logo has played to the end.
+    OnModal([](QWidget* w) {
+      if (auto* about = dynamic_cast<AboutForm*>(w)) {
+        QElapsedTimer clock;
+        clock.start();
+        while (about->Logo()->Player()->IsPlaying() && clock.elapsed() < 5000) {
+          QApplication::processEvents();
+          QThread::msleep(10);
+        }
+      }
+      Save(w, "about");
+      static_cast<QDialog*>(w)->reject();
+    });
     main->ActionAboutExecute();
 
     // The chooser with two movies found in one file.

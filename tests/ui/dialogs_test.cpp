@@ -28,10 +28,13 @@
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
 #include "ui/dialogs/about_form.h"
+#include "ui/dialogs/anim_logo.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/dialogs/movie_forms.h"
 #include "ui/dialogs/pref_form.h"
 #include "ui/dialogs/selswf_form.h"
+#include "ui/preview/player_fixture.h"
+#include "ui/preview/player_widget.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -253,6 +256,54 @@ class DialogsTest : public QObject {
     QCOMPARE(about.MailLink()->toolTip(), QString("Send e-mail to us"));
     QCOMPARE(about.WebLink()->toolTip(), QString("Visit our web site"));
     QVERIFY(about.OkButton()->isDefault());
+  }
+
+  // The logo plays in its own white form at 8, 32 through the program's
+  // player: a small tile at first, the whole letter when it stops by itself
+  // on its last frame.
+  void aboutBoxPlaysTheLogo() {
+    AboutForm about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    TAnimLogo* logo = about.Logo();
+    QVERIFY(logo && logo->isVisible() && !logo->isWindow());
+    QCOMPARE(logo->pos(), QPoint(8, 32));
+    QCOMPARE(logo->size(), QSize(64, 64));
+    QCOMPARE(logo->palette().color(QPalette::Window), QColor(Qt::white));
+    PlayerWidget* player = logo->Player();
+    QCOMPARE(player->BGColor(), QColor(Qt::white));
+    QVERIFY(player->TotalFrames() > 10);
+    const QRect text = about.MailLink()->geometry().united(about.WebLink()->geometry());
+    QVERIFY(!text.intersects(logo->geometry()));
+
+    struct Point {
+      int X, Y;  // pixels of the logo
+      const char* First;
+      const char* Last;
+    };
+    // Outside the rounded tile; the tile's lower left; the ring's hole; the
+    // ring; the tile beyond the ring; the tail beyond the ring.
+    const Point points[] = {{1, 1, "FFFFFF", "FFFFFF"},  {8, 56, "FFFFFF", "C82828"},
+                            {30, 30, "C82828", "C82828"}, {46, 30, "FFFFFF", "FFFFFF"},
+                            {53, 30, "FFFFFF", "C82828"}, {47, 50, "FFFFFF", "FFFFFF"}};
+    QStringList first, last;
+    for (const Point& p : points) {
+      first << p.First;
+      last << p.Last;
+    }
+    auto seen = [player, &points] {
+      const QImage image = player->grab().toImage();
+      QStringList out;
+      for (const Point& p : points) out << QString::fromStdString(test::PixelText(image, p.X, p.Y));
+      return out;
+    };
+    player->GotoFrame(0);
+    QCOMPARE(seen(), first);
+    player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 5000);
+    QCOMPARE(player->FrameNum(), player->TotalFrames() - 1);
+    QCOMPARE(seen(), last);
+    QVERIFY(ErrorLog.empty());
   }
 
   void chooserPicksTheSecondOfTwoEmbeddedMovies() {

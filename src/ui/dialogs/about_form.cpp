@@ -2,40 +2,18 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/cursor.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
+#include "ui/dialogs/anim_logo.h"
 
 namespace quintra {
 
 const char* const kMakerMail = "mailto:quintra@example.org";
 const char* const kMakerWeb = "https://www.example.org/quintra/";
-
-QPixmap LogoPixmap(int size) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::white);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QRectF r(size * 0.08, size * 0.08, size * 0.84, size * 0.84);
-  QLinearGradient g(r.topLeft(), r.bottomRight());
-  g.setColorAt(0, QColor(0xD0, 0x20, 0x20));
-  g.setColorAt(1, QColor(0x70, 0x08, 0x08));
-  p.setPen(Qt::NoPen);
-  p.setBrush(g);
-  p.drawRoundedRect(r, size * 0.18, size * 0.18);
-  QFont f("Sans Serif");
-  f.setBold(true);
-  f.setPixelSize(int(size * 0.62));
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(r, Qt::AlignCenter, "Q");
-  return pm;
-}
 
 namespace {
 QLabel* LinkLabel(const char* text, const char* hint, const char* target, QWidget* parent) {
@@ -60,9 +38,6 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent) {
   setPalette(pal);
   setAutoFillBackground(true);
 
-  auto* logo = new QLabel(this);
-  logo->setPixmap(LogoPixmap(64));
-  logo->setAlignment(Qt::AlignCenter);
   auto* name = new QLabel(QString("<b>%1</b><br>SWF viewer and decompiler").arg(kAppTitle), this);
   name->setAlignment(Qt::AlignCenter);
   mail_ = LinkLabel("quintra@example.org", "Send e-mail to us", kMakerMail, this);
@@ -71,18 +46,26 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent) {
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
+  // The logo stands at 8, 32, the text on its right.
+  logo_ = new TAnimLogo(this);
+  auto* text = new QVBoxLayout;
+  text->addWidget(name);
+  text->addSpacing(8);
+  text->addWidget(mail_);
+  text->addWidget(web_);
+  text->addStretch(1);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(16);
+  row->addWidget(logo_, 0, Qt::AlignTop);
+  row->addLayout(text);
   auto* okRow = new QHBoxLayout;
   okRow->addStretch(1);
   okRow->addWidget(ok_);
   okRow->addStretch(1);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(24, 16, 24, 12);
-  layout->addWidget(logo);
-  layout->addWidget(name);
-  layout->addSpacing(8);
-  layout->addWidget(mail_);
-  layout->addWidget(web_);
-  layout->addSpacing(8);
+  layout->setContentsMargins(8, 32, 24, 12);
+  layout->addLayout(row);
+  layout->addSpacing(12);
   layout->addLayout(okRow);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
