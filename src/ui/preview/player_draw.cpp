@@ -91,6 +91,10 @@ QTransform Lerp(const QTransform& a, const QTransform& b, double t) {
                     l(a.dx(), b.dx()), l(a.dy(), b.dy()));
 }
 
+bool IsFinite(const QRectF& r) {
+  return std::isfinite(r.left()) && std::isfinite(r.right()) && std::isfinite(r.top()) && std::isfinite(r.bottom());
+}
+
 QColor ToQt(const SwfColor* c) { return c ? QColor(c->R, c->G, c->B, c->HasAlpha ? c->A : 255) : QColor(Qt::black); }
 
 QColor Lerp(const QColor& a, const QColor& b, double t) {
@@ -857,9 +861,7 @@ class FrameDrawer {
       return std::nullopt;
     }
     const QRectF device = m.mapRect(twips);
-    if (!std::isfinite(device.left()) || !std::isfinite(device.right()) || !std::isfinite(device.top()) ||
-        !std::isfinite(device.bottom()))
-      return std::nullopt;
+    if (!IsFinite(device)) return std::nullopt;
     // Far beyond any device: the caller's intersection keeps it in bounds.
     const QRectF within = device.intersected(QRectF(-1e6, -1e6, 2e6, 2e6));
     return within.toAlignedRect().adjusted(-2, -2, 2, 2);
@@ -913,6 +915,59 @@ class FrameDrawer {
     return it->second;
   }
 
+  // A clipped bitmap fill beyond its bitmap goes on with the colour of the
+  // nearest edge pixel. `toDevice` maps bitmap pixels to the device, where
+  // the shape covers `deviceBounds`; `area` is the same in bitmap pixels.
+  // Each corner pixel is spread over a quarter, each edge row and column
+  // stretched over a half, and the bitmap drawn over them, all replacing
+  // what is below in a picture of their own: no seam between two pieces
+  // lets the stage through, and no overlap blends a translucent edge twice.
+  // Every piece is a picture of its own, so smoothing reads no pixel beside
+  // it.
+  static void DrawClampedBitmap(QPainter& p, const QImage& img, const QTransform& toDevice,
+                                const QRectF& deviceBounds, const QRectF& area) {
+    QPaintDevice* device = p.device();
+    if (!device) return;
+    const QRectF whole(0, 0, device->width(), device->height());
+    const QRect region = deviceBounds.intersected(whole).toAlignedRect().adjusted(-1, -1, 1, 1) & whole.toRect();
+    if (region.isEmpty()) return;
+    // As sharp as the device: a screen may have more pixels than its size says.
+    const double ratio = std::max(1.0, device->devicePixelRatioF());
+    QImage layer(region.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+      QPainter lp(&layer);
+      lp.setRenderHints(p.renderHints());
+      lp.setCompositionMode(QPainter::CompositionMode_Source);
+      lp.setTransform(toDevice * QTransform::fromTranslate(-region.left(), -region.top()));
+      const double w = img.width(), h = img.height(), midX = w / 2, midY = h / 2;
+      // A margin keeps the outer ends of the pieces well away from the shape.
+      const double margin = std::max(area.width(), area.height()) + 1;
+      const double left = std::min(area.left(), 0.0) - margin, top = std::min(area.top(), 0.0) - margin;
+      const double right = std::max(area.right(), w) + margin, bottom = std::max(area.bottom(), h) + margin;
+      const int lastX = img.width() - 1, lastY = img.height() - 1;
+      const struct {
+        QRectF target;
+        QRect source;
+      } pieces[] = {
+          {QRectF(QPointF(left, top), QPointF(midX, midY)), QRect(0, 0, 1, 1)},
+          {QRectF(QPointF(midX, top), QPointF(right, midY)), QRect(lastX, 0, 1, 1)},
+          {QRectF(QPointF(left, midY), QPointF(midX, bottom)), QRect(0, lastY, 1, 1)},
+          {QRectF(QPointF(midX, midY), QPointF(right, bottom)), QRect(lastX, lastY, 1, 1)},
+          {QRectF(QPointF(left, 0), QPointF(midX, h)), QRect(0, 0, 1, img.height())},
+          {QRectF(QPointF(midX, 0), QPointF(right, h)), QRect(lastX, 0, 1, img.height())},
+          {QRectF(QPointF(0, top), QPointF(w, midY)), QRect(0, 0, img.width(), 1)},
+          {QRectF(QPointF(0, midY), QPointF(w, bottom)), QRect(0, lastY, img.width(), 1)},
+      };
+      for (const auto& piece : pieces) lp.drawImage(piece.target, img.copy(piece.source));
+      lp.drawImage(QPointF(0, 0), img);
+    }
+    p.resetTransform();
+    p.drawImage(region.topLeft(), layer);
+  }
+
   void FillPath(QPainter& p, const QPainterPath& path, const Paint& paint, const QTransform& world,
                 const ColorXf& cx) {
     if (path.isEmpty()) return;
@@ -955,8 +1010,14 @@ class FrameDrawer {
         p.setRenderHint(QPainter::SmoothPixmapTransform, paint.Smooth);
         if (paint.Clipped) {
           p.setClipPath(path, Qt::IntersectClip);
-          p.setTransform(paint.Matrix * world);
-          p.drawImage(QPointF(0, 0), img);
+          const QRectF area = paint.Matrix.inverted().mapRect(path.boundingRect());
+          const QRectF deviceBounds = world.mapRect(path.boundingRect());
+          if (QRectF(0, 0, img.width(), img.height()).contains(area) || !IsFinite(area) || !IsFinite(deviceBounds)) {
+            p.setTransform(paint.Matrix * world);
+            p.drawImage(QPointF(0, 0), img);
+          } else {
+            DrawClampedBitmap(p, img, paint.Matrix * world, deviceBounds, area);
+          }
         } else {
           QBrush brush(img);
           brush.setTransform(paint.Matrix);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <cmath>
 #include <QPainter>
 
 #include "swf/chars/edit_text.h"
@@ -215,6 +216,67 @@ TEST_F(PlayerDrawTest, LosslessBitmapsFillThroughTheirMatrix) {
   const QColor c = img2.pixelColor(50, 50);
   EXPECT_NEAR(c.red(), 128, 3);
   EXPECT_NEAR(c.blue(), 255, 3);
+}
+
+// A movie of a square from (50, 50) to (250, 250) pixels filled with
+// bitmap 5 through `fill`, bitmap 5 defined by `bitmap` (a whole record).
+Bytes BitmapSquare(const Bytes& bitmap, const Bytes& fill) {
+  return OneFrame(Cat({bitmap, Record(TagCode::DefineShape, RectShape(1, 1000, 1000, 5000, 5000, fill))}),
+                  Record(TagCode::PlaceObject2, Place2(1, 1)));
+}
+
+TEST_F(PlayerDrawTest, ClippedBitmapFillsGoOnWithTheirEdgePixels) {
+  // 2 x 2 pixels of 50 pixels from (100, 100): beyond them a clipped fill
+  // takes the colour of the nearest edge pixel, a repeating one repeats.
+  const Bytes bitmap = Record(TagCode::DefineBitsLossless, LosslessBody(5, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFFFFFFFF}));
+  struct Point {
+    int x, y;
+    const char* color;
+  };
+  struct Case {
+    uint8_t type;
+    std::vector<Point> points;
+  } cases[] = {
+      {0x43,
+       {{125, 125, "FF0000"}, {175, 175, "FFFFFF"},                                              // the bitmap
+        {60, 60, "FF0000"}, {240, 60, "00FF00"}, {60, 240, "000000"}, {240, 240, "FFFFFF"},      // corners
+        {125, 60, "FF0000"}, {175, 60, "00FF00"}, {60, 175, "000000"}, {240, 125, "00FF00"},     // beside it
+        {175, 240, "FFFFFF"}, {30, 30, "0000FF"}, {260, 150, "0000FF"}}},                        // outside the shape
+      {0x41, {{60, 60, "FF0000"}, {240, 240, "FFFFFF"}, {60, 240, "000000"}}},                   // smoothed
+      {0x42, {{60, 60, "FFFFFF"}, {240, 60, "000000"}, {125, 125, "FF0000"}}},                   // repeating
+  };
+  for (const Case& c : cases) {
+    const QImage img = Draw(Write(BitmapSquare(bitmap, BitmapFill(5, 1000, 2000, 2000, c.type))));
+    for (const Point& at : c.points) {
+      SCOPED_TRACE(testing::Message() << "type " << int{c.type} << " at " << at.x << ", " << at.y);
+      EXPECT_EQ(PixelText(img, at.x, at.y), at.color);
+    }
+  }
+}
+
+TEST_F(PlayerDrawTest, ClippedBitmapFillBeyondItsBitmapHasNoSeams) {
+  // Turned and smoothed, the parts beyond the bitmap meet it and one another
+  // at slants: no stage pixel shows between them.
+  const Bytes opaque = Record(TagCode::DefineBitsLossless, LosslessBody(5, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF000000, 0xFFFFFFFF}));
+  for (double turn : {0.3, 0.5, 0.7, 1.1, 2.0}) {
+    SCOPED_TRACE(turn);
+    const double c = std::cos(turn) * 1300, sn = std::sin(turn) * 1300;
+    const Bytes turned = Cat({Bytes{0x41}, Body().W(5), MatrixBytes(c, c, sn, -sn, 2500, 1500)});
+    const QImage img = Draw(Write(BitmapSquare(opaque, turned)));
+    int stage = 0;
+    for (int y = 52; y < 248; ++y)
+      for (int x = 52; x < 248; ++x) stage += PixelText(img, x, y) == "0000FF";
+    EXPECT_EQ(stage, 0);
+  }
+
+  // Half-transparent white: beyond the bitmap the stage shows through as
+  // much as within it, also where two parts meet.
+  const Bytes translucent = Record(TagCode::DefineBitsLossless2, LosslessBody(5, 2, 2, std::vector<uint32_t>(4, 0x80808080)));
+  const QImage img2 = Draw(Write(BitmapSquare(translucent, BitmapFill(5, 1000, 2000, 2000, 0x41)), "translucent.swf"));
+  const std::string within = PixelText(img2, 150, 150);
+  EXPECT_EQ(within.substr(4), "FF");  // the blue stage through the white
+  for (const QPoint at : {QPoint(60, 60), QPoint(150, 60), QPoint(100, 100), QPoint(200, 200), QPoint(240, 150), QPoint(60, 240)})
+    EXPECT_EQ(PixelText(img2, at.x(), at.y()), within) << at.x() << ", " << at.y();
 }
 
 TEST_F(PlayerDrawTest, PaletteBitmapsReadTheirPaddedRows) {
