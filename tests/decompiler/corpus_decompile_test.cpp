@@ -1,7 +1,7 @@
 // Every script of the corpus decompiles, as ActionScript and for versions 1
 // to 4 in the Flash 4 wording, and an error comment in the text is there only
 // when the decoder found the bytes themselves wanting (a stack that runs dry,
-// an action it cannot place). The probe prints every object that holds
+// an action it cannot place); the braces of the ActionScript pair up. The probe prints every object that holds
 // scripts with the text DecompileObjTo writes for it.
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "decompiler/braces.h"
 #include "decompiler/decompile.h"
 #include "decompiler/flash4.h"
 #include "support/test_support.h"
@@ -47,7 +48,7 @@ TEST_F(CorpusDecompile, EveryScriptDecompilesWithoutUnexplainedGaps) {
   const auto files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
   int scripts = 0, withGaps = 0;
-  std::vector<std::string> unexplained;
+  std::vector<std::string> unexplained, unbalanced;
   for (const std::string& file : files) {
     auto flash = MakeObj<Flash>(nullptr);
     bool failed = false;
@@ -69,6 +70,7 @@ TEST_F(CorpusDecompile, EveryScriptDecompilesWithoutUnexplainedGaps) {
         ++withGaps;
         if (!LogExplainsGaps()) unexplained.push_back(file + ": " + where);
       }
+      if (!CountBraces(out.Lines).Balanced()) unbalanced.push_back(file + ": " + where);
       ClearErrorLog();
       // The corpus has hardly any script below version 5: every script goes
       // through the Flash 4 wording as well.
@@ -84,6 +86,7 @@ TEST_F(CorpusDecompile, EveryScriptDecompilesWithoutUnexplainedGaps) {
   }
   EXPECT_GT(scripts, 100);
   EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " scripts, first " << unexplained.front();
+  EXPECT_TRUE(unbalanced.empty()) << unbalanced.size() << " scripts, first " << unbalanced.front();
   RecordProperty("scripts_with_gaps", withGaps);
 }
 

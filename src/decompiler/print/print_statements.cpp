@@ -239,6 +239,10 @@ void AsPrinter::WriteSetTarget(const Exp* node) {
     Add(") {", TextColor);
     LineEnd();
     SetLevel(level_ + 1);
+  } else if (node->Kind == kExpTellEnd && level_ <= blockLevel_) {
+    // Its begin stands in another block, which closes it.
+    Add("// " + PcodeLine(node->Act), ErrorColor);
+    LineEnd();
   } else if (node->Kind == kExpTellEnd) {
     SetLevel(level_ - 1);
     Add("}", TextColor);
@@ -383,6 +387,11 @@ void AsPrinter::WriteIf(const Exp* node) {
       LineEnd();
       return;
     case kExpDoEnd:
+      if (level_ <= blockLevel_) {
+        // Its head stands in another block, which closes it.
+        WritePlainIf(node);
+        return;
+      }
       SetLevel(level_ - 1);
       Add("} ", TextColor);
       Add("while ", KeywordColor);
@@ -509,12 +518,14 @@ void AsPrinter::WriteIf(const Exp* node) {
     }
     case kExpSwitch: WriteSwitch(node); return;
     case kExpCase: WriteCaseValue(node->Sub(1)); return;
-    default:
-      Add("/* " + PcodeLine(node->Act) + " */", ErrorColor);
-      WriteExp(node->Sub(1));
-      LineEnd();
-      return;
+    default: WritePlainIf(node); return;
   }
+}
+
+void AsPrinter::WritePlainIf(const Exp* node) {
+  Add("/* " + PcodeLine(node->Act) + " */", ErrorColor);
+  WriteExp(node->Sub(1));
+  LineEnd();
 }
 
 // The head statements of the loop run after each pass, not before the first

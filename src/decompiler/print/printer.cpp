@@ -108,6 +108,7 @@ bool AsPrinter::SkipsIntoLoopTest(const Exp* jump, const Exp* loop) const {
 void AsPrinter::WriteBlock(const Exp* node) {
   const int32_t outer = level_;
   SetLevel(outer + 1);
+  SwitchScope block(blockLevel_, level_);
   const int32_t count = node->SubCount();
   for (int32_t i = 1; i <= count; ++i) {
     const Exp* s = node->Sub(i);

@@ -66,6 +66,8 @@ class AsPrinter {
   void WriteWaitForFrame2(const Exp* node);
   void WriteDefineFunction(const Exp* node);
   void WriteIf(const Exp* node);
+  // An If that closes no structure: its p-code line and its test.
+  void WritePlainIf(const Exp* node);
   void WriteJump(const Exp* node);
   void WriteHeadStatements(const Exp* node, int32_t from, int32_t downTo);
   void WriteIncrements(const Exp* node, int32_t from, int32_t downTo);
@@ -122,6 +124,9 @@ class AsPrinter {
   const bool raised_;
   int32_t depth_ = 0;  // expression depth: statements end their line only at 0
   int32_t level_ = 0;  // indentation level
+  // The level of the statements of the block being printed: a loop end or
+  // tellTarget end found at it has no head in the block to close.
+  int32_t blockLevel_ = 0;
   int32_t nesting_ = 0;  // WriteExp calls now running
   bool tooDeepWarned_ = false;
   const Exp* forFromWhile_ = nullptr;  // the while loop to print as a for loop
