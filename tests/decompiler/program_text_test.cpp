@@ -1,5 +1,5 @@
 // The printed text is the program the bytes run: a value computed once is
-// printed once.
+// printed once, and a break stays a break.
 #include <string>
 #include <vector>
 
@@ -20,6 +20,8 @@ class ProgramText : public ActionTest {
     return out.Lines;
   }
 };
+
+const std::vector<uint8_t> kTrue = {5, 1};
 
 struct Case {
   const char* Name;
@@ -80,6 +82,17 @@ TEST_F(ProgramText, AStoredDuplicateIsComputedOnce) {
     c.Build(a);
     EXPECT_EQ(Print(a), c.Expected);
   }
+}
+
+// A Jump out of a loop that stands just before an If's target is the loop's
+// break, not the closing Jump of an if/else.
+TEST_F(ProgramText, ABreakBeforeAnIfTargetStaysABreak) {
+  ScriptAsm a;
+  a.Label("H").Var("i").Op(kActTrace).Var("i").Int(2).Op(kActGreater).Op(kActNot).If("K").Jump("L");
+  a.Label("K").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Push({kTrue}).If("H");
+  a.Label("L").Str("done").Op(kActTrace);
+  EXPECT_EQ(Print(a), (Text{"    do {", "        trace (i);", "        if (i > 2) {", "            break;", "        }",
+                            "        i++;", "    } while  (true);", "    trace (\"done\");"}));
 }
 
 }  // namespace

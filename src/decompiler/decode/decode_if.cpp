@@ -169,7 +169,11 @@ void Decoder::DecodeIf(Cursor& cur) {
 
   if (open(5)) {
     if (jb != 0) {
-      if (t <= jb && jb <= last + 1) {
+      // In a do-while loop, a Jump past its closing If is its break.
+      const Long4List& nestList = *cur.C.Nests;
+      const Long4* loop = nestList.Count > 0 ? &nestList.Items[nestList.Count - 1] : nullptr;
+      const bool leaves = loop && loop->LoopKind == kExpDoHead && jb > loop->End;
+      if (t <= jb && jb <= last + 1 && !leaves) {
         node->Kind = kExpIfElse;
       } else if (jb < i) {
         if (MinActIndex(cond) == jb) {
