@@ -1,5 +1,5 @@
 // The printed text is the program the bytes run: a value computed once is
-// printed once, and a break stays a break.
+// printed once, a loop reads as a loop, and a break stays a break.
 #include <string>
 #include <vector>
 
@@ -75,6 +75,55 @@ TEST_F(ProgramText, AStoredDuplicateIsComputedOnce) {
          a.Op(kActSetVariable);
        },
        {"    b = c;", "    a = c;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScriptAsm a;
+    c.Build(a);
+    EXPECT_EQ(Print(a), c.Expected);
+  }
+}
+
+// A loop that only a Jump back closes reads as a loop, with its breaks and
+// continues.
+TEST_F(ProgramText, ALoopClosedByAJumpIsALoop) {
+  const std::vector<Case> cases = {
+      {"BreakInside",
+       [](ScriptAsm& a) {
+         a.Label("H").Var("i").Op(kActTrace).Var("c").Op(kActNot).If("K").Jump("L");
+         a.Label("K").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Jump("H");
+         a.Label("L").Str("done").Op(kActTrace);
+       },
+       {"    while (true) {", "        trace (i);", "        if (c) {", "            break;", "        }",
+        "        i++;", "    }", "    trace (\"done\");"}},
+      {"ContinueInside",
+       [](ScriptAsm& a) {
+         a.Label("H").Var("x").Op(kActTrace).Var("c").Op(kActNot).If("K").Jump("H");
+         a.Label("K").Var("y").Op(kActTrace).Jump("H");
+       },
+       {"    while (true) {", "        trace (x);", "        if (c) {", "            continue;", "        }",
+        "        trace (y);", "    }"}},
+      {"EnteredPastItsIncrement",
+       [](ScriptAsm& a) {
+         a.Str("i").Int(0).Op(kActSetVariable).Jump("B");
+         a.Label("A").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+         a.Label("B").Var("i").Op(kActTrace).Jump("A");
+       },
+       {"    i = 0;", "    for ( ; ; i++) {", "        trace (i);", "    }"}},
+      // Skipped actions that are no expressions run at the end of the body.
+      {"EnteredPastAnIf",
+       [](ScriptAsm& a) {
+         a.Jump("B").Label("A").Var("c").Op(kActNot).If("B").Str("x").Int(1).Op(kActSetVariable);
+         a.Label("B").Var("i").Op(kActTrace).Jump("A");
+       },
+       {"    while (true) {", "        trace (i);", "        if (c) {", "            x = 1;", "        }", "    }"}},
+      // An End on the way back ends the script: no loop.
+      {"EndInside",
+       [](ScriptAsm& a) {
+         a.Jump("B").Label("A").Var("x").Op(kActTrace).Op(kActEnd);
+         a.Label("B").Str("x").Int(1).Op(kActSetVariable).Jump("A");
+       },
+       {"    // branch @6", "    trace (x);", "    x = 1;", "    // branch @2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

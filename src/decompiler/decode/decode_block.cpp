@@ -165,6 +165,7 @@ void Decoder::Run(Exp* result) {
         loopsByTarget_[static_cast<size_t>(t)].push_back(k);
       }
     }
+    FindJumpLoops();
     DecodeBlock(1, n_, result, Containers{&stack, &regs, targets.get(), nests.get()});
   } catch (...) {
     FinishDecode(result, stack, *targets);

@@ -104,8 +104,7 @@ void Decoder::DecodeIf(Cursor& cur) {
     const int32_t nameType = PushType(push, 1);
     if (IsPushOf(push, 2) && (nameType == kPushString || nameType == kPushConstant8 || nameType == kPushConstant16) &&
         PushType(push, 2) == kPushRegister && (Is(i + 2, kActSetVariable) || Is(i + 2, kActDefineLocal))) {
-      if (t - 1 <= last && i + 2 < t - 4 && IsPushOf(ActAt(t - 4), 1) && PushType(ActAt(t - 4), 1) == kPushNull &&
-          Is(t - 3, kActEquals2) && Is(t - 2, kActNot) && Is(t - 1, kActIf) && TargetIndex(ActAt(t - 1)) == t - 4) {
+      if (t - 1 <= last && i + 2 < t - 4 && IsEnumerationCleanup(t - 4)) {
         cleanup = true;
         t -= 4;
       }
@@ -169,13 +168,17 @@ void Decoder::DecodeIf(Cursor& cur) {
 
   if (open(5)) {
     if (jb != 0) {
-      // In a do-while loop, a Jump past its closing If is its break.
+      // In a loop that ends with its closing action, a Jump past that action
+      // is a break; in one that only a Jump closes, a Jump back to its head
+      // is a continue.
       const Long4List& nestList = *cur.C.Nests;
       const Long4* loop = nestList.Count > 0 ? &nestList.Items[nestList.Count - 1] : nullptr;
-      const bool leaves = loop && loop->LoopKind == kExpDoHead && jb > loop->End;
+      const bool closedLoop = loop && (loop->LoopKind == kExpDoHead || loop->LoopKind == kExpJumpLoop);
+      const bool leaves = closedLoop && jb > loop->End;
+      const bool continues = closedLoop && loop->LoopKind == kExpJumpLoop && jb == loop->ContinueTarget;
       if (t <= jb && jb <= last + 1 && !leaves) {
         node->Kind = kExpIfElse;
-      } else if (jb < i) {
+      } else if (jb < i && !continues) {
         if (MinActIndex(cond) == jb) {
           node->Kind = kExpWhile;
         } else if (const int32_t k = FindStatementStartingAt(cur.Statements, jb); k > 0) {

@@ -182,7 +182,16 @@ class Decoder : public ExpFreeObserver {
 
   // Loop nests (nests.cpp).
   bool CheckLoopStart(Cursor& cur);
+  // The loops that only a Jump back closes, found before decoding.
+  void FindJumpLoops();
+  // Decodes the loop from `head` to its closing Jump at `end`; `entry`, when
+  // not 0, is where a Jump just before the head enters it, skipping the
+  // actions from the head on as the first pass's increments.
+  void DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t entry);
   bool IsForInTest(const Cursor& cur) const;
+  // Push null; Equals2; Not; If back to that Push, from `i` on: what drops
+  // the rest of an enumeration.
+  bool IsEnumerationCleanup(int32_t i) const;
   void ClassifyNestJumps(Long4List& nests);
   // The Jump nodes of a record that are still alive: the shared ones first.
   std::vector<Exp*> JumpsOf(const Long4& r) const;
@@ -208,6 +217,11 @@ class Decoder : public ExpFreeObserver {
   ObjPtr<Long2List> loops_;
   // If indices of the backward Ifs by their target index.
   std::vector<std::vector<int32_t>> loopsByTarget_;
+  // By head index, the Jump that closes a loop no If closes; 0 for none.
+  std::vector<int32_t> jumpLoopEnd_;
+  // By head index, while a loop at that head is decoded: the loops there that
+  // end at or after this index are open already; 0 when none is.
+  std::vector<int32_t> openedUpTo_;
   // Jump and SetTarget nodes that lists point at and that are still alive.
   std::unordered_set<const Exp*> tracked_;
   int64_t trialWork_ = 0;

@@ -1,6 +1,8 @@
 // Open loops and switches while a script is decoded, and what their Jumps are.
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <vector>
 
 #include "decompiler/decode/decoder.h"
 #include "decompiler/expr/exp_queries.h"
@@ -85,6 +87,14 @@ void Decoder::ClassifyNestJumps(Long4List& nests) {
   ClearJumps(r);
 }
 
+bool Decoder::IsEnumerationCleanup(int32_t i) const {
+  const Act* push = ActAt(i);
+  if (!push || push->ActionID != kActPush || static_cast<const PushAct*>(push)->ValueCount() != 1 ||
+      PushType(push, 1) != kPushNull)
+    return false;
+  return Is(i + 1, kActEquals2) && Is(i + 2, kActNot) && Is(i + 3, kActIf) && TargetIndex(ActAt(i + 3)) == i;
+}
+
 bool Decoder::IsForInTest(const Cursor& cur) const {
   const int32_t i = cur.I;
   if (i + 3 > cur.Last) return false;
@@ -94,21 +104,56 @@ bool Decoder::IsForInTest(const Cursor& cur) const {
     const int32_t kind = nests.Items[k - 1].LoopKind;
     inForIn = kind == kExpForIn || kind == kExpForInLocal;
   }
-  if (!inForIn) return false;
-  const Act* push = ActAt(i);
-  if (!push || push->ActionID != kActPush || static_cast<const PushAct*>(push)->ValueCount() != 1 ||
-      PushType(push, 1) != kPushNull)
-    return false;
-  return Is(i + 1, kActEquals2) && Is(i + 2, kActNot) && Is(i + 3, kActIf) && TargetIndex(ActAt(i + 3)) == i;
+  return inForIn && IsEnumerationCleanup(i);
+}
+
+void Decoder::FindJumpLoops() {
+  jumpLoopEnd_.assign(static_cast<size_t>(n_) + 1, 0);
+  openedUpTo_.assign(static_cast<size_t>(n_) + 1, 0);
+  // The last Jump back to a head closes the loop there; the others are its
+  // continues.
+  for (int32_t k = 1; k <= n_; ++k) {
+    if (!Is(k, kActJump)) continue;
+    const int32_t t = TargetIndex(ActAt(k));
+    if (t >= 1 && t < k) jumpLoopEnd_[static_cast<size_t>(t)] = k;
+  }
+  // The If of a while, for or for-in loop stands between the head and the
+  // closing Jump and leaves the loop just past that Jump, or past the
+  // enumeration cleanup that follows it.
+  std::vector<bool> closedByIf(static_cast<size_t>(n_) + 1, false);
+  for (int32_t k = 1; k <= n_; ++k) {
+    if (!Is(k, kActIf)) continue;
+    const int32_t t = TargetIndex(ActAt(k));
+    for (const int32_t j : {t - 1, t - 5}) {
+      if (j <= k || !Is(j, kActJump) || TargetIndex(ActAt(j)) > k) continue;
+      if (j == t - 5 && !IsEnumerationCleanup(j + 1)) continue;
+      closedByIf[static_cast<size_t>(j)] = true;
+    }
+  }
+  // An End inside ends the script there: what jumps back over it is no loop.
+  std::vector<int32_t> endsBefore(static_cast<size_t>(n_) + 1, 0);
+  for (int32_t k = 1; k <= n_; ++k)
+    endsBefore[static_cast<size_t>(k)] = endsBefore[static_cast<size_t>(k) - 1] + (Is(k, kActEnd) ? 1 : 0);
+  for (int32_t head = 1; head <= n_; ++head) {
+    int32_t& end = jumpLoopEnd_[static_cast<size_t>(head)];
+    if (end != 0 && (closedByIf[static_cast<size_t>(end)] ||
+                     endsBefore[static_cast<size_t>(end)] != endsBefore[static_cast<size_t>(head) - 1]))
+      end = 0;
+  }
 }
 
 bool Decoder::CheckLoopStart(Cursor& cur) {
   const int32_t i = cur.I;
+  const int32_t opened = openedUpTo_[static_cast<size_t>(i)] != 0 ? openedUpTo_[static_cast<size_t>(i)] : INT32_MAX;
+  int32_t jumpLoop = jumpLoopEnd_[static_cast<size_t>(i)];
+  if (jumpLoop >= opened || jumpLoop > cur.Last || (jumpLoop != 0 && !CanNest())) jumpLoop = 0;
   const std::vector<int32_t>& ends = loopsByTarget_[static_cast<size_t>(i)];
   bool cleanup = false;
   // The loop that ends last opens first, so the innermost nest is the one
-  // that ends first.
-  for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+  // that ends first. Loops inside one that a Jump closes open as its body is
+  // decoded.
+  for (auto it = ends.rbegin(); it != ends.rend() && *it > jumpLoop; ++it) {
+    if (*it >= opened) continue;
     if (!cleanup && IsForInTest(cur)) {
       cleanup = true;
       continue;
@@ -117,8 +162,91 @@ bool Decoder::CheckLoopStart(Cursor& cur) {
     cur.Statements->AddObj(head);
     BeginNest(*cur.C.Nests, i, *it, -1, *it + 1, head);
   }
-  if (cleanup) cur.I += 3;
-  return cleanup;
+  if (cleanup) {
+    cur.I += 3;
+    return true;
+  }
+  if (jumpLoop != 0) {
+    DecodeJumpLoop(cur, i, jumpLoop, 0);
+    return true;
+  }
+  // A Jump just before the head of such a loop that enters it further on.
+  if (!Is(i, kActJump) || i >= n_) return false;
+  const int32_t head = i + 1;
+  const int32_t end = jumpLoopEnd_[static_cast<size_t>(head)];
+  const int32_t entry = TargetIndex(cur.A);
+  if (end == 0 || end > cur.Last || entry <= head || entry > end || !loopsByTarget_[static_cast<size_t>(head)].empty() ||
+      openedUpTo_[static_cast<size_t>(head)] != 0 || !CanNest())
+    return false;
+  DecodeJumpLoop(cur, head, end, entry);
+  return true;
+}
+
+namespace {
+
+// Statements that read as the increments of a for loop.
+bool AreIncrements(const Exp* steps) {
+  for (int32_t k = 1; k <= steps->SubCount(); ++k) {
+    const Exp* s = steps->Sub(k);
+    if (s->Mark == kMarkDuplicate) continue;
+    const uint16_t code = s->Code();
+    if ((code != kActSetVariable && code != kActSetMember && code != kActPop) || s->Kind != kExpNoKind) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Decoder::DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t entry) {
+  ExpPtr node(Exp::New(ActAt(end), kExpJumpLoop));
+  Exp* body = Exp::New();
+  node->AddObj(body);
+  std::unique_ptr<ValueStack> own;
+  ValueStack* stack = cur.C.Stack;
+  if (!deep_) {
+    own = std::make_unique<ValueStack>(budget_, stack);
+    stack = own.get();
+  }
+  const bool wasDeep = deep_;
+  Long4List& nests = *cur.C.Nests;
+  BeginNest(nests, head, end, head, end + 1, node.get());
+  const int32_t mine = nests.Count;
+  {
+    // The loops at the head that end with or after this one are open now.
+    struct Opened {
+      int32_t& slot;
+      int32_t saved;
+      ~Opened() { slot = saved; }
+    } opened{openedUpTo_[static_cast<size_t>(head)], openedUpTo_[static_cast<size_t>(head)]};
+    opened.slot = end;
+    const Containers c{stack, cur.C.Regs, cur.C.Targets, &nests};
+    if (entry == 0) {
+      DecodeSub(cur, head, end - 1, body, c);
+    } else {
+      // The part the entry skips runs after each pass: as the increments of a
+      // for loop when it reads as such, else at the end of the body, where a
+      // Jump back to the head is no continue.
+      DecodeSub(cur, entry, end - 1, body, c);
+      ExpPtr steps(Exp::New());
+      DecodeSub(cur, head, entry - 1, steps.get(), c);
+      if (AreIncrements(steps.get())) {
+        while (steps->SubCount() > 0) node->AddObj(steps->TakeObj(steps->SubCount()));
+      } else {
+        if (nests.Count >= mine) nests.Items[mine - 1].ContinueTarget = -1;
+        while (steps->SubCount() > 0) body->AddObj(steps->TakeObj(1));
+      }
+    }
+  }
+  // Nests opened inside and never closed end with the loop; one closed from
+  // inside took this loop's record with it.
+  while (nests.Count > mine) EndNest(nests);
+  if (nests.Count == mine && nests.Items[mine - 1].LoopNode == node.get()) {
+    ClassifyNestJumps(nests);
+    EndNest(nests);
+  }
+  if (!wasDeep && !own->SameAsBelow()) Warning("WHILE block:Stack changed");
+  cur.I = end;
+  EmitStatement(cur, node.release());
 }
 
 void Decoder::ActIndexRange(const Exp* node, int32_t& lo, int32_t& hi) const {

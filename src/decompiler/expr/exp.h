@@ -41,6 +41,7 @@ enum ExpKind : int32_t {
   kExpContinue = 802,        // Jump
   kExpJumpToSelf = 811,      // Jump to itself (endless loop)
   kExpJumpToNext = 812,      // Jump to the action right after it
+  kExpJumpLoop = 820,        // Jump: closes a loop that no If closes (body, then increments)
 };
 
 enum ExpMark : uint16_t {

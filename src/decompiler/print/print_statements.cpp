@@ -544,8 +544,31 @@ void AsPrinter::WriteForFromWhile(const Exp* node) {
   LineEnd();
 }
 
+// A loop that only a Jump closes: for ( ; ; increments) when a Jump before it
+// skipped its increments on entry, else while (true).
+void AsPrinter::WriteJumpLoop(const Exp* node) {
+  const int32_t count = node->SubCount();
+  bool increments = false;
+  for (int32_t n = 2; n <= count && !increments; ++n) increments = node->Sub(n)->Mark != kMarkDuplicate;
+  if (increments) {
+    Add("for", KeywordColor);
+    Add(" ( ; ; ", TextColor);
+    WriteIncrements(node, count, 2);
+  } else {
+    Add("while", KeywordColor);
+    Add(" (", TextColor);
+    Add("true", KeywordColor);
+  }
+  Add(") {", TextColor);
+  LineEnd();
+  WriteExp(node->Sub(1));
+  Add("}", TextColor);
+  LineEnd();
+}
+
 void AsPrinter::WriteJump(const Exp* node) {
   switch (node->Kind) {
+    case kExpJumpLoop: WriteJumpLoop(node); return;
     case 800: Add("break", ErrorColor); break;
     case kExpBreak: Add("break", KeywordColor); break;
     case kExpContinue: Add("continue", KeywordColor); break;

@@ -69,6 +69,7 @@ class AsPrinter {
   // An If that closes no structure: its p-code line and its test.
   void WritePlainIf(const Exp* node);
   void WriteJump(const Exp* node);
+  void WriteJumpLoop(const Exp* node);
   void WriteHeadStatements(const Exp* node, int32_t from, int32_t downTo);
   void WriteIncrements(const Exp* node, int32_t from, int32_t downTo);
   void WriteSwitch(const Exp* node);

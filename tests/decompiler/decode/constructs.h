@@ -87,6 +87,34 @@ inline const std::vector<Construct>& Constructs() {
        },
        {"If:700"},
        {"If:720", "If:720", "Jump:801", "If:720", "If:720", "Jump:802", "If:710"}},
+      {"WhileTrue",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.Label("H" + u).SetVar("w", 1);
+         body(a);
+         a.Jump("H" + u);
+       },
+       {"Jump:820"},
+       {}},
+      {"WhileTrueBreakContinue",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.Label("H" + u).SetVar("w", 1);
+         body(a);
+         a.GetVar("b").Op(kActNot).If("K" + u).Jump("L" + u).Label("K" + u);
+         a.GetVar("d").Op(kActNot).If("M" + u).Jump("H" + u).Label("M" + u);
+         a.SetVar("v", 1).Jump("H" + u).Label("L" + u);
+       },
+       {"Jump:820"},
+       {"If:720", "Jump:801", "If:720", "Jump:802"}},
+      {"ForWithoutTest",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.SetVar("i", 0).Jump("B" + u).Label("H" + u).S("i").GetVar("i").Op(kActIncrement).Op(kActSetVariable);
+         a.Label("B" + u);
+         body(a);
+         a.GetVar("d").Op(kActNot).If("M" + u).Jump("H" + u).Label("M" + u);
+         a.Jump("H" + u);
+       },
+       {"Jump:820"},
+       {"If:720", "Jump:802"}},
       {"For",
        [](Asm& a, const Body& body, const std::string& u) {
          a.SetVar("i", 0).Label("H" + u).GetVar("i").I(10).Op(kActLess2).Op(kActNot).If("L" + u);

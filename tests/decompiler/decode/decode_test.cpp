@@ -226,7 +226,8 @@ TEST_F(Decoding, JumpsToThemselvesAndToTheNextAction) {
   Decode(a);
   std::vector<std::string> got;
   StructureOf(tree.get(), got);
-  EXPECT_EQ(got, (std::vector<std::string>{"Jump:811", "Jump:812", "Jump:-1"}));
+  // The Jump back to the start closes a loop that holds the other two.
+  EXPECT_EQ(got, (std::vector<std::string>{"Jump:820", "Jump:811", "Jump:812"}));
 }
 
 // ---- Damaged and hostile scripts ------------------------------------------
