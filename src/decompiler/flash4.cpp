@@ -91,6 +91,11 @@ class Flash4Writer {
  private:
   int32_t Target(int32_t i) { return script_.IndexOfAct(script_.GetAct(i)->GetLink()); }
 
+  // A Jump that an Else or a loop's end stands for. Any other Jump, the one
+  // that ends an If Frame Is Loaded block included, changes where the script
+  // goes and is written.
+  static bool Unwritten(const Act& jump) { return (jump.Mark & (kF4Else | kF4JumpImplied)) != 0; }
+
   void MarkAct(int32_t i, int32_t flag) {
     if (i < 1 || i > n_) return;
     Act* a = script_.GetAct(i);
@@ -116,7 +121,7 @@ class Flash4Writer {
           if (t >= 2) MarkAct(t - 1, kF4BlockEnds);
           break;
         case kActJump:
-          if ((a->Mark & (kF4BlockEnds | kF4Else)) == 0) MarkAct(t, kF4JumpTarget);
+          if (!Unwritten(*a)) MarkAct(t, kF4JumpTarget);
           break;
         case kActIf: {
           if (i >= t) break;
@@ -131,9 +136,13 @@ class Flash4Writer {
           } else if (j <= i) {
             MarkAct(i, kF4LoopWhile);
             MarkAct(t - 1, kF4BlockEnds);
+            MarkAct(t - 1, kF4JumpImplied);
           } else {
+            // A Jump back into the block still loops, and is written; one
+            // to the action after it does nothing.
             MarkAct(i, kF4OpensBlock);
             MarkAct(t - 1, kF4BlockEnds);
+            if (j == t) MarkAct(t - 1, kF4JumpImplied);
           }
           break;
         }
@@ -390,7 +399,7 @@ class Flash4Writer {
         kinds_.Push(kKindFrameLoaded);
         break;
       case kActJump:
-        if ((a->Mark & (kF4Else | kF4BlockEnds)) == 0) Line("Jump to @" + IntText(Target(i)));
+        if (!Unwritten(*a)) Line("Jump to @" + IntText(Target(i)));
         break;
       case kActIf: If(i, a); break;
       default: Line("* UNKNOWN * Code = " + HexByte(a->ActionID), kAlarmColor); break;

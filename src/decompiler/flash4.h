@@ -48,6 +48,8 @@ enum Flash4Mark : int32_t {
   kF4LoopWhile = 16,   // the If that opens Loop While
   kF4BlockEnds = 32,   // BlockEnds blocks end after this action
   kF4JumpTarget = 64,  // target of a plain Jump: gets a label line
+  kF4JumpImplied = 128,  // a Jump the block stands for: the one back that
+                         // closes a Loop While, or one to the action after it
 };
 
 // Property index text (0..18) to its name ("_x") and its title ("X Position");

@@ -110,6 +110,19 @@ std::vector<WordingCase> WordingCases() {
                {"    Begin Tell Target (\"c\")", "        Play", "    End Tell Target "}});
   v.push_back({"IfFrameIsLoaded", std::move(ScriptAsm().WaitForFrame(9, 1).Op(0x06).Op(0x07).End()),
                {"    If Frame Is Loaded (10)", "        Play", "    End Frame Loaded", "    Stop"}});
+  // The Jump that ends the block runs only when the frame is loaded: it
+  // skips the trace, which runs while the frame is not loaded.
+  v.push_back({"JumpEndingIfFrameIsLoaded",
+               std::move(ScriptAsm().WaitForFrame(0, 1).Jump("out").Str("0").Op(0x26).Label("out").End()),
+               {"    If Frame Is Loaded (1)", "        Jump to @5", "    End Frame Loaded", "    Trace(0)", "@5:"}});
+  // A Jump back into the If's own block loops there; one to the action
+  // right after it does nothing and stays unwritten.
+  v.push_back({"JumpBackInsideIf",
+               std::move(ScriptAsm().Var("a").If("end").Label("again").Op(0x06).Jump("again").Label("end").End()),
+               {"    If not(a)", "@4:", "        Play", "        Jump to @4", "    End If"}});
+  v.push_back({"JumpToNextEndingIf",
+               std::move(ScriptAsm().Var("a").If("end").Op(0x06).Jump("end").Label("end").End()),
+               {"    If not(a)", "        Play", "    End If"}});
   v.push_back({"GetUrlWindow", std::move(ScriptAsm().GetURL("http://a", "_blank").End()),
                {"    Get URL (\"http://a\", window=\"_blank\")"}});
   v.push_back({"GetUrlFsCommand", std::move(ScriptAsm().GetURL("FSCommand:quit", "").End()),
