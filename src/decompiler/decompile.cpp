@@ -38,10 +38,15 @@ void WriteScript(ActScript& script, MyText& text, int v, bool raised, bool pcode
   }
 }
 
-void Colorize(MyText& text, int v, bool pcode) {
+// `start` is the length the output's text had before the script was written.
+void Colorize(MyText& text, TextOutput& output, int v, bool pcode, int32_t start) {
   BusyGuard busy("Colorizing");
-  // The Flash 4 wording is coloured by bracket depth in the view itself.
-  if (!IsFlash4Version(v) || pcode) text.ApplyColors();
+  if (!IsFlash4Version(v) || pcode) {
+    text.ApplyColors();
+  } else {
+    text.Flush();
+    ColorizeBrackets(output, start, output.TextLength());
+  }
 }
 
 // A button script is ActionScript, framed with braces, when either its own
@@ -188,13 +193,15 @@ void DecompileTo(ActScript* script, TextOutput* output, bool colorize, uint8_t v
   const bool raised = version > v;
   if (raised) v = version;
   ObjPtr<MyText> text(MyText::Create(nullptr, output, colorize));
+  const bool colors = colorize && output->IsRichText();
+  const int32_t start = colors ? output->TextLength() : 0;
   try {
     WriteScript(*script, *text, v, raised, pcode);
   } catch (...) {
-    if (colorize && output->IsRichText()) Colorize(*text, v, pcode);
+    if (colors) Colorize(*text, *output, v, pcode, start);
     throw;
   }
-  if (colorize && output->IsRichText()) Colorize(*text, v, pcode);
+  if (colors) Colorize(*text, *output, v, pcode, start);
 }
 
 void DecompileObjTo(BaseObj* object, TextOutput* output, bool colorize, uint8_t version, Dict* dict, bool pcode) {

@@ -1,5 +1,6 @@
 #include "decompiler/flash4.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "actions/action_names.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr int32_t kPlainColor = 0;
 constexpr int32_t kNoteColor = 0x000080;   // labels, plain If jumps, tell target left open
 constexpr int32_t kAlarmColor = 0x0000FF;  // unknown actions, leftover operands
+constexpr int32_t kStringColor4 = 0x7F0000;
 
 // Block kinds on the kind stack.
 constexpr int32_t kKindIf = 4;
@@ -516,5 +518,48 @@ std::string StripDepthOffset(const std::string& s) {
 }
 
 void Decompile4(ActScript& script, MyText& text) { Flash4Writer(script, text).Run(); }
+
+int32_t DepthColor(int32_t depth) {
+  // Truncated toward zero, so an unmatched ")" below depth 0 takes the bits
+  // of a negative number.
+  const int32_t d = depth % 8;
+  int32_t color = 0;
+  if (d & 1) color += 0xBF0000;
+  if (d & 2) color += 0x00AF00;
+  if (d & 4) color += 0x00009F;
+  return color;
+}
+
+void ColorizeBrackets(TextOutput& control, int32_t from, int32_t to) {
+  const int32_t length = control.TextLength();
+  if (length < 1) return;
+  from = std::clamp(from, 1, length);
+  to = std::clamp(to, 1, length);
+  UpdateBracket update(control);
+  const std::u16string chars = from <= to ? control.Chars(from - 1, to - from + 1) : std::u16string();
+  int32_t depth = 0;
+  int32_t quote = -1;  // position of the quote that opened the string, -1 outside
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const int32_t pos = from - 1 + static_cast<int32_t>(i);
+    const char16_t c = chars[i];
+    if (c == u'"') {
+      if (quote < 0) {
+        quote = pos;
+      } else {
+        control.SetColor(quote, pos - quote + 1, kStringColor4);
+        quote = -1;
+      }
+    } else if (quote >= 0) {
+      continue;
+    } else if (c == u'(') {
+      ++depth;
+      control.SetColor(pos, 1, DepthColor(depth));
+    } else if (c == u')') {
+      control.SetColor(pos, 1, DepthColor(depth));
+      --depth;
+    }
+  }
+  control.SetCaret(0, 0);
+}
 
 }  // namespace quintra

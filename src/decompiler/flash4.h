@@ -65,6 +65,15 @@ std::string MakeEval(const std::string& s);
 std::string MakeNot(const std::string& s);
 std::string StripDepthOffset(const std::string& s);
 
+// Colour of a bracket at nesting `depth`: eight colours in turn, 0 black.
+int32_t DepthColor(int32_t depth);
+
+// Colours the wording written into a rich-text output, characters `from` to
+// `to` counted from 1 (both clamped to the text): strings between double
+// quotes in one colour, brackets outside strings by their depth. A bracket
+// inside a string is part of the string.
+void ColorizeBrackets(TextOutput& control, int32_t from, int32_t to);
+
 // Writes the wording of `script` into `text`. Uses and resets the actions'
 // Mark and BlockEnds. Raises MyException when more than 2048 texts or block
 // kinds are pending.

@@ -13,18 +13,6 @@ int32_t ClampPos(int64_t v) {
   return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
 }
 
-// Ends a view update also when colouring is cut short by an exception.
-class UpdateBracket {
- public:
-  explicit UpdateBracket(TextOutput& out) : out_(out) { out_.BeginUpdate(); }
-  ~UpdateBracket() { out_.EndUpdate(); }
-  UpdateBracket(const UpdateBracket&) = delete;
-  UpdateBracket& operator=(const UpdateBracket&) = delete;
-
- private:
-  TextOutput& out_;
-};
-
 }  // namespace
 
 void StringListOutput::AddLine(const std::string& line) {
@@ -39,6 +27,16 @@ void StringListOutput::SetColor(int32_t start, int32_t length, int32_t color) {
 void StringListOutput::SetCaret(int32_t pos, int32_t color) {
   CaretPos = pos;
   CaretColor = color;
+}
+
+std::u16string StringListOutput::Chars(int32_t start, int32_t length) const {
+  const std::string text = Text();
+  const size_t from = static_cast<size_t>(std::clamp<int32_t>(start, 0, length_));
+  const size_t count = std::min(static_cast<size_t>(std::max<int32_t>(length, 0)), text.size() - from);
+  std::u16string out;
+  out.reserve(count);
+  for (size_t i = from; i < from + count; ++i) out.push_back(static_cast<unsigned char>(text[i]));
+  return out;
 }
 
 std::string StringListOutput::Text() const {

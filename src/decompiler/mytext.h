@@ -37,6 +37,21 @@ class TextOutput {
   virtual void SetColor(int32_t /*start*/, int32_t /*length*/, int32_t /*color*/) {}
   // Caret at `pos` with an empty selection, typing in `color`.
   virtual void SetCaret(int32_t /*pos*/, int32_t /*color*/) {}
+  // The characters at positions [start, start + length), for a writer that
+  // colours by what the text holds; none unless the output keeps its text.
+  virtual std::u16string Chars(int32_t /*start*/, int32_t /*length*/) const { return {}; }
+};
+
+// Ends a view update also when colouring is cut short by an exception.
+class UpdateBracket {
+ public:
+  explicit UpdateBracket(TextOutput& out) : out_(out) { out_.BeginUpdate(); }
+  ~UpdateBracket() { out_.EndUpdate(); }
+  UpdateBracket(const UpdateBracket&) = delete;
+  UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+ private:
+  TextOutput& out_;
 };
 
 // A list of lines. Made as a rich-text stand-in it also keeps the colours it
@@ -57,6 +72,8 @@ class StringListOutput : public TextOutput {
   void EndUpdate() override { --Updates; }
   void SetColor(int32_t start, int32_t length, int32_t color) override;
   void SetCaret(int32_t pos, int32_t color) override;
+  // Each byte is one character, as positions count bytes here.
+  std::u16string Chars(int32_t start, int32_t length) const override;
 
   // The lines joined, each followed by "\n".
   std::string Text() const;

@@ -170,6 +170,30 @@ TEST_F(Framing, RichTextIsColouredOnlyWhenAsked) {
   EXPECT_TRUE(plain.Colors.empty());
 }
 
+// The Flash 4 wording shows its strings in one colour and its brackets by
+// depth, counted from the script's own first character: text written before
+// it, an open quote and bracket here, changes nothing.
+TEST_F(Framing, Flash4WordingIsColouredFromWhereItStarts) {
+  // Push "s", "t(", "u"; GetVariable; StringAdd; ToInteger; SetVariable.
+  const Bytes code = Body().B(0x96).W(10).B(0).S("s").B(0).S("t(").B(0).S("u").B(0x1C).B(0x21).B(0x18).B(0x1D).B(0);
+  auto flash = LoadBytes(MovieBytes(1, 4).Tag(TagCode::DoAction, code).Show().End().Get());
+  auto* action = static_cast<ScriptTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
+  StringListOutput rich(true);
+  rich.AddLine("\"(");
+  DecompileTo(action->Script, &rich, true, 0, false);
+  ASSERT_EQ(rich.Lines, (Text{"\"(", "    Set Variable: \"s\" = Int (\"t(\" & u)"}));
+  const int32_t at = 3 + 4;  // the first line, then the indentation
+  EXPECT_EQ(rich.Colors, (std::vector<StringListOutput::ColorRange>{{at + 14, 3, 0x7F0000},
+                                                                     {at + 24, 1, 0xBF0000},
+                                                                     {at + 25, 4, 0x7F0000},
+                                                                     {at + 33, 1, 0xBF0000}}));
+  EXPECT_EQ(rich.Updates, 0);
+  // Not asked, or a plain list: nothing is coloured.
+  StringListOutput plain(true);
+  DecompileTo(action->Script, &plain, false, 0, false);
+  EXPECT_TRUE(plain.Colors.empty());
+}
+
 }  // namespace
 }  // namespace quintra::test
 

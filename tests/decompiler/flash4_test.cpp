@@ -206,6 +206,59 @@ TEST_F(Flash4Wording, FullStackEndsTheWording) {
   EXPECT_EQ(CountLog("LongStack.Pop: Stack empty"), 1);
 }
 
+TEST_F(Flash4Wording, BracketColoursRunThroughEightDepths) {
+  const std::vector<std::pair<int32_t, int32_t>> cases = {
+      {0, 0},        {1, 0xBF0000}, {2, 0x00AF00}, {3, 0xBFAF00}, {4, 0x00009F}, {7, 0xBFAF9F},
+      {8, 0},        {9, 0xBF0000},
+      // An unmatched ")" goes below 0: the bits of the negative remainder.
+      {-1, 0xBFAF9F}, {-2, 0x00AF9F}, {-8, 0},
+  };
+  for (const auto& [depth, color] : cases) EXPECT_EQ(DepthColor(depth), color) << depth;
+}
+
+TEST_F(Flash4Wording, ColorizeBracketsColoursStringsAndBracketsByDepth) {
+  using Range = StringListOutput::ColorRange;
+  struct Case {
+    const char* Line;
+    std::vector<Range> Colors;
+  };
+  const std::vector<Case> cases = {
+      {"((a) b)", {{0, 1, 0xBF0000}, {1, 1, 0x00AF00}, {3, 1, 0x00AF00}, {6, 1, 0xBF0000}}},
+      // A bracket inside a string is part of the string and leaves the depth.
+      {"f (\"a(\" & b)", {{2, 1, 0xBF0000}, {3, 4, 0x7F0000}, {11, 1, 0xBF0000}}},
+      {"\")\" (x)", {{0, 3, 0x7F0000}, {4, 1, 0xBF0000}, {6, 1, 0xBF0000}}},
+      // Unmatched ones: a ")" first takes depth 0, the "(" after it too.
+      {") (", {{0, 1, 0}, {2, 1, 0}}},
+      // A string never closed colours nothing, brackets after it neither.
+      {"(a \"b (c)", {{0, 1, 0xBF0000}}},
+  };
+  for (const Case& c : cases) {
+    StringListOutput out(true);
+    out.AddLine(c.Line);
+    ColorizeBrackets(out, 1, out.TextLength());
+    EXPECT_EQ(out.Colors, c.Colors) << c.Line;
+    EXPECT_EQ(out.Updates, 0);
+    EXPECT_EQ(out.CaretPos, 0);
+    EXPECT_EQ(out.CaretColor, 0);
+  }
+}
+
+TEST_F(Flash4Wording, ColorizeBracketsColoursOnlyItsStretch) {
+  StringListOutput out(true);
+  out.AddLine("\"(");
+  out.AddLine("(x)");
+  // Characters 4 to 6 counted from 1: the second line's brackets.
+  ColorizeBrackets(out, 4, 6);
+  EXPECT_EQ(out.Colors, (std::vector<StringListOutput::ColorRange>{{3, 1, 0xBF0000}, {5, 1, 0xBF0000}}));
+  // Positions beyond the text are clamped; an empty text is left alone.
+  out.Colors.clear();
+  ColorizeBrackets(out, 6, 1000);
+  EXPECT_EQ(out.Colors, (std::vector<StringListOutput::ColorRange>{{5, 1, 0}}));
+  StringListOutput empty(true);
+  ColorizeBrackets(empty, 1, 10);
+  EXPECT_TRUE(empty.Colors.empty());
+}
+
 TEST_F(Flash4Wording, TextHelpers) {
   EXPECT_EQ(QuoteIfNeeded("12.5"), "12.5");
   EXPECT_EQ(QuoteIfNeeded("-1e3"), "-1e3");

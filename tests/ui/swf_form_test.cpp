@@ -515,6 +515,51 @@ class SwfFormTest : public QObject {
     QCOMPARE(colourAt(0), QColor());
   }
 
+  // A version 4 frame script shows its strings and brackets in colour; the
+  // pane gives the colouring its characters, those shown and those still
+  // waiting to be shown alike.
+  void scriptPaneColoursFlash4Wording() {
+    // Push "s", "t(", "u"; GetVariable; StringAdd; ToInteger; SetVariable.
+    const test::Bytes code =
+        Body().B(0x96).W(10).B(0).S("s").B(0).S("t(").B(0).S("u").B(0x1C).B(0x21).B(0x18).B(0x1D).B(0);
+    test::MovieBytes m(1, 4);
+    m.Tag(TagCode::DoAction, code).Show();
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    F5ModeDefault = false;
+    TSwfForm* w = s.OpenBytes("wording.swf", m.End().Get());
+    QVERIFY(w);
+    ViewSelection& v = w->View();
+    v.ScriptObject = w->Movie()->MovieObj->FrameAt(1);
+    v.UpdateMask = kUpdateScriptOnly;
+    ViewSelection::Update(&v);
+    ScriptView* pane = w->ScriptPane();
+    QCOMPARE(pane->toPlainText(), QString("    Set Variable: \"s\" = Int (\"t(\" & u)\n"));
+    const auto colourAt = [pane](int pos) {
+      QTextCursor c(pane->document());
+      c.setPosition(pos + 1);
+      const QTextCharFormat f = c.charFormat();
+      return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
+    };
+    const QColor string(0, 0, 0x7F), depth1(0, 0, 0xBF);
+    QCOMPARE(colourAt(18), string);  // "s"
+    QCOMPARE(colourAt(20), string);
+    QCOMPARE(colourAt(27), QColor());
+    QCOMPARE(colourAt(28), depth1);
+    QCOMPARE(colourAt(31), string);  // the bracket inside "t("
+    QCOMPARE(colourAt(37), depth1);
+    s.main->ActionCloseAllExecute();
+
+    ScriptView own;
+    own.AddLine("ab");
+    own.BeginUpdate();
+    own.AddLine("c");
+    QCOMPARE(own.Chars(1, 4), std::u16string(u"b\u2029c\n"));
+    QCOMPARE(own.Chars(-3, 100), std::u16string(u"ab\u2029c\n"));
+    own.EndUpdate();
+    QCOMPARE(own.Chars(4, 1), std::u16string(u"\u2029"));
+  }
+
   // Each wheel step scrolls the pane by one line.
   void scriptPaneWheelScrollsByLines() {
     ScriptView pane;

@@ -91,6 +91,26 @@ void ScriptView::SetCaret(int32_t pos, int32_t color) {
   setTextCursor(c);
 }
 
+std::u16string ScriptView::Chars(int32_t start, int32_t length) const {
+  // The document holds the lines shown so far; the rest waits in pending_.
+  const int32_t shown = document()->characterCount() - 1;
+  const int32_t from = std::clamp(start, 0, length_);
+  const int32_t to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{start} + length, from, length_));
+  QString out;
+  if (from < shown) {
+    QTextCursor c(document());
+    c.setPosition(from);
+    c.setPosition(std::min(to, shown), QTextCursor::KeepAnchor);
+    // Line breaks read as U+2029, one character each as in the text.
+    out = c.selectedText();
+  }
+  if (to > shown) {
+    const int32_t first = std::max(from, shown);
+    out += pending_.mid(first - shown, to - first);
+  }
+  return out.toStdU16String();
+}
+
 void ScriptView::ClearLines() {
   pending_.clear();
   runs_.clear();

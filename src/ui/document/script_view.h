@@ -31,6 +31,7 @@ class ScriptView : public QPlainTextEdit, public ScriptViewControl {
   void EndUpdate() override;
   void SetColor(int32_t start, int32_t length, int32_t color) override;
   void SetCaret(int32_t pos, int32_t color) override;
+  std::u16string Chars(int32_t start, int32_t length) const override;
   void ClearLines() override;
   int32_t LineCount() const override { return lines_; }
   void ToTop() override;
