@@ -44,13 +44,13 @@ void ShowBuilt(TPreviewForm& form, uint32_t bgColor, bool play, const std::funct
 
 }  // namespace
 
-void PreviewFrame(Frame* frame, BaseObj* frameOwner, int32_t zero, uint8_t actionsMode, uint32_t bgColor,
+void PreviewFrame(Frame* frame, BaseObj* frameOwner, bool disableMasking, uint8_t actionsMode, uint32_t bgColor,
                   bool showUnmodifiedLayers) {
   TPreviewForm* form = GetPreviewForm();
   if (!form) return;
   if (!frame || !frameOwner) return form->ShowClear();
   ShowBuilt(*form, bgColor, true, [&](const std::string& file) {
-    SaveFrameAsSwf(frame, frameOwner, file, zero != 0, actionsMode, showUnmodifiedLayers, true);
+    SaveFrameAsSwf(frame, frameOwner, file, disableMasking, actionsMode, showUnmodifiedLayers, true);
   });
 }
 
@@ -65,13 +65,13 @@ void PreviewDepths(Flash* movie, int32_t fromFrame, int32_t toFrame, const tVisi
   });
 }
 
-void PreviewLayer(Layer* layer, Dict* dict, const SwfRect* frameRect, int32_t one, uint8_t actionsMode,
+void PreviewLayer(Layer* layer, Dict* dict, const SwfRect* frameRect, bool disableMasking, uint8_t actionsMode,
                   uint32_t bgColor) {
   TPreviewForm* form = GetPreviewForm();
   if (!form) return;
   if (!layer || !dict || !frameRect) return form->ShowClear();
   ShowBuilt(*form, bgColor, true, [&](const std::string& file) {
-    SaveLayerAsSwf(layer, dict, frameRect, file, one != 0, actionsMode, true);
+    SaveLayerAsSwf(layer, dict, frameRect, file, disableMasking, actionsMode, true);
   });
 }
 

@@ -17,12 +17,14 @@ class Layer;
 class SwfRect;
 class Tag;
 
-// `actionsMode` is the builders' script mode; `bgColor` is 0xRRGGBB.
-void PreviewFrame(Frame* frame, BaseObj* frameOwner, int32_t zero, uint8_t actionsMode, uint32_t bgColor,
+// `actionsMode` is the builders' script mode; `bgColor` is 0xRRGGBB. With
+// `disableMasking` the movie written shows its clip layers as plain layers
+// (the selection keeps masks for a frame and drops them for a single layer).
+void PreviewFrame(Frame* frame, BaseObj* frameOwner, bool disableMasking, uint8_t actionsMode, uint32_t bgColor,
                   bool showUnmodifiedLayers);
 void PreviewDepths(Flash* movie, int32_t fromFrame, int32_t toFrame, const tVisibleDepths* depths,
                    bool disableMasking, uint8_t actionsMode, uint32_t bgColor);
-void PreviewLayer(Layer* layer, Dict* dict, const SwfRect* frameRect, int32_t one, uint8_t actionsMode,
+void PreviewLayer(Layer* layer, Dict* dict, const SwfRect* frameRect, bool disableMasking, uint8_t actionsMode,
                   uint32_t bgColor);
 void PreviewTag(Tag* tag, uint8_t actionsMode, uint32_t bgColor, bool play);
 void ClearPreview();
