@@ -711,10 +711,21 @@ void ActScript::ExportTo(SwfStream& s) {
   for (int32_t i = 1; i <= Count; ++i) GetAct(i)->ExportTo(s);
 }
 
+namespace {
+
+MovieVersionReader movieVersionReader = nullptr;
+
+}  // namespace
+
+void SetMovieVersionReader(MovieVersionReader reader) { movieVersionReader = reader; }
+
 int ActScript::GetSwfVersion() {
-  // Whoever reads the script sets the version; a script made on its own is
-  // taken for the first version with the full ActionScript syntax.
-  if (VersionCache == -1) VersionCache = 5;
+  // A script made on its own is taken for the first version with the full
+  // ActionScript syntax.
+  if (VersionCache == -1) {
+    const BaseObj* flash = FindParent(kFlash);
+    VersionCache = flash && movieVersionReader ? movieVersionReader(flash) : 5;
+  }
   return VersionCache;
 }
 

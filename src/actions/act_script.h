@@ -21,6 +21,12 @@ namespace quintra {
 // it for one build through a SwitchScope (runtime/switch_scope.h).
 extern uint8_t ScriptExportMode;
 
+// Reads the version byte of the header of a movie (an object of kind kFlash)
+// for the scripts it holds. The movie model sets it: this layer knows no
+// movie. Without it a script takes the version its reader gave it, or 5.
+using MovieVersionReader = uint8_t (*)(const BaseObj* flash);
+void SetMovieVersionReader(MovieVersionReader reader);
+
 // The list holds Act objects, 1-based (Count, GetAct). Links are plain
 // references to sibling actions; actions are freed only with the whole script
 // (Clear or the owner's Done), so a link never outlives its target.
@@ -59,6 +65,8 @@ class ActScript : public ObjList {
   void EnsureEndAct();
   // Positions and lengths as the next export will write them.
   void CalcPositions();
+  // The version its reader set; else that of the movie its owners lead to,
+  // or 5 outside a movie. Kept once known.
   int GetSwfVersion();
   bool IsEmpty() const;
   // IsJumped on every action that some branching action leads to, computed

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "actions/act_script.h"
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
@@ -85,6 +86,13 @@ uint8_t FlashSwfVersion(const BaseObj* flash) {
   const auto* f = static_cast<const Flash*>(flash);
   return f->DictObj ? f->DictObj->Header->Version : 5;
 }
+
+namespace {
+
+// Scripts ask their movie's version through the actions layer.
+const bool versionReaderSet = (SetMovieVersionReader(FlashSwfVersion), true);
+
+}  // namespace
 
 void Flash::Init() {
   BaseObj::Init();

@@ -29,6 +29,23 @@ TEST_F(ScriptTags, EmptyDoActionBecomesOneEndAction) {
   EXPECT_EQ(tag->Script->ActCount(), 1);
 }
 
+// A script that a No to a reading question left empty still answers the
+// version of the movie it is in.
+TEST_F(ScriptTags, ScriptEmptiedByARefusedQuestionKeepsItsMovieVersion) {
+  SwitchScope linear(SafeASImport, false);
+  // Play, End, then a Stop and End that an End before the last byte asks about.
+  const Bytes script = {0x06, 0x00, 0x07, 0x00};
+  for (uint8_t version : {4, 6}) {
+    SCOPED_TRACE(int(version));
+    hooks.ScriptedAnswers = {Answer::No, Answer::No};
+    auto flash = LoadBytes(MovieBytes(1, version).Tag(TagCode::DoAction, script).Show().End().Get());
+    auto* tag = dynamic_cast<DoActionTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->Script->ActCount(), 0);
+    EXPECT_EQ(tag->Script->GetSwfVersion(), version);
+  }
+}
+
 TEST_F(ScriptTags, InitClipFollowsItsSpriteAndKeepsItsScript) {
   // Stop (0x07) and End in the InitClip; the sprite comes first.
   Bytes init = Body().W(7).B(0x07).B(0);
