@@ -1,7 +1,6 @@
 #include "swf/movie/dict.h"
 
 #include <cstdio>
-#include <optional>
 
 #include "runtime/errors.h"
 #include "swf/chars/sprite.h"
@@ -34,22 +33,6 @@ BaseObj* TrackedObjList::TakeObj(int32_t no) {
 void TrackedObjList::SetObj(int32_t no, BaseObj* obj) {
   ++Changes;
   ObjList::SetObj(no, obj);
-}
-
-// ---- ExportDepthGuard ----
-
-ExportDepthGuard::ExportDepthGuard(Dict& dict) : dict_(dict) {
-  ++dict_.Depth;
-  if (dict_.Depth <= dict_.MaxRecursion) return;
-  try {
-    // A standing "yes to all" must not walk the stack into the ground.
-    if (dict_.Depth > kHardMaxRecursion) CriticalError("Dict.ExportVirTagTo:Recursion too deep");
-    AskContinue("Dict.ExportVirTagTo:Recursion>MaxRecursion");
-  } catch (...) {
-    --dict_.Depth;
-    throw;
-  }
-  dict_.MaxRecursion += 25;
 }
 
 // ---- Dict ----
@@ -392,121 +375,308 @@ Dict::MarkLog::~MarkLog() {
   }
 }
 
+// ---- Export ----
+//
+// Each routine asked for is a frame on the work list, stepped until the list
+// is back where the outermost call found it. A tag is written in three steps:
+// its dependencies are gathered and run, the tag itself is written, its
+// followers are gathered and run.
+
 namespace {
 
-// Marks a character's export names as being written for the guard's lifetime;
-// `Entered` is false when they already were.
-class NamesBusyGuard {
- public:
-  NamesBusyGuard(std::unordered_set<const Tag*>& busy, const Tag* chr)
-      : busy_(busy), chr_(chr), Entered(busy.insert(chr).second) {}
-  ~NamesBusyGuard() {
-    if (Entered) busy_.erase(chr_);
+using Kind = Dict::ExportKind;
+
+// The routines that count as a level of nesting (the recursion question).
+bool CountsDepth(Kind k) {
+  switch (k) {
+    case Kind::Virtual:
+    case Kind::Special:
+    case Kind::Specials:
+    case Kind::Related:
+    case Kind::RelatedPre:
+      return true;
+    default:
+      return false;
   }
-  NamesBusyGuard(const NamesBusyGuard&) = delete;
-  NamesBusyGuard& operator=(const NamesBusyGuard&) = delete;
-
- private:
-  std::unordered_set<const Tag*>& busy_;
-  const Tag* chr_;
-
- public:
-  const bool Entered;
-};
+}
 
 }  // namespace
 
-void Dict::ExportVirtualTagTo(Tag* chr, SwfStream& s) {
-  ExportDepthGuard depth(*this);
-  Tag* t = FindChrTag(chr);
-  if (t) {
-    if (!t->Exported) {
-      MarkExported(t);
-      // A character its own dependencies lead back to (a shape filled with
-      // itself) is met again before it is written: its names must wait, or
-      // they would precede it and a second save would move them.
-      NamesBusyGuard names(namesBusy_, chr);
-      t->ExportWithDependenciesTo(s);
-    }
-    ExportRelatedTagTo(TagCode::ExportAssets, chr, s);
-  } else if (chr) {
-    Warning("Dict.ExportVirtualTagTo: tag not in dictionary");
+void Dict::EnterDepth() {
+  ++Depth;
+  if (Depth <= MaxRecursion) return;
+  try {
+    AskContinue("Dict.ExportVirTagTo:Recursion>MaxRecursion");
+  } catch (...) {
+    --Depth;
+    throw;
+  }
+  MaxRecursion += 25;
+}
+
+void Dict::Export(const ExportCall& call) {
+  if (gathering_) {
+    gathering_->push_back(call);
+    return;
+  }
+  RunExport(call);
+}
+
+void Dict::RunExport(const ExportCall& call) {
+  const size_t base = exportStack_.size();
+  try {
+    PushExport(call);
+    while (exportStack_.size() > base) StepExport();
+  } catch (...) {
+    while (exportStack_.size() > base) PopExport();
+    throw;
   }
 }
 
-void Dict::ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn) {
-  ExportDepthGuard depth(*this);
-  Tag* t = FindSpeTag(code);
-  if (!t) {
-    if (warn) Warning("Dict.ExportSpecialTagTo:tag not found in dict");
-    return;
+void Dict::PushExport(const ExportCall& call) {
+  const bool counted = CountsDepth(call.What);
+  if (counted) EnterDepth();
+  try {
+    ExportFrame& f = exportStack_.emplace_back();
+    f.Call = call;
+    f.Counted = counted;
+  } catch (...) {
+    if (counted) --Depth;
+    throw;
   }
-  if (t->Exported) return;
-  MarkExported(t);
-  t->ExportWithDependenciesTo(s);
+}
+
+void Dict::PopExport() {
+  ExportFrame& f = exportStack_.back();
+  if (f.Counted) --Depth;
+  if (f.NamesEntered) namesBusy_.erase(f.Call.Target);
+  if (f.InOrder) --namesInOrder_;
+  exportStack_.pop_back();
+}
+
+template <class Fn>
+void Dict::Gather(Fn&& gather) {
+  std::vector<ExportCall> calls;
+  std::vector<ExportCall>* outer = gathering_;
+  gathering_ = &calls;
+  try {
+    gather();
+  } catch (...) {
+    gathering_ = outer;
+    throw;
+  }
+  gathering_ = outer;
+  ExportFrame& f = exportStack_.back();
+  f.Pending = std::move(calls);
+  f.Next = 0;
+}
+
+bool Dict::RunPending() {
+  ExportFrame& f = exportStack_.back();
+  if (f.Next >= f.Pending.size()) return false;
+  const ExportCall call = f.Pending[f.Next++];
+  PushExport(call);
+  return true;
+}
+
+void Dict::StepExport() {
+  // Pushing moves the frames: the top one is taken anew after each call that
+  // may push.
+  const size_t at = exportStack_.size() - 1;
+  auto top = [this, at]() -> ExportFrame& { return exportStack_[at]; };
+  const ExportCall c = top().Call;
+  SwfStream& s = *c.Stream;
+  const uint8_t phase = top().Phase;
+  switch (c.What) {
+    case Kind::Write: {
+      Tag* t = c.Target;
+      if (phase == 0) {
+        top().Phase = 1;
+        Gather([&] { t->ExportDependenciesTo(s); });
+      } else if (phase == 1) {
+        if (RunPending()) return;
+        t->ExportTo(s);
+        top().Phase = 2;
+        Gather([&] { t->ExportFollowersTo(s); });
+      } else if (!RunPending()) {
+        PopExport();
+      }
+      return;
+    }
+    case Kind::Virtual: {
+      if (phase == 0) {
+        Tag* t = FindChrTag(c.Target);
+        if (!t) {
+          if (c.Target) Warning("Dict.ExportVirtualTagTo: tag not in dictionary");
+          PopExport();
+          return;
+        }
+        if (t->Exported) {
+          top().Phase = 2;
+          return;
+        }
+        MarkExported(t);
+        // A character its own dependencies lead back to (a shape filled with
+        // itself) is met again before it is written: its names must wait, or
+        // they would precede it and a second save would move them.
+        top().NamesEntered = namesBusy_.insert(c.Target).second;
+        top().Phase = 1;
+        PushExport({.What = Kind::Write, .Target = t, .Stream = &s});
+      } else if (phase == 1) {
+        if (top().NamesEntered) namesBusy_.erase(c.Target);
+        top().NamesEntered = false;
+        top().Phase = 2;
+      } else if (phase == 2) {
+        // Written now or before: its export names follow it.
+        top().Phase = 3;
+        PushExport({.What = Kind::Related, .Code = TagCode::ExportAssets, .Target = c.Target, .Stream = &s});
+      } else {
+        PopExport();
+      }
+      return;
+    }
+    case Kind::Special: {
+      if (phase != 0) {
+        PopExport();
+        return;
+      }
+      Tag* t = FindSpeTag(c.Code);
+      if (!t) {
+        if (c.Warn) Warning("Dict.ExportSpecialTagTo:tag not found in dict");
+        PopExport();
+        return;
+      }
+      if (t->Exported) {
+        PopExport();
+        return;
+      }
+      MarkExported(t);
+      top().Phase = 1;
+      PushExport({.What = Kind::Write, .Target = t, .Stream = &s});
+      return;
+    }
+    case Kind::Specials: {
+      if (phase == 0) {
+        top().Index = 1;
+        top().Phase = 1;
+        return;
+      }
+      for (int32_t i = top().Index; i <= SpeList->Count; ++i) {
+        Tag* t = SpeTag(i);
+        if (t->Code != c.Code || t->Exported) continue;
+        if (c.DefinedOnly && (!t->RelatedChr || !FindChrTag(t->RelatedChr))) continue;
+        top().Index = i + 1;
+        MarkExported(t);
+        PushExport({.What = Kind::Write, .Target = t, .Stream = &s});
+        return;
+      }
+      PopExport();
+      return;
+    }
+    case Kind::Related: {
+      if (phase == 0) {
+        if (c.Code == TagCode::ExportAssets) {
+          // A pass over the names in list order writes them itself.
+          if (namesInOrder_ > 0) {
+            PopExport();
+            return;
+          }
+          top().NamesEntered = namesBusy_.insert(c.Target).second;
+          if (!top().NamesEntered) {
+            PopExport();
+            return;
+          }
+        }
+        // A character is asked for its names at every use: once they are all
+        // written, answer at once.
+        SyncSpeIndex();
+        if (auto it = related_.find(RelatedKey{c.Code, c.Target}); it != related_.end()) {
+          RelatedEntry& e = it->second;
+          const size_t written = e.Written;
+          while (e.Written < e.Tags.size() && e.Tags[e.Written]->Exported) ++e.Written;
+          if (logging_ && written == 0 && e.Written > 0) loggedRelated_.push_back(it->first);
+          if (e.Written == e.Tags.size()) {
+            PopExport();
+            return;
+          }
+        }
+        // A copy: an index rebuild would move the list under us.
+        top().Tags = RelatedTags(c.Code, c.Target);
+        top().Phase = 1;
+        return;
+      }
+      while (static_cast<size_t>(top().Index) < top().Tags.size()) {
+        Tag* t = top().Tags[static_cast<size_t>(top().Index++)];
+        if (t->Exported) continue;
+        MarkExported(t);
+        if (!t->Enabled) continue;
+        PushExport({.What = Kind::Write, .Target = t, .Stream = &s});
+        return;
+      }
+      PopExport();
+      return;
+    }
+    case Kind::RelatedPre: {
+      if (phase == 0) {
+        const std::vector<Tag*>& tags = RelatedTags(c.Code, c.Target);
+        if (tags.empty()) {
+          if (c.Warn) Warning("Dict.ExportRelatedPreTagTo:tag not found in dict");
+          PopExport();
+          return;
+        }
+        Tag* first = tags.front();
+        top().Phase = 1;
+        Gather([&] { first->ExportDependenciesTo(s); });
+      } else if (!RunPending()) {
+        PopExport();
+      }
+      return;
+    }
+    case Kind::Named: {
+      if (phase == 0) {
+        top().NamesEntered = namesBusy_.insert(c.Target).second;
+        top().Phase = 1;
+        PushExport({.What = Kind::Virtual, .Target = c.Target, .Stream = &s});
+      } else {
+        PopExport();
+      }
+      return;
+    }
+    case Kind::Sweep: {
+      if (SweepMark <= c.Count && SweepMark <= ChrList->Count) {
+        Tag* t = ChrTag(SweepMark++);
+        PushExport({.What = Kind::Virtual, .Target = t, .Stream = &s});
+      } else {
+        PopExport();
+      }
+      return;
+    }
+  }
+}
+
+void Dict::ExportVirtualTagTo(Tag* chr, SwfStream& s) { Export({.What = Kind::Virtual, .Target = chr, .Stream = &s}); }
+
+void Dict::ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn) {
+  Export({.What = Kind::Special, .Code = code, .Warn = warn, .Stream = &s});
 }
 
 void Dict::ExportSpecialTagsTo(TagCode code, SwfStream& s) {
-  ExportDepthGuard depth(*this);
-  for (int32_t i = 1; i <= SpeList->Count; ++i) {
-    Tag* t = SpeTag(i);
-    if (t->Code != code || t->Exported) continue;
-    MarkExported(t);
-    t->ExportWithDependenciesTo(s);
-  }
+  Export({.What = Kind::Specials, .Code = code, .Stream = &s});
 }
 
-
-void Dict::ExportNamedChrTo(Tag* chr, SwfStream& s) {
-  NamesBusyGuard names(namesBusy_, chr);
-  ExportVirtualTagTo(chr, s);
-}
+void Dict::ExportNamedChrTo(Tag* chr, SwfStream& s) { Export({.What = Kind::Named, .Target = chr, .Stream = &s}); }
 
 void Dict::ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s) {
-  ExportDepthGuard depth(*this);
-  std::optional<NamesBusyGuard> names;
-  if (code == TagCode::ExportAssets) {
-    names.emplace(namesBusy_, chr);
-    if (!names->Entered) return;
-  }
-  // A character is asked for its names at every use: once they are all
-  // written, answer at once.
-  SyncSpeIndex();
-  if (auto it = related_.find(RelatedKey{code, chr}); it != related_.end()) {
-    RelatedEntry& e = it->second;
-    const size_t written = e.Written;
-    while (e.Written < e.Tags.size() && e.Tags[e.Written]->Exported) ++e.Written;
-    if (logging_ && written == 0 && e.Written > 0) loggedRelated_.push_back(it->first);
-    if (e.Written == e.Tags.size()) return;
-  }
-  // A copy: writing may add nothing to the list, but an index rebuild would
-  // move the vector under us.
-  const std::vector<Tag*> tags = RelatedTags(code, chr);
-  for (Tag* t : tags) {
-    if (t->Exported) continue;
-    MarkExported(t);
-    if (t->Enabled) t->ExportWithDependenciesTo(s);
-  }
+  Export({.What = Kind::Related, .Code = code, .Target = chr, .Stream = &s});
 }
 
 void Dict::ExportRelatedPreTagTo(TagCode code, Tag* chr, SwfStream& s, bool warn) {
-  ExportDepthGuard depth(*this);
-  const std::vector<Tag*>& tags = RelatedTags(code, chr);
-  if (tags.empty()) {
-    if (warn) Warning("Dict.ExportRelatedPreTagTo:tag not found in dict");
-    return;
-  }
-  tags.front()->ExportDependenciesTo(s);
+  Export({.What = Kind::RelatedPre, .Code = code, .Warn = warn, .Target = chr, .Stream = &s});
 }
 
 void Dict::ExportPrecedingChrsTo(Tag* chr, SwfStream& s) { ExportChrsUpTo(ChrIndexOf(chr) - 1, s); }
 
-void Dict::ExportChrsUpTo(int32_t count, SwfStream& s) {
-  while (SweepMark <= count && SweepMark <= ChrList->Count) {
-    Tag* t = ChrTag(SweepMark++);
-    ExportVirtualTagTo(t, s);
-  }
-}
+void Dict::ExportChrsUpTo(int32_t count, SwfStream& s) { Export({.What = Kind::Sweep, .Count = count, .Stream = &s}); }
 
 void Dict::ResolveRelatedTags() {
   for (int32_t i = 1; i <= SpeList->Count; ++i) {

@@ -21,10 +21,6 @@ class DefineSpriteTag;
 class DefineVideoStreamTag;
 class Tag;
 
-// Export routines nest at most this deep whatever the user answers: beyond it
-// the call stack itself would be at risk.
-constexpr int32_t kHardMaxRecursion = 1000;
-
 // An owning list that counts the changes other than appending, so that the
 // lookup indexes over it know when they must be rebuilt.
 class TrackedObjList : public ObjList {
@@ -43,7 +39,10 @@ class Dict : public BaseObj {
   TrackedObjList* ChrList = nullptr;  // character tags, in the order read
   TrackedObjList* SpeList = nullptr;  // special tags, in the order read
   SwfHeader* Header = nullptr;
-  int32_t Depth = 0;  // nesting of the export routines now running
+  // Nesting of the export routines now running: the question at
+  // MaxRecursion guards it, as a chain of characters may be as long as the
+  // file holds.
+  int32_t Depth = 0;
   int32_t MaxRecursion = 50;
   // Index (1-based) of the first character not yet swept by
   // ExportPrecedingChrsTo during the current export.
@@ -105,6 +104,13 @@ class Dict : public BaseObj {
   // The sprites and the video streams among the characters, in list order.
   const std::vector<DefineSpriteTag*>& SpriteTags();
   const std::vector<DefineVideoStreamTag*>& VideoStreamTags();
+  // The routines of an export, as its work list holds them; Write is a tag
+  // with its dependencies and followers.
+  enum class ExportKind : uint8_t { Virtual, Special, Specials, Related, RelatedPre, Named, Sweep, Write };
+  // The export routines. However deep the characters lead, they nest on a
+  // work list of their own, not on the call stack: called while the
+  // dependencies or followers of a tag are being gathered, they note what is
+  // to be done, and it is done once the gathering ends, in the order noted.
   void ExportVirtualTagTo(Tag* chr, SwfStream& s);
   void ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn);
   void ExportSpecialTagsTo(TagCode code, SwfStream& s);
@@ -182,6 +188,49 @@ class Dict : public BaseObj {
   uint32_t loggedSpeChanges_ = 0;
   // Characters whose export names are being written now.
   std::unordered_set<const Tag*> namesBusy_;
+  // Passes over the export names in list order now running.
+  int32_t namesInOrder_ = 0;
+
+  // One export routine asked for.
+  struct ExportCall {
+    ExportKind What;
+    TagCode Code = TagCode::End;
+    bool Warn = false;
+    bool DefinedOnly = false;  // Specials: only names whose character is here
+    Tag* Target = nullptr;     // the character, or the tag to write
+    int32_t Count = 0;         // Sweep: the characters up to this one
+    SwfStream* Stream = nullptr;
+  };
+  // One routine under way on the work list.
+  struct ExportFrame {
+    ExportCall Call;
+    uint8_t Phase = 0;
+    bool Counted = false;       // holds a level of Depth
+    bool NamesEntered = false;  // put Call.Target into namesBusy_
+    bool InOrder = false;       // holds a level of namesInOrder_
+    int32_t Index = 0;          // the next tag to look at
+    std::vector<Tag*> Tags;     // Related: the tags to write
+    std::vector<ExportCall> Pending;  // gathered, run in order
+    size_t Next = 0;
+  };
+  std::vector<ExportFrame> exportStack_;
+  // While the dependencies or followers of a tag are gathered: where the
+  // routines asked for are noted.
+  std::vector<ExportCall>* gathering_ = nullptr;
+
+  // Runs `call` now, or notes it while gathering.
+  void Export(const ExportCall& call);
+  void RunExport(const ExportCall& call);
+  void PushExport(const ExportCall& call);
+  void PopExport();
+  void StepExport();
+  // Runs `gather` noting the routines it asks for as the pending calls of
+  // the top frame.
+  template <class Fn>
+  void Gather(Fn&& gather);
+  // Starts the next pending call of the top frame; false when none is left.
+  bool RunPending();
+  void EnterDepth();
   // Identity of every ExportAssets added, for spotting repeats.
   std::unordered_set<std::string> exportKeys_;
   // Special tags added before the character they belong to, by the ID they
@@ -199,19 +248,6 @@ class Dict : public BaseObj {
   void ResetSpeIndex();
   void SyncChrIndex();
   void SyncSpeIndex();
-};
-
-// Keeps a dictionary's export depth for the lifetime of one export routine, and
-// asks (or stops) when it runs too deep.
-class ExportDepthGuard {
- public:
-  explicit ExportDepthGuard(Dict& dict);
-  ~ExportDepthGuard() { --dict_.Depth; }
-  ExportDepthGuard(const ExportDepthGuard&) = delete;
-  ExportDepthGuard& operator=(const ExportDepthGuard&) = delete;
-
- private:
-  Dict& dict_;
 };
 
 }  // namespace quintra

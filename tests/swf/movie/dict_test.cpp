@@ -262,16 +262,20 @@ TEST_F(DictTest, NoToTheRecursionQuestionEndsTheExportCleanly) {
   EXPECT_EQ(dict->Depth, 0);
 }
 
-TEST_F(DictTest, RecursionHasAHardCeilingWhateverTheAnswer) {
+// The chain is followed without the call stack: however long, it is written
+// whole once the depth question is answered.
+TEST_F(DictTest, ChainOfAnyLengthIsWrittenOnceTheDepthQuestionIsAnswered) {
+  constexpr int kLength = 30000;
   auto dict = MakeObj<Dict>(nullptr);
-  Tag* last = BuildChain(*dict, kHardMaxRecursion + 50);
+  Tag* last = BuildChain(*dict, kLength);
   hooks.DefaultAnswer = Answer::YesToAll;
   auto s = MakeObj<SwfStream>(nullptr);
   dict->ResetExportMarks();
-  EXPECT_THROW(dict->ExportVirtualTagTo(last, *s), MyException);
-  EXPECT_EQ(LogCount("Recursion too deep"), 1);
+  dict->ExportVirtualTagTo(last, *s);
+  EXPECT_EQ(s->Size, kLength * 2);
   EXPECT_EQ(dict->Depth, 0);
   EXPECT_EQ(hooks.CountCalls("Ask:"), 1);  // then the standing answer
+  EXPECT_EQ(LogCount("[Critical Error]"), 0);
 }
 
 TEST_F(DictTest, ExportResetsMarksSoASecondSaveWritesTheSame) {

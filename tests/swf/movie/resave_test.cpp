@@ -395,6 +395,31 @@ TEST_F(ResaveTest, ScriptWithABranchOutsideItIsWrittenAsItWasRead) {
   }
 }
 
+// Sprite n places sprite n - 1, down to a shape: a well-formed chain deeper
+// than any fixed limit of nesting saves whole, and each sprite lists every
+// character below it as used.
+TEST_F(ResaveTest, ChainOfNestedSpritesSavesWhateverItsDepth) {
+  for (uint16_t sprites : {1000, 3000}) {
+    SCOPED_TRACE(sprites);
+    ClearErrorLog();
+    MovieBytes m(1);
+    m.Tag(TagCode::DefineShape, Shape(1));
+    for (uint16_t k = 2; k <= sprites + 1; ++k) m.Tag(TagCode::DefineSprite, Sprite(k, static_cast<uint16_t>(k - 1)));
+    m.Tag(TagCode::PlaceObject, Place(static_cast<uint16_t>(sprites + 1))).Show().End();
+    hooks.DefaultAnswer = Answer::YesToAll;
+    const Round r = SaveTwice(m.Get());
+    ExpectSoundSave(r);
+    EXPECT_EQ(r.First, m.Get());
+    EXPECT_TRUE(NoCriticalError());
+    auto flash = LoadBytes(m.Get());
+    Tag* top = flash->DictObj->GetChr(static_cast<uint16_t>(sprites + 1));
+    ASSERT_NE(top, nullptr);
+    top->CollectUsedChrIDs();
+    EXPECT_EQ(top->UsedChrIDs->Count, sprites);
+    EXPECT_TRUE(NoCriticalError());
+  }
+}
+
 TEST_F(ResaveTest, JumpToTheEndOfAScriptWithoutEndActionEndsItsPath) {
   // Jump (0x99) to just past the last byte, then a Play (0x06) only the jump
   // passes over; no End action. Read as a jump to the End action that is
