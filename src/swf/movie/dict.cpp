@@ -557,6 +557,10 @@ void Dict::StepExport() {
     }
     case Kind::Specials: {
       if (phase == 0) {
+        if (c.Code == TagCode::ExportAssets) {
+          ++namesInOrder_;
+          top().InOrder = true;
+        }
         top().Index = 1;
         top().Phase = 1;
         return;

@@ -113,6 +113,9 @@ class Dict : public BaseObj {
   // to be done, and it is done once the gathering ends, in the order noted.
   void ExportVirtualTagTo(Tag* chr, SwfStream& s);
   void ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn);
+  // For ExportAssets, each name comes in list order after its character: the
+  // characters written for one name do not bring their own names before it,
+  // so that the names keep their order and a second save writes the same.
   void ExportSpecialTagsTo(TagCode code, SwfStream& s);
   void ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s);
   void ExportRelatedPreTagTo(TagCode code, Tag* chr, SwfStream& s, bool warn);

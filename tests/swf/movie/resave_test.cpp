@@ -259,7 +259,9 @@ TEST_F(ResaveTest, ExportNameOfACharacterThatLeadsBackToItselfFollowsIt) {
     const char* Name;
     Bytes Movie;
     std::vector<uint16_t> Written;
+    std::vector<TagCode> Codes;  // the shapes and names, in the order saved
   };
+  constexpr TagCode kShape = TagCode::DefineShape, kName = TagCode::ExportAssets;
   const Bytes name3 = Body().W(1).W(3).S("s3");
   const Bytes name4 = Body().W(1).W(4).S("s4");
   const std::vector<Case> cases = {
@@ -271,7 +273,8 @@ TEST_F(ResaveTest, ExportNameOfACharacterThatLeadsBackToItselfFollowsIt) {
            .Show()
            .End()
            .Get(),
-       {4}},
+       {4},
+       {kShape, kName}},
       {"first met as the fill of a shape before it",
        MovieBytes(1)
            .Tag(TagCode::DefineShape, ShapeFilledWith(3, 4))
@@ -281,25 +284,62 @@ TEST_F(ResaveTest, ExportNameOfACharacterThatLeadsBackToItselfFollowsIt) {
            .Show()
            .End()
            .Get(),
-       {4, 3}},
+       {4, 3},
+       {kShape, kShape, kName, kName}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const Round r = SaveTwice(c.Movie);
     const SavedWalk walk(r.First);
     EXPECT_EQ(walk.Defined, c.Written);
-    // Each name right after the shape it names.
+    // Each name after the shape it names, the names in the order read.
     std::vector<TagCode> kept;
     for (TagCode code : walk.Codes)
-      if (code == TagCode::DefineShape || code == TagCode::ExportAssets) kept.push_back(code);
-    std::vector<TagCode> expected;
-    for (size_t i = 0; i < c.Written.size(); ++i) {
-      expected.push_back(TagCode::DefineShape);
-      expected.push_back(TagCode::ExportAssets);
+      if (code == kShape || code == kName) kept.push_back(code);
+    EXPECT_EQ(kept, c.Codes);
+    size_t at3 = 0, at4 = 0;
+    EXPECT_TRUE(Find(r.First, Record(kName, name4), at4));
+    if (Find(r.First, Record(kName, name3), at3)) {
+      EXPECT_LT(at3, at4);
     }
-    EXPECT_EQ(kept, expected);
     EXPECT_EQ(r.Second, r.First);
   }
+}
+
+// Export names keep the order they were read in, whichever character each
+// needs first: a name whose character leads to a character named later in the
+// list does not bring that later name forward, and a second save writes the
+// first one's bytes.
+TEST_F(ResaveTest, ExportNamesKeepTheirOrderSoASecondSaveWritesTheSame) {
+  const Bytes name3 = Record(TagCode::ExportAssets, Body().W(1).W(3).S("three"));
+  const Bytes name2 = Record(TagCode::ExportAssets, Body().W(1).W(2).S("two"));
+  // Shapes 1 and 4; sprite 2 places shape 1; sprite 3 places shape 4 and
+  // sprite 2; the name of 3 before the name of 2.
+  const Bytes sprite3 = Body().W(3).W(1)
+                            .Raw(Record(TagCode::PlaceObject, Place(4)))
+                            .Raw(Record(TagCode::PlaceObject, Place(2, 2)))
+                            .Raw(Record(TagCode::ShowFrame))
+                            .Raw(Record(TagCode::End));
+  const Bytes movie = MovieBytes(1, 6)
+                          .Tag(TagCode::DefineShape, Shape(1))
+                          .Tag(TagCode::DefineShape, Shape(4))
+                          .Tag(TagCode::DefineSprite, Sprite(2, 1))
+                          .Tag(TagCode::DefineSprite, sprite3)
+                          .Raw(name3)
+                          .Raw(name2)
+                          .Show()
+                          .End()
+                          .Get();
+  const Round r = SaveTwice(movie);
+  ExpectSoundSave(r);
+  const SavedWalk walk(r.First);
+  EXPECT_EQ(walk.Defined, (std::vector<uint16_t>{4, 1, 2, 3}));
+  size_t at3 = 0, at2 = 0, defined3 = 0;
+  ASSERT_TRUE(Find(r.First, name3, at3));
+  ASSERT_TRUE(Find(r.First, name2, at2));
+  ASSERT_TRUE(Find(r.First, Record(TagCode::DefineSprite, sprite3), defined3));
+  EXPECT_LT(defined3, at3);
+  EXPECT_LT(at3, at2);
 }
 
 TEST_F(ResaveTest, CharacterNothingUsesStaysLeftOutWhereverItIsDefined) {
