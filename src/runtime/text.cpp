@@ -11,8 +11,9 @@ std::string IndentStr(int32_t level) {
   // IndentSize is clamped here too, as a stray setting must not make a
   // negative or enormous indentation.
   const int64_t blanks = static_cast<int64_t>(std::min(level, kMaxIndentLevels)) * ClampIndentSize(IndentSize);
-  if (blanks <= 0) return {};
-  return std::string(static_cast<size_t>(blanks), ' ');
+  std::string indent(static_cast<size_t>(std::max<int64_t>(blanks, 0)), ' ');
+  if (level > kMaxIndentLevels) indent += "/*" + IntToDotStr(level) + "*/ ";
+  return indent;
 }
 
 std::string NormalizeNumberText(const std::string& text) {

@@ -9,14 +9,16 @@
 
 namespace quintra {
 
-// Deeper levels indent as this one. Damaged scripts can leave thousands of
-// structures open (each tellTarget without its end is one), and indenting
-// every line by its full depth would make the text grow with the square of
-// the script's length.
-constexpr int32_t kMaxIndentLevels = 100;
+// Deeper levels indent as this one and show their depth as a comment.
+// Damaged scripts can leave thousands of structures open (each tellTarget
+// without its end is one), and indenting every line by its full depth would
+// make the text grow with the square of the script's length. Real scripts
+// nest about ten levels at most.
+constexpr int32_t kMaxIndentLevels = 16;
 
-// `level` (at most kMaxIndentLevels) times IndentSize blanks; empty for a
-// level of 0 or below.
+// `level` times IndentSize blanks; empty for a level of 0 or below. A level
+// beyond kMaxIndentLevels gives the blanks of that level and the level as a
+// comment: "/*17*/ ".
 std::string IndentStr(int32_t level);
 
 // A number as the user typed it: blanks dropped and ',' read as the decimal point.

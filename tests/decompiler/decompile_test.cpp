@@ -1,5 +1,6 @@
 #include "decompiler/decompile.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "swf/chars/sprite.h"
@@ -144,6 +145,41 @@ TEST_F(Framing, ALongElseIfChainReadsAsElseIfs) {
   EXPECT_EQ(lines[2 * kBranches - 2], "    } else if (x == " + std::to_string(kBranches - 1) + ") {");
   EXPECT_EQ(lines[2 * kBranches], "    } else {");
   EXPECT_EQ(lines[2 * kBranches + 1], "        trace (\"none\");");
+}
+
+// Structures left open nest the rest of a script ever deeper: 20,000
+// tellTargets without their ends (ActionScript), 2,000 Ifs one inside the
+// other (the Flash 4 wording). The text stays within a small multiple of the
+// p-code listing of the same script, as deep lines stop growing.
+TEST_F(Framing, DeepNestingPrintsInProportionToTheScript) {
+  struct Case {
+    const char* Name;
+    uint8_t Version;
+    ScriptAsm Script;
+  };
+  std::vector<Case> cases;
+  ScriptAsm tells;
+  for (int i = 0; i < 20000; ++i) tells.SetTarget("c");
+  cases.push_back({"tellTargets", 6, std::move(tells.End())});
+  const int depth = 2000;
+  ScriptAsm ifs;
+  for (int k = 1; k <= depth; ++k) ifs.Str("1").If("L" + std::to_string(depth - k + 1));
+  for (int k = 0; k <= depth; ++k) ifs.Label("L" + std::to_string(k)).Op(0x06);
+  cases.push_back({"Ifs", 4, std::move(ifs.End())});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto flash = LoadBytes(MovieBytes(1, c.Version).Tag(TagCode::DoAction, c.Script.Bytes(), true).Show().End().Get());
+    auto* action = static_cast<ScriptTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
+    StringListOutput text, pcode;
+    DecompileTo(action->Script, &text, false, 0, false);
+    DecompileTo(action->Script, &pcode, false, 0, true);
+    const double ratio = static_cast<double>(text.TextLength()) / pcode.TextLength();
+    EXPECT_LT(ratio, 12.0) << text.TextLength() << " against " << pcode.TextLength();
+    // The deepest lines still say how deep they are.
+    const std::string deepest = "/*" + std::to_string(c.Version < 5 ? depth + 1 : 20000) + "*/ ";
+    EXPECT_TRUE(std::any_of(text.Lines.begin(), text.Lines.end(),
+                            [&](const std::string& line) { return line.find(deepest) != std::string::npos; }));
+  }
 }
 
 TEST_F(Framing, ObjectsWithoutScriptsAndOtherKinds) {

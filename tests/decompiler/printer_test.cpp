@@ -569,7 +569,8 @@ TEST_F(Printer, ExpressionsNestedTooDeepAreCutWithAWarning) {
 
 TEST_F(Printer, ThousandsOfOpenTellTargetsKeepLinesShort) {
   // Each tellTarget left open nests the rest of the script one level
-  // deeper; past the deepest indentation the lines stop growing.
+  // deeper; past the deepest indentation the lines stop growing and say
+  // their depth.
   const int open = 5000;
   std::vector<Exp*> statements;
   for (int i = 0; i < open; ++i) {
@@ -582,12 +583,13 @@ TEST_F(Printer, ThousandsOfOpenTellTargetsKeepLinesShort) {
   EXPECT_EQ(lines[0], "    tellTarget (c) {");
   EXPECT_EQ(lines[1], "        play();");
   EXPECT_EQ(lines[2 * (kMaxIndentLevels - 1)], deepest + "tellTarget (c) {");
-  EXPECT_EQ(lines[2 * open - 1], deepest + "play();");
-  EXPECT_EQ(lines[2 * open], deepest + "}");
+  EXPECT_EQ(lines[2 * kMaxIndentLevels - 1], deepest + "/*17*/ play();");
+  EXPECT_EQ(lines[2 * open - 1], deepest + "/*5001*/ play();");
+  EXPECT_EQ(lines[2 * open], deepest + "/*5000*/ }");
   EXPECT_EQ(lines.back(), "    }");
   size_t longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
-  EXPECT_EQ(longest, deepest.size() + std::string("tellTarget (c) {").size());
+  EXPECT_EQ(longest, deepest.size() + std::string("/*5000*/ tellTarget (c) {").size());
 }
 
 TEST_F(Printer, MissingSubNodeEndsThatStatementOnly) {

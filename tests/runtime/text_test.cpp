@@ -18,19 +18,20 @@ TEST_F(TextHelpers, IndentIsLevelTimesIndentSize) {
   struct Case {
     int32_t size, level;
     size_t blanks;
+    const char* depth;
   };
   const Case cases[] = {
-      {4, 3, 12}, {4, 1, 4},  {4, 0, 0},   {4, -2, 0},
-      {0, 3, 0},  {16, 2, 32}, {2, 5, 10},
+      {4, 3, 12, ""}, {4, 1, 4, ""},  {4, 0, 0, ""},   {4, -2, 0, ""},
+      {0, 3, 0, ""},  {16, 2, 32, ""}, {2, 5, 10, ""},
       // Out-of-range settings are clamped, never negative or huge.
-      {-4, 3, 0}, {100, 1, 16},
-      // Deep levels stop growing, so that lines stay short however many
-      // structures a damaged script leaves open.
-      {4, kMaxIndentLevels, 400}, {4, kMaxIndentLevels + 1, 400}, {16, 1000000, 1600},
+      {-4, 3, 0, ""}, {100, 1, 16, ""},
+      // Deep levels stop growing and say their depth, so that lines stay
+      // short however many structures a damaged script leaves open.
+      {4, 16, 64, ""}, {4, 17, 64, "/*17*/ "}, {16, 1000000, 256, "/*1000000*/ "}, {0, 20, 0, "/*20*/ "},
   };
   for (const Case& c : cases) {
     IndentSize = c.size;
-    EXPECT_EQ(IndentStr(c.level), std::string(c.blanks, ' ')) << c.size << " x " << c.level;
+    EXPECT_EQ(IndentStr(c.level), std::string(c.blanks, ' ') + c.depth) << c.size << " x " << c.level;
   }
 }
 
