@@ -10,6 +10,19 @@ std::vector<std::string> ErrorLog;
 int32_t MaxError = 100;
 bool YesToAll = false;
 bool NoToAll = false;
+AnswerBook* RecordedAnswers = nullptr;
+const AnswerBook* KnownAnswers = nullptr;
+
+void AnswerBook::Note(const std::string& tidied, bool goOn) {
+  auto [at, added] = goOn_.emplace(tidied, goOn);
+  if (!added && goOn) at->second = true;
+}
+
+std::optional<bool> AnswerBook::Find(const std::string& tidied) const {
+  auto at = goOn_.find(tidied);
+  if (at == goOn_.end()) return std::nullopt;
+  return at->second;
+}
 
 std::string TidyMessage(const std::string& text) {
   std::string out;
@@ -43,6 +56,8 @@ void AskContinue(const std::string& message) {
     answer = Answer::Yes;
   } else if (NoToAll) {
     answer = Answer::No;
+  } else if (std::optional<bool> known = KnownAnswers ? KnownAnswers->Find(msg) : std::nullopt) {
+    answer = *known ? Answer::Yes : Answer::No;
   } else {
     ModalScope modal;
     try {
@@ -51,6 +66,7 @@ void AskContinue(const std::string& message) {
       answer = Answer::Closed;
     }
   }
+  if (RecordedAnswers) RecordedAnswers->Note(msg, answer == Answer::Yes || answer == Answer::YesToAll);
   std::string line = question;
   std::replace(line.begin(), line.end(), '\r', ' ');
   switch (answer) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +21,29 @@ extern std::vector<std::string> ErrorLog;
 extern int32_t MaxError;
 extern bool YesToAll;
 extern bool NoToAll;
+
+// The answers one movie's load gave, by question (the tidied message):
+// whether the user chose to go on. Views, builders and batches that read the
+// same movie's data again find the answer here instead of asking the same
+// question again.
+class AnswerBook {
+ public:
+  // A question answered Yes once stays Yes: the data the movie kept went on.
+  void Note(const std::string& tidied, bool goOn);
+  std::optional<bool> Find(const std::string& tidied) const;
+  bool Empty() const { return goOn_.empty(); }
+  void Clear() { goOn_.clear(); }
+
+ private:
+  std::map<std::string, bool> goOn_;
+};
+
+// Each set for one operation by a SwitchScope. Every question answered goes
+// into RecordedAnswers (a load); a question found in KnownAnswers (a later
+// read of the same movie) takes the answer found there without asking. Its
+// line is logged as ever.
+extern AnswerBook* RecordedAnswers;
+extern const AnswerBook* KnownAnswers;
 
 std::string TidyMessage(const std::string& text);
 [[noreturn]] void CriticalError(const std::string& message);

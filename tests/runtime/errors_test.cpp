@@ -1,5 +1,6 @@
 #include "runtime/errors.h"
 
+#include "runtime/switch_scope.h"
 #include "support/test_support.h"
 
 namespace quintra::test {
@@ -97,6 +98,44 @@ TEST_F(ErrorManager, YesToAllSilencesTheWarningStorm) {
   hooks.ScriptedAnswers = {Answer::YesToAll};
   for (int i = 0; i < 1000; ++i) Warning("w");
   EXPECT_EQ(hooks.CountCalls("Ask"), 1);
+}
+
+// A load records what it was answered; a later read of the same data takes
+// those answers unasked, logging the question as ever, and asks the rest.
+TEST_F(ErrorManager, AnswersALoadGaveAreNotAskedForAgain) {
+  AnswerBook book;
+  hooks.ScriptedAnswers = {Answer::Yes, Answer::No, Answer::No, Answer::YesToAll};
+  {
+    SwitchScope recording(RecordedAnswers, &book);
+    AskContinue("List:unknown type");
+    EXPECT_THROW(AskContinue("Tag:bad body"), MyException);
+    EXPECT_THROW(AskContinue("Item:lost"), MyException);
+    AskContinue("Item:lost");  // answered Yes once: the item went on
+    AskContinue("Standing:answer");  // taken from Yes to all
+  }
+  EXPECT_EQ(hooks.CountCalls("Ask"), 4);
+  ClearErrorLog();
+  AskContinue("List:unknown type");  // no book in force: asked
+  EXPECT_EQ(hooks.CountCalls("Ask"), 5);
+  ClearErrorLog();
+
+  SwitchScope known(KnownAnswers, &book);
+  AskContinue("List:unknown type");
+  EXPECT_THROW(AskContinue("Tag:bad body"), MyException);
+  AskContinue("Item:lost");
+  AskContinue("Standing:answer");
+  EXPECT_EQ(hooks.CountCalls("Ask"), 5);
+  hooks.ScriptedAnswers = {Answer::No};
+  EXPECT_THROW(AskContinue("New:question"), MyException);
+  EXPECT_EQ(hooks.CountCalls("Ask"), 6);
+  EXPECT_EQ(ErrorLog, (std::vector<std::string>{
+                          "List: unknown type. Do you want to continue? [Yes]",
+                          "Tag: bad body. Do you want to continue? [No]",
+                          "Item: lost. Do you want to continue? [Yes]",
+                          "Standing: answer. Do you want to continue? [Yes]",
+                          "New: question. Do you want to continue? [No]",
+                      }));
+  EXPECT_FALSE(book.Find("New: question").has_value());  // only a load records
 }
 
 class BusyStatus : public ModelTest {

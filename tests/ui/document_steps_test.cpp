@@ -4,6 +4,7 @@
 // colour mode.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -25,8 +26,10 @@
 #include "ui/app/deferred_update.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
+#include "ui/dialogs/extract_batch.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/views/sheet_model.h"
 #include "ui/views/timeline_grid.h"
 #include "ui/views/timeline_pane.h"
 #include "ui_test_support.h"
@@ -55,14 +58,29 @@ test::Bytes PlacedShapeMovie() {
   return m.End().Get();
 }
 
+// A shape whose one fill has a type no fill has (5, then read as 0): the
+// load asks whether to go on, and so would every later read of the shape.
+test::Bytes UnknownFillMovie() {
+  auto shape = test::ShapeHead(1, 400);
+  shape->WriteByte(1);     // one fill
+  shape->WriteByte(0x05);  // of an unknown type
+  for (int c = 0; c < 3; ++c) shape->WriteByte(0x80);
+  shape->WriteByte(0);     // no lines
+  shape->WriteByte(0x10);  // one fill bit, no line bits
+  shape->WriteByte(0x00);  // the end record
+  test::MovieBytes m(1, 6);
+  m.Tag(TagCode::DefineShape, test::BytesOf(*shape)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
+  return m.End().Get();
+}
+
 // Every box that comes up while it lives, in order: "log N" for the error
-// log with N decoder lines, "ask" for a question. Each is closed as `close`
-// says (the error log) or answered with the button captioned `answer` (a
-// question).
+// log with N lines that start with `lineStart`, "ask" and its text for a
+// question, "other" for any other dialog (cancelled). The log is closed as
+// `close` says, a question answered with the button captioned `answer`.
 class BoxWatch {
  public:
-  BoxWatch(std::function<void(QDialog&)> close, QString answer)
-      : close_(std::move(close)), answer_(std::move(answer)) {
+  BoxWatch(std::function<void(QDialog&)> close, QString answer, QString lineStart = "Exp.Push")
+      : close_(std::move(close)), answer_(std::move(answer)), lineStart_(std::move(lineStart)) {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start();
@@ -99,7 +117,7 @@ class BoxWatch {
     } else if (w == ErrorForm) {
       int lines = 0;
       for (int i = 0; i < ErrorForm->List()->topLevelItemCount(); ++i)
-        lines += ErrorForm->List()->topLevelItem(i)->text(1).startsWith("Exp.Push");
+        lines += ErrorForm->List()->topLevelItem(i)->text(1).startsWith(lineStart_);
       Seen.push_back("log " + std::to_string(lines));
       close_(*ErrorForm);
       reactivate_ = true;
@@ -112,6 +130,7 @@ class BoxWatch {
   QTimer timer_;
   std::function<void(QDialog&)> close_;
   QString answer_;
+  QString lineStart_;
   bool busy_ = false;
   bool reactivate_ = false;
 };
@@ -185,6 +204,67 @@ class DocumentStepsTest : public QObject {
       w->ListView(kFramesList)->setFocus(Qt::MouseFocusReason);
       QTest::qWait(600);
       QVERIFY2(boxes.Logs() == 2 * logs && boxes.Asks() == 2 * asks, Joined(boxes.Seen));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The load's question is asked once: the sheets, a window opened from the
+  // selection, the batch, a saved selection and the preview read the shape
+  // again and take the load's answer. What they log reaches the error log,
+  // shown once at the end of each step (the opening fills seven sheets).
+  void theLoadsQuestionIsAskedOnce() {
+    {
+      qtest::DocumentSession s;
+      QVERIFY(s.Start());
+      s.program.Show();
+      QVERIFY(QTest::qWaitForWindowActive(s.main));
+      const std::string folder = s.dir.File("symbols/");
+      QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+      TSwfForm::ExtractSymbolsDialog = [folder](TSwfForm& form) {
+        SymbolBoxes all;
+        all.fill(true);
+        ExtractSymbols(form.Movie(), folder, all, SaveSymbolFile);
+      };
+      qtest::WriteBytes(s.dir.File("fill.swf"), UnknownFillMovie());
+      BoxWatch boxes([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, "&Yes", "FillStyleXList");
+      auto step = [&](const char* what, const std::function<void()>& act) {
+        const size_t before = boxes.Seen.size();
+        act();
+        QTest::qWait(300);
+        const std::vector<std::string> seen(boxes.Seen.begin() + static_cast<std::ptrdiff_t>(before),
+                                            boxes.Seen.end());
+        // One log, with the shape's question answered as the load was.
+        const bool once = seen.size() == 1 && seen[0].rfind("log ", 0) == 0 && seen[0] != "log 0";
+        return once ? QByteArray() : QByteArray(what) + ": " + Joined(seen);
+      };
+      QByteArray fault = step("opening", [&] { s.main->OpenFile(s.dir.File("fill.swf")); });
+      // The library's reading of the shape logs the question with the load's
+      // answer; the log shows both lines once.
+      QVERIFY2(boxes.Asks() == 1 && fault == "opening: ask FillStyleXList.ImportFrom: unknown type.\n"
+                                              "Do you want to continue?; log 2; ",
+               fault);
+      auto* w = dynamic_cast<TSwfForm*>(s.main->ActiveSwfWindow());
+      QVERIFY(w);
+      w->SetActivePage(kPageLibrary);
+      QVERIFY(w->SelectRowIn(kLibraryList, w->ListModel(kLibraryList)->RowAt(0)));
+      FlushDeferredUpdate();
+      QTest::qWait(300);
+      fault = step("new window", [&] { w->ActionOpenSelectedNewExecute(false); });
+      QVERIFY2(fault.isEmpty(), fault);
+      QVERIFY(s.main->ActiveSwfWindow() != w);
+      fault = step("batch", [&] { s.main->ActionSaveSymbolsExecute(); });
+      QVERIFY2(fault.isEmpty(), fault);
+      QCOMPARE(QDir(QString::fromStdString(folder)).entryList({"Symbol00001_*.swf"}).size(), 1);
+      fault = step("saved selection", [&] { w->SaveSelectedAs(s.dir.File("shape.swf")); });
+      QVERIFY2(fault.isEmpty(), fault);
+      fault = step("preview", [&] {
+        s.main->ActionPreviewExecute();
+        FlushDeferredUpdate();
+      });
+      QVERIFY2(fault.isEmpty(), fault);
+      QCOMPARE(boxes.Asks(), 1);
+      s.main->ActionPreviewExecute();
+      TSwfForm::ExtractSymbolsDialog = nullptr;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

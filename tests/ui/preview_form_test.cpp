@@ -927,20 +927,25 @@ class PreviewFormTest : public QObject {
          }},
     };
     for (const Case& c : cases) {
+      ClearErrorLog();
       ErrorLog = full;
       fs::remove(file);
       p.form->ShowClear();
       qtest::NoModal none;
       c.Call();
       QVERIFY2(!none.Seen(), c.What);
-      // The selection itself is shown, and the document's log is as it was.
+      // The selection itself is shown. What the build logged follows the
+      // document's log, for the view update to show at its end: the warning,
+      // and the question it raised, answered unseen.
       QCOMPARE(p.Player()->Movie(), file);
       QCOMPARE(p.Player()->TotalFrames(), 1);
-      QVERIFY2(ErrorLog == full, c.What);
-      QCOMPARE(MaxError, 100);
+      QVERIFY2(ErrorLog.size() > full.size() && std::equal(full.begin(), full.end(), ErrorLog.begin()), c.What);
+      QVERIFY2(ErrorLog[full.size()] == "TextRec1X.ExportTo: recovering fontID. [Warning]", c.What);
+      QVERIFY2(test::LogCount("Warning: ErrorCount>MaxError. Do you want to continue? [Yes]") == 1, c.What);
     }
 
     // The same frames saved by the document window's own command still ask.
+    ClearErrorLog();
     ErrorLog = full;
     QString asked;
     qtest::OnNextModalOf<QMessageBox>([&asked](QMessageBox* box) {

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/messages.h"
 #include "platform/modal.h"
@@ -94,8 +97,29 @@ void ShowEscapedError(const std::string& what) {
 
 std::string ErrorCountText(int count) { return std::to_string(count) + (count == 1 ? " error" : " errors"); }
 
+namespace {
+int holds = 0;
+std::vector<std::string> held;
+}  // namespace
+
+ErrorLogHold::ErrorLogHold() { ++holds; }
+
+ErrorLogHold::~ErrorLogHold() {
+  if (--holds > 0 || held.empty()) return;
+  ErrorLog.insert(ErrorLog.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+  // The lines put back were as good as shown: the next question comes as
+  // many lines later as it would have.
+  MaxError += static_cast<int32_t>(held.size());
+  held.clear();
+}
+
 void ShowErrorLog() {
   if (ErrorCount() == 0) return;
+  if (holds > 0) {
+    held.insert(held.end(), std::make_move_iterator(ErrorLog.begin()), std::make_move_iterator(ErrorLog.end()));
+    ClearErrorLog();
+    return;
+  }
   StartBusy("Generating Error Log");
   if (!ErrorForm)
     DebugWarning("Cannot show " + std::to_string(ErrorCount()) + " errors, ErrorForm=nil");

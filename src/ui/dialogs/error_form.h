@@ -41,6 +41,20 @@ constexpr int kMaxErrorRows = 1000;
 // Shows the log (unless SupressErrorLog) and clears it; nothing when it is empty.
 void ShowErrorLog();
 
+// While one lives, ShowErrorLog shows nothing: it takes the log aside as if
+// it had shown it (the count before the next question and the standing
+// answers start again). When the outermost ends, what was taken aside goes
+// back in front of the log for the ShowErrorLog that ends the step, so a step
+// made of parts that each end by showing the log (opening a movie fills seven
+// sheets) shows it once.
+class ErrorLogHold {
+ public:
+  ErrorLogHold();
+  ~ErrorLogHold();
+  ErrorLogHold(const ErrorLogHold&) = delete;
+  ErrorLogHold& operator=(const ErrorLogHold&) = delete;
+};
+
 // An error that escaped an event handler: it goes into the log and is shown
 // with it; with the log suppressed, in a message box of its own.
 void ShowEscapedError(const std::string& what);

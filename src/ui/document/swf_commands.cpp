@@ -104,6 +104,7 @@ bool TSwfForm::RequireWritable(const std::string& fileName) {
 }
 
 void TSwfForm::RunFileCommand(const std::string& what, const std::function<void()>& body) {
+  auto known = Answering();
   try {
     body();
   } catch (const MyException&) {
@@ -117,16 +118,30 @@ void TSwfForm::RunFileCommand(const std::string& what, const std::function<void(
 // ---- loading and taking over ----
 
 bool TSwfForm::LoadSwf(const std::string& fileName) {
+  bool failed = false;
+  {
+    ErrorLogHold once;
+    LoadAndShow(fileName, failed);
+  }
+  ShowErrorLog();
+  return !failed;
+}
+
+void TSwfForm::LoadAndShow(const std::string& fileName, bool& failed) {
   repaint();
   ClearAll();
   std::string name = fileName;
-  bool failed = false;
   try {
+    // The questions of the load are about the movie's data: the window's
+    // later steps read the same data and take these answers.
+    SwitchScope recording(RecordedAnswers, &answers_);
+    SwitchScope fresh(KnownAnswers, nullptr);
     BusyGuard busy("Loading SWF");
     flash_->LoadFromFile(name, failed);
   } catch (const MyException&) {
     // What was read stays and is shown.
   }
+  auto known = Answering();
   const uint8_t version = MovieVersion();
   const bool f5 = version > 4 || F5ModeDefault;
   Action("ActionF5Mode")->setChecked(f5);
@@ -141,18 +156,29 @@ bool TSwfForm::LoadSwf(const std::string& fileName) {
   UpdateAll();
   SetActivePage(kPageFrames);
   FocusFirstFrame(true);
-  ShowErrorLog();
-  return !failed;
 }
 
 void TSwfForm::OpenFlash(Flash* flash) {
   if (!flash) return;
+  {
+    ErrorLogHold once;
+    ShowTakenOver(flash);
+  }
+  ShowErrorLog();
+}
+
+void TSwfForm::ShowTakenOver(Flash* flash) {
   repaint();
-  // The selection the main window gave survives the clearing.
+  // The selection the main window gave survives the clearing, and so do the
+  // answers in force: a movie built from another window's selection holds
+  // that window's data.
   auto given = MakeObj<ExtractionSelection>(nullptr);
   given->Assign(Selection());
+  AnswerBook answers = KnownAnswers ? *KnownAnswers : AnswerBook();
   ClearAll();
   Selection().Assign(*given);
+  answers_ = std::move(answers);
+  auto known = Answering();
   {
     BusyGuard busy("Opening");
     FreeObj(flash_, nullptr);
@@ -182,7 +208,6 @@ void TSwfForm::OpenFlash(Flash* flash) {
   setWindowTitle(SelectionCaption(Selection(), MovieVersion()));
   SetActivePage(kPageFrames);
   FocusFirstFrame(true);
-  ShowErrorLog();
 }
 
 // ---- clearing and filling ----
@@ -190,6 +215,7 @@ void TSwfForm::OpenFlash(Flash* flash) {
 void TSwfForm::ClearAll() {
   BusyGuard busy("Clearing");
   Collected.fill(0);
+  answers_.Clear();
   SelX = SelY = SelX2 = SelY2 = 0;
   SelectedDepth = -1;
   view_->Clear();
@@ -241,6 +267,7 @@ void TSwfForm::UpdateAll() {
 }
 
 void TSwfForm::UpdateTimeline() {
+  auto known = Answering();
   try {
     BusyGuard busy("Updating timeline");
     if (!Collected[0]) {
@@ -317,17 +344,22 @@ void TSwfForm::SaveSelectedAs(const std::string& fileName) {
 void TSwfForm::ActionOpenSelectedNewExecute(bool special) {
   FlushDeferredUpdate();
   if (!view_->SaveObject || !RequireMovie()) return;
-  try {
-    BusyGuard busy("Processing");
-    auto selection = MakeObj<ExtractionSelection>(nullptr);
-    selection->Assign(Selection());
-    auto movie = MakeObj<Flash>(nullptr);
-    if (!BuildSelectionMovie(*movie, *selection, special)) return;
-    if (MainForm) MainForm->OpenFlashInWindow(movie.release(), *selection);
-  } catch (const MyException&) {
-  } catch (const std::exception& e) {
-    // The built movie is dropped; this window goes on as it was.
-    ShowMessage(this, kAppTitle, std::string("Opening the selection in a new window failed: ") + e.what());
+  {
+    // Building the movie and opening its window end in one log.
+    ErrorLogHold once;
+    auto known = Answering();
+    try {
+      BusyGuard busy("Processing");
+      auto selection = MakeObj<ExtractionSelection>(nullptr);
+      selection->Assign(Selection());
+      auto movie = MakeObj<Flash>(nullptr);
+      if (BuildSelectionMovie(*movie, *selection, special) && MainForm)
+        MainForm->OpenFlashInWindow(movie.release(), *selection);
+    } catch (const MyException&) {
+    } catch (const std::exception& e) {
+      // The built movie is dropped; this window goes on as it was.
+      ShowMessage(this, kAppTitle, std::string("Opening the selection in a new window failed: ") + e.what());
+    }
   }
   ShowErrorLog();
 }
@@ -476,6 +508,7 @@ void TSwfForm::ActionMovieInfoExecute() {
   if (!RequireMovie()) return;
   MovieInfoForm form(this);
   FlushDeferredUpdate();
+  auto known = Answering();
   MovieInfoModified = 0;
   form.ShowMovie(flash_, Selection().Name, Selection().Details(false));
   ExecModal(form);
@@ -547,6 +580,7 @@ void TSwfForm::ActionChangeFontExecute() {
 void TSwfForm::ActionHexViewExecute() {
   Tag* tag = TagOfRow(view_->SelectedRow);
   if (!tag) return;
+  auto known = Answering();
   if (HexViewDialog)
     HexViewDialog(*this, tag);
   else
@@ -558,6 +592,7 @@ void TSwfForm::ShowExtractSymbols() {
   FlushDeferredUpdate();
   ReleaseTimelineMouse();
   if (!RequireMovie()) return;
+  auto known = Answering();
   if (ExtractSymbolsDialog)
     ExtractSymbolsDialog(*this);
   else
@@ -568,6 +603,7 @@ void TSwfForm::ShowExtractLayers() {
   FlushDeferredUpdate();
   ReleaseTimelineMouse();
   if (!RequireMovie()) return;
+  auto known = Answering();
   if (ExtractLayersDialog)
     ExtractLayersDialog(*this);
   else
@@ -578,6 +614,7 @@ void TSwfForm::SaveSwfDataAsText() {
   FlushDeferredUpdate();
   ReleaseTimelineMouse();
   if (!RequireMovie()) return;
+  auto known = Answering();
   if (SwfDataAsTextReport) {
     SwfDataAsTextReport(*this);
     return;

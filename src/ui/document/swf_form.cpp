@@ -151,6 +151,7 @@ TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   view_->SetScriptView(script_);
   view_->Timeline = timeline_.get();
   view_->InfoUpdater = [this](ViewSelection& v) { ShowProperties(v); };
+  view_->Answers = &answers_;
   LoadSettings();
   LastList = -1;
   Collected.fill(0);
@@ -171,6 +172,7 @@ TSwfForm::~TSwfForm() {
     view_->SetMovie(nullptr);
     view_->SetScriptView(nullptr);
     view_->InfoUpdater = nullptr;
+    view_->Answers = nullptr;
     CancelDeferredUpdate();
     if (PendingView == view_) PendingView = nullptr;
     FreeObj(flash_, nullptr);
@@ -898,6 +900,7 @@ bool TSwfForm::eventFilter(QObject* watched, QEvent* event) {
 // ---- view options ----
 
 void TSwfForm::RunOption(const std::function<void()>& body) {
+  auto known = Answering();
   try {
     body();
   } catch (const MyException&) {

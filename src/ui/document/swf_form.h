@@ -15,6 +15,8 @@
 
 #include "platform/file_dialogs.h"
 #include "runtime/baseobj.h"
+#include "runtime/errors.h"
+#include "runtime/switch_scope.h"
 #include "ui/app/swf_window.h"
 #include "ui/document/property_rows.h"
 #include "ui/document/sheet_rows.h"
@@ -117,6 +119,9 @@ class TSwfForm : public SwfWindow {
   QSize InitialSize() const override { return initialSize_; }
   void Activated() override;
   Flash* Movie() const override { return flash_; }
+  // The answers this movie's load gave (a movie built from another window's
+  // selection holds that window's).
+  const AnswerBook& Answers() const { return answers_; }
 
   // ---- the window's own parts ----
   ViewSelection& View() { return *view_; }
@@ -317,13 +322,20 @@ class TSwfForm : public SwfWindow {
   // Fills the view selection from the list that is the source of the
   // selection (1 frames .. 7 special tags).
   void SelectionFromList(int source);
+  // LoadSwf and OpenFlash without the error log that ends them.
+  void LoadAndShow(const std::string& fileName, bool& failed);
+  void ShowTakenOver(Flash* flash);
   bool BuildSelectionMovie(Flash& movie, ExtractionSelection& selection, bool special);
   bool BuildSpecialSymbol(Flash& movie, ExtractionSelection& selection, Tag* chr);
+  // While the scope lives, a question this movie's load answered is not
+  // asked again: the window's steps read the same data.
+  SwitchScope<const AnswerBook*> Answering() const { return {KnownAnswers, &answers_}; }
   QAction* AddAction(const char* name, const char* caption, const QKeySequence& key, const char* hint,
                      bool checkable, std::function<void()> run);
 
   // Owned objects, in the order they are made.
   Flash* flash_ = nullptr;
+  AnswerBook answers_;
   std::unique_ptr<ttimelineinfo> timeline_;
   SheetRowLists rows_;
   int infoIcon_ = 47;

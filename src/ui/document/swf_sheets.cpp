@@ -200,6 +200,7 @@ void TSwfForm::SearchList(ListViewId id, const QString& text) {
 // ---- fillers ----
 
 void TSwfForm::FillList(ListViewId id, const char* caption, int32_t frame) {
+  auto known = Answering();
   try {
     {
       BusyGuard busy(caption);
@@ -406,6 +407,7 @@ void TSwfForm::SelectionFromList(int source) {
 
 void TSwfForm::UpdateSelection(int mask) {
   if (!view_) return;
+  auto known = Answering();
   try {
     int source = 0;
     QWidget* focus = QApplication::focusWidget();
@@ -485,6 +487,7 @@ void TSwfForm::ShowPropertyList(const PropertyList& list) {
 
 void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
   if (!row) return;
+  auto known = Answering();
   try {
     SelectedDepth = -1;
     TraceQuery q;

@@ -141,6 +141,7 @@ void ViewSelection::Update(ViewSelection* view) {
     ClearPreview();
     return;
   }
+  SwitchScope known(KnownAnswers, view->Answers);
   try {
     if (!(view->UpdateMask & kSkipPreview)) UpdatePreview(*view);
     if (!(view->UpdateMask & kSkipScript)) UpdateScript(*view);

@@ -18,6 +18,7 @@
 
 namespace quintra {
 
+class AnswerBook;
 class Flash;
 class Frame;
 class Layer;
@@ -92,6 +93,9 @@ class ViewSelection : public BaseObj {
   // Fills the property list from this selection (the window binds its
   // property list here); kept by Clear.
   std::function<void(ViewSelection&)> InfoUpdater;
+  // The answers the movie's load gave, taken while the views read its data
+  // again (the window binds its own here); kept by Clear.
+  const AnswerBook* Answers = nullptr;
   int32_t FrameBase = 1;  // kept by Clear
 
   void Init() override;

@@ -6,6 +6,7 @@
 #include "builders/frame_layer.h"
 #include "builders/frame_range.h"
 #include "builders/symbol_movie.h"
+#include "runtime/hooks.h"
 #include "swf/core/tag.h"
 #include "swf/movie/flash.h"
 #include "ui/preview/player_movie.h"
@@ -22,23 +23,53 @@ std::string ColorText(uint32_t rgb) {
   return text;
 }
 
+// For its lifetime a question is answered Yes unseen.
+class UnseenQuestions {
+ public:
+  UnseenQuestions() {
+    yes_.Record = false;
+    yes_.DefaultAnswer = Answer::Yes;
+    previous_ = SetHooks(&yes_);
+  }
+  ~UnseenQuestions() { SetHooks(previous_); }
+  UnseenQuestions(const UnseenQuestions&) = delete;
+  UnseenQuestions& operator=(const UnseenQuestions&) = delete;
+
+ private:
+  HeadlessHooks yes_;
+  UserHooks* previous_ = nullptr;
+};
+
 // Writes the selection into the preview file and shows it. Whatever goes
 // wrong, in the builders or in loading, shows the blank movie instead: a
-// selection never ends in an error box. A question the build raises (a full
-// error log asks whether to go on) is answered unseen, and the document's log
-// is left as it was, since the user asked for nothing but a look.
+// selection never ends in an error box. What the build logs stays in the
+// log, which the view update shows at its end; a question the build raises
+// that the movie's load did not answer already (a full log asks whether to
+// go on) is answered unseen, since the user asked for nothing but a look.
+// The player loads the movie quietly.
 void ShowBuilt(TPreviewForm& form, uint32_t bgColor, bool play, const std::function<void(const std::string&)>& save) {
-  PlayerQuietScope quiet;
   const std::string file = PreviewFilePath(kPreviewMovieFile);
+  bool built = false;
   try {
+    UnseenQuestions unseen;
     save(file);
-    form.ShowMovie(file, ColorText(bgColor), play);
+    built = true;
   } catch (...) {
-    try {
-      form.ShowClear();
-    } catch (...) {
-      // Nothing more to show.
+    // The blank movie below.
+  }
+  PlayerQuietScope quiet;
+  try {
+    if (built) {
+      form.ShowMovie(file, ColorText(bgColor), play);
+      return;
     }
+  } catch (...) {
+    // The blank movie below.
+  }
+  try {
+    form.ShowClear();
+  } catch (...) {
+    // Nothing more to show.
   }
 }
 
