@@ -1,3 +1,5 @@
+// Each bitmap form decoded on its own: JPEG data mended into what Qt's
+// decoder takes, lossless pixels and JPEG alpha planes inflated from zlib.
 #include "ui/preview/player_bitmaps.h"
 
 #include <QByteArray>

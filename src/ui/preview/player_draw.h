@@ -54,7 +54,7 @@ class PlayerCanvas {
   static constexpr int kMostPictureSide = 8192;
   QImage Render(const PlayerMovie& movie, int width, int height, PlayerScaleMode mode = PlayerScaleMode::ShowAll);
 
-  // What the drawing keeps between frames; defined with the drawing code.
+  // What the drawing keeps between frames; defined in player_drawer.h.
   struct Cache;
 
  private:

@@ -1,3 +1,5 @@
+// Shape records into paths: the builder that joins edges by fill style, and
+// the walks over shape, glyph and morph-shape records that feed it.
 #include "ui/preview/player_shapes.h"
 
 #include <algorithm>
