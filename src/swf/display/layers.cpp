@@ -40,7 +40,6 @@ void Layer::Init() {
   ObjID = kLayer;
   Matrix = NewObj<SwfMatrix>(this);
   CXFormObj = NewCXForm(this, true);
-  NameFirst = false;
 }
 
 void Layer::Clear() {
@@ -81,7 +80,6 @@ void Layer::Assign(const Layer& other) {
   Touched = other.Touched;
   Marks = other.Marks;
   ClipDepthSet = other.ClipDepthSet;
-  NameFirst = other.NameFirst;
 }
 
 Layer* Layer::Clone(BaseObj* parent) const {
@@ -147,7 +145,7 @@ void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict) {
   auto body = MakeObj<SwfStream>(nullptr);
   body->WriteByte(flags);
   body->WriteWord(Depth);
-  ExportPlaceFields(*body, flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst, ClipActions);
+  ExportPlaceFields(*body, flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, ClipActions);
   WriteRecordHeader(s, TagCode::PlaceObject2, static_cast<uint32_t>(body->Size));
   s.WriteBytes(body->Data, body->Size);
   // A video stream's frames up to the one the layer shows follow it.
@@ -406,7 +404,6 @@ void LayerList::Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool movin
   }
   if (f & kPlaceHasClipDepth) {
     layer.ClipDepth = tag.ClipDepth;
-    layer.NameFirst = tag.NameFirst;
     layer.ClipDepthSet = true;
     layer.Marks |= kMarkClipDepth;
   }

@@ -77,7 +77,6 @@ class Layer : public BaseObj {
   bool Touched = false;       // a tag of the current frame placed, moved or replaced it
   uint16_t Marks = 0;
   bool ClipDepthSet = false;  // the current frame gave a clip depth
-  bool NameFirst = false;     // the name came before the clip depth
 
   void Init() override;
   void Clear() override;

@@ -129,7 +129,6 @@ void PlaceObject2Tag::Clear() {
   Ratio = 0;
   ClipDepth = 0;
   ClipActions->Clear();
-  NameFirst = false;
 }
 
 void PlaceObject2Tag::Done() {
@@ -141,7 +140,6 @@ void PlaceObject2Tag::Done() {
 
 void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   const int32_t start = s.Position;
-  NameFirst = false;
   const bool swf6 = IsSwf6(DictRef);
   // Known before any field is read: a body cut short still writes its clip
   // actions in the form the movie's version reads back.
@@ -152,32 +150,23 @@ void PlaceObject2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   if (Flags & kPlaceHasMatrix) Matrix->ImportFrom(s);
   if (Flags & kPlaceHasCXForm) CXFormObj->ImportFrom(s);
   if (Flags & kPlaceHasRatio) Ratio = s.ReadWord();
-  // Before SWF 6 the clip depth comes before the name; later the name first.
-  if (Flags & kPlaceHasClipDepth) {
-    if (swf6 && (Flags & kPlaceHasName))
-      NameFirst = true;
-    else
-      ClipDepth = s.ReadWord();
-  }
+  // The name before the clip depth in every version: version 5 files are
+  // written and played so too.
   if (Flags & kPlaceHasName) Name = s.ReadString();
-  if (NameFirst) ClipDepth = s.ReadWord();
+  if (Flags & kPlaceHasClipDepth) ClipDepth = s.ReadWord();
   if (Flags & kPlaceHasClipActions) {
     ClipActions->ImportFrom(s, length - (s.Position - start));
   }
 }
 
 void ExportPlaceFields(SwfStream& s, uint8_t flags, uint16_t id, SwfMatrix& matrix, CXForm& cxform,
-                       uint16_t ratio, uint16_t clipDepth, const std::string& name, bool nameFirst,
-                       ClipActionList* clipActions) {
+                       uint16_t ratio, uint16_t clipDepth, const std::string& name, ClipActionList* clipActions) {
   if (flags & kPlaceHasCharacter) s.WriteWord(id);
   if (flags & kPlaceHasMatrix) matrix.ExportTo(s);
   if (flags & kPlaceHasCXForm) cxform.ExportTo(s);
   if (flags & kPlaceHasRatio) s.WriteWord(ratio);
-  const bool hasName = flags & kPlaceHasName;
-  const bool hasClipDepth = flags & kPlaceHasClipDepth;
-  if (hasClipDepth && !nameFirst) s.WriteWord(clipDepth);
-  if (hasName) s.WriteString(name);
-  if (hasClipDepth && nameFirst) s.WriteWord(clipDepth);
+  if (flags & kPlaceHasName) s.WriteString(name);
+  if (flags & kPlaceHasClipDepth) s.WriteWord(clipDepth);
   if ((flags & kPlaceHasClipActions) && clipActions) clipActions->ExportTo(s);
 }
 
@@ -185,7 +174,7 @@ void PlaceObject2Tag::ExportBodyTo(SwfStream& s) {
   s.WriteByte(Flags);
   s.WriteWord(Depth);
   const uint16_t id = Flags & kPlaceHasCharacter ? ExportID("PlaceObject2Tag.ExportBodyTo") : PlacedID;
-  ExportPlaceFields(s, Flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, NameFirst, ClipActions);
+  ExportPlaceFields(s, Flags, id, *Matrix, *CXFormObj, Ratio, ClipDepth, Name, ClipActions);
 }
 
 void PlaceObject2Tag::ExportDependenciesTo(SwfStream& s) {
@@ -229,7 +218,6 @@ std::string PlaceObject2Tag::DescribeValues() const {
   if (Flags & kPlaceHasRatio) out += " ratio " + Num(Ratio);
   if (Flags & kPlaceHasClipDepth) out += " clipdepth " + Num(ClipDepth);
   if (Flags & kPlaceHasName) out += " name \"" + Name + "\"";
-  if ((Flags & kPlaceHasName) && (Flags & kPlaceHasClipDepth)) out += NameFirst ? " name first" : " clip depth first";
   if (Flags & kPlaceHasClipActions) out += " " + ClipActions->Describe();
   return out;
 }

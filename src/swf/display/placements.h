@@ -81,7 +81,6 @@ class PlaceObject2Tag : public DisplayTag {
   uint16_t Ratio = 0;
   uint16_t ClipDepth = 0;
   ClipActionList* ClipActions = nullptr;  // owned
-  bool NameFirst = false;  // the name came before the clip depth (SWF 6 and later)
 
   PlaceObject2Tag() : DisplayTag(TagCode::PlaceObject2) {}
   void Init() override;
@@ -114,10 +113,9 @@ class RemoveObject2Tag : public DisplayTag {
 };
 
 // Writes the PlaceObject2 fields that follow the flag byte and depth: the
-// character ID (when `flags` has it), matrix, colour transform, ratio, clip
-// depth and name in the order `nameFirst` gives, clip actions.
+// character ID (when `flags` has it), matrix, colour transform, ratio, name,
+// clip depth, clip actions.
 void ExportPlaceFields(SwfStream& s, uint8_t flags, uint16_t id, SwfMatrix& matrix, CXForm& cxform,
-                       uint16_t ratio, uint16_t clipDepth, const std::string& name, bool nameFirst,
-                       ClipActionList* clipActions);
+                       uint16_t ratio, uint16_t clipDepth, const std::string& name, ClipActionList* clipActions);
 
 }  // namespace quintra

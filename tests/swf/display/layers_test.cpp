@@ -117,12 +117,11 @@ TEST_F(Layers, GotoFrameClampsAndReplaysOnlyWhatIsNew) {
   EXPECT_EQ(movie.Layers->Count, 0);
 }
 
-TEST_F(Layers, ClipDepthAndNameOrderFollowTheVersion) {
-  // The same bytes: clip depth 9 then name "n"; in SWF 6 the name comes first.
-  const Bytes v5body = Po2(0x62, 1).Id(1).W(9).S("n");
-  const Bytes v6body = Po2(0x62, 1).Id(1).S("n").W(9);
+TEST_F(Layers, NameComesBeforeTheClipDepthInEveryVersion) {
+  // Name "n", then clip depth 9: version 5 files are written (and played) in
+  // the order of version 6.
+  const Bytes body = Po2(0x62, 1).Id(1).S("n").W(9);
   for (uint8_t version : {5, 6}) {
-    const Bytes& body = version == 5 ? v5body : v6body;
     MovieBytes m(1, version);
     m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, body).Show().End();
     const Bytes file = m.Get();
@@ -130,7 +129,7 @@ TEST_F(Layers, ClipDepthAndNameOrderFollowTheVersion) {
     auto* place = static_cast<PlaceObject2Tag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
     EXPECT_EQ(place->ClipDepth, 9) << int(version);
     EXPECT_EQ(place->Name, "n");
-    EXPECT_EQ(place->NameFirst, version >= 6 ? 1 : 0);
+    EXPECT_EQ(ErrorCount(), 0);
     EXPECT_EQ(SaveBytes(*flash), file) << "written back in the order read";
     flash->MovieObj->GotoFrame(1, flash->DictObj);
     const Layer* l = flash->MovieObj->Layers->LayerAt(1);
