@@ -1,7 +1,6 @@
 #include "swf/chars/char_line.h"
 
 #include <algorithm>
-#include <typeinfo>
 #include <vector>
 
 #include "swf/chars/sound.h"
@@ -12,10 +11,7 @@ namespace quintra {
 
 namespace {
 
-bool HasExtent(const Tag& chr) {
-  if (dynamic_cast<const tDefineSoundTag*>(&chr)) return false;
-  return typeid(chr) != typeid(GenericChrTag);
-}
+bool HasExtent(const Tag& chr) { return !dynamic_cast<const tDefineSoundTag*>(&chr); }
 
 }  // namespace
 

@@ -5,11 +5,6 @@
 // `DictRef` and `FrameRef`. A member named `Dict` of type `Dict*` would change
 // what the type name means inside every tag class body, so each derived tag
 // would have to spell the type as `quintra::Dict`.
-//
-// Until every character type has its own class, character tags are kept as
-// GenericChrTag (identifier plus raw body) and the special tags that belong
-// to a character as GenericSpeTag, so that they are filed in the dictionary
-// and a save writes them back byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -123,28 +118,6 @@ class ProtectTag : public GenericTag {
 class EnableDebuggerTag : public GenericTag {
  public:
   void Init() override;
-};
-
-// A character tag whose type is not modelled yet: `ChrID` is the first UI16
-// of the body. It may refer to any character before it through data not
-// parsed, so all characters before it in the dictionary are written first.
-class GenericChrTag : public GenericTag {
- public:
-  void ImportBodyFrom(SwfStream& s, int32_t length) override;
-  void ExportDependenciesTo(SwfStream& s) override;
-};
-
-// A special tag that belongs to a character (font infos, button sounds and
-// colour transforms) kept raw: `ChrID` is the
-// character's ID, the first UI16 of the body; the character is written first.
-class GenericSpeTag : public GenericTag {
- public:
-  // Characters in the dictionary when the tag was read: a button's sounds
-  // refer to some of them through data not parsed.
-  int32_t ChrsBefore = 0;
-
-  void ImportBodyFrom(SwfStream& s, int32_t length) override;
-  void ExportDependenciesTo(SwfStream& s) override;
 };
 
 // One exported asset; the frame reader splits multi-asset records.

@@ -1,5 +1,5 @@
-// Character tags and their related special tags while their bodies are kept
-// raw.
+// The characters a tag uses, found by writing the tag with what it needs and
+// reading that back.
 #include "runtime/errors.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
@@ -7,44 +7,6 @@
 #include "swf/core/tag.h"
 
 namespace quintra {
-
-namespace {
-
-// The first UI16 of a raw body; 0xFFFF when the body is shorter.
-uint16_t LeadingID(const SwfStream& body) {
-  if (body.Size < 2) return kNoChrID;
-  return static_cast<uint16_t>(body.Data[0] | (body.Data[1] << 8));
-}
-
-}  // namespace
-
-// ---- GenericChrTag ----
-
-void GenericChrTag::ImportBodyFrom(SwfStream& s, int32_t length) {
-  GenericTag::ImportBodyFrom(s, length);
-  ChrID = LeadingID(*Body);
-}
-
-void GenericChrTag::ExportDependenciesTo(SwfStream& s) {
-  if (!DictRef) return;
-  DictRef->ExportPrecedingChrsTo(this, s);
-}
-
-// ---- GenericSpeTag ----
-
-void GenericSpeTag::ImportBodyFrom(SwfStream& s, int32_t length) {
-  GenericTag::ImportBodyFrom(s, length);
-  ChrID = LeadingID(*Body);
-  ChrsBefore = DictRef ? DictRef->ChrList->Count : 0;
-}
-
-void GenericSpeTag::ExportDependenciesTo(SwfStream& s) {
-  if (!DictRef) return;
-  // Only a button's sounds name other characters; they may be defined after
-  // the button, so no character sweep has reached them yet.
-  if (Code == TagCode::DefineButtonSound) DictRef->ExportChrsUpTo(ChrsBefore, s);
-  if (RelatedChr) DictRef->ExportVirtualTagTo(RelatedChr, s);
-}
 
 // ---- Used characters ----
 

@@ -1,5 +1,5 @@
-// Character tags kept raw, their related special tags, the display-list tags
-// that name a character, and the collection of used character IDs.
+// Related special tags, the display-list tags that name a character, and the
+// collection of used character IDs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,11 +28,10 @@ class InterimTagTest : public ModelTest {
   }
   ObjPtr<Dict> dict;
 
-  // Reads one record into a tag owned by `parent`; `raw` keeps a character
-  // as its raw body whatever its code.
-  Tag* Read(const Bytes& record, BaseObj* parent, bool raw = false) {
+  // Reads one record into a tag owned by `parent`.
+  Tag* Read(const Bytes& record, BaseObj* parent) {
     auto s = StreamOf(record);
-    Tag* tag = raw ? NewObj<GenericChrTag>(parent) : NewTag(PeekRecordHeader(*s).Code, parent);
+    Tag* tag = NewTag(PeekRecordHeader(*s).Code, parent);
     try {
       tag->ImportFrom(*s, dict.get());
     } catch (...) {
@@ -45,19 +44,6 @@ class InterimTagTest : public ModelTest {
   Tag* AddChr(TagCode code, const Bytes& body) {
     Tag* tag = Read(Record(code, body), dict->ChrList);
     dict->AddChrTag(tag);
-    return tag;
-  }
-  Tag* AddRawChr(TagCode code, const Bytes& body) {
-    Tag* tag = Read(Record(code, body), dict->ChrList, true);
-    dict->AddChrTag(tag);
-    return tag;
-  }
-  // A special tag of a character kept as its raw body.
-  Tag* AddRawSpe(TagCode code, const Bytes& body) {
-    auto s = StreamOf(Record(code, body));
-    Tag* tag = NewObj<GenericSpeTag>(dict->SpeList);
-    tag->ImportFrom(*s, dict.get());
-    dict->AddSpeTag(tag);
     return tag;
   }
   Tag* AddSpe(TagCode code, const Bytes& body) {
@@ -91,39 +77,6 @@ class InterimTagTest : public ModelTest {
   }
 };
 
-TEST_F(InterimTagTest, RawCharacterTakesItsIDFromTheBodyAndWritesBackUnchanged) {
-  const Bytes body = {0x34, 0x12, 9, 8, 7, 6, 5};
-  Tag* bitmap = AddRawChr(TagCode::DefineBitsLossless, body);
-  EXPECT_EQ(bitmap->ChrID, 0x1234);
-  EXPECT_EQ(bitmap->Chr, bitmap);
-  EXPECT_EQ(dict->GetChr(0x1234), bitmap);
-  auto out = MakeObj<SwfStream>(nullptr);
-  bitmap->ExportTo(*out);
-  EXPECT_EQ(BytesOf(*out), Record(TagCode::DefineBitsLossless, body));
-
-  auto tiny = FrameTag(TagCode::DefineBits, {1});
-  EXPECT_EQ(tiny->ChrID, kNoChrID) << "too short to hold an ID: stays in its frame";
-}
-
-TEST_F(InterimTagTest, RawCharacterIsPrecededByEveryEarlierCharacterOnce) {
-  AddRawChr(TagCode::DefineBitsLossless, {1, 0, 0xAA});
-  AddRawChr(TagCode::DefineBits, {2, 0, 0xBB});
-  Tag* text = AddRawChr(TagCode::DefineEditText, {3, 0, 1, 0});
-  Tag* later = AddRawChr(TagCode::DefineBitsJPEG2, {4, 0});
-  auto out = MakeObj<SwfStream>(nullptr);
-  dict->ResetExportMarks();
-  dict->ExportVirtualTagTo(text->Chr, *out);
-  dict->ExportVirtualTagTo(text->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineBitsLossless, TagCode::DefineBits, TagCode::DefineEditText}));
-  dict->ExportVirtualTagTo(later->Chr, *out);
-  EXPECT_EQ(Codes(*out), (std::vector<TagCode>{TagCode::DefineBitsLossless, TagCode::DefineBits, TagCode::DefineEditText,
-                                                TagCode::DefineBitsJPEG2}));
-  // A new export starts the sweep again.
-  auto again = Export(later);
-  EXPECT_EQ(Codes(*again), (std::vector<TagCode>{TagCode::DefineBitsLossless, TagCode::DefineBits, TagCode::DefineEditText,
-                                                  TagCode::DefineBitsJPEG2}));
-}
-
 TEST_F(InterimTagTest, FollowersOfFonts) {
   struct Case {
     TagCode chrCode;
@@ -147,19 +100,6 @@ TEST_F(InterimTagTest, FollowersOfFonts) {
         if (r == code) expected.push_back(r);
     EXPECT_EQ(Codes(*out), expected);
   }
-}
-
-TEST_F(InterimTagTest, RelatedSpecialTagWritesItsCharacterFirst) {
-  AddChr(TagCode::DefineShape, Shape(1));
-  AddChr(TagCode::DefineButton, {5, 0, 0, 0});
-  Tag* sounds = AddRawSpe(TagCode::DefineButtonSound, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  EXPECT_EQ(sounds->ChrID, 5);
-  dict->ResolveRelatedTags();
-  auto out = MakeObj<SwfStream>(nullptr);
-  dict->ResetExportMarks();
-  dict->ExportSpecialTagTo(TagCode::DefineButtonSound, *out, true);
-  EXPECT_EQ(Codes(*out),
-            (std::vector<TagCode>{TagCode::DefineShape, TagCode::DefineButton, TagCode::DefineButtonSound}));
 }
 
 TEST_F(InterimTagTest, SpriteInitClipsGoToTheCollectorWhenAFrameIsBeingWritten) {
@@ -261,22 +201,15 @@ TEST_F(InterimTagTest, ShortPlacementBodyIsAskedAboutAndKeepsWhatWasRead) {
 
 TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   AddChr(TagCode::DefineShape, Shape(1));
-  Tag* bitmap = AddRawChr(TagCode::DefineBits, {2, 0, 0xBB});
-  Tag* text = AddRawChr(TagCode::DefineEditText, {3, 0, 1, 0});
+  Tag* bitmap = AddChr(TagCode::DefineBits, {2, 0, 0xBB});
   AddChr(TagCode::DefineVideoStream, {4, 0, 1, 0, 16, 0, 16, 0});
   // One record (Up, shape 1, depth 1, empty matrix), the end byte, End.
   Tag* button = AddChr(TagCode::DefineButton, {8, 0, 1, 1, 0, 1, 0, 0, 0, 0});
   AddSpe(TagCode::DefineButtonCxform, {8, 0, 0});
   dict->ResolveRelatedTags();
 
-  text->CollectUsedChrIDs();
-  EXPECT_EQ(text->UsedChrIDs->Count, 2);
-  EXPECT_EQ(text->UsedChrIDs->GetItem(1), 1);
-  EXPECT_EQ(text->UsedChrIDs->GetItem(2), 2);
-
   bitmap->CollectUsedChrIDs();
-  ASSERT_EQ(bitmap->UsedChrIDs->Count, 1);
-  EXPECT_EQ(bitmap->UsedChrIDs->GetItem(1), 1);
+  EXPECT_EQ(bitmap->UsedChrIDs->Count, 0);
 
   // A related special tag carries the button's own ID and is not counted.
   button->CollectUsedChrIDs();
@@ -285,9 +218,8 @@ TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
 
   auto place = FrameTag(TagCode::PlaceObject2, {0x06, 1, 0, 2, 0, 0x00});
   place->CollectUsedChrIDs();
-  ASSERT_EQ(place->UsedChrIDs->Count, 2);
-  EXPECT_EQ(place->UsedChrIDs->GetItem(1), 1);
-  EXPECT_EQ(place->UsedChrIDs->GetItem(2), 2);
+  ASSERT_EQ(place->UsedChrIDs->Count, 1);
+  EXPECT_EQ(place->UsedChrIDs->GetItem(1), 2);
 }
 
 // Characters that only a frame tag or a related special tag refers to, with no

@@ -410,14 +410,12 @@ TEST_F(TagTest, FreshTagDefaults) {
 // ---- Factory ----
 
 enum class Kind {
-  Generic, Chr, Spe, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
+  Generic, Bkg, Label, Protect, Debugger, Place, Place2, Remove, Remove2, StartSound, Export, Import, DoAction,
   InitClip, Chars, Shape, Morph, Sprite, MovieRef, VideoStream, VideoFrame, Button, Button2, ButtonCXForm, ButtonSound
 };
 
 Kind KindOfTag(const Tag& t) {
   const std::type_info& ti = typeid(t);
-  if (ti == typeid(GenericChrTag)) return Kind::Chr;
-  if (ti == typeid(GenericSpeTag)) return Kind::Spe;
   if (ti == typeid(SetBkgColorTag)) return Kind::Bkg;
   if (ti == typeid(FrameLabelTag)) return Kind::Label;
   if (ti == typeid(ProtectTag)) return Kind::Protect;

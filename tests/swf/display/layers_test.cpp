@@ -253,17 +253,17 @@ TEST_F(Layers, ClipActionsOnAMoveAreTakenWithAWarning) {
 
 // A character with a timeline of its own, standing in for a sprite: its
 // bounds are those of its movie.
-class OwnTimelineTag : public GenericChrTag {
+class OwnTimelineTag : public GenericTag {
  public:
   Movie* Frames = nullptr;
   void Init() override {
-    GenericChrTag::Init();
+    GenericTag::Init();
     Code = TagCode::DefineSprite;
     Frames = NewObj<Movie>(this);
   }
   void Done() override {
     FreeObj(Frames, this);
-    GenericChrTag::Done();
+    GenericTag::Done();
   }
   void GetBounds(SwfRect& rect) override { Frames->GetBounds(rect, DictRef); }
 };
