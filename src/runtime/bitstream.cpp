@@ -10,7 +10,7 @@
 namespace quintra {
 
 namespace {
-[[noreturn]] void EndOfData() { CriticalError("BitStream:End of data"); }
+[[noreturn]] void EndOfData() { DataEndedError("BitStream:End of data"); }
 
 uint32_t Le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |

@@ -34,11 +34,19 @@ std::string TidyMessage(const std::string& text) {
   return out;
 }
 
-void CriticalError(const std::string& message) {
+namespace {
+
+std::string LogCritical(const std::string& message) {
   std::string msg = TidyMessage(message);
   ErrorLog.push_back(msg + ". [Critical Error]");
-  throw MyException(msg);
+  return msg;
 }
+
+}  // namespace
+
+void CriticalError(const std::string& message) { throw MyException(LogCritical(message)); }
+
+void DataEndedError(const std::string& message) { throw EndOfDataError(LogCritical(message)); }
 
 void Warning(const std::string& message) {
   ErrorLog.push_back(TidyMessage(message) + ". [Warning]");

@@ -45,8 +45,17 @@ class AnswerBook {
 extern AnswerBook* RecordedAnswers;
 extern const AnswerBook* KnownAnswers;
 
+// A read that ran past the end of the data or of the record it belongs to:
+// nothing after it in the same bytes can be read either.
+class EndOfDataError : public MyException {
+ public:
+  using MyException::MyException;
+};
+
 std::string TidyMessage(const std::string& text);
 [[noreturn]] void CriticalError(const std::string& message);
+// The critical error of a read past the end, raised as EndOfDataError.
+[[noreturn]] void DataEndedError(const std::string& message);
 void Warning(const std::string& message);
 // Returns when the answer is to go on; raises MyException otherwise.
 void AskContinue(const std::string& message);

@@ -177,9 +177,11 @@ void ButRecList::ImportFrom(SwfStream& s, Dict* dict) {
     const int32_t before = s.Position;
     try {
       record->ImportFrom(s, dict);
-    } catch (const MyException&) {
+    } catch (const MyException& e) {
       record.reset();
       AskContinue(ErrorQuestion());
+      // Past the end of the data no later record can be read either.
+      if (dynamic_cast<const EndOfDataError*>(&e)) return;
       // Reading always moves on: a record that read nothing is skipped.
       if (s.Position == before) s.SetPosition(before + 1);
       continue;

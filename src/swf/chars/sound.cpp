@@ -47,9 +47,11 @@ void SoundEnvLst::ImportFrom(SwfStream& s) {
     auto point = MakeObj<SoundEnvelope>(this);
     try {
       point->ImportFrom(s);
-    } catch (const MyException&) {
+    } catch (const MyException& e) {
       point.reset();
       AskContinue("SoundEnvLst.ImportFrom:error importing sound envelope");
+      // Past the end of the data no later point can be read either.
+      if (dynamic_cast<const EndOfDataError*>(&e)) return;
       continue;
     }
     AddObj(point.release());

@@ -175,8 +175,9 @@ Fill* MakeFillForType(SwfStream& s, const char* list, Make&& make) {
 // Reads `count` list items one by one, each in a guarded block: `make`
 // makes the item (its questions come outside the block), `read` reads it. An
 // item that cannot be read is freed and `question` asked; Yes drops it and
-// goes on from where reading stopped, unless nothing is left to read. (A
-// template, so that the style lists of every shape call the two directly.)
+// goes on from where reading stopped, unless nothing is left to read or the
+// data ended inside the item: whatever the count says, the list ends there.
+// (A template, so that the style lists of every shape call the two directly.)
 template <class Make, class Read>
 void ReadListItems(SwfStream& s, ObjList& list, int32_t count, Make&& make, Read&& read, const char* question) {
   // Room for the items the count announces, as far as the data can hold them
@@ -188,11 +189,11 @@ void ReadListItems(SwfStream& s, ObjList& list, int32_t count, Make&& make, Read
     ObjPtr<BaseObj> item(make());
     try {
       read(item.get());
-    } catch (const MyException&) {
+    } catch (const MyException& e) {
       item.reset();
       AskContinue(question);
       // A damaged count cannot make the rest of the list a run of questions.
-      if (s.Remaining() == 0) return;
+      if (dynamic_cast<const EndOfDataError*>(&e) || s.Remaining() == 0) return;
       continue;
     }
     list.AddObj(std::move(item));

@@ -194,9 +194,11 @@ void TextRecXList::ImportFrom(SwfStream& s, Dict* dict) {
         }
       }
       rec->ImportFrom(s, dict, glyphBits, advanceBits);
-    } catch (const MyException&) {
+    } catch (const MyException& e) {
       rec.reset();
       AskContinue("TextRecXList.ImportFrom:error importing text record");
+      // Past the end of the data no later record can be read either.
+      if (dynamic_cast<const EndOfDataError*>(&e)) return;
       continue;
     }
     AddObj(rec.release());

@@ -165,11 +165,12 @@ TEST_F(SoundTest, StartSoundOfAMissingSoundKeepsItsID) {
   EXPECT_EQ(LogCount("StartSoundTag.ExportBodyTo: recovering sound ID"), 1);
 }
 
-TEST_F(SoundTest, DamagedEnvelopePointsAreAskedAboutOneByOne) {
-  // Three points announced, one and a half there.
+TEST_F(SoundTest, DamagedEnvelopeIsAskedAboutOnceWhereTheDataEnds) {
+  // Three points announced, one and a half there: the half point is asked
+  // about, and no point can follow it.
   const Bytes body = Body().W(4).B(0x08).B(3).W(1).W(0).W(10).W(20).W(2);
   auto start = Read<StartSoundTag>(TagCode::StartSound, body);
-  EXPECT_EQ(hooks.CountCalls("Ask: SoundEnvLst.ImportFrom: error importing sound envelope"), 2);
+  EXPECT_EQ(hooks.CountCalls("Ask: SoundEnvLst.ImportFrom: error importing sound envelope"), 1);
   EXPECT_EQ(start->Info->Envelope->Count, 1);
 
   hooks.ScriptedAnswers = {Answer::No};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/chars/shape.h"
 #include "swf/chars/shape_test_util.h"
 #include "swf/chars/styles.h"
 #include "swf/movie/dict.h"
@@ -194,6 +195,24 @@ TEST_F(StylesTest, DamagedStylesAskPerItemAndNeverReadPastTheData) {
   EXPECT_THROW(many->ImportFrom(*s3, dict.get()), MyException);
   EXPECT_EQ(many->Count, 1);
   EXPECT_LE(many->Capacity, 4);
+}
+
+// A count the data cannot hold asks once where the data ends, however many
+// items it announces.
+TEST_F(StylesTest, DataEndingInsideAListEndsItWithOneQuestion) {
+  // A 58-byte DefineShape: no fills, 43,936 line styles announced, ten
+  // there, and one byte of an eleventh.
+  Body body;
+  body.W(1).B(0).B(0).B(255).W(43936);
+  for (int i = 0; i < 10; ++i) body.W(20).B(1).B(2).B(3);
+  body.B(7);
+  ASSERT_EQ(Bytes(body).size(), 58u);
+  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineShape, body).Show().End().Get());
+  auto* shape = dynamic_cast<DefineShapeTag*>(flash->DictObj->GetChr(1));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->Shape->LineStyles->Count, 10);
+  EXPECT_EQ(hooks.CountCalls("Ask: LineStyleXList.ImportFrom: Error importing style"), 1);
+  EXPECT_LE(ErrorLog.size(), 6u);
 }
 
 }  // namespace

@@ -139,12 +139,12 @@ TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
 }
 
 TEST_F(TextTest, DamagedRecordIsAskedAbout) {
-  // A style change whose font ID is cut off by the body's end.
-  // After Yes the byte left over announces four glyphs the body lacks.
+  // A style change whose font ID is cut off by the body's end: after Yes the
+  // list ends there, and the byte of the cut ID is not read as a record.
   const Bytes records = RecordBits().B(1).B(1).B(0x88).B(4);
   auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   EXPECT_EQ(hooks.CountCalls("Ask: TextRecXList.ImportFrom: error importing text record"), 1);
-  EXPECT_EQ(LogCount("TextRecXList.ImportFrom: glyph count beyond tag body"), 1);
+  EXPECT_EQ(LogCount("TextRecXList.ImportFrom: glyph count beyond tag body"), 0);
   EXPECT_EQ(text->Records->Count, 0);
 }
 
