@@ -1,5 +1,7 @@
 #include "swf/chars/font.h"
 
+#include <vector>
+
 #include "runtime/errors.h"
 #include "swf/chars/shape.h"
 #include "swf/movie/dict.h"
@@ -42,6 +44,7 @@ void DefineFontTag::ImportBodyFrom(SwfStream& s, int32_t length) {
 
 void DefineFontTag::ParseBody(SwfStream& s) {
   if (s.Remaining() < 2) return;
+  const int32_t table = s.Position;
   const uint16_t firstOffset = s.ExamineWord();
   if (firstOffset % 2 != 0) AskContinue("DefineFontTag.ImportBodyFrom:(ofstab0 mod 2)<>0");
   // The glyphs start where the offset table ends, so the first offset is the
@@ -51,28 +54,47 @@ void DefineFontTag::ParseBody(SwfStream& s) {
     return;
   }
   const int32_t count = firstOffset / 2;
-  s.SetPosition(s.Position + count * 2);
-  ReadGlyphs(s, count, "DefineFontTag.ImportBodyFrom");
+  std::vector<int64_t> starts(static_cast<size_t>(count) + 1);
+  for (int32_t i = 0; i < count; ++i) starts[i] = table + s.ReadWord();
+  // The last glyph ends with the body.
+  starts[count] = static_cast<int64_t>(s.ReadEnd()) + 1;
+  ReadGlyphs(s, starts, table + 2 * count, "DefineFontTag.ImportBodyFrom");
 }
 
-bool DefineFontTag::ReadGlyphs(SwfStream& s, int32_t count, const char* owner) {
-  for (int32_t i = 0; i < count; ++i) {
-    // Every glyph takes at least one byte: a count beyond the body ends here
-    // instead of failing once per missing glyph.
-    if (s.Remaining() <= 0) {
+bool DefineFontTag::ReadGlyphs(SwfStream& s, const std::vector<int64_t>& starts, int64_t tableEnd, const char* owner) {
+  const int64_t bodyEnd = static_cast<int64_t>(s.ReadEnd()) + 1;
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    const int64_t start = starts[i];
+    const int64_t end = starts[i + 1];
+    if (end > bodyEnd) {
       StopParse(s, std::string(owner) + ":glyph count beyond tag body");
       return false;
     }
+    const std::string dropped = std::string(owner) + ":error importing shape";
+    if (start < tableEnd || end < start) {
+      Warning(dropped);
+      continue;
+    }
     ObjPtr<ShapeX> glyph(NewShapeX(Glyphs, false));
     try {
-      glyph->ImportFrom(s, DictRef);
+      // Each glyph is read within the bytes its offsets give it: a glyph
+      // without an end record (a space of one byte) must not run on into the
+      // next one.
+      s.SetPosition(static_cast<int32_t>(start));
+      StreamView view(s, end - start);
+      glyph->ImportWithinFrom(s, DictRef);
     } catch (const MyException&) {
       glyph.reset();
-      Warning(std::string(owner) + ":error importing shape");
+      Warning(dropped);
       continue;
     }
     Glyphs->AddObj(glyph.release());
   }
+  if (starts.back() > bodyEnd) {
+    StopParse(s, std::string(owner) + ":glyph count beyond tag body");
+    return false;
+  }
+  s.SetPosition(static_cast<int32_t>(starts.back()));
   return true;
 }
 
@@ -139,15 +161,21 @@ void DefineFont2Tag::ParseBody(SwfStream& s) {
   s.ReadBytes(FontName.data(), nameLength);
   const int32_t count = s.ReadWord();
 
-  // The offsets (and the code table's offset after them) locate nothing the
-  // reading needs: the glyphs follow one another.
-  const int32_t offsetSize = (FontFlags & kWideOffsets) ? 4 : 2;
+  // The offsets locate each glyph and, last, the code table.
+  const bool wideOffsets = FontFlags & kWideOffsets;
+  const int32_t offsetSize = wideOffsets ? 4 : 2;
   if (static_cast<int64_t>(count + 1) * offsetSize > s.Remaining()) {
     StopParse(s, std::string(kOwner) + ":glyph count beyond tag body");
     return;
   }
-  s.SetPosition(s.Position + (count + 1) * offsetSize);
-  if (!ReadGlyphs(s, count, kOwner)) return;
+  const int32_t table = s.Position;
+  std::vector<int64_t> starts(static_cast<size_t>(count) + 1);
+  for (int64_t& start : starts) start = table + static_cast<int64_t>(wideOffsets ? s.ReadLong() : s.ReadWord());
+  if (starts[count] < s.Position) {
+    StopParse(s, std::string(kOwner) + ":code table shorter than glyph count");
+    return;
+  }
+  if (!ReadGlyphs(s, starts, table + static_cast<int64_t>(count + 1) * offsetSize, kOwner)) return;
 
   const bool wideCodes = FontFlags & kWideCodes;
   const int32_t codeSize = wideCodes ? 2 : 1;

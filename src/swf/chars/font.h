@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/lists.h"
 #include "swf/chars/raw_chr.h"
@@ -33,9 +34,10 @@ class DefineFontTag : public RawChrTag {
   // Reads the body after the identifier, which is already kept raw; `s` is
   // bounded to the body.
   virtual void ParseBody(SwfStream& s);
-  // Reads up to `count` glyph shapes; false (after the warning) when the body
-  // ends before them.
-  bool ReadGlyphs(SwfStream& s, int32_t count, const char* owner);
+  // Reads the glyph shapes, glyph i within `starts[i]` to `starts[i + 1]`
+  // (stream positions), and leaves the stream at the last start; false (after
+  // the warning) when a glyph reaches beyond the body.
+  bool ReadGlyphs(SwfStream& s, const std::vector<int64_t>& starts, int64_t tableEnd, const char* owner);
   // Ends the parse of a body that cannot hold what it announces: one warning,
   // and the stream at the body's end.
   static void StopParse(SwfStream& s, const std::string& warning);

@@ -324,11 +324,23 @@ void DefineMorphShapeTag::ImportBodyFrom(SwfStream& s, int32_t) {
   ChrID = s.ReadWord();
   StartBounds->ImportFrom(s);
   EndBounds->ImportFrom(s);
-  s.ReadLong();  // offset of the end edges: they follow the start edges
+  const uint32_t offset = s.ReadLong();
+  const int64_t endEdges = static_cast<int64_t>(s.Position) + offset;
   MorphFillStyles->ImportFrom(s, DictRef);
   MorphLineStyles->ImportFrom(s);
   const StyleCounts counts{MorphFillStyles->Count, MorphLineStyles->Count};
-  StartEdges->ImportFrom(s, DictRef, counts);
+  if (endEdges >= s.Position && endEdges <= static_cast<int64_t>(s.ReadEnd()) + 1) {
+    // The start edges end where the offset puts the end edges, with or
+    // without their end record.
+    {
+      StreamView view(s, endEdges - s.Position);
+      StartEdges->ImportWithinFrom(s, DictRef, counts);
+    }
+    s.SetPosition(static_cast<int32_t>(endEdges));
+  } else {
+    // An offset that points nowhere in the tag: the end edges follow the start edges.
+    StartEdges->ImportFrom(s, DictRef, counts);
+  }
   EndEdges->ImportFrom(s, DictRef, counts);
 }
 

@@ -1,6 +1,7 @@
 #include "swf/chars/shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <string>
 
@@ -86,12 +87,26 @@ void WriteIndex(SwfStream& s, uint32_t index, int bits) {
 
 int ReadBits4(SwfStream& s) { return static_cast<int>(s.ReadUBits(4)); }
 
+// Bits left before the end of the data or view.
+int64_t BitsLeft(const SwfStream& s) {
+  const int used = s.BitMask ? 7 - std::countr_zero(s.BitMask) : 0;
+  return static_cast<int64_t>(s.Remaining()) * 8 - used;
+}
+
 // The record loop of both shape kinds; true when a record read brings styles.
-bool ReadRecords(ObjList& list, SwfStream& s, Dict* dict, bool hasAlpha, StyleCounts counts, const char* owner) {
+// With `endsWithData` the records end where the bytes left to read end, with
+// or without an end record.
+bool ReadRecords(ObjList& list, SwfStream& s, Dict* dict, bool hasAlpha, StyleCounts counts, const char* owner,
+                 bool endsWithData = false) {
   bool styles = false;
+  if (endsWithData && s.Remaining() == 0) return styles;
   int fillBits = ReadBits4(s);
   int lineBits = ReadBits4(s);
   for (;;) {
+    if (endsWithData && BitsLeft(s) < 6) {
+      s.SetPosition(s.ReadEnd() + 1);
+      return styles;
+    }
     const uint8_t six = static_cast<uint8_t>(s.ExamineNBits(6));
     if (six == 0) {
       s.ReadUBits(6);
@@ -347,6 +362,11 @@ ShapeX::ShapeX(bool hasAlpha) : ObjList(kShapeXTraits), HasAlpha(hasAlpha) {}
 void ShapeX::ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts) {
   Clear();
   ReadRecords(*this, s, dict, HasAlpha, counts, "ShapeX");
+}
+
+void ShapeX::ImportWithinFrom(SwfStream& s, Dict* dict, StyleCounts counts) {
+  Clear();
+  ReadRecords(*this, s, dict, HasAlpha, counts, "ShapeX", true);
 }
 
 void ShapeX::ExportTo(SwfStream& s, int fillBits, int lineBits) {

@@ -99,6 +99,10 @@ class ShapeX : public ObjList {
   explicit ShapeX(bool hasAlpha);
   // `counts`: the styles the indices refer to (a morph shape's lists).
   void ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts = {});
+  // The same for a shape whose bytes are all that is left to read (a glyph
+  // located by its font's offsets, a morph's start edges): one that ends
+  // without an end record, or without any byte, ends there quietly.
+  void ImportWithinFrom(SwfStream& s, Dict* dict, StyleCounts counts = {});
   // The widths are raised so that every index fits.
   void ExportTo(SwfStream& s, int fillBits, int lineBits);
   void ExportDependenciesTo(SwfStream& s);

@@ -113,7 +113,7 @@ TEST_F(FontTest, CountsBeyondTheBodyEndTheParseWithOneWarning) {
     int codes;
   } cases[] = {
       {"first offset beyond the body", TagCode::DefineFont, Body().W(3).W(0xFFFE).W(0), "DefineFontTag.ImportBodyFrom: glyph count beyond tag body", 0, 0},
-      {"offsets for more glyphs than follow", TagCode::DefineFont, Cat({Body().W(3).W(6).W(6).W(6), kEdgeGlyph}),
+      {"offsets for more glyphs than follow", TagCode::DefineFont, Cat({Body().W(3).W(6).W(10).W(14), kEdgeGlyph}),
        "DefineFontTag.ImportBodyFrom: glyph count beyond tag body", 1, 0},
       {"DefineFont2 glyph count beyond the body", TagCode::DefineFont2, manyGlyphs,
        "DefineFont2Tag.ImportBodyFrom: glyph count beyond tag body", 0, 0},
@@ -134,6 +134,46 @@ TEST_F(FontTest, CountsBeyondTheBodyEndTheParseWithOneWarning) {
     EXPECT_EQ(ErrorLog[0], c.warning + ". [Warning]");
     EXPECT_EQ(Written(*font), Record(c.code, c.body));
   }
+}
+
+// Each glyph is read within the bytes its offsets give it. A space glyph of
+// one byte (no style bits, no end record, as real fonts have it) ends there
+// instead of running on into the next glyph.
+TEST_F(FontTest, GlyphsAreReadWithinTheirOffsets) {
+  const Bytes space = {0x00};
+  const Bytes font1 = FontBody(3, {space, kMoveGlyph, Bytes{}, kEdgeGlyph});
+  const Bytes font2 = Font2Body(4, DefineFont2Tag::kWideCodes, "Sans", {space, kMoveGlyph, Bytes{}, kEdgeGlyph},
+                                {' ', 'A', 'B', 'C'});
+  for (const auto& [code, body] : {std::pair{TagCode::DefineFont, font1}, std::pair{TagCode::DefineFont2, font2}}) {
+    SCOPED_TRACE(int(code));
+    ClearErrorLog();
+    auto font = Read<DefineFontTag>(code, body);
+    ASSERT_EQ(font->Glyphs->Count, 4);
+    EXPECT_EQ(font->GetGlyph(1)->Count, 0);
+    ASSERT_EQ(font->GetGlyph(2)->Count, 1);
+    auto* move = dynamic_cast<StyleChangeRec*>(font->GetGlyph(2)->GetItem(1));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->MoveDeltaY, 2);
+    EXPECT_EQ(font->GetGlyph(3)->Count, 0) << "a glyph of no bytes";
+    ASSERT_EQ(font->GetGlyph(4)->Count, 1);
+    EXPECT_NE(dynamic_cast<StraightEdgeRec*>(font->GetGlyph(4)->GetItem(1)), nullptr);
+    if (auto* f2 = dynamic_cast<DefineFont2Tag*>(font.get())) {
+      ASSERT_EQ(f2->CodeTable->Count, 4);
+      EXPECT_EQ(f2->CodeTable->GetItem(4), 'C');
+    }
+    EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+    EXPECT_EQ(Written(*font), Record(code, body));
+  }
+
+  // Offsets out of order drop that glyph only; one past the body ends the parse.
+  ClearErrorLog();
+  auto swapped = Read<DefineFontTag>(TagCode::DefineFont, Cat({Body().W(3).W(6).W(14).W(10), kEdgeGlyph, kEdgeGlyph}));
+  EXPECT_EQ(swapped->Glyphs->Count, 2);
+  EXPECT_EQ(ErrorLog, std::vector<std::string>{"DefineFontTag.ImportBodyFrom: error importing shape. [Warning]"});
+  ClearErrorLog();
+  auto beyond = Read<DefineFontTag>(TagCode::DefineFont, Cat({Body().W(3).W(4).W(40), kEdgeGlyph}));
+  EXPECT_EQ(beyond->Glyphs->Count, 0);
+  EXPECT_EQ(ErrorLog, std::vector<std::string>{"DefineFontTag.ImportBodyFrom: glyph count beyond tag body. [Warning]"});
 }
 
 TEST_F(FontTest, OddFirstOffsetIsAskedAbout) {

@@ -154,6 +154,25 @@ TEST_F(MorphTest, ManyStylesTakeTheLongCountAndUnusualTypesAreKept) {
   EXPECT_EQ(Body(*tag), body);
 }
 
+// The start edges end where the offset puts the end edges: start edges
+// without their end record do not run on into the end edges.
+TEST_F(MorphTest, StartEdgesEndWhereTheOffsetPutsTheEndEdges) {
+  MorphParts whole;
+  MorphParts cut;
+  cut.start = Bits()
+                  .U(2, 4).U(1, 4)
+                  .U(0, 1).U(1 | 2 | 8, 5).U(5, 5).S(10, 5).S(-3, 5).U(3, 2).U(1, 1)
+                  .U(3, 2).U(6, 4).U(1, 1).S(100, 8).S(-50, 8)
+                  .U(2, 2).U(2, 4).S(3, 4).S(4, 4).S(-5, 4).S(6, 4)
+                  .Align()
+                  .Get();
+  auto tag = Read(cut.Whole());
+  EXPECT_EQ(tag->StartEdges->Count, 3);
+  EXPECT_EQ(tag->EndEdges->Count, 3);
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_EQ(Body(*tag), whole.Whole()) << "written with its end record";
+}
+
 TEST_F(MorphTest, DamagedMorphsAskAndKeepWhatTheyRead) {
   // An index past the morph's fill list: kept, with the warning.
   MorphParts parts;
