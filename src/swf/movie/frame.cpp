@@ -63,8 +63,9 @@ bool TakeString(SwfStream& s, std::string& v) {
 enum class Split { NotSplit, Split, Mismatch };
 
 // Reads the header and assets of an ImportAssets (with its URL) or ExportAssets
-// record; leaves the stream after the record when it holds two or more assets
-// that fill the body exactly.
+// record announcing two or more assets: every whole asset the body holds is
+// taken and the stream left after the record. Mismatch when they do not fill
+// the body exactly (fewer than announced, or bytes after them).
 Split ReadAssets(SwfStream& s, bool withUrl, std::string& url, std::vector<Asset>& assets) {
   const int32_t start = s.Position;
   if (s.Remaining() < 2) return Split::NotSplit;
@@ -90,21 +91,23 @@ Split ReadAssets(SwfStream& s, bool withUrl, std::string& url, std::vector<Asset
           assets.push_back(std::move(a));
       }
       if (result == Split::Split && s.Position != end) result = Split::Mismatch;
+      if (assets.empty()) result = Split::NotSplit;
     }
   }
-  if (result == Split::Split)
-    s.SetPosition(end);
-  else
+  if (result == Split::NotSplit)
     s.SetPosition(start);
+  else
+    s.SetPosition(end);
   return result;
 }
 
-// True when the record was split; a count that does not fit the record's
-// length is warned about and the record is left to be read as one tag.
+// True when the record was split. Kept as one tag, a record whose assets do
+// not fill it would be written with its first asset only; split, every asset
+// it holds is kept, and the mismatch is warned about.
 bool SplitAssets(SwfStream& s, bool withUrl, const char* who, std::string& url, std::vector<Asset>& assets) {
   const Split split = ReadAssets(s, withUrl, url, assets);
   if (split == Split::Mismatch) Warning(std::string(who) + ":Asset count does not match tag length");
-  return split == Split::Split;
+  return split != Split::NotSplit;
 }
 
 // End and ShowFrame carry no body: one that declares a body hides the bytes

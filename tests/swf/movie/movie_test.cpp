@@ -129,8 +129,10 @@ TEST_F(MovieTest, AssetRecordsAreSplitOnlyWhenTheyHoldWhatTheySay) {
   const std::vector<AssetCase> cases = {
       {"three exports", Record(TagCode::ExportAssets, Body().W(3).W(1).S("one").W(2).S("two").W(1).S("uno")), 3, 0, false},
       {"one export", Record(TagCode::ExportAssets, Body().W(1).W(2).S("two")), 1, 0, false},
-      {"count above what the body holds", Record(TagCode::ExportAssets, Body().W(3).W(1).S("one").W(2).S("two")), 1, 0, true},
-      {"bytes left after the assets", Record(TagCode::ExportAssets, Body().W(2).W(1).S("one").W(2).S("two").B(7)), 1, 0, true},
+      {"count above what the body holds", Record(TagCode::ExportAssets, Body().W(3).W(1).S("one").W(2).S("two")), 2, 0, true},
+      {"bytes left after the assets", Record(TagCode::ExportAssets, Body().W(2).W(1).S("one").W(2).S("two").B(7)), 2, 0, true},
+      {"imports with bytes left", Record(TagCode::ImportAssets, Body().S("lib.swf").W(2).W(10).S("ten").W(11).S("eleven").B(7)), 0, 2, true},
+      {"no whole asset", Record(TagCode::ExportAssets, Body().W(2).W(1)), 1, 0, false},
       {"two imports", Record(TagCode::ImportAssets, Body().S("lib.swf").W(2).W(10).S("ten").W(11).S("eleven")), 0, 2, false},
       {"one import", Record(TagCode::ImportAssets, Body().S("lib.swf").W(1).W(10).S("ten")), 0, 1, false},
   };
@@ -148,6 +150,19 @@ TEST_F(MovieTest, AssetRecordsAreSplitOnlyWhenTheyHoldWhatTheySay) {
     ASSERT_EQ(flash->MovieObj->Count, 1);
     EXPECT_EQ(LabelOf(flash->MovieObj->FrameAt(1)), "after");
   }
+}
+
+// Nothing the file holds is dropped on save: a record whose assets do not fill
+// it still writes every asset.
+TEST_F(MovieTest, AssetsOfARecordWithBytesLeftAreAllSaved) {
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::ExportAssets, Body().W(2).W(1).S("a").W(2).S("b").B(0)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  EXPECT_EQ(LogCount("Frame.SeperateExportAssets: Asset count does not match tag length"), 1);
+  auto again = LoadBytes(SaveBytes(*flash));
+  EXPECT_EQ(again->DictObj->GetExportNames(again->DictObj->ChrTag(1)), "a");
+  EXPECT_EQ(again->DictObj->GetExportNames(again->DictObj->ChrTag(2)), "b");
 }
 
 TEST_F(MovieTest, SplitExportsKeepOrderNamesAndCharacters) {
