@@ -35,6 +35,13 @@ Answer QtHooks::Ask(const std::string& question) {
   return Answer::Closed;
 }
 
+bool QtHooks::AskYesNo(const std::string& caption, const std::string& question) {
+  std::string text = question;
+  for (char& c : text)
+    if (c == '\r') c = '\n';
+  return quintra::AskYesNo(owner_, caption, text);
+}
+
 void QtHooks::Message(const std::string& caption, const std::string& text) {
   std::string t = text;
   for (char& c : t)

@@ -31,6 +31,7 @@ class QtHooks : public UserHooks {
   void SetChooser(Chooser chooser) { chooser_ = std::move(chooser); }
 
   Answer Ask(const std::string& question) override;
+  bool AskYesNo(const std::string& caption, const std::string& question) override;
   void Message(const std::string& caption, const std::string& text) override;
   int ChooseEmbedded(const std::vector<EmbeddedCandidate>& candidates) override;
   void OpenWithSystem(const std::string& path) override;

@@ -19,14 +19,26 @@ void HeadlessHooks::Note(const std::string& line) {
   if (Record) Calls.push_back(line);
 }
 
-Answer HeadlessHooks::Ask(const std::string& question) {
+Answer HeadlessHooks::NextAnswer() {
   Answer a = DefaultAnswer;
   if (!ScriptedAnswers.empty()) {
     a = ScriptedAnswers.front();
     ScriptedAnswers.pop_front();
   }
+  return a;
+}
+
+Answer HeadlessHooks::Ask(const std::string& question) {
+  const Answer a = NextAnswer();
   Note("Ask: " + question + " -> " + AnswerName(a));
   return a;
+}
+
+bool HeadlessHooks::AskYesNo(const std::string& caption, const std::string& question) {
+  const Answer a = NextAnswer();
+  const bool yes = a == Answer::Yes || a == Answer::YesToAll;
+  Note("AskYesNo: " + caption + "|" + question + " -> " + (yes ? "Yes" : "No"));
+  return yes;
 }
 
 void HeadlessHooks::Message(const std::string& caption, const std::string& text) {

@@ -27,6 +27,9 @@ class UserHooks {
 
   // Modal question with Yes, No, No to all and Yes to all.
   virtual Answer Ask(const std::string& question) = 0;
+  // Modal question with Yes and No under its own caption; true for Yes
+  // (closing the box is No).
+  virtual bool AskYesNo(const std::string& caption, const std::string& question) = 0;
   // Plain modal message box with an OK button.
   virtual void Message(const std::string& caption, const std::string& text) = 0;
   // Lets the user pick one of several embedded movies; returns the 0-based
@@ -66,6 +69,8 @@ class HeadlessHooks : public UserHooks {
   std::vector<std::string> Calls;
 
   Answer Ask(const std::string& question) override;
+  // Takes the next scripted answer too: Yes and Yes to all are Yes.
+  bool AskYesNo(const std::string& caption, const std::string& question) override;
   void Message(const std::string& caption, const std::string& text) override;
   int ChooseEmbedded(const std::vector<EmbeddedCandidate>& candidates) override;
   void OpenWithSystem(const std::string& path) override;
@@ -83,6 +88,7 @@ class HeadlessHooks : public UserHooks {
   int CountCalls(const std::string& prefix) const;
 
  private:
+  Answer NextAnswer();
   void Note(const std::string& line);
   Cursor cursor_ = Cursor::Arrow;
   bool timer_ = false;

@@ -210,7 +210,7 @@ int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name) {
   if (!fs::exists(chosen, ec)) Hooks().Message(kCaption, "filenf");
   std::string extracted = ExtractedSwfPath();
   if (fs::exists(extracted, ec)) {
-    if (Hooks().Ask("Previously extracted SWF will be deleted.\rContinue?") != Answer::Yes) return kEmbeddedKeptOld;
+    if (!Hooks().AskYesNo(kCaption, "Previously extracted SWF will be deleted.\rContinue?")) return kEmbeddedKeptOld;
     fs::remove(extracted, ec);
   }
   fs::rename(chosen, extracted, ec);

@@ -221,20 +221,26 @@ TEST_F(EmbeddedTest, ChoiceOutOfRangeIsAnError) {
   EXPECT_TRUE(FilesIn(app.Path()).empty());
 }
 
+// A Yes/No question under the search's caption: No keeps the earlier file
+// and ends the load, Yes replaces it.
 TEST_F(EmbeddedTest, EarlierExtractionIsReplacedOnlyAfterYes) {
   auto file = Filler(64);
   Append(file, TinyMovie(0x44));
   WriteFile(ExtractedSwfPath(), {1, 2, 3});
+  const std::string question =
+      "AskYesNo: QTR SWF Extraction Module|Previously extracted SWF will be deleted.\rContinue? -> ";
 
   chooser.ScriptedAnswers = {Answer::No};
   EXPECT_EQ(Search(file), kEmbeddedKeptOld);
   EXPECT_EQ(Extracted(), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(chooser.CountCalls("Ask: Previously extracted SWF will be deleted.\rContinue? -> No"), 1);
+  EXPECT_EQ(chooser.CountCalls(question + "No"), 1);
+  EXPECT_EQ(chooser.CountCalls("Ask:"), 0);
   EXPECT_EQ(FilesIn(app.Path()), std::vector<std::string>{"extracted.swf"});
 
   chooser.ScriptedAnswers = {Answer::Yes};
   EXPECT_EQ(Search(file), kEmbeddedFound);
   EXPECT_EQ(Extracted(), TinyMovie(0x44));
+  EXPECT_EQ(chooser.CountCalls(question + "Yes"), 1);
   EXPECT_EQ(FilesIn(app.Path()), std::vector<std::string>{"extracted.swf"});
 }
 
