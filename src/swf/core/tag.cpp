@@ -1,6 +1,7 @@
 #include "swf/core/tag.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "runtime/errors.h"
 #include "swf/core/record_header.h"
@@ -66,19 +67,18 @@ void Tag::ImportFrom(SwfStream& s, Dict* dict) {
   const int32_t start = s.Position;
   DictRef = dict;
   const int64_t end = start + length;
-  if (end > static_cast<int64_t>(s.ReadEnd()) + 1) {
-    // The body runs past the data (or past the enclosing record): there is no
-    // following record to go on with, and the declared size is not to be trusted.
-    MoveWithin(s, end);
-    CriticalError("BitStream:Invalid position");
-  }
+  const bool pastData = end > static_cast<int64_t>(s.ReadEnd()) + 1;
   try {
     try {
+      // A body that runs past the data (or past the enclosing record) is read
+      // as far as the data goes; its readers check every size against it.
       StreamView view(s, length);
-      ImportBodyFrom(s, static_cast<int32_t>(length));
+      ImportBodyFrom(s, static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX)));
     } catch (const MyException&) {
       AskContinue("Tag.ImportFrom:Error importing tag body");
     }
+    // Then there is no following record to go on with.
+    if (pastData) CriticalError("BitStream:Invalid position");
     if (s.Position != end) {
       bool unreadData = false;
       for (int64_t p = s.Position; p < end && !unreadData; ++p) unreadData = s.Data[p - 1] != 0;
@@ -89,7 +89,7 @@ void Tag::ImportFrom(SwfStream& s, Dict* dict) {
     // Also drops a bit cursor the body left inside its last byte.
     s.SetPosition(static_cast<int32_t>(end));
   } catch (...) {
-    s.SetPosition(static_cast<int32_t>(end));
+    MoveWithin(s, end);
     throw;
   }
 }

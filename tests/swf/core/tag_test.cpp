@@ -228,6 +228,8 @@ TEST_F(TagTest, BodyThatMovesBackIsPutAtItsEnd) {
   EXPECT_EQ(PeekCode(*s), TagCode::ShowFrame);
 }
 
+// The body is read as far as the data goes, with the question of a body that
+// fails, and then the record ends the reading: nothing follows it.
 TEST_F(TagTest, LengthBeyondTheDataIsCriticalWithoutAllocatingIt) {
   struct Case {
     uint32_t length;
@@ -247,8 +249,9 @@ TEST_F(TagTest, LengthBeyondTheDataIsCriticalWithoutAllocatingIt) {
     ObjPtr<Tag> tag(NewTag(TagCode{100}, nullptr));
     EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
     EXPECT_EQ(LastLog(), "BitStream: Invalid position. [Critical Error]");
-    EXPECT_EQ(hooks.CountCalls("Ask:"), 0) << "no question, no big allocation";
-    EXPECT_EQ(static_cast<GenericTag*>(tag.get())->Body->Capacity, 0);
+    EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
+    EXPECT_EQ(hooks.CountCalls("Ask:"), 1);
+    EXPECT_EQ(static_cast<GenericTag*>(tag.get())->Body->Capacity, 0) << "no big allocation";
     EXPECT_EQ(s->Position, static_cast<int32_t>(in.size()) + 1);
   }
 }

@@ -294,7 +294,11 @@ TEST_F(FlashTest, DamagedCompressedDataAsksAndYesKeepsWhatWasInflated) {
   EXPECT_EQ(flash->WasCompressed, 1);
   EXPECT_GT(flash->MovieObj->Count, 10);
   EXPECT_LT(flash->MovieObj->Count, 400);
-  EXPECT_EQ(LogCount("BitStream: End of data"), 1);
+  // The last tag, cut by the damage, is read as far as the data goes (its
+  // question), then the reading ends after it.
+  EXPECT_EQ(LogCount("Tag.ImportFrom: Error importing tag body. Do you want to continue? [Yes]"), 1);
+  EXPECT_EQ(LogCount("BitStream: Invalid position"), 1);
+  EXPECT_EQ(LogCount("BitStream: End of data"), 2);
 }
 
 TEST_F(FlashTest, DamagedCompressedDataAnsweredNoIsReadAsItIs) {
