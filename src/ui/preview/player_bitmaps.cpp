@@ -15,7 +15,8 @@ namespace quintra {
 
 namespace {
 
-// Bitmaps larger than this are not decoded.
+// Lossless bitmaps and JPEGs with an alpha plane of more pixels than this are
+// left out.
 constexpr int64_t kMostBitmapPixels = int64_t{4096} * 4096;
 
 // JPEG data as a decoder takes it: without the stray end-and-start marker

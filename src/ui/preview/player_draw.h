@@ -34,8 +34,9 @@ QTransform StageTransform(PlayerScaleMode mode, const QRectF& area, double stage
                           double stageH);
 
 // Draws a PlayerMovie's current frame. Keeps the shapes, bitmaps and glyphs it
-// has converted, so one canvas serves one loaded movie; Reset() forgets them
-// (call it after loading another movie into the player).
+// has converted while one movie stays loaded, and forgets them by itself when
+// the player loads another (or the same file again); Reset() forgets them at
+// once.
 class PlayerCanvas {
  public:
   PlayerCanvas();

@@ -1,7 +1,7 @@
 // The files the preview keeps in the program folder: the selection written as
 // a movie, the blank movie shown when there is nothing to preview, and the
 // dummy movie that preview movies import their imported assets from. The two
-// built-in movies are made here from fixed data, without the model.
+// built-in movies are written here from code (movie_data_writer.h).
 #pragma once
 
 #include <cstdint>

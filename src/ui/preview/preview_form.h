@@ -51,7 +51,7 @@ class TPreviewForm : public QWidget {
   // Sizes the window so that the player shows the stage at `factor`.
   void ZoomTo(double factor);
   // The client size ZoomTo asks for: each side of the stage times `factor`,
-  // rounded, at least 32, plus 2; the bottom panel below.
+  // rounded, at least 32 and at most 16384, plus 2; the bottom panel below.
   QSize ZoomClientSize(double factor) const;
   void ReadMovieSize(const std::string& file);
   // One tick of the 25 ms timer: the slider follows the player's frame, Play
