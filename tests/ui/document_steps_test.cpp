@@ -73,74 +73,6 @@ test::Bytes UnknownFillMovie() {
   return m.End().Get();
 }
 
-// Every box that comes up while it lives, in order: "log N" for the error
-// log with N lines that start with `lineStart`, "ask" and its text for a
-// question, "other" for any other dialog (cancelled). The log is closed as
-// `close` says, a question answered with the button captioned `answer`.
-class BoxWatch {
- public:
-  BoxWatch(std::function<void(QDialog&)> close, QString answer, QString lineStart = "Exp.Push")
-      : close_(std::move(close)), answer_(std::move(answer)), lineStart_(std::move(lineStart)) {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-    timer_.start();
-  }
-  std::vector<std::string> Seen;
-  int Asks() const {
-    int n = 0;
-    for (const std::string& s : Seen) n += s.rfind("ask", 0) == 0;
-    return n;
-  }
-  int Logs() const {
-    int n = 0;
-    for (const std::string& s : Seen) n += s.rfind("log ", 0) == 0 && s != "log 0";
-    return n;
-  }
-
- private:
-  void Look() {
-    QWidget* w = QApplication::activeModalWidget();
-    if ((!w || !w->isVisible()) && reactivate_) {
-      // Once the box is gone, the window manager gives the main window the
-      // activation back (the offscreen platform leaves that to the program).
-      reactivate_ = false;
-      if (MainForm) MainForm->activateWindow();
-      return;
-    }
-    if (!w || !w->isVisible() || busy_) return;
-    busy_ = true;
-    if (auto* box = qobject_cast<QMessageBox*>(w)) {
-      Seen.push_back("ask " + box->text().toStdString());
-      for (QAbstractButton* b : box->buttons())
-        if (b->text() == answer_) b->click();
-      reactivate_ = true;
-    } else if (w == ErrorForm) {
-      int lines = 0;
-      for (int i = 0; i < ErrorForm->List()->topLevelItemCount(); ++i)
-        lines += ErrorForm->List()->topLevelItem(i)->text(1).startsWith(lineStart_);
-      Seen.push_back("log " + std::to_string(lines));
-      close_(*ErrorForm);
-      reactivate_ = true;
-    } else if (auto* d = qobject_cast<QDialog*>(w)) {
-      Seen.push_back("other");
-      d->reject();
-    }
-    busy_ = false;
-  }
-  QTimer timer_;
-  std::function<void(QDialog&)> close_;
-  QString answer_;
-  QString lineStart_;
-  bool busy_ = false;
-  bool reactivate_ = false;
-};
-
-QByteArray Joined(const std::vector<std::string>& seen) {
-  std::string all;
-  for (const std::string& s : seen) all += s + "; ";
-  return QByteArray::fromStdString(all);
-}
-
 using CloseWay = std::function<void(QDialog&)>;
 
 }  // namespace
@@ -194,16 +126,16 @@ class DocumentStepsTest : public QObject {
       QVERIFY(QTest::qWaitForWindowActive(s.main));
       TSwfForm* w = s.OpenBytes("popping.swf", PoppingMovie(pops));
       QVERIFY(w);
-      BoxWatch boxes(close, answer);
+      qtest::BoxWatch boxes(close, answer);
       QTest::qWait(800);
-      QVERIFY2(boxes.Logs() == logs && boxes.Asks() == asks, Joined(boxes.Seen));
+      QVERIFY2(boxes.Logs() == logs && boxes.Asks() == asks, qtest::Joined(boxes.Seen));
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ListView(kFramesList)));
 
       // Entering the list anew is the user's own step: it decodes again.
       w->ScriptPane()->setFocus(Qt::MouseFocusReason);
       w->ListView(kFramesList)->setFocus(Qt::MouseFocusReason);
       QTest::qWait(600);
-      QVERIFY2(boxes.Logs() == 2 * logs && boxes.Asks() == 2 * asks, Joined(boxes.Seen));
+      QVERIFY2(boxes.Logs() == 2 * logs && boxes.Asks() == 2 * asks, qtest::Joined(boxes.Seen));
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -226,7 +158,7 @@ class DocumentStepsTest : public QObject {
         ExtractSymbols(form.Movie(), folder, all, SaveSymbolFile);
       };
       qtest::WriteBytes(s.dir.File("fill.swf"), UnknownFillMovie());
-      BoxWatch boxes([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, "&Yes", "FillStyleXList");
+      qtest::BoxWatch boxes([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, "&Yes", "FillStyleXList");
       auto step = [&](const char* what, const std::function<void()>& act) {
         const size_t before = boxes.Seen.size();
         act();
@@ -235,7 +167,7 @@ class DocumentStepsTest : public QObject {
                                             boxes.Seen.end());
         // One log, with the shape's question answered as the load was.
         const bool once = seen.size() == 1 && seen[0].rfind("log ", 0) == 0 && seen[0] != "log 0";
-        return once ? QByteArray() : QByteArray(what) + ": " + Joined(seen);
+        return once ? QByteArray() : QByteArray(what) + ": " + qtest::Joined(seen);
       };
       QByteArray fault = step("opening", [&] { s.main->OpenFile(s.dir.File("fill.swf")); });
       // The library's reading of the shape logs the question with the load's

@@ -1,8 +1,14 @@
 // Document windows and movie files for the tests of the desktop program.
 #pragma once
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+#include <QTimer>
+#include <QTreeWidget>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +20,7 @@
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
 #include "ui/app/swf_window.h"
+#include "ui/dialogs/error_form.h"
 #include "ui/document/swf_form.h"
 
 namespace quintra::qtest {
@@ -131,5 +138,78 @@ struct DocumentSession {
     return Open(dir.File(name), mayTell);
   }
 };
+
+// Every box that comes up while it lives, in order, closed as a user closes
+// it: "log N" for the error log with N lines that start with `lineStart`
+// (closed as `close` says), "ask" and its text for a message box (answered
+// with the button captioned `answer`, or its first button when it has no
+// such one), "other" and its class for any other dialog (cancelled).
+class BoxWatch {
+ public:
+  BoxWatch(std::function<void(QDialog&)> close, QString answer, QString lineStart = "Exp.Push")
+      : close_(std::move(close)), answer_(std::move(answer)), lineStart_(std::move(lineStart)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    timer_.start();
+  }
+  std::vector<std::string> Seen;
+  int Asks() const {
+    int n = 0;
+    for (const std::string& s : Seen) n += s.rfind("ask", 0) == 0;
+    return n;
+  }
+  int Logs() const {
+    int n = 0;
+    for (const std::string& s : Seen) n += s.rfind("log ", 0) == 0 && s != "log 0";
+    return n;
+  }
+
+ private:
+  void Look() {
+    QWidget* w = QApplication::activeModalWidget();
+    if ((!w || !w->isVisible()) && reactivate_) {
+      // Once the box is gone, the window manager gives the main window the
+      // activation back (the offscreen platform leaves that to the program).
+      reactivate_ = false;
+      if (MainForm) MainForm->activateWindow();
+      return;
+    }
+    if (!w || !w->isVisible() || busy_) return;
+    busy_ = true;
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      Seen.push_back("ask " + box->text().toStdString());
+      QAbstractButton* press = box->buttons().isEmpty() ? nullptr : box->buttons().first();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == answer_) press = b;
+      if (press) press->click();
+      else box->reject();
+      reactivate_ = true;
+    } else if (w == ErrorForm) {
+      int lines = 0;
+      for (int i = 0; i < ErrorForm->List()->topLevelItemCount(); ++i)
+        lines += ErrorForm->List()->topLevelItem(i)->text(1).startsWith(lineStart_);
+      Seen.push_back("log " + std::to_string(lines));
+      close_(*ErrorForm);
+      reactivate_ = true;
+    } else if (auto* d = qobject_cast<QDialog*>(w)) {
+      Seen.push_back(std::string("other ") + d->metaObject()->className());
+      d->reject();
+      reactivate_ = true;
+    }
+    busy_ = false;
+  }
+  QTimer timer_;
+  std::function<void(QDialog&)> close_;
+  QString answer_;
+  QString lineStart_;
+  bool busy_ = false;
+  bool reactivate_ = false;
+};
+
+inline QByteArray Joined(const std::vector<std::string>& seen, size_t from = 0) {
+  std::string all;
+  for (size_t i = from; i < seen.size(); ++i) all += seen[i] + "; ";
+  return QByteArray::fromStdString(all);
+}
 
 }  // namespace quintra::qtest
