@@ -318,11 +318,7 @@ void BitmapMovie(const Build& b) {
 void VideoMovie(const Build& b, DefineVideoStreamTag& stream) {
   stream.SetCurrentFrame(1);
   SwitchScope framesOn(SkipVideoFrames, false);
-  {
-    // The frames come one movie frame at a time below, not all with the stream.
-    SwitchScope skipping(SkipVideoFrames, true);
-    b.WriteChr(stream);
-  }
+  b.WriteChr(stream);
   stream.ExportFramesTo(b.Scratch);
   b.ReadBack();
   Tag* copy = b.Copy(stream);

@@ -89,6 +89,16 @@ void DefineSpriteTag::ResolveReferences() { Frames->ResolveReferences(); }
 
 void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
   if (!DictRef || !Chr) return;
+  // The video frames its placements show follow the sprite (its own frames
+  // are written plain). First: they are written as they are found, while the
+  // InitClips below may be noted for later.
+  if (!RawBody && !SkipVideoFrames && !DictRef->VideoStreamTags().empty()) {
+    for (int32_t f = 1; f <= Frames->Count; ++f) {
+      Frame* frame = Frames->FrameAt(f);
+      for (int32_t i = 1; i <= frame->Count; ++i)
+        if (Tag* t = frame->TagAt(i); t->Code == TagCode::PlaceObject2) t->ExportFollowersTo(s);
+    }
+  }
   if (!InitClipCollector) {
     DictRef->ExportRelatedTagTo(TagCode::DoInitAction, Chr, s);
     return;

@@ -65,18 +65,6 @@ void DefineVideoStreamTag::ExportBodyTo(SwfStream& s) {
   GenericTag::ExportBodyTo(s);
 }
 
-void DefineVideoStreamTag::ExportFollowersTo(SwfStream& s) {
-  // While placements are kept raw nothing tells which frames a placement
-  // shows, so every frame follows the stream.
-  if (SkipVideoFrames) return;
-  for (int32_t i = 1; i <= Frames->Count; ++i) {
-    VideoDataTag* frame = FrameAt(i);
-    if (frame->Exported) continue;
-    MarkFrame(frame);
-    frame->ExportTo(s);
-  }
-}
-
 void DefineVideoStreamTag::GetBounds(SwfRect& rect) {
   rect.Xmin = 0;
   rect.Ymin = 0;
@@ -136,6 +124,16 @@ void DefineVideoStreamTag::ExportFramesTo(SwfStream& s) {
   if (last == 0) return;
   const int32_t first = Support0KeyFrame ? 1 : std::max(last - kFramesBeforeShown, 1);
   for (int32_t i = first; i <= last; ++i) {
+    VideoDataTag* frame = FrameAt(i);
+    if (frame->Exported) continue;
+    MarkFrame(frame);
+    frame->ExportTo(s);
+  }
+}
+
+void DefineVideoStreamTag::ExportUnwrittenFramesTo(SwfStream& s) {
+  if (SkipVideoFrames) return;
+  for (int32_t i = 1; i <= Frames->Count; ++i) {
     VideoDataTag* frame = FrameAt(i);
     if (frame->Exported) continue;
     MarkFrame(frame);

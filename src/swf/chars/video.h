@@ -25,7 +25,6 @@ class DefineVideoStreamTag : public GenericTag {
   // `Body` keeps what follows the four words (flags and codec).
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
-  void ExportFollowersTo(SwfStream& s) override;
   void GetBounds(SwfRect& rect) override;
 
   VideoDataTag* FrameAt(int32_t n) const;
@@ -43,6 +42,8 @@ class DefineVideoStreamTag : public GenericTag {
   int32_t FindFrame(int32_t n) const;
   // Writes the frames up to the current one not yet written in this run.
   void ExportFramesTo(SwfStream& s);
+  // Writes, in list order, every frame not yet written in this run.
+  void ExportUnwrittenFramesTo(SwfStream& s);
   // Takes over a frame read for this stream.
   void AttachFrame(ObjPtr<VideoDataTag> frame);
   // Takes over a frame read before this stream, as the 1-based frame `no`.

@@ -182,7 +182,9 @@ void PlaceObject2Tag::ExportDependenciesTo(SwfStream& s) {
 }
 
 void PlaceObject2Tag::ExportFollowersTo(SwfStream& s) {
-  if (!DictRef) return;
+  // Finding what a move shows replays its timeline: not for a movie without
+  // video.
+  if (!DictRef || SkipVideoFrames || DictRef->VideoStreamTags().empty()) return;
   Tag* chr = nullptr;
   if (Flags & kPlaceHasCharacter) {
     chr = PlacedChr;

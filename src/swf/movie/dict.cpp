@@ -682,6 +682,11 @@ void Dict::ExportPrecedingChrsTo(Tag* chr, SwfStream& s) { ExportChrsUpTo(ChrInd
 
 void Dict::ExportChrsUpTo(int32_t count, SwfStream& s) { Export({.What = Kind::Sweep, .Count = count, .Stream = &s}); }
 
+void Dict::ExportUnshownVideoFramesTo(SwfStream& s) {
+  for (DefineVideoStreamTag* stream : VideoStreamTags())
+    if (stream->Exported) stream->ExportUnwrittenFramesTo(s);
+}
+
 void Dict::ResolveRelatedTags() {
   for (int32_t i = 1; i <= SpeList->Count; ++i) {
     Tag* t = SpeTag(i);

@@ -131,6 +131,10 @@ class Dict : public BaseObj {
   // The same for the first `count` characters of the list.
   void ExportChrsUpTo(int32_t count, SwfStream& s);
 
+  // Writes the video frames not yet written of every stream written in this
+  // export, stream by stream: frames no placement shows are not lost.
+  void ExportUnshownVideoFramesTo(SwfStream& s);
+
   void ResolveRelatedTags();
   // Hands each video frame read before its stream to that stream, ahead of
   // the frames read after it, so that a save writes it after the stream.

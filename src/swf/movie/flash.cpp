@@ -266,7 +266,7 @@ void Flash::ExportTo(SwfStream& s) {
   DictObj->ExportSpecialTagTo(TagCode::Protect, s, false);
   DictObj->ExportSpecialTagTo(TagCode::EnableDebugger, s, false);
   DictObj->ExportSpecialTagsTo(TagCode::ExportAssets, s);
-  MovieObj->ExportTo(s, DictObj);
+  MovieObj->ExportTo(s, DictObj, true);
   header->FileLength = static_cast<uint32_t>(s.Size);
   header->PatchLength(s);
 }

@@ -220,7 +220,7 @@ bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
   return true;
 }
 
-void Frame::ExportTo(SwfStream& s, Dict* dict) {
+void Frame::ExportTo(SwfStream& s, Dict* dict, bool unshownVideo) {
   // A sprite's frames written inside this one collect into their own list.
   auto collector = MakeObj<PtrList>(nullptr);
   SwitchScope collecting(InitClipCollector, collector.get());
@@ -241,6 +241,7 @@ void Frame::ExportTo(SwfStream& s, Dict* dict) {
     for (size_t i = 0; i < ordered.size(); ++i)
       if (i == 0 || ordered[i].second != ordered[i - 1].second) ordered[i].second->ExportTo(s);
   }
+  if (unshownVideo && dict) dict->ExportUnshownVideoFramesTo(s);
   WriteRecordHeader(s, TagCode::ShowFrame, 0);
 }
 
@@ -409,8 +410,8 @@ void Movie::ExportFrames(SwfStream& s, WriteFrame&& writeFrame) {
   WriteRecordHeader(s, TagCode::End, 0);
 }
 
-void Movie::ExportTo(SwfStream& s, Dict* dict) {
-  ExportFrames(s, [&](Frame& f) { f.ExportTo(s, dict); });
+void Movie::ExportTo(SwfStream& s, Dict* dict, bool wholeMovie) {
+  ExportFrames(s, [&](Frame& f) { f.ExportTo(s, dict, wholeMovie && &f == FrameAt(Count)); });
 }
 
 void Movie::ExportPlainTo(SwfStream& s) {

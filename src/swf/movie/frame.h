@@ -30,7 +30,9 @@ class Frame : public ObjList {
   Tag* TagAt(int32_t n) const;
 
   void ImportFrom(SwfStream& s, Dict* dict, bool endAllowed);
-  void ExportTo(SwfStream& s, Dict* dict);
+  // With `unshownVideo`, the video frames of the streams written that no
+  // placement has shown come last, before the ShowFrame.
+  void ExportTo(SwfStream& s, Dict* dict, bool unshownVideo = false);
   void ExportPlainTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
 
@@ -71,7 +73,9 @@ class Movie : public ObjList {
   Frame* AddFrame();
 
   void ImportFrom(SwfStream& s, Dict* dict, int32_t declaredCount);
-  void ExportTo(SwfStream& s, Dict* dict);
+  // A whole movie's timeline (`wholeMovie`) keeps every video frame of the
+  // streams it writes: those no placement shows end its last frame.
+  void ExportTo(SwfStream& s, Dict* dict, bool wholeMovie = false);
   void ExportPlainTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
   // Links the references of every frame's tags that found no character when

@@ -11,7 +11,9 @@
 #include "swf/display/display_test_util.h"
 #include "swf/chars/sprite.h"
 #include "swf/chars/video.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_names.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -305,7 +307,8 @@ TEST_F(SpriteTest, VideoFramesBelongToTheirStream) {
   EXPECT_EQ(r->Xmax, 640);
   EXPECT_EQ(r->Ymax, 480);
 
-  // Every frame is written once, after its stream.
+  // Every frame is written once: the one the placement shows after it, the
+  // other, which nothing shows, at the end of the movie's last frame.
   const Bytes saved = SaveBytes(*flash);
   EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, VideoFrame(5, 0))), 1);
   EXPECT_EQ(CountOf(saved, Record(TagCode::VideoFrame, VideoFrame(5, 1))), 1);
@@ -387,6 +390,101 @@ TEST_F(SpriteTest, VideoFrameReadBeforeItsStreamIsKeptAndWrittenAfterIt) {
     }
     auto again = LoadBytes(saved);
     EXPECT_EQ(numbersOf(*again), c.Numbers);
+    EXPECT_EQ(SaveBytes(*again), saved);
+    EXPECT_EQ(ErrorCount(), 0);
+  }
+}
+
+// The main timeline of a saved movie as words: "stream", "place", "sprite",
+// "v" and the number of a video frame, "|" for each ShowFrame.
+std::string Layout(const Bytes& movie, size_t headerSize) {
+  std::string out;
+  size_t at = headerSize;
+  while (at < movie.size()) {
+    const RecordHeader h = ReadRecordHeader(movie.data() + at, movie.size() - at);
+    if (!h.BodyWithin) return out + " (cut)";
+    const size_t body = at + static_cast<size_t>(h.Size);
+    std::string word;
+    switch (h.Code) {
+      case TagCode::End: return out;
+      case TagCode::ShowFrame: word = "|"; break;
+      case TagCode::DefineVideoStream: word = "stream"; break;
+      case TagCode::DefineSprite: word = "sprite"; break;
+      case TagCode::PlaceObject2: word = "place"; break;
+      case TagCode::VideoFrame: word = "v" + std::to_string(movie[body + 2] | movie[body + 3] << 8); break;
+      default: word = GetTagName(h.Code); break;
+    }
+    out += (out.empty() ? "" : " ") + word;
+    at = body + static_cast<size_t>(h.Length);
+  }
+  return out;
+}
+
+// Each video frame is written where a placement first shows it (with the 47
+// before it that a player may need to build it, or all before it with
+// "Support0KeyFrame"); the frames of a stream shown inside a sprite follow the
+// sprite; frames nothing shows are kept, at the end of the last frame.
+TEST_F(SpriteTest, EachVideoFrameIsSavedWhereAPlacementShowsIt) {
+  const Bytes placeNew = Body().B(0x16).W(1).W(5).B(0).W(0);  // character, matrix, ratio 0
+  auto move = [](uint16_t ratio) { return Record(TagCode::PlaceObject2, Body().B(0x11).W(1).W(ratio)); };
+  auto frames = [](uint16_t from, uint16_t to) {
+    std::string out;
+    for (uint16_t n = from; n <= to; ++n) out += " v" + std::to_string(n);
+    return out;
+  };
+  struct Case {
+    const char* Name;
+    Bytes Movie;
+    bool KeyFrame0;
+    std::string Saved;
+  };
+  std::vector<Case> cases;
+  {
+    MovieBytes m(3);
+    m.Tag(TagCode::DefineVideoStream, Stream(5, 3)).Tag(TagCode::PlaceObject2, placeNew)
+        .Tag(TagCode::VideoFrame, VideoFrame(5, 0)).Show();
+    m.Raw(move(1)).Tag(TagCode::VideoFrame, VideoFrame(5, 1)).Show();
+    m.Raw(move(2)).Tag(TagCode::VideoFrame, VideoFrame(5, 2)).Show().End();
+    cases.push_back({"one frame per movie frame", m.Get(), false, "stream place v0 | place v1 | place v2 |"});
+  }
+  {
+    const Bytes inner = SpriteBody(7, 3,
+                                   {Record(TagCode::PlaceObject2, placeNew), Record(TagCode::ShowFrame), move(1),
+                                    Record(TagCode::ShowFrame), move(2), Record(TagCode::ShowFrame),
+                                    Record(TagCode::End)});
+    MovieBytes m(2);
+    m.Tag(TagCode::DefineVideoStream, Stream(5, 3)).Tag(TagCode::DefineSprite, inner)
+        .Tag(TagCode::PlaceObject2, Body().B(0x02).W(1).W(7));
+    for (uint16_t n = 0; n < 3; ++n) m.Tag(TagCode::VideoFrame, VideoFrame(5, n));
+    m.Show().Show().End();
+    cases.push_back({"shown inside a sprite", m.Get(), false, "stream sprite v0 v1 v2 place | |"});
+  }
+  {
+    MovieBytes m(2);
+    m.Tag(TagCode::DefineVideoStream, Stream(5, 3)).Tag(TagCode::PlaceObject2, Body().B(0x06).W(1).W(5).B(0));
+    for (uint16_t n = 0; n < 3; ++n) m.Tag(TagCode::VideoFrame, VideoFrame(5, n));
+    m.Show().Show().End();
+    cases.push_back({"frames nothing shows", m.Get(), false, "stream place v0 | v1 v2 |"});
+  }
+  for (bool keyFrame0 : {false, true}) {
+    MovieBytes m(2);
+    m.Tag(TagCode::DefineVideoStream, Stream(5, 60)).Tag(TagCode::PlaceObject2, Body().B(0x16).W(1).W(5).B(0).W(59));
+    for (uint16_t n = 0; n < 60; ++n) m.Tag(TagCode::VideoFrame, VideoFrame(5, n));
+    m.Show().Show().End();
+    cases.push_back({keyFrame0 ? "the sixtieth shown, all before it" : "the sixtieth shown, 47 before it", m.Get(),
+                     keyFrame0,
+                     keyFrame0 ? "stream place" + frames(0, 59) + " | |"
+                               : "stream place" + frames(12, 59) + " |" + frames(0, 11) + " |"});
+  }
+  const size_t header = MovieBytes(1).HeaderSize();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    SwitchScope keyFrames(Support0KeyFrame, c.KeyFrame0);
+    auto flash = LoadBytes(c.Movie);
+    const Bytes saved = SaveBytes(*flash);
+    EXPECT_EQ(Layout(saved, header), c.Saved);
+    auto again = LoadBytes(saved);
     EXPECT_EQ(SaveBytes(*again), saved);
     EXPECT_EQ(ErrorCount(), 0);
   }
