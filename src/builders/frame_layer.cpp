@@ -10,22 +10,6 @@
 
 namespace quintra {
 
-namespace {
-
-// Writes the export names whose character is in the dictionary: a name for a
-// character the dictionary lacks would reference a character never defined.
-void ExportNamesOfDefinedChrs(SwfStream& s, Dict& dict) {
-  for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {
-    Tag* t = dict.SpeTag(i);
-    if (t->Code != TagCode::ExportAssets || t->Exported) continue;
-    if (!t->RelatedChr || !dict.FindChrTag(t->RelatedChr)) continue;
-    dict.MarkExported(t);
-    t->ExportWithDependenciesTo(s);
-  }
-}
-
-}  // namespace
-
 void BuildFrameMovie(Flash& target, Frame* frame, BaseObj* owner, bool disableMasking, uint8_t scriptMode,
                      bool allLayers) {
   if (!frame || !owner) return;
@@ -56,11 +40,13 @@ void BuildFrameMovie(Flash& target, Frame* frame, BaseObj* owner, bool disableMa
 
   dict->ResetExportMarks();
   auto scratch = NewScratchStream(8192);
-  ExportNamesOfDefinedChrs(*scratch, *dict);
+  InitClipCollection initClips;
+  dict->ExportNamesOfDefinedChrsTo(*scratch);
   LayerList& layers = *movie->Layers;
   for (int32_t i = layers.Count; i >= 1; --i)
     if (PlacesUndefined(*layers.LayerAt(i), *dict)) layers.DeleteObj(i);
   layers.ExportTo(*scratch, disableMasking, allLayers, dict);
+  initClips.WriteTo(*scratch, dict);
   ReadBackFrame(*scratch, *target.MovieObj, target.DictObj);
 }
 

@@ -65,6 +65,8 @@ void WriteFirstFrame(SwfStream& s, Movie& movie, Dict* dict, int32_t frameNo, co
     Layer* l = layers.LayerAt(i);
     if ((depths && !HasDepth(*depths, l->Depth)) || PlacesUndefined(*l, *dict)) layers.DeleteObj(i);
   }
+  // A script may attach any exported character, whichever frames place it.
+  dict->ExportNamesOfDefinedChrsTo(s);
   layers.ExportTo(s, disableMasking, true, dict);
 }
 
@@ -101,12 +103,14 @@ void BuildMovieFromFrames(Flash& target, Flash* source, int32_t fromFrame, int32
   dict->ResetExportMarks();
   auto scratch = NewScratchStream(8192);
   for (int32_t f = fromFrame; f <= toFrame; ++f) {
+    InitClipCollection initClips;
     if (f == fromFrame) {
       WriteFirstFrame(*scratch, movie, dict, f, depths, disableMasking);
       movie.ResetDisplayList();
     } else {
       WriteLaterFrame(*scratch, *movie.FrameAt(f), dict, depths, disableMasking, keepActions);
     }
+    initClips.WriteTo(*scratch, dict);
     ReadBackFrame(*scratch, *target.MovieObj, target.DictObj);
   }
 }

@@ -80,6 +80,38 @@ TEST_F(FrameLayerTest, FrameMovieShowsTheWholeDisplayListOrOnlyWhatTheFrameTouch
   EXPECT_EQ(ScriptExportMode, 0);
 }
 
+// As in the source frame, the script runs after the clip placed before it
+// and before the one placed after it, and the init clips of the sprites it
+// places come in the order they stand in the source.
+TEST_F(FrameLayerTest, FrameMovieKeepsTheOrderOfTheFramesScriptsAndInitClips) {
+  auto sprite = [](uint16_t id) {
+    return Body().W(id).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
+  };
+  auto init = [](uint16_t id) { return Body().W(id).B(0x06).B(0x00); };
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineSprite, sprite(1))
+      .Tag(TagCode::DefineSprite, sprite(2))
+      .Tag(TagCode::DoInitAction, init(1))
+      .Tag(TagCode::DoInitAction, init(2))
+      .Tag(TagCode::PlaceObject2, Body().B(0x02).W(1).W(2))
+      .Tag(TagCode::DoAction, kPlay)
+      .Tag(TagCode::PlaceObject2, Body().B(0x02).W(2).W(1))
+      .Show()
+      .End();
+  auto source = LoadBytes(m.Get());
+  auto target = MakeObj<Flash>(nullptr);
+  BuildFrameMovie(*target, source->MovieObj->FrameAt(1), source.get(), false, kScriptsKeep, true);
+  const Frame& frame = *target->MovieObj->FrameAt(1);
+  std::vector<TagCode> codes;
+  for (int32_t i = 1; i <= frame.Count; ++i) codes.push_back(frame.TagAt(i)->Code);
+  EXPECT_EQ(codes, (std::vector<TagCode>{TagCode::PlaceObject2, TagCode::DoAction, TagCode::PlaceObject2}));
+  const Bytes saved = SaveBytes(*target);
+  size_t first = 0, second = 0;
+  ASSERT_TRUE(Find(saved, Record(TagCode::DoInitAction, init(1)), first));
+  ASSERT_TRUE(Find(saved, Record(TagCode::DoInitAction, init(2)), second));
+  EXPECT_LT(first, second);
+}
+
 TEST_F(FrameLayerTest, FrameWithNoLayersKeepsItsLabel) {
   auto source = LoadBytes(ThreeFrames());
   // Frame 3 touches no layer: with AllLayers clear only its label is left.

@@ -227,6 +227,8 @@ TEST_F(FrameRangeTest, SharedJpegTablesComeOnlyWithABitmapThatNeedsThem) {
   }
 }
 
+// A script may attach any exported character: every named character comes,
+// with its names, whichever frames the range places it in.
 TEST_F(FrameRangeTest, ExportNamesComeOnceAfterTheirCharacterAndNeverForOneThatIsNotThere) {
   // Shape 2 is named twice and placed in frames 1 and 3; shape 1 is named
   // and placed from frame 2 on; 9 is a name without a character.
@@ -249,9 +251,8 @@ TEST_F(FrameRangeTest, ExportNamesComeOnceAfterTheirCharacterAndNeverForOneThatI
   ErrorLog.clear();
   struct Case {
     int32_t From, To;
-    int Ones;  // shape 1 and its name come only from frame 2 on
   };
-  for (const Case& c : {Case{1, 3, 1}, Case{3, 3, 1}, Case{1, 1, 0}}) {
+  for (const Case& c : {Case{1, 3}, Case{3, 3}, Case{1, 1}}) {
     SCOPED_TRACE(std::to_string(c.From) + ".." + std::to_string(c.To));
     auto target = MakeObj<Flash>(nullptr);
     BuildMovieFromFrames(*target, source.get(), c.From, c.To, nullptr, kScriptsKeep, false, false);
@@ -260,11 +261,125 @@ TEST_F(FrameRangeTest, ExportNamesComeOnceAfterTheirCharacterAndNeverForOneThatI
     EXPECT_EQ(CountOf(saved, Record(TagCode::DefineShape, Shape(2, 0x22))), 1);
     EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(2).S("two"))), 1);
     EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(2).S("deux"))), 1);
-    EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(1).S("one"))), c.Ones);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::DefineShape, Shape(1, 0x11))), 1);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(1).S("one"))), 1);
     EXPECT_EQ(CountOf(saved, Record(TagCode::ExportAssets, Body().W(1).W(9).S("nine"))), 0);
     auto built = LoadBytes(saved);
     EXPECT_EQ(built->DictObj->GetExportNames(built->DictObj->GetChr(2)), "two, deux");
     EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+  }
+}
+
+TEST_F(FrameRangeTest, ASpriteOnlyExportedComesWithItsNameIntoEveryRange) {
+  // Sprite 2 shows shape 1; nothing places it, a script would attach it.
+  const Bytes sprite = Body().W(2).W(1).Raw(Record(TagCode::PlaceObject, Place(1))).Raw(Record(TagCode::ShowFrame))
+                           .Raw(Record(TagCode::End));
+  const Bytes name = Record(TagCode::ExportAssets, Body().W(1).W(2).S("lib"));
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineShape, Shape(1, 0x11))
+      .Tag(TagCode::DefineSprite, sprite)
+      .Raw(name)
+      .Show()
+      .Tag(TagCode::DoAction, kStopEnd)
+      .Show()
+      .End();
+  auto source = LoadBytes(m.Get());
+  for (int32_t from : {1, 2}) {
+    SCOPED_TRACE(from);
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), from, 2, nullptr, kScriptsKeep, false, true);
+    const Bytes saved = SaveBytes(*target);
+    EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+    EXPECT_EQ(CountOf(saved, Record(TagCode::DefineSprite, sprite)), 1);
+    EXPECT_EQ(CountOf(saved, name), 1);
+    auto built = LoadBytes(saved);
+    EXPECT_EQ(built->DictObj->GetExportNames(built->DictObj->GetChr(2)), "lib");
+  }
+}
+
+// The codes of a frame's tags, in order.
+std::vector<TagCode> CodesOf(const Frame& frame) {
+  std::vector<TagCode> out;
+  for (int32_t i = 1; i <= frame.Count; ++i) out.push_back(frame.TagAt(i)->Code);
+  return out;
+}
+
+// A clip placed before a frame script has had its load event when the script
+// runs, one placed after it has not: the first frame of the range keeps its
+// scripts where they stood among its placements.
+TEST_F(FrameRangeTest, FirstFrameKeepsItsScriptsWhereTheyStoodAmongItsPlacements) {
+  const Bytes place1 = Record(TagCode::PlaceObject2, Body().B(0x02).W(1).W(1));
+  const Bytes place2 = Record(TagCode::PlaceObject2, Body().B(0x02).W(2).W(1));
+  const Bytes script = Record(TagCode::DoAction, kPlay);
+  constexpr TagCode kPlace = TagCode::PlaceObject2, kScript = TagCode::DoAction;
+  struct Case {
+    const char* Name;
+    std::vector<Bytes> Tags;
+    std::vector<TagCode> Built;
+  };
+  const std::vector<Case> cases = {
+      {"script between", {place1, script, place2}, {kPlace, kScript, kPlace}},
+      {"script first", {script, place1, place2}, {kScript, kPlace, kPlace}},
+      {"script last", {place1, place2, script}, {kPlace, kPlace, kScript}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MovieBytes m(2);
+    m.Tag(TagCode::DefineShape, Shape(1, 0x11));
+    for (const Bytes& t : c.Tags) m.Raw(t);
+    m.Show().Show().End();
+    auto source = LoadBytes(m.Get());
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), 1, 2, nullptr, kScriptsKeep, false, true);
+    EXPECT_EQ(CodesOf(*target->MovieObj->FrameAt(1)), c.Built);
+  }
+}
+
+// Init clips run in the order they stand in the movie, whichever order the
+// frame places their sprites in.
+TEST_F(FrameRangeTest, InitClipsComeInTheSourcesOrderAfterTheirFrame) {
+  auto sprite = [](uint16_t id) {
+    return Body().W(id).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
+  };
+  auto init = [](uint16_t id) { return Body().W(id).B(0x06).B(0x00); };
+  auto placeAt = [](uint16_t id, uint16_t depth) { return Body().B(0x02).W(depth).W(id); };
+  // Sprites 1 and 2 with their init clips in that order; the frame places 2,
+  // then 1.
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineSprite, sprite(1))
+      .Tag(TagCode::DefineSprite, sprite(2))
+      .Tag(TagCode::DoInitAction, init(1))
+      .Tag(TagCode::DoInitAction, init(2))
+      .Tag(TagCode::PlaceObject2, placeAt(2, 1))
+      .Tag(TagCode::PlaceObject2, placeAt(1, 2))
+      .Show()
+      .Tag(TagCode::RemoveObject2, Body().W(1))
+      .Tag(TagCode::RemoveObject2, Body().W(2))
+      .Show()
+      .End();
+  // The same placements a frame later: there they are a later frame of the
+  // range, not its first.
+  MovieBytes later(3);
+  later.Tag(TagCode::DefineSprite, sprite(1))
+      .Tag(TagCode::DefineSprite, sprite(2))
+      .Tag(TagCode::DoInitAction, init(1))
+      .Tag(TagCode::DoInitAction, init(2))
+      .Show()
+      .Tag(TagCode::PlaceObject2, placeAt(2, 1))
+      .Tag(TagCode::PlaceObject2, placeAt(1, 2))
+      .Show()
+      .Show()
+      .End();
+  for (const Bytes& movie : {m.Get(), later.Get()}) {
+    auto source = LoadBytes(movie);
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), 1, source->MovieObj->Count, nullptr, kScriptsKeep, false, true);
+    const Bytes saved = SaveBytes(*target);
+    EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{});
+    size_t first = 0, second = 0;
+    ASSERT_TRUE(Find(saved, Record(TagCode::DoInitAction, init(1)), first));
+    ASSERT_TRUE(Find(saved, Record(TagCode::DoInitAction, init(2)), second));
+    EXPECT_LT(first, second);
   }
 }
 

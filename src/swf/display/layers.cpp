@@ -1,7 +1,9 @@
 #include "swf/display/layers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <unordered_map>
 
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
@@ -11,6 +13,7 @@
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
 #include "swf/movie/dict.h"
+#include "swf/movie/frame.h"
 
 namespace quintra {
 
@@ -526,11 +529,33 @@ void LayerList::GetBounds(SwfRect& rect, Dict* dict) const {
 }
 
 void LayerList::ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict) {
+  // The frame's scripts keep their place among the placements its tags made:
+  // a clip placed before a script has had its load event when the script
+  // runs, one placed after it has not. Layers from earlier frames come first.
+  const Frame* frame = DoActions->Count > 0 ? static_cast<Tag*>(DoActions->GetItem(1))->FrameRef : nullptr;
+  std::unordered_map<const Tag*, int32_t> placeInFrame;
+  if (frame)
+    for (int32_t i = 1; i <= frame->Count; ++i) placeInFrame.emplace(frame->TagAt(i), i);
+  auto place = [&](const Tag* t) {
+    auto it = t ? placeInFrame.find(t) : placeInFrame.end();
+    return it == placeInFrame.end() ? 0 : it->second;
+  };
+  int32_t script = 1;
+  auto scriptsBefore = [&](int32_t at) {
+    for (; script <= DoActions->Count; ++script) {
+      auto* t = static_cast<Tag*>(DoActions->GetItem(script));
+      if (place(t) >= at) break;
+      t->ExportTo(s);
+    }
+  };
   for (int32_t i = 1; i <= Count; ++i) {
     Layer* l = LayerAt(i);
-    if (all || l->Touched) l->ExportAsPo2Tag(s, disableMasking, dict);
+    if (!all && !l->Touched) continue;
+    if (l->Touched) scriptsBefore(place(l->PlacingTag));
+    l->ExportAsPo2Tag(s, disableMasking, dict);
   }
-  for (PtrList* list : {DoActions, Labels, Anchors})
+  scriptsBefore(INT32_MAX);
+  for (PtrList* list : {Labels, Anchors})
     for (int32_t i = 1; i <= list->Count; ++i) static_cast<Tag*>(list->GetItem(i))->ExportTo(s);
 }
 

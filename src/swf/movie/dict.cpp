@@ -668,6 +668,10 @@ void Dict::ExportSpecialTagsTo(TagCode code, SwfStream& s) {
   Export({.What = Kind::Specials, .Code = code, .Stream = &s});
 }
 
+void Dict::ExportNamesOfDefinedChrsTo(SwfStream& s) {
+  Export({.What = Kind::Specials, .Code = TagCode::ExportAssets, .DefinedOnly = true, .Stream = &s});
+}
+
 void Dict::ExportNamedChrTo(Tag* chr, SwfStream& s) { Export({.What = Kind::Named, .Target = chr, .Stream = &s}); }
 
 void Dict::ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s) {

@@ -117,6 +117,9 @@ class Dict : public BaseObj {
   // characters written for one name do not bring their own names before it,
   // so that the names keep their order and a second save writes the same.
   void ExportSpecialTagsTo(TagCode code, SwfStream& s);
+  // The same for the names whose character is in this dictionary: a name for
+  // a character the dictionary lacks would name one never defined.
+  void ExportNamesOfDefinedChrsTo(SwfStream& s);
   void ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s);
   void ExportRelatedPreTagTo(TagCode code, Tag* chr, SwfStream& s, bool warn);
   // What an export name needs before it: its character, without the

@@ -222,25 +222,9 @@ bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
 
 void Frame::ExportTo(SwfStream& s, Dict* dict, bool unshownVideo) {
   // A sprite's frames written inside this one collect into their own list.
-  auto collector = MakeObj<PtrList>(nullptr);
-  SwitchScope collecting(InitClipCollector, collector.get());
-
+  InitClipCollection initClips;
   for (int32_t i = 1; i <= Count; ++i) TagAt(i)->ExportWithDependenciesTo(s);
-
-  if (collector->Count > 0) {
-    // Collected tags come out in the order of the dictionary's special list.
-    std::vector<std::pair<int32_t, Tag*>> ordered;
-    ordered.reserve(static_cast<size_t>(collector->Count));
-    for (int32_t i = 1; i <= collector->Count; ++i) {
-      Tag* t = static_cast<Tag*>(collector->GetItem(i));
-      const int32_t pos = dict ? dict->SpeIndexOf(t) : 0;
-      if (dict && pos == 0) continue;  // not a special tag of this dictionary
-      ordered.emplace_back(pos != 0 ? pos : i, t);
-    }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < ordered.size(); ++i)
-      if (i == 0 || ordered[i].second != ordered[i - 1].second) ordered[i].second->ExportTo(s);
-  }
+  initClips.WriteTo(s, dict);
   if (unshownVideo && dict) dict->ExportUnshownVideoFramesTo(s);
   WriteRecordHeader(s, TagCode::ShowFrame, 0);
 }
@@ -330,6 +314,27 @@ void Frame::FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict) {
     dict->AddChrTag(std::move(tag));
   else
     AddObj(std::move(tag));
+}
+
+// ---- InitClipCollection ----
+
+InitClipCollection::InitClipCollection()
+    : list_(MakeObj<PtrList>(nullptr)), collecting_(InitClipCollector, list_.get()) {}
+
+void InitClipCollection::WriteTo(SwfStream& s, Dict* dict) {
+  if (list_->Count == 0) return;
+  std::vector<std::pair<int32_t, Tag*>> ordered;
+  ordered.reserve(static_cast<size_t>(list_->Count));
+  for (int32_t i = 1; i <= list_->Count; ++i) {
+    Tag* t = static_cast<Tag*>(list_->GetItem(i));
+    const int32_t pos = dict ? dict->SpeIndexOf(t) : 0;
+    if (dict && pos == 0) continue;  // not a special tag of this dictionary
+    ordered.emplace_back(pos != 0 ? pos : i, t);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < ordered.size(); ++i)
+    if (i == 0 || ordered[i].second != ordered[i - 1].second) ordered[i].second->ExportTo(s);
+  list_->Clear();
 }
 
 // ---- Movie ----

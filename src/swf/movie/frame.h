@@ -9,6 +9,7 @@
 
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
+#include "runtime/switch_scope.h"
 #include "swf/core/records.h"
 #include "swf/core/switches.h"
 
@@ -55,6 +56,23 @@ class Frame : public ObjList {
   // A tag whose body gave it a character ID goes to the dictionary, any other
   // to this frame.
   void FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict);
+};
+
+// While it lives, the InitClip tags of the sprites written are collected
+// rather than written at once (an outer collection waits meanwhile), so that
+// WriteTo writes them after the frame's other tags, in the order of the
+// dictionary's special list, which is the order they run in.
+class InitClipCollection {
+ public:
+  InitClipCollection();
+  InitClipCollection(const InitClipCollection&) = delete;
+  InitClipCollection& operator=(const InitClipCollection&) = delete;
+  // Each collected tag of `dict` once (any tag when `dict` is nil).
+  void WriteTo(SwfStream& s, Dict* dict);
+
+ private:
+  ObjPtr<PtrList> list_;
+  SwitchScope<PtrList*> collecting_;
 };
 
 // A timeline: its frames and the display list of the frame shown.
