@@ -146,9 +146,11 @@ void MorphMovie(const Build& b) {
   }
 }
 
-// The sprite's frames become the movie's; its own InitClip cannot come, as
-// the sprite itself is not defined in the new movie. Placements of characters
-// the source does not hold are left out, and removals of them name none.
+// The sprite's frames become the movie's, each written as a frame is: the
+// InitClips of the sprites it places follow it in the source's order. Its own
+// InitClip cannot come, as the sprite itself is not defined in the new movie.
+// Placements of characters the source does not hold are left out, and
+// removals of them name none.
 void SpriteTimeline(const Build& b, DefineSpriteTag& sprite) {
   Movie& frames = *sprite.Frames;
   // Writing moves replays the sprite's display list.
@@ -159,12 +161,14 @@ void SpriteTimeline(const Build& b, DefineSpriteTag& sprite) {
   b.Timeline().Clear();
   for (int32_t f = 1; f <= frames.Count; ++f) {
     Frame& from = *frames.FrameAt(f);
+    InitClipCollection initClips;
     for (int32_t i = 1; i <= from.Count; ++i) {
       Tag& tag = *from.TagAt(i);
       if (PlacesUndefined(tag, b.Source)) continue;
       UndefinedRemovalUnnamed removal(tag, b.Source);
       tag.ExportWithDependenciesTo(b.Scratch);
     }
+    initClips.WriteTo(b.Scratch, &b.Source);
     ReadBackFrame(b.Scratch, b.Timeline(), &b.TargetDict);
   }
   b.SetStage(sprite);

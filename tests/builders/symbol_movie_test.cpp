@@ -237,6 +237,44 @@ TEST_F(SymbolMovieTest, SpriteComesWithItsInitClipAndItsTimelineWithTheInnerSpri
   EXPECT_EQ(source->DictObj->GetChr(3)->Exported, false);
 }
 
+// A sprite taken apart writes each of its frames as a frame is written: the
+// InitClips of the sprites a frame places come after it, in the order they
+// run in the source, and in the new movie whoever collects InitClips around
+// the build.
+TEST_F(SymbolMovieTest, SpriteTimelineBringsTheInitClipsOfWhatEachFramePlacesInTheirOrder) {
+  // Sprites 2 and 3 with their InitClips in that order; sprite 4 places 3,
+  // then 2.
+  const Bytes timeline = Body().W(4).W(1)
+                             .Raw(Record(TagCode::PlaceObject, Place(3, 1)))
+                             .Raw(Record(TagCode::PlaceObject, Place(2, 2)))
+                             .Raw(Record(TagCode::ShowFrame))
+                             .Raw(Record(TagCode::End));
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1))
+      .Tag(TagCode::DefineSprite, SpriteOf(2, 1))
+      .Tag(TagCode::DefineSprite, SpriteOf(3, 1))
+      .Tag(TagCode::DoInitAction, Body().W(2).Raw(kInitScript))
+      .Tag(TagCode::DoInitAction, Body().W(3).Raw(kInitScript))
+      .Tag(TagCode::DefineSprite, timeline)
+      .Show()
+      .End();
+  auto source = LoadBytes(m.Get());
+  const Bytes init2 = Record(TagCode::DoInitAction, Body().W(2).Raw(kInitScript));
+  const Bytes init3 = Record(TagCode::DoInitAction, Body().W(3).Raw(kInitScript));
+  for (bool collectedAround : {false, true}) {
+    SCOPED_TRACE(collectedAround);
+    auto around = MakeObj<PtrList>(nullptr);
+    SwitchScope collecting(InitClipCollector, collectedAround ? around.get() : InitClipCollector);
+    Bytes saved;
+    auto built = Built(*source, 4, kSymbolSpecial, &saved);
+    size_t at2 = 0, at3 = 0;
+    ASSERT_TRUE(Find(saved, init2, at2));
+    ASSERT_TRUE(Find(saved, init3, at3));
+    EXPECT_LT(at2, at3);
+    EXPECT_EQ(around->Count, 0);
+  }
+}
+
 TEST_F(SymbolMovieTest, SpritesWhoseBoundsTheBuildTookShowWhatTheyShowedBefore) {
   // Sprite 3 plays sprite 2 (two frames); button 4 shows sprite 3. Their
   // bounds replay the sprites' timelines, which must not stay where the
