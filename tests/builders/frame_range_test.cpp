@@ -297,41 +297,59 @@ TEST_F(FrameRangeTest, ASpriteOnlyExportedComesWithItsNameIntoEveryRange) {
   }
 }
 
-// The codes of a frame's tags, in order.
-std::vector<TagCode> CodesOf(const Frame& frame) {
-  std::vector<TagCode> out;
-  for (int32_t i = 1; i <= frame.Count; ++i) out.push_back(frame.TagAt(i)->Code);
+// The depths of a frame's placements and "script" for its scripts, in order.
+std::vector<std::string> PlacesAndScriptsOf(const Frame& frame) {
+  std::vector<std::string> out;
+  for (int32_t i = 1; i <= frame.Count; ++i) {
+    const Tag* t = frame.TagAt(i);
+    if (t->Code == TagCode::DoAction) out.push_back("script");
+    if (t->Code == TagCode::PlaceObject2) out.push_back(std::to_string(static_cast<const DisplayTag*>(t)->Depth));
+  }
   return out;
 }
 
 // A clip placed before a frame script has had its load event when the script
 // runs, one placed after it has not: the first frame of the range keeps its
-// scripts where they stood among its placements.
+// scripts where they stood among its placements. The clips an earlier frame
+// placed exist when the script runs, also those this frame replaces or moves:
+// they stand before them all.
 TEST_F(FrameRangeTest, FirstFrameKeepsItsScriptsWhereTheyStoodAmongItsPlacements) {
   const Bytes place1 = Record(TagCode::PlaceObject2, Body().B(0x02).W(1).W(1));
   const Bytes place2 = Record(TagCode::PlaceObject2, Body().B(0x02).W(2).W(1));
+  const Bytes place3 = Record(TagCode::PlaceObject2, Body().B(0x02).W(3).W(1));
+  const Bytes replace1 = Record(TagCode::PlaceObject2, Body().B(0x03).W(1).W(1));
+  const Bytes move3 = Record(TagCode::PlaceObject2, Body().B(0x01).W(3));
   const Bytes script = Record(TagCode::DoAction, kPlay);
-  constexpr TagCode kPlace = TagCode::PlaceObject2, kScript = TagCode::DoAction;
   struct Case {
     const char* Name;
+    std::vector<Bytes> Earlier;  // a frame before the range's first, when any
     std::vector<Bytes> Tags;
-    std::vector<TagCode> Built;
+    std::vector<std::string> Built;
   };
   const std::vector<Case> cases = {
-      {"script between", {place1, script, place2}, {kPlace, kScript, kPlace}},
-      {"script first", {script, place1, place2}, {kScript, kPlace, kPlace}},
-      {"script last", {place1, place2, script}, {kPlace, kPlace, kScript}},
+      {"script between", {}, {place1, script, place2}, {"1", "script", "2"}},
+      {"script first", {}, {script, place1, place2}, {"script", "1", "2"}},
+      {"script last", {}, {place1, place2, script}, {"1", "2", "script"}},
+      {"placed before, replaced and moved after the script",
+       {place1, place3},
+       {place2, script, replace1, move3},
+       {"1", "3", "2", "script"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    MovieBytes m(2);
+    const int32_t first = c.Earlier.empty() ? 1 : 2;
+    MovieBytes m(first + 1);
     m.Tag(TagCode::DefineShape, Shape(1, 0x11));
+    if (!c.Earlier.empty()) {
+      for (const Bytes& t : c.Earlier) m.Raw(t);
+      m.Show();
+    }
     for (const Bytes& t : c.Tags) m.Raw(t);
     m.Show().Show().End();
     auto source = LoadBytes(m.Get());
     auto target = MakeObj<Flash>(nullptr);
-    BuildMovieFromFrames(*target, source.get(), 1, 2, nullptr, kScriptsKeep, false, true);
-    EXPECT_EQ(CodesOf(*target->MovieObj->FrameAt(1)), c.Built);
+    BuildMovieFromFrames(*target, source.get(), first, first + 1, nullptr, kScriptsKeep, false, true);
+    EXPECT_EQ(PlacesAndScriptsOf(*target->MovieObj->FrameAt(1)), c.Built);
   }
 }
 

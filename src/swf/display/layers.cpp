@@ -528,10 +528,22 @@ void LayerList::GetBounds(SwfRect& rect, Dict* dict) const {
   }
 }
 
+namespace {
+
+// A placement that makes a new clip, not one that replaces the character of
+// a clip already there.
+bool PlacedNew(const Tag* tag) {
+  return tag && !(tag->Code == TagCode::PlaceObject2 && (static_cast<const PlaceObject2Tag*>(tag)->Flags & kPlaceMove));
+}
+
+}  // namespace
+
 void LayerList::ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict) {
-  // The frame's scripts keep their place among the placements its tags made:
-  // a clip placed before a script has had its load event when the script
-  // runs, one placed after it has not. Layers from earlier frames come first.
+  // The frame's scripts keep their place among the placements it made: a
+  // clip placed before a script has had its load event when the script runs,
+  // one placed after it has not. A clip from an earlier frame exists when the
+  // script runs, also when this frame moves it or replaces its character: it
+  // comes before them all.
   const Frame* frame = DoActions->Count > 0 ? static_cast<Tag*>(DoActions->GetItem(1))->FrameRef : nullptr;
   std::unordered_map<const Tag*, int32_t> placeInFrame;
   if (frame)
@@ -540,6 +552,12 @@ void LayerList::ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict
     auto it = t ? placeInFrame.find(t) : placeInFrame.end();
     return it == placeInFrame.end() ? 0 : it->second;
   };
+  std::vector<std::pair<int32_t, Layer*>> ordered;
+  for (int32_t i = 1; i <= Count; ++i) {
+    Layer* l = LayerAt(i);
+    if (all || l->Touched) ordered.emplace_back(l->Touched && PlacedNew(l->PlacingTag) ? place(l->PlacingTag) : 0, l);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   int32_t script = 1;
   auto scriptsBefore = [&](int32_t at) {
     for (; script <= DoActions->Count; ++script) {
@@ -548,10 +566,8 @@ void LayerList::ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict
       t->ExportTo(s);
     }
   };
-  for (int32_t i = 1; i <= Count; ++i) {
-    Layer* l = LayerAt(i);
-    if (!all && !l->Touched) continue;
-    if (l->Touched) scriptsBefore(place(l->PlacingTag));
+  for (auto& [at, l] : ordered) {
+    if (at > 0) scriptsBefore(at);
     l->ExportAsPo2Tag(s, disableMasking, dict);
   }
   scriptsBefore(INT32_MAX);
