@@ -7,10 +7,16 @@
 #      +---- platform
 #
 # and the desktop program on top: ui uses platform, builders and decompiler.
-# Qt is allowed in platform and ui only (they are the only layers linked to it).
+# Qt is allowed only in the layers of QUINTRA_QT_LAYERS (the only ones linked
+# to it); any other layer that includes a Qt header is refused.
+#
+# Inside a layer, the sub-folders may be one way too: QUINTRA_SUBDIR_ORDER_<layer>
+# lists them from top to bottom, and a file may include its own sub-folder and
+# those below it, never one above (files directly in the layer's folder are at
+# the top). A layer without an order is not checked inside.
 #
 # Used by src/CMakeLists.txt to make the libraries, and in script mode
-# (cmake -DQUINTRA_SRC=dir -P QuintraLayers.cmake) by a test that shows a
+# (cmake -DQUINTRA_SRC=dir -P QuintraLayers.cmake) by tests that show a
 # forbidden include is refused.
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.22)
@@ -33,6 +39,8 @@ set(QUINTRA_LAYER_DEPS_platform runtime)
 set(QUINTRA_LAYER_DEPS_ui platform builders decompiler)
 # Folders of src/ that an include may name.
 set(QUINTRA_PROJECT_FOLDERS runtime actions swf builders decompiler platform ui)
+# The layers linked to Qt; src/CMakeLists.txt links exactly these.
+set(QUINTRA_QT_LAYERS platform ui)
 
 # Folders a layer may include: its own and its dependencies', transitively.
 function(quintra_layer_allowed layer out)
@@ -43,6 +51,46 @@ function(quintra_layer_allowed layer out)
   endforeach()
   list(REMOVE_DUPLICATES result)
   set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Place of `path` (relative to a folder of its layer) in the layer's order:
+# -1 for the layer's own folder, else the sub-folder's index. Stops with an
+# error at a sub-folder the order does not list, so that a new one gets its place.
+function(quintra_subdir_place layer path what out)
+  if(NOT path MATCHES "/")
+    set(${out} -1 PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX REPLACE "/.*" "" sub "${path}")
+  list(FIND QUINTRA_SUBDIR_ORDER_${layer} ${sub} place)
+  if(place EQUAL -1)
+    message(FATAL_ERROR "Layering: ${what} is in sub-folder ${sub}/ of layer ${layer}, "
+                        "which QUINTRA_SUBDIR_ORDER_${layer} does not list")
+  endif()
+  set(${out} ${place} PARENT_SCOPE)
+endfunction()
+
+# Stops with an error when `src`, in folder `dir` of `layer` under `root`,
+# includes a sub-folder of its layer above its own.
+function(quintra_check_subdir_includes root dir layer src includes)
+  if(NOT DEFINED QUINTRA_SUBDIR_ORDER_${layer})
+    return()
+  endif()
+  file(RELATIVE_PATH own ${root}/${dir} ${src})
+  quintra_subdir_place(${layer} "${own}" "${src}" own_place)
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" target "${line}")
+    if(NOT target MATCHES "^${dir}/")
+      continue()
+    endif()
+    string(REGEX REPLACE "^${dir}/" "" path "${target}")
+    quintra_subdir_place(${layer} "${path}" "${src} includes \"${target}\", which" place)
+    if(place LESS own_place)
+      list(SUBLIST QUINTRA_SUBDIR_ORDER_${layer} ${own_place} -1 below)
+      message(FATAL_ERROR "Layering: ${src} includes \"${target}\", above its sub-folder: "
+                          "in layer ${layer} it may only use the sub-folders ${below}")
+    endif()
+  endforeach()
 endfunction()
 
 # Sources of a layer under `root`; stops with an error at a forbidden include.
@@ -56,23 +104,37 @@ function(quintra_layer_sources root layer out)
       file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/${dir}/*.cpp ${root}/${dir}/*.h)
     endif()
     list(APPEND sources ${found})
-  endforeach()
-  foreach(src ${sources})
-    file(STRINGS ${src} includes REGEX "^#include \"[a-z_]+/")
-    foreach(line ${includes})
-      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" folder "${line}")
-      if(folder IN_LIST QUINTRA_PROJECT_FOLDERS AND NOT folder IN_LIST allowed)
-        message(FATAL_ERROR "Layering: ${src} includes \"${folder}/...\", "
-                            "but layer ${layer} may only use: ${allowed}")
+    foreach(src ${found})
+      file(STRINGS ${src} includes REGEX "^#include \"[a-z_]+/")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" folder "${line}")
+        if(folder IN_LIST QUINTRA_PROJECT_FOLDERS AND NOT folder IN_LIST allowed)
+          message(FATAL_ERROR "Layering: ${src} includes \"${folder}/...\", "
+                              "but layer ${layer} may only use: ${allowed}")
+        endif()
+      endforeach()
+      quintra_check_subdir_includes(${root} ${dir} ${layer} ${src} "${includes}")
+      if(NOT layer IN_LIST QUINTRA_QT_LAYERS)
+        file(STRINGS ${src} qt_includes REGEX "^#include <Q")
+        if(qt_includes)
+          list(GET qt_includes 0 first)
+          message(FATAL_ERROR "Layering: ${src} includes Qt (${first}), "
+                              "but only ${QUINTRA_QT_LAYERS} may use Qt")
+        endif()
       endif()
     endforeach()
   endforeach()
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE AND QUINTRA_SRC)
+# Checks every layer of the tree under `root`.
+function(quintra_check_layering root)
   foreach(layer ${QUINTRA_LAYERS})
-    quintra_layer_sources(${QUINTRA_SRC} ${layer} ignored)
+    quintra_layer_sources(${root} ${layer} ignored)
   endforeach()
-  message(STATUS "Layering of ${QUINTRA_SRC}: every include allowed")
+  message(STATUS "Layering of ${root}: every include allowed")
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND QUINTRA_SRC)
+  quintra_check_layering(${QUINTRA_SRC})
 endif()

@@ -1,0 +1,8 @@
+# The layering check of the tree QUINTRA_FIXTURE with the sub-folder order
+# ORDER (comma-separated, top first) for layer LAYER in place of the
+# project's, so that a fixture shows a refusal whatever order the project's
+# own sub-folders keep.
+cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/QuintraLayers.cmake)
+string(REPLACE "," ";" QUINTRA_SUBDIR_ORDER_${LAYER} "${ORDER}")
+quintra_check_layering(${QUINTRA_FIXTURE})
