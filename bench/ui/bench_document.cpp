@@ -125,9 +125,9 @@ void BM_ShowLongScript(benchmark::State& state) {
   window.OpenFlash(LongScriptMovie(statements).release());
   FlushDeferredUpdate();
   const bool pcode = state.range(1) % 2 == 0, colour = state.range(1) >= 2;
-  window.Action("ActionPcode")->setChecked(pcode);
+  window.Actions().Pcode->setChecked(pcode);
   window.View().PcodeMode = pcode;
-  window.Action("ActionColorize")->setChecked(colour);
+  window.Actions().Colorize->setChecked(colour);
   window.View().Colorize = colour;
   window.SetActivePage(kPageActionScripts);
   SheetModel* model = window.ListModel(kActionScriptsList);

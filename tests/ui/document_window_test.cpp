@@ -409,8 +409,8 @@ class DocumentWindowTest : public QObject {
     QVERIFY(special->Movie()->MovieObj->Count >= 1);
     special->View().SaveObject = special->Movie()->MovieObj->FrameAt(1);
     special->ActionListUpdate();
-    QVERIFY(!special->Action("ActionOpenSelectedNew")->isEnabled());
-    QVERIFY(!special->Action("ActionOpenSelectedNewSpecial")->isEnabled());
+    QVERIFY(!special->Actions().OpenSelectedNew->isEnabled());
+    QVERIFY(!special->Actions().OpenSelectedNewSpecial->isEnabled());
 
     QVERIFY(Select(w, kLibraryList, shapeRow));
     w->ActionOpenSelectedNewExecute(false);
@@ -463,7 +463,7 @@ class DocumentWindowTest : public QObject {
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
-    QMenu* menu = w->PopupMenu("PopupMenuAS");
+    QMenu* menu = w->PopupMenus().Scripts;
     QAction* special = menu->actions().at(1);
     QCOMPARE(special->text(), QString("Open in N&ew Window Special"));
     int checked = 0;

@@ -75,20 +75,19 @@ class SwfFormTest : public QObject {
     qtest::TempAppDir dir;
     TSwfForm w;
     QCOMPARE(w.InitialSize(), QSize(520, 440));
-    for (const char* name : {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
-                             "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid",
-                             "ActionShowUnmodFrames", "ActionShowUnmodLayers", "ActionShowLong", "ActionWordWrap",
-                             "ActionColorize", "ActionStopActs"})
-      QVERIFY2(w.Action(name)->isChecked(), name);
-    for (const char* name : {"ActionPcode", "ActionEnaActs"}) QVERIFY2(!w.Action(name)->isChecked(), name);
+    const SwfActions& a = w.Actions();
+    std::vector<QAction*> on(a.LibraryFilter.begin(), a.LibraryFilter.end());
+    on.insert(on.end(), {a.ShowUnmodFrames, a.ShowUnmodLayers, a.ShowLong, a.WordWrap, a.Colorize, a.StopActs});
+    for (QAction* option : on) QVERIFY2(option->isChecked(), qPrintable(option->objectName()));
+    for (QAction* option : {a.Pcode, a.EnaActs}) QVERIFY2(!option->isChecked(), qPrintable(option->objectName()));
     QCOMPARE(w.FontName(), std::string("MS Sans Serif"));
     QCOMPARE(w.FontHeight(), -11);
     QCOMPARE(w.ScriptPane()->font().pixelSize(), 11);
     QCOMPARE(w.ScriptPane()->LineCount(), 0);
     QCOMPARE(w.ScriptPane()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    w.Action("ActionWordWrap")->trigger();
+    w.Actions().WordWrap->trigger();
     QCOMPARE(w.ScriptPane()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    w.Action("ActionWordWrap")->trigger();
+    w.Actions().WordWrap->trigger();
     QCOMPARE(w.Tabs()->currentIndex(), int(kPageFrames));
     QCOMPARE(w.View().PreviewActions, uint8_t(1));
     QVERIFY(!fs::exists(SettingsFilePath()));
@@ -98,9 +97,9 @@ class SwfFormTest : public QObject {
     qtest::TempAppDir dir;
     {
       TSwfForm w;
-      w.Action("ActionShowBut")->setChecked(false);
-      w.Action("ActionShowUnmodFrames")->setChecked(false);
-      w.Action("ActionPcode")->setChecked(true);
+      w.Actions().LibraryFilter[kShowButtons]->setChecked(false);
+      w.Actions().ShowUnmodFrames->setChecked(false);
+      w.Actions().Pcode->setChecked(true);
       w.SetColumnWidth(kLibraryList, 2, 77);
       w.SaveSettings();
     }
@@ -116,13 +115,13 @@ class SwfFormTest : public QObject {
     QCOMPARE(ini.ReadInteger(kSectionSwf, "WindowState", -1), 0);
     {
       TSwfForm w;
-      QVERIFY(!w.Action("ActionShowBut")->isChecked());
-      QVERIFY(!w.Action("ActionShowUnmodFrames")->isChecked());
-      QVERIFY(w.Action("ActionPcode")->isChecked());
+      QVERIFY(!w.Actions().LibraryFilter[kShowButtons]->isChecked());
+      QVERIFY(!w.Actions().ShowUnmodFrames->isChecked());
+      QVERIFY(w.Actions().Pcode->isChecked());
       QCOMPARE(w.View().PcodeMode, uint8_t(1));
       QCOMPARE(w.ColumnWidth(kLibraryList, 2), 77);
       // A read-only file is left as it is.
-      w.Action("ActionShowBut")->setChecked(true);
+      w.Actions().LibraryFilter[kShowButtons]->setChecked(true);
       fs::permissions(SettingsFilePath(), fs::perms::owner_read, fs::perm_options::replace);
       w.SaveSettings();
       fs::permissions(SettingsFilePath(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
@@ -158,8 +157,8 @@ class SwfFormTest : public QObject {
   void previewActionsAreExclusive() {
     qtest::TempAppDir dir;
     TSwfForm w;
-    QAction* ena = w.Action("ActionEnaActs");
-    QAction* stop = w.Action("ActionStopActs");
+    QAction* ena = w.Actions().EnaActs;
+    QAction* stop = w.Actions().StopActs;
     stop->trigger();
     QCOMPARE(int(w.View().PreviewActions), 2);
     ena->trigger();
@@ -233,11 +232,11 @@ class SwfFormTest : public QObject {
     QCOMPARE(w->TimelineLayerCount(), 2);
     QCOMPARE(w->View().BGColor, std::string("102030"));
     // Version 4: Flash 5 mode is off and can be turned on and off.
-    QVERIFY(!w->Action("ActionF5Mode")->isChecked());
+    QVERIFY(!w->Actions().F5Mode->isChecked());
     QCOMPARE(int(w->View().MinVersion), 4);
-    w->Action("ActionF5Mode")->trigger();
+    w->Actions().F5Mode->trigger();
     QCOMPARE(int(w->View().MinVersion), 5);
-    w->Action("ActionF5Mode")->trigger();
+    w->Actions().F5Mode->trigger();
     QCOMPARE(int(w->View().MinVersion), 4);
     // The window's menus stand in the menu bar while it is active.
     QStringList bar;
@@ -251,9 +250,9 @@ class SwfFormTest : public QObject {
     // Version 6: Flash 5 mode cannot be turned off.
     w = s.OpenBytes("layers.swf", LayeredMovie(6));
     QVERIFY(w);
-    QVERIFY(w->Action("ActionF5Mode")->isChecked());
-    w->Action("ActionF5Mode")->trigger();
-    QVERIFY(w->Action("ActionF5Mode")->isChecked());
+    QVERIFY(w->Actions().F5Mode->isChecked());
+    w->Actions().F5Mode->trigger();
+    QVERIFY(w->Actions().F5Mode->isChecked());
     QCOMPARE(int(w->View().MinVersion), 5);
     s.main->ActionCloseAllExecute();
   }
@@ -333,7 +332,7 @@ class SwfFormTest : public QObject {
     QFETCH(QString, defaultItem);
     qtest::TempAppDir dir;
     TSwfForm w;
-    QMenu* m = w.PopupMenu(menu.toStdString());
+    QMenu* m = w.findChild<QMenu*>(menu);
     QVERIFY(m);
     QStringList shown;
     for (QAction* a : m->actions()) shown << (a->isSeparator() ? QString("-") : a->text());
@@ -359,13 +358,13 @@ class SwfFormTest : public QObject {
     QCOMPARE(tabs, QStringList({"&Timeline", "F&rames", "&Library", "&Instance names", "Frame La&bels",
                                 "&Actionscripts", "&Special Tags"}));
     // Hints: the caption without its mark, but for the named exceptions.
-    QCOMPARE(w.Action("ActionShowMC")->toolTip(), QString("Show MovieClips"));
-    QCOMPARE(w.Action("ActionShowVid")->toolTip(), QString("Show Embedded Video Symbols"));
-    QCOMPARE(w.Action("ActionLoadOptions")->toolTip(), QString("Load &Default Options"));
-    QCOMPARE(w.Action("ActionSaveSelected")->toolTip(), QString("Save Selected Object as Swf"));
-    QCOMPARE(w.Action("ActionPcode")->toolTip(), QString("Show Actions as P-code"));
-    QCOMPARE(w.Action("ActionPcode")->shortcut(), QKeySequence(Qt::Key_F11));
-    QCOMPARE(w.Action("ActionOpenSelectedNew")->shortcut(), QKeySequence("Shift+Ctrl+N"));
+    QCOMPARE(w.Actions().LibraryFilter[kShowMovieClips]->toolTip(), QString("Show MovieClips"));
+    QCOMPARE(w.Actions().LibraryFilter[kShowVideo]->toolTip(), QString("Show Embedded Video Symbols"));
+    QCOMPARE(w.Actions().LoadOptions->toolTip(), QString("Load &Default Options"));
+    QCOMPARE(w.Actions().SaveSelected->toolTip(), QString("Save Selected Object as Swf"));
+    QCOMPARE(w.Actions().Pcode->toolTip(), QString("Show Actions as P-code"));
+    QCOMPARE(w.Actions().Pcode->shortcut(), QKeySequence(Qt::Key_F11));
+    QCOMPARE(w.Actions().OpenSelectedNew->shortcut(), QKeySequence("Shift+Ctrl+N"));
   }
 
   void commandsOnFramesLayersAndRectangles() {
@@ -459,12 +458,12 @@ class SwfFormTest : public QObject {
     QVERIFY2(shown.contains("stop();"), qPrintable(shown));
     QVERIFY(w->ScriptPane()->LineCount() > 0);
     w->ActionListUpdate();
-    QVERIFY(w->Action("ActionCopyText")->isEnabled());
+    QVERIFY(w->Actions().CopyText->isEnabled());
 
     w->SaveScriptText(s.dir.File("script.txt"));
     std::string text = qtest::ReadAll(s.dir.File("script.txt"));
     QVERIFY2(text.find("stop();\r\n") != std::string::npos, text.c_str());
-    w->Action("ActionPcode")->setChecked(true);
+    w->Actions().Pcode->setChecked(true);
     w->SaveScriptText(s.dir.File("pcode.txt"));
     text = qtest::ReadAll(s.dir.File("pcode.txt"));
     QVERIFY2(text.find("stop") != std::string::npos && text.find("stop();") == std::string::npos, text.c_str());
@@ -475,7 +474,7 @@ class SwfFormTest : public QObject {
     QCOMPARE(w->ScriptPane()->LineCount(), 0);
     QVERIFY(w->ScriptPane()->toPlainText().isEmpty());
     w->ActionListUpdate();
-    QVERIFY(!w->Action("ActionCopyText")->isEnabled());
+    QVERIFY(!w->Actions().CopyText->isEnabled());
     s.main->ActionCloseAllExecute();
   }
 

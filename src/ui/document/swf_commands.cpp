@@ -144,7 +144,7 @@ void TSwfForm::LoadAndShow(const std::string& fileName, bool& failed) {
   auto known = Answering();
   const uint8_t version = MovieVersion();
   const bool f5 = version > 4 || F5ModeDefault;
-  Action("ActionF5Mode")->setChecked(f5);
+  actions_.F5Mode->setChecked(f5);
   view_->MinVersion = f5 ? 5 : version;
   view_->BGColor = flash_->DictObj ? flash_->DictObj->GetBkgColorText() : "FFFFFF";
   Selection().Name = name;
@@ -188,7 +188,7 @@ void TSwfForm::ShowTakenOver(Flash* flash) {
   }
   const uint8_t version = MovieVersion();
   const bool f5 = version > 4 || F5ModeDefault;
-  Action("ActionF5Mode")->setChecked(f5);
+  actions_.F5Mode->setChecked(f5);
   view_->MinVersion = f5 ? 5 : version;
   view_->BGColor = flash_->DictObj ? flash_->DictObj->GetBkgColorText() : "FFFFFF";
   view_->FrameBase = Selection().FrameBase;
@@ -248,8 +248,8 @@ void TSwfForm::UpdateAll() {
   BusyGuard busy("Updating");
   SetProgress(5);
   WordWrapChanged();
-  view_->ShowUnmodifiedLayers = Action("ActionShowUnmodLayers")->isChecked();
-  view_->Colorize = Action("ActionColorize")->isChecked();
+  view_->ShowUnmodifiedLayers = actions_.ShowUnmodLayers->isChecked();
+  view_->Colorize = actions_.Colorize->isChecked();
   UpdateTimeline();
   SetProgress(10);
   UpdateFrames();
@@ -486,7 +486,7 @@ void TSwfForm::SaveScriptText(const std::string& fileName) {
     if (view_->ScriptObject) {
       try {
         DecompileObjTo(view_->ScriptObject, &lines, false, view_->DecompileVersion(), flash_->DictObj,
-                       Action("ActionPcode")->isChecked());
+                       actions_.Pcode->isChecked());
       } catch (...) {
         Warning("Error while decompiling");
       }
@@ -738,7 +738,7 @@ void TSwfForm::TimelineFrameRightClick(int mouseX, int mouseY, int32_t x, int32_
   traceInLibrary_->setEnabled(owned && owned->GetChrTag(flash_->DictObj));
   if (clickX < std::min(x, x2) || clickX > std::max(x, x2) || clickY < std::min(y, y2) || clickY > std::max(y, y2))
     return;
-  QMenu* menu = PopupMenu("PopupMenuTimeline");
+  QMenu* menu = popups_.Timeline;
   menu->actions()[4]->setText("Save selection as Swf");
   menu->popup(QPoint(mouseX, mouseY));
 }
@@ -749,7 +749,7 @@ void TSwfForm::TimelineLayerRightClick(int mouseX, int mouseY, int32_t /*x*/, in
   Layer* owned = view_->OwnedLayer;
   traceInLibrary_->setEnabled(owned && owned->GetChrTag(flash_->DictObj));
   ttlLayer* row = timeline_->LayerAt(y);
-  QMenu* menu = PopupMenu("PopupMenuTimeline");
+  QMenu* menu = popups_.Timeline;
   menu->actions()[4]->setText(QString("Save Layer %1 (depth %2)").arg(y).arg(row ? row->Depth : -1));
   menu->popup(QPoint(mouseX, mouseY));
 }

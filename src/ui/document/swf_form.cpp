@@ -72,16 +72,6 @@ constexpr int kFallbackFirstScriptColumn = 104;
 constexpr char kDefaultFontName[] = "MS Sans Serif";
 constexpr int kDefaultFontHeight = -11;
 
-// The Show keys in the order they are read and written, with their actions.
-const std::pair<const char*, const char*> kShowKeys[] = {
-    {"ShowMovieClips", "ActionShowMC"},   {"ShowButtons", "ActionShowBut"},  {"ShowGraphics", "ActionShowGra"},
-    {"ShowText", "ActionShowTxt"},        {"ShowBitmaps", "ActionShowBmp"},  {"ShowSounds", "ActionShowSnd"},
-    {"ShowFonts", "ActionShowFnt"},       {"ShowImported", "ActionShowImp"}, {"ShowVideo", "ActionShowVid"},
-    {"ShowUmodifiedFrames", "ActionShowUnmodFrames"}, {"ShowUmodifiedLayers", "ActionShowUnmodLayers"},
-    {"ShowLongActionScripts", "ActionShowLong"},      {"WordWrapActionScripts", "ActionWordWrap"},
-    {"ColorizeActionScripts", "ActionColorize"},
-};
-
 // Small pictures for the tool bar: a letter or sign on a coloured tile.
 QIcon GlyphIcon(const QString& glyph, QColor color) {
   QPixmap pm(16, 16);
@@ -98,6 +88,17 @@ QIcon GlyphIcon(const QString& glyph, QColor color) {
   p.setPen(Qt::white);
   p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, glyph);
   return QIcon(pm);
+}
+
+// Adds the actions in order, a separator for each nil.
+template <class MenuOrBar>
+void AddActions(MenuOrBar* to, std::initializer_list<QAction*> actions) {
+  for (QAction* a : actions) {
+    if (a)
+      to->addAction(a);
+    else
+      to->addSeparator();
+  }
 }
 
 QString HintOf(const char* caption) {
@@ -155,7 +156,7 @@ TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   LoadSettings();
   LastList = -1;
   Collected.fill(0);
-  view_->PcodeMode = Action("ActionPcode")->isChecked();
+  view_->PcodeMode = actions_.Pcode->isChecked();
   idle_ = std::make_unique<IdleWork>([this] { ActionListUpdate(); });
 }
 
@@ -213,40 +214,41 @@ QAction* TSwfForm::AddAction(const char* name, const char* caption, const QKeySe
   a->setCheckable(checkable);
   connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
   addAction(a);
-  actions_.emplace_back(name, a);
   return a;
 }
 
-QAction* TSwfForm::Action(const std::string& name) const {
-  for (const auto& [n, a] : actions_)
-    if (n == name) return a;
-  return nullptr;
-}
-
-QMenu* TSwfForm::PopupMenu(const std::string& name) const {
-  for (const auto& [n, m] : popups_)
-    if (n == name) return m;
-  return nullptr;
+std::array<std::pair<const char*, QAction*>, kLibraryFilterCount + 5> TSwfForm::ShowKeyActions() const {
+  std::array<std::pair<const char*, QAction*>, kLibraryFilterCount + 5> keys{};
+  for (int f = 0; f < kLibraryFilterCount; ++f)
+    keys[static_cast<size_t>(f)] = {LibraryFilterKey(static_cast<LibraryFilter>(f)), actions_.LibraryFilter[f]};
+  const std::pair<const char*, QAction*> views[] = {{"ShowUmodifiedFrames", actions_.ShowUnmodFrames},
+                                                    {"ShowUmodifiedLayers", actions_.ShowUnmodLayers},
+                                                    {"ShowLongActionScripts", actions_.ShowLong},
+                                                    {"WordWrapActionScripts", actions_.WordWrap},
+                                                    {"ColorizeActionScripts", actions_.Colorize}};
+  std::copy(std::begin(views), std::end(views), keys.begin() + kLibraryFilterCount);
+  return keys;
 }
 
 void TSwfForm::BuildActions() {
+  SwfActions& a = actions_;
   auto opt = [this](const char* name, const char* caption, QKeySequence key, const char* hint,
                     std::function<void()> body) {
     QString h = hint ? QString::fromUtf8(hint) : HintOf(caption);
     std::string hs = h.toStdString();
     return AddAction(name, caption, key, hs.c_str(), true, [this, body] { RunOption(body); });
   };
-  AddAction("ActionLoadOptions", "Load &Default Options", {}, "Load &Default Options", false,
-            [this] { ActionLoadOptionsExecute(); });
-  AddAction("ActionSaveOptions", "Save Options as D&efault", {}, "Save Options as Default", false,
-            [this] { ActionSaveOptionsExecute(); });
+  a.LoadOptions = AddAction("ActionLoadOptions", "Load &Default Options", {}, "Load &Default Options", false,
+                            [this] { ActionLoadOptionsExecute(); });
+  a.SaveOptions = AddAction("ActionSaveOptions", "Save Options as D&efault", {}, "Save Options as Default", false,
+                            [this] { ActionSaveOptionsExecute(); });
   const struct {
     const char* name;
     const char* caption;
     int key;
     const char* hint;
     int icon;  // the symbol type's own icon
-  } filters[] = {
+  } filters[kLibraryFilterCount] = {
       {"ActionShowMC", "Show Movie Clips", Qt::Key_1, "Show MovieClips", kImgMovieClip},
       {"ActionShowBut", "Show Buttons", Qt::Key_2, nullptr, kImgButton},
       {"ActionShowGra", "Show Graphics", Qt::Key_3, nullptr, kImgGraphic},
@@ -257,86 +259,92 @@ void TSwfForm::BuildActions() {
       {"ActionShowImp", "Show Imported Symbols", Qt::Key_8, nullptr, 11},
       {"ActionShowVid", "Show &Embedded Video", Qt::Key_9, "Show Embedded Video Symbols", 13},
   };
-  for (const auto& f : filters) {
-    opt(f.name, f.caption, QKeySequence(Qt::CTRL | f.key), f.hint, [this] { LibraryFilterChanged(); });
-    Action(f.name)->setIcon(SymbolIcon(f.icon));
+  for (int i = 0; i < kLibraryFilterCount; ++i) {
+    const auto& f = filters[i];
+    a.LibraryFilter[i] =
+        opt(f.name, f.caption, QKeySequence(Qt::CTRL | f.key), f.hint, [this] { LibraryFilterChanged(); });
+    a.LibraryFilter[i]->setIcon(SymbolIcon(f.icon));
   }
-  opt("ActionShowUnmodFrames", "Show Unmodified &Frames", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), nullptr,
-      [this] { ShowUnmodFramesChanged(); });
-  opt("ActionShowUnmodLayers", "Show Unmodified &Layers", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L), nullptr,
-      [this] { ShowUnmodLayersChanged(); });
-  opt("ActionShowLong", "Show Lon&g Actionscripts", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr,
-      [this] { ShowLongChanged(); });
-  opt("ActionWordWrap", "Word&wrap Actionscripts", QKeySequence(Qt::CTRL | Qt::Key_W), nullptr,
-      [this] { WordWrapChanged(); });
-  opt("ActionColorize", "Colori&ze Actionscripts", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), nullptr,
-      [this] { ColorizeChanged(); });
-  AddAction("ActionChangeFont", "C&hange Actionscript Font", {}, "Change Actionscript Font", false,
-            [this] { ActionChangeFontExecute(); });
-  opt("ActionPcode", "&Show Actions as P-code", QKeySequence(Qt::Key_F11), nullptr, [this] { PcodeChanged(); });
-  opt("ActionF5Mode", "&Force Flash 5 Mode", QKeySequence(Qt::Key_F8), nullptr, [this] { F5ModeChanged(); });
-  QAction* ena = opt("ActionEnaActs", "&Enable Actions in Preview Window", QKeySequence(Qt::CTRL | Qt::Key_F7),
-                     nullptr, [] {});
-  QAction* stop = opt("ActionStopActs", "Convert Actions to Sto&p in Preview Window",
-                      QKeySequence(Qt::CTRL | Qt::Key_P), nullptr, [] {});
-  stop->setChecked(true);
+  a.ShowUnmodFrames = opt("ActionShowUnmodFrames", "Show Unmodified &Frames",
+                          QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), nullptr, [this] { ShowUnmodFramesChanged(); });
+  a.ShowUnmodLayers = opt("ActionShowUnmodLayers", "Show Unmodified &Layers",
+                          QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_L), nullptr, [this] { ShowUnmodLayersChanged(); });
+  a.ShowLong = opt("ActionShowLong", "Show Lon&g Actionscripts", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr,
+                   [this] { ShowLongChanged(); });
+  a.WordWrap = opt("ActionWordWrap", "Word&wrap Actionscripts", QKeySequence(Qt::CTRL | Qt::Key_W), nullptr,
+                   [this] { WordWrapChanged(); });
+  a.Colorize = opt("ActionColorize", "Colori&ze Actionscripts", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), nullptr,
+                   [this] { ColorizeChanged(); });
+  a.ChangeFont = AddAction("ActionChangeFont", "C&hange Actionscript Font", {}, "Change Actionscript Font", false,
+                           [this] { ActionChangeFontExecute(); });
+  a.Pcode = opt("ActionPcode", "&Show Actions as P-code", QKeySequence(Qt::Key_F11), nullptr, [this] { PcodeChanged(); });
+  a.F5Mode = opt("ActionF5Mode", "&Force Flash 5 Mode", QKeySequence(Qt::Key_F8), nullptr, [this] { F5ModeChanged(); });
+  a.EnaActs = opt("ActionEnaActs", "&Enable Actions in Preview Window", QKeySequence(Qt::CTRL | Qt::Key_F7), nullptr,
+                  [] {});
+  a.StopActs = opt("ActionStopActs", "Convert Actions to Sto&p in Preview Window", QKeySequence(Qt::CTRL | Qt::Key_P),
+                   nullptr, [] {});
+  a.StopActs->setChecked(true);
   // The two preview options learn which of them was flipped.
-  for (QAction* a : {ena, stop}) {
-    disconnect(a, &QAction::triggered, this, nullptr);
-    connect(a, &QAction::triggered, this, [this, a] { RunOption([this, a] { PreviewActionsChanged(a); }); });
+  for (QAction* preview : {a.EnaActs, a.StopActs}) {
+    disconnect(preview, &QAction::triggered, this, nullptr);
+    connect(preview, &QAction::triggered, this,
+            [this, preview] { RunOption([this, preview] { PreviewActionsChanged(preview); }); });
   }
-  AddAction("ActionBkgColor", "Change &Background Color", QKeySequence(Qt::CTRL | Qt::Key_B),
-            "Change Background Color", false, [this] { ActionBkgColorExecute(); });
+  a.BkgColor = AddAction("ActionBkgColor", "Change &Background Color", QKeySequence(Qt::CTRL | Qt::Key_B),
+                         "Change Background Color", false, [this] { ActionBkgColorExecute(); });
 
-  AddAction("ActionMovieInfo", "&Movie Information", QKeySequence(Qt::Key_F6), "Show Movie Information", false,
-            [this] { ActionMovieInfoExecute(); });
-  AddAction("ActionCopyText", "&Copy Actionscript (as Text)", QKeySequence(Qt::Key_F9),
-            "Copy Actionscript to Clipboard (as Text)", false, [this] { ActionCopyTextExecute(); });
-  AddAction("ActionSaveText", "Sa&ve Actionscript (as Text)", QKeySequence(Qt::Key_F12),
-            "Save Actionscript to Text File", false, [this] { ActionSaveTextExecute(); });
-  AddAction("ActionOpenSelectedNew", "Open Selected in &New window", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N),
-            "Open Selected in New window", false, [this] { ActionOpenSelectedNewExecute(false); });
-  AddAction("ActionOpenSelectedNewSpecial", "Open Selected in N&ew Window Special",
-            QKeySequence(Qt::CTRL | Qt::Key_N), "Open Selected in New Window Special", false,
-            [this] { ActionOpenSelectedNewExecute(true); });
-  AddAction("ActionSaveSelected", "Sa&ve Selected as Swf", QKeySequence(Qt::CTRL | Qt::Key_F2),
-            "Save Selected Object as Swf", false, [this] { ActionSaveSelectedExecute(); });
-  AddAction("ActionHexView", "&Hex View", {}, nullptr, false, [this] { ActionHexViewExecute(); });
-  AddAction("ActionTraceSelected", "&Trace Selected", QKeySequence(Qt::CTRL | Qt::Key_T),
-            "Trace Selected in This Window", false, [this] { ActionTraceSelectedExecute(); });
-  AddAction("ActionCopyInsNam", "&Copy Name to Clipboard", {}, nullptr, false, [this] { CopyNameOfRow(); });
-  AddAction("ActionCopyFrLab", "&Copy Name to Clipboard", {}, nullptr, false, [this] { CopyNameOfRow(); });
-  AddAction("ActionCopyValue", "&Copy Value to Clipboard", {}, nullptr, false, [this] { ActionCopyValueExecute(); });
-  QAction* colAni = AddAction("ActionColAni", "Colorize &Animations", {}, nullptr, true, [this] {
+  a.MovieInfo = AddAction("ActionMovieInfo", "&Movie Information", QKeySequence(Qt::Key_F6), "Show Movie Information",
+                          false, [this] { ActionMovieInfoExecute(); });
+  a.CopyText = AddAction("ActionCopyText", "&Copy Actionscript (as Text)", QKeySequence(Qt::Key_F9),
+                         "Copy Actionscript to Clipboard (as Text)", false, [this] { ActionCopyTextExecute(); });
+  a.SaveText = AddAction("ActionSaveText", "Sa&ve Actionscript (as Text)", QKeySequence(Qt::Key_F12),
+                         "Save Actionscript to Text File", false, [this] { ActionSaveTextExecute(); });
+  a.OpenSelectedNew = AddAction("ActionOpenSelectedNew", "Open Selected in &New window",
+                                QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N), "Open Selected in New window", false,
+                                [this] { ActionOpenSelectedNewExecute(false); });
+  a.OpenSelectedNewSpecial = AddAction("ActionOpenSelectedNewSpecial", "Open Selected in N&ew Window Special",
+                                       QKeySequence(Qt::CTRL | Qt::Key_N), "Open Selected in New Window Special",
+                                       false, [this] { ActionOpenSelectedNewExecute(true); });
+  a.SaveSelected = AddAction("ActionSaveSelected", "Sa&ve Selected as Swf", QKeySequence(Qt::CTRL | Qt::Key_F2),
+                             "Save Selected Object as Swf", false, [this] { ActionSaveSelectedExecute(); });
+  a.HexView = AddAction("ActionHexView", "&Hex View", {}, nullptr, false, [this] { ActionHexViewExecute(); });
+  a.TraceSelected = AddAction("ActionTraceSelected", "&Trace Selected", QKeySequence(Qt::CTRL | Qt::Key_T),
+                              "Trace Selected in This Window", false, [this] { ActionTraceSelectedExecute(); });
+  a.CopyInsNam =
+      AddAction("ActionCopyInsNam", "&Copy Name to Clipboard", {}, nullptr, false, [this] { CopyNameOfRow(); });
+  a.CopyFrLab = AddAction("ActionCopyFrLab", "&Copy Name to Clipboard", {}, nullptr, false, [this] { CopyNameOfRow(); });
+  a.CopyValue = AddAction("ActionCopyValue", "&Copy Value to Clipboard", {}, nullptr, false,
+                          [this] { ActionCopyValueExecute(); });
+  a.ColAni = AddAction("ActionColAni", "Colorize &Animations", {}, nullptr, true, [this] {
     if (timeline_->LayerCount() > 0) tlForm1_->SetColorMode(0);
   });
-  QAction* colSym = AddAction("ActionColSymTyp", "Colorize Symbol &Types", {}, nullptr, true, [this] {
+  a.ColSymTyp = AddAction("ActionColSymTyp", "Colorize Symbol &Types", {}, nullptr, true, [this] {
     if (timeline_->LayerCount() > 0) tlForm1_->SetColorMode(1);
   });
   auto* group = new QActionGroup(this);
-  group->addAction(colAni);
-  group->addAction(colSym);
-  colAni->setChecked(true);
-  AddAction("ActionLegend", "View/Hide Le&gend", {}, nullptr, false, [this] {
+  group->addAction(a.ColAni);
+  group->addAction(a.ColSymTyp);
+  a.ColAni->setChecked(true);
+  a.Legend = AddAction("ActionLegend", "View/Hide Le&gend", {}, nullptr, false, [this] {
     if (timeline_->LayerCount() > 0) tlForm1_->ViewLegend1Click();
   });
 
   const struct {
-    const char* name;
+    QAction* action;
     const char* glyph;
     QColor color;
   } icons[] = {
-      {"ActionMovieInfo", "i", QColor(0x20, 0x60, 0xC0)},     {"ActionBkgColor", "B", QColor(0xC0, 0x60, 0x20)},
-      {"ActionEnaActs", "A", QColor(0x20, 0x90, 0x40)},       {"ActionStopActs", "S", QColor(0xB0, 0x30, 0x30)},
-      {"ActionShowUnmodFrames", "F", QColor(0x60, 0x60, 0x90)}, {"ActionShowUnmodLayers", "L", QColor(0x60, 0x60, 0x90)},
-      {"ActionChangeFont", "Aa", QColor(0x50, 0x50, 0x50)},   {"ActionShowLong", "..", QColor(0x50, 0x50, 0x50)},
-      {"ActionWordWrap", "W", QColor(0x50, 0x50, 0x50)},      {"ActionColorize", "C", QColor(0xA0, 0x40, 0xA0)},
-      {"ActionPcode", "P", QColor(0x30, 0x70, 0x70)},         {"ActionF5Mode", "5", QColor(0x30, 0x70, 0x70)},
-      {"ActionCopyText", "Cp", QColor(0x40, 0x80, 0x40)},     {"ActionSaveText", "Sv", QColor(0x40, 0x80, 0x40)},
-      {"ActionOpenSelectedNew", "N", QColor(0x20, 0x50, 0xA0)}, {"ActionOpenSelectedNewSpecial", "N*", QColor(0x20, 0x50, 0xA0)},
-      {"ActionTraceSelected", "T", QColor(0x90, 0x70, 0x10)}, {"ActionSaveSelected", "Sw", QColor(0x20, 0x50, 0xA0)},
+      {a.MovieInfo, "i", QColor(0x20, 0x60, 0xC0)},       {a.BkgColor, "B", QColor(0xC0, 0x60, 0x20)},
+      {a.EnaActs, "A", QColor(0x20, 0x90, 0x40)},         {a.StopActs, "S", QColor(0xB0, 0x30, 0x30)},
+      {a.ShowUnmodFrames, "F", QColor(0x60, 0x60, 0x90)}, {a.ShowUnmodLayers, "L", QColor(0x60, 0x60, 0x90)},
+      {a.ChangeFont, "Aa", QColor(0x50, 0x50, 0x50)},     {a.ShowLong, "..", QColor(0x50, 0x50, 0x50)},
+      {a.WordWrap, "W", QColor(0x50, 0x50, 0x50)},        {a.Colorize, "C", QColor(0xA0, 0x40, 0xA0)},
+      {a.Pcode, "P", QColor(0x30, 0x70, 0x70)},           {a.F5Mode, "5", QColor(0x30, 0x70, 0x70)},
+      {a.CopyText, "Cp", QColor(0x40, 0x80, 0x40)},       {a.SaveText, "Sv", QColor(0x40, 0x80, 0x40)},
+      {a.OpenSelectedNew, "N", QColor(0x20, 0x50, 0xA0)}, {a.OpenSelectedNewSpecial, "N*", QColor(0x20, 0x50, 0xA0)},
+      {a.TraceSelected, "T", QColor(0x90, 0x70, 0x10)},   {a.SaveSelected, "Sw", QColor(0x20, 0x50, 0xA0)},
   };
-  for (const auto& i : icons) Action(i.name)->setIcon(GlyphIcon(QString::fromUtf8(i.glyph), i.color));
+  for (const auto& i : icons) i.action->setIcon(GlyphIcon(QString::fromUtf8(i.glyph), i.color));
 }
 
 void TSwfForm::BuildLayout() {
@@ -348,17 +356,11 @@ void TSwfForm::BuildLayout() {
   toolBar_ = new QToolBar("SwfToolBar", this);
   toolBar_->setObjectName("SwfToolBar");
   toolBar_->setIconSize(QSize(16, 16));
-  const char* bar[] = {"ActionMovieInfo", "ActionBkgColor", nullptr, "ActionEnaActs", "ActionStopActs", nullptr,
-                       "ActionShowUnmodFrames", "ActionShowUnmodLayers", nullptr, "ActionChangeFont",
-                       "ActionShowLong", "ActionWordWrap", "ActionColorize", "ActionPcode", "ActionF5Mode", nullptr,
-                       "ActionCopyText", "ActionSaveText", nullptr, "ActionOpenSelectedNew",
-                       "ActionOpenSelectedNewSpecial", "ActionTraceSelected", "ActionSaveSelected"};
-  for (const char* name : bar) {
-    if (name)
-      toolBar_->addAction(Action(name));
-    else
-      toolBar_->addSeparator();
-  }
+  const SwfActions& a = actions_;
+  AddActions(toolBar_, {a.MovieInfo, a.BkgColor, nullptr, a.EnaActs, a.StopActs, nullptr, a.ShowUnmodFrames,
+                        a.ShowUnmodLayers, nullptr, a.ChangeFont, a.ShowLong, a.WordWrap, a.Colorize, a.Pcode,
+                        a.F5Mode, nullptr, a.CopyText, a.SaveText, nullptr, a.OpenSelectedNew,
+                        a.OpenSelectedNewSpecial, a.TraceSelected, a.SaveSelected});
   outer->addWidget(toolBar_);
 
   mainSplit_ = new QSplitter(Qt::Vertical, this);
@@ -434,9 +436,7 @@ void TSwfForm::BuildLayout() {
   libraryToolBar_->setObjectName("LibraryToolBar");
   libraryToolBar_->setIconSize(QSize(16, 16));
   libraryToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  for (const char* name : {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
-                           "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"})
-    libraryToolBar_->addAction(Action(name));
+  for (QAction* filter : a.LibraryFilter) libraryToolBar_->addAction(filter);
   ll->addWidget(libraryToolBar_);
   ll->addWidget(makeList(kLibraryList, sheetLibrary), 1);
   tabs_->addTab(sheetLibrary, "&Library");
@@ -535,113 +535,88 @@ void TSwfForm::BuildLayout() {
 }
 
 void TSwfForm::BuildMenus() {
+  const SwfActions& a = actions_;
   utilityMenu_ = new QMenu("&Utility", this);
-  const char* utility[] = {"ActionMovieInfo", "ActionBkgColor", nullptr, "ActionCopyText", "ActionSaveText", nullptr,
-                           "ActionOpenSelectedNew", "ActionOpenSelectedNewSpecial", "ActionTraceSelected",
-                           "ActionSaveSelected"};
-  for (const char* name : utility) {
-    if (name)
-      utilityMenu_->addAction(Action(name));
-    else
-      utilityMenu_->addSeparator();
-  }
+  AddActions(utilityMenu_, {a.MovieInfo, a.BkgColor, nullptr, a.CopyText, a.SaveText, nullptr, a.OpenSelectedNew,
+                            a.OpenSelectedNewSpecial, a.TraceSelected, a.SaveSelected});
   optionsMenu_ = new QMenu("&Options", this);
-  QMenu* tl = optionsMenu_->addMenu("&Timeline View Options");
-  tl->addAction(Action("ActionColAni"));
-  tl->addAction(Action("ActionColSymTyp"));
-  tl->addSeparator();
-  tl->addAction(Action("ActionLegend"));
-  QMenu* fr = optionsMenu_->addMenu("&Frames View Options");
-  fr->addAction(Action("ActionShowUnmodFrames"));
-  fr->addAction(Action("ActionShowUnmodLayers"));
+  AddActions(optionsMenu_->addMenu("&Timeline View Options"), {a.ColAni, a.ColSymTyp, nullptr, a.Legend});
+  AddActions(optionsMenu_->addMenu("&Frames View Options"), {a.ShowUnmodFrames, a.ShowUnmodLayers});
   QMenu* lib = optionsMenu_->addMenu("&Library View Options");
-  for (const char* name : {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
-                           "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"})
-    lib->addAction(Action(name));
-  QMenu* as = optionsMenu_->addMenu("&Actionscript View Options");
-  for (const char* name : {"ActionChangeFont", "ActionShowLong", "ActionWordWrap", "ActionColorize", "ActionPcode",
-                           "ActionF5Mode"})
-    as->addAction(Action(name));
-  QMenu* pv = optionsMenu_->addMenu("&Preview Window Options");
-  pv->addAction(Action("ActionEnaActs"));
-  pv->addAction(Action("ActionStopActs"));
+  for (QAction* filter : a.LibraryFilter) lib->addAction(filter);
+  AddActions(optionsMenu_->addMenu("&Actionscript View Options"),
+             {a.ChangeFont, a.ShowLong, a.WordWrap, a.Colorize, a.Pcode, a.F5Mode});
+  AddActions(optionsMenu_->addMenu("&Preview Window Options"), {a.EnaActs, a.StopActs});
 }
 
 std::vector<QMenu*> TSwfForm::MergedMenus() const { return {utilityMenu_, optionsMenu_}; }
 
 void TSwfForm::BuildPopupMenus() {
+  const SwfActions& a = actions_;
   // An item with its own caption that runs a command and follows its enabling.
-  auto proxy = [this](QMenu* menu, const char* caption, const char* target, std::function<void()> run = nullptr) {
-    QAction* source = Action(target);
-    auto* a = menu->addAction(QString::fromUtf8(caption));
+  auto proxy = [this](QMenu* menu, const char* caption, QAction* source, std::function<void()> run = nullptr) {
+    auto* item = menu->addAction(QString::fromUtf8(caption));
     if (run)
-      connect(a, &QAction::triggered, this, std::move(run));
+      connect(item, &QAction::triggered, this, std::move(run));
     else
-      connect(a, &QAction::triggered, source, &QAction::trigger);
-    proxies_.emplace_back(a, source);
-    return a;
+      connect(item, &QAction::triggered, source, &QAction::trigger);
+    proxies_.emplace_back(item, source);
+    return item;
   };
   auto make = [this](const char* name) {
     auto* m = new QMenu(this);
     m->setObjectName(name);
-    popups_.emplace_back(name, m);
     return m;
   };
   auto trace = [this](bool alternative) {
     return [this, alternative] { TraceSelected(view_->SelectedRow, alternative); };
   };
 
-  QMenu* m = make("PopupMenuFrames");
-  m->setDefaultAction(proxy(m, "Trace in Timeline", "ActionTraceSelected"));
-  proxy(m, "Open in &New Window", "ActionOpenSelectedNew");
-  proxy(m, "Sa&ve as Swf", "ActionSaveSelected");
-  m->addSeparator();
-  m->addAction(Action("ActionShowUnmodFrames"));
-  m->addAction(Action("ActionMovieInfo"));
+  QMenu* m = popups_.Frames = make("PopupMenuFrames");
+  m->setDefaultAction(proxy(m, "Trace in Timeline", a.TraceSelected));
+  proxy(m, "Open in &New Window", a.OpenSelectedNew);
+  proxy(m, "Sa&ve as Swf", a.SaveSelected);
+  AddActions(m, {nullptr, a.ShowUnmodFrames, a.MovieInfo});
 
-  m = make("PopupMenuLayers");
-  m->setDefaultAction(proxy(m, "Trace in Library", "ActionTraceSelected"));
-  proxy(m, "Trace in &Timeline", "ActionTraceSelected", trace(true));
-  proxy(m, "Open in N&ew Window Special", "ActionOpenSelectedNewSpecial");
-  proxy(m, "Open in &New window", "ActionOpenSelectedNew");
-  proxy(m, "Sa&ve as Swf", "ActionSaveSelected");
-  m->addSeparator();
-  m->addAction(Action("ActionShowUnmodLayers"));
+  m = popups_.Layers = make("PopupMenuLayers");
+  m->setDefaultAction(proxy(m, "Trace in Library", a.TraceSelected));
+  proxy(m, "Trace in &Timeline", a.TraceSelected, trace(true));
+  proxy(m, "Open in N&ew Window Special", a.OpenSelectedNewSpecial);
+  proxy(m, "Open in &New window", a.OpenSelectedNew);
+  proxy(m, "Sa&ve as Swf", a.SaveSelected);
+  AddActions(m, {nullptr, a.ShowUnmodLayers});
 
-  m = make("PopupMenuTimeline");
-  proxy(m, "Trace in Frames", "ActionTraceSelected");
+  m = popups_.Timeline = make("PopupMenuTimeline");
+  proxy(m, "Trace in Frames", a.TraceSelected);
   traceInLibrary_ = m->addAction("Trace in &Library");
   connect(traceInLibrary_, &QAction::triggered, this, trace(true));
-  proxy(m, "Open Selection in N&ew Window Special", "ActionOpenSelectedNewSpecial");
-  proxy(m, "Open Selection in &New window", "ActionOpenSelectedNew");
-  proxy(m, "Sa&ve Selection as Swf", "ActionSaveSelected");
+  proxy(m, "Open Selection in N&ew Window Special", a.OpenSelectedNewSpecial);
+  proxy(m, "Open Selection in &New window", a.OpenSelectedNew);
+  proxy(m, "Sa&ve Selection as Swf", a.SaveSelected);
   m->addSeparator();
   QAction* saveLayers = m->addAction("Save All &Layers as Swf");
   connect(saveLayers, &QAction::triggered, this, [] {
     if (MainForm) MainForm->ActionSaveLayersExecute();
   });
 
-  m = make("PopupMenuLib");
-  m->setDefaultAction(proxy(m, "Open in N&ew Window Special", "ActionOpenSelectedNewSpecial"));
-  proxy(m, "Open in &New Window", "ActionOpenSelectedNew");
-  proxy(m, "Trace in &Timeline", "ActionTraceSelected", trace(true));
-  proxy(m, "Trace in &Frames", "ActionTraceSelected");
-  proxy(m, "Sa&ve as Swf", "ActionSaveSelected");
-  m->addAction(Action("ActionHexView"));
-  m->addSeparator();
+  m = popups_.Library = make("PopupMenuLib");
+  m->setDefaultAction(proxy(m, "Open in N&ew Window Special", a.OpenSelectedNewSpecial));
+  proxy(m, "Open in &New Window", a.OpenSelectedNew);
+  proxy(m, "Trace in &Timeline", a.TraceSelected, trace(true));
+  proxy(m, "Trace in &Frames", a.TraceSelected);
+  proxy(m, "Sa&ve as Swf", a.SaveSelected);
+  AddActions(m, {a.HexView, nullptr});
   QAction* saveSymbols = m->addAction("Save All &Library Symbols as Swf");
   connect(saveSymbols, &QAction::triggered, this, [] {
     if (MainForm) MainForm->ActionSaveSymbolsExecute();
   });
 
-  m = make("PopupMenuAS");
-  m->setDefaultAction(proxy(m, "&Trace", "ActionTraceSelected"));
-  openSpecialScript_ = proxy(m, "Open in N&ew Window Special", "ActionOpenSelectedNewSpecial");
-  proxy(m, "Open in &New window", "ActionOpenSelectedNew");
-  proxy(m, "Sa&ve as Swf", "ActionSaveSelected");
-  m->addAction(Action("ActionSaveText"));
-  m->addAction(Action("ActionCopyText"));
-  m->addSeparator();
+  m = popups_.Scripts = make("PopupMenuAS");
+  m->setDefaultAction(proxy(m, "&Trace", a.TraceSelected));
+  openSpecialScript_ = proxy(m, "Open in N&ew Window Special", a.OpenSelectedNewSpecial);
+  proxy(m, "Open in &New window", a.OpenSelectedNew);
+  proxy(m, "Sa&ve as Swf", a.SaveSelected);
+  AddActions(m, {a.SaveText, a.CopyText, nullptr});
   QAction* report = m->addAction("Save Swf Data as Text");
   connect(report, &QAction::triggered, this, [] {
     if (MainForm) MainForm->ActionSaveTextExecute();
@@ -649,46 +624,43 @@ void TSwfForm::BuildPopupMenus() {
   connect(m, &QMenu::aboutToShow, this, [this] { PopupMenuASPopup(); });
   connect(m, &QMenu::aboutToHide, this, [this] { scriptRowIsButton_.reset(); });
 
-  m = make("PopupMenuInsNam");
-  m->setDefaultAction(proxy(m, "&Trace", "ActionTraceSelected"));
-  proxy(m, "Open Frame in &New Window", "ActionOpenSelectedNew");
-  proxy(m, "Sa&ve Frame as Swf", "ActionSaveSelected");
-  m->addAction(Action("ActionCopyInsNam"));
+  m = popups_.InstanceNames = make("PopupMenuInsNam");
+  m->setDefaultAction(proxy(m, "&Trace", a.TraceSelected));
+  proxy(m, "Open Frame in &New Window", a.OpenSelectedNew);
+  proxy(m, "Sa&ve Frame as Swf", a.SaveSelected);
+  m->addAction(a.CopyInsNam);
 
-  m = make("PopupMenuFrLab");
-  m->setDefaultAction(proxy(m, "&Trace", "ActionTraceSelected"));
-  proxy(m, "Open Frame in &New window", "ActionOpenSelectedNew");
-  proxy(m, "Sa&ve Frame as Swf", "ActionSaveSelected");
-  m->addAction(Action("ActionCopyFrLab"));
+  m = popups_.FrameLabels = make("PopupMenuFrLab");
+  m->setDefaultAction(proxy(m, "&Trace", a.TraceSelected));
+  proxy(m, "Open Frame in &New window", a.OpenSelectedNew);
+  proxy(m, "Sa&ve Frame as Swf", a.SaveSelected);
+  m->addAction(a.CopyFrLab);
 
-  m = make("PopupMenuSpeTag");
-  m->setDefaultAction(proxy(m, "&Hex View", "ActionHexView"));
-  proxy(m, "&Trace", "ActionTraceSelected");
-  proxy(m, "Sa&ve as Swf", "ActionSaveSelected");
+  m = popups_.SpecialTags = make("PopupMenuSpeTag");
+  m->setDefaultAction(proxy(m, "&Hex View", a.HexView));
+  proxy(m, "&Trace", a.TraceSelected);
+  proxy(m, "Sa&ve as Swf", a.SaveSelected);
 
-  m = make("PopupMenuRichEdit");
-  for (const char* name : {"ActionCopyText", "ActionSaveText", "ActionChangeFont", "ActionShowLong",
-                           "ActionWordWrap", "ActionColorize", "ActionPcode", "ActionF5Mode"})
-    m->addAction(Action(name));
+  popups_.ScriptPane = make("PopupMenuRichEdit");
+  AddActions(popups_.ScriptPane,
+             {a.CopyText, a.SaveText, a.ChangeFont, a.ShowLong, a.WordWrap, a.Colorize, a.Pcode, a.F5Mode});
 
-  m = make("PopupMenuInfo");
-  m->addAction(Action("ActionCopyValue"));
+  popups_.Properties = make("PopupMenuInfo");
+  popups_.Properties->addAction(a.CopyValue);
 
-  const std::pair<ListViewId, const char*> owners[] = {
-      {kFramesList, "PopupMenuFrames"},        {kLayersList, "PopupMenuLayers"},
-      {kLibraryList, "PopupMenuLib"},          {kActionScriptsList, "PopupMenuAS"},
-      {kInstanceNamesList, "PopupMenuInsNam"}, {kFrameLabelsList, "PopupMenuFrLab"},
-      {kSpecialTagsList, "PopupMenuSpeTag"},   {kObjInfoList, "PopupMenuInfo"}};
-  for (const auto& [id, name] : owners) {
+  const std::pair<ListViewId, QMenu*> owners[] = {
+      {kFramesList, popups_.Frames},          {kLayersList, popups_.Layers},
+      {kLibraryList, popups_.Library},        {kActionScriptsList, popups_.Scripts},
+      {kInstanceNamesList, popups_.InstanceNames}, {kFrameLabelsList, popups_.FrameLabels},
+      {kSpecialTagsList, popups_.SpecialTags}, {kObjInfoList, popups_.Properties}};
+  for (const auto& [id, menu] : owners) {
     QTreeView* list = lists_[id];
-    QMenu* menu = PopupMenu(name);
     connect(list, &QWidget::customContextMenuRequested, this, [list, menu](const QPoint& p) {
       menu->popup(list->viewport()->mapToGlobal(p));
     });
   }
-  QMenu* rich = PopupMenu("PopupMenuRichEdit");
   connect(script_, &QWidget::customContextMenuRequested, this,
-          [this, rich](const QPoint& p) { rich->popup(script_->mapToGlobal(p)); });
+          [this, rich = popups_.ScriptPane](const QPoint& p) { rich->popup(script_->mapToGlobal(p)); });
 
   connect(tlForm1_, &TtlForm::FrameRightClick, this,
           [this](int mx, int my, int32_t x, int32_t y, int32_t x2, int32_t y2, int32_t cx, int32_t cy) {
@@ -785,9 +757,9 @@ void TSwfForm::SetFallbackSettings() {
     if (i == kActionScriptsList) widths_[i][0] = kFallbackFirstScriptColumn;
     ApplyColumnWidths(static_cast<ListViewId>(i));
   }
-  for (const auto& [key, action] : kShowKeys) Action(action)->setChecked(true);
+  for (const auto& [key, action] : ShowKeyActions()) action->setChecked(true);
   saveASDialog_.InitialDir.clear();
-  Action("ActionPcode")->setChecked(false);
+  actions_.Pcode->setChecked(false);
   savedState_ = 0;
 }
 
@@ -804,12 +776,12 @@ void TSwfForm::LoadSettings() {
     int frames = ini.ReadInteger(kSectionSwf, "FramesListViewWidth", kDefaultFramesWidth);
     SetPanelSizes(bot, right, frames);
     ReadColumnWidths(ini);
-    for (const auto& [key, action] : kShowKeys) Action(action)->setChecked(ini.ReadBool(kSectionSwf, key, true));
+    for (const auto& [key, action] : ShowKeyActions()) action->setChecked(ini.ReadBool(kSectionSwf, key, true));
     WordWrapChanged();
     int colorMode = ini.ReadInteger(kSectionSwf, "TimelineColorize", tlForm1_->Frames1()->ColorMode);
     tlForm1_->SetColorMode(colorMode != 0 ? 1 : 0);
-    Action(colorMode != 0 ? "ActionColSymTyp" : "ActionColAni")->setChecked(true);
-    Action("ActionPcode")->setChecked(ini.ReadBool(kSectionSwf, "PcodeMode", false));
+    (colorMode != 0 ? actions_.ColSymTyp : actions_.ColAni)->setChecked(true);
+    actions_.Pcode->setChecked(ini.ReadBool(kSectionSwf, "PcodeMode", false));
     std::string dir = ini.ReadString(kSectionSwf, "SaveASDir", "");
     if (dir != "*") saveASDialog_.InitialDir = dir;
 
@@ -848,12 +820,12 @@ void TSwfForm::SaveSettings() {
     for (int c = 0; c < static_cast<int>(widths_[i].size()); ++c)
       ini.WriteInteger(kSectionSwf, std::string(kColumns[i].Name) + "Column" + std::to_string(c) + "Width",
                        widths_[i][static_cast<size_t>(c)]);
-  for (const auto& [key, action] : kShowKeys) ini.WriteBool(kSectionSwf, key, Action(action)->isChecked());
+  for (const auto& [key, action] : ShowKeyActions()) ini.WriteBool(kSectionSwf, key, action->isChecked());
   ini.WriteString(kSectionSwf, "FontName", fontName_);
   ini.WriteInteger(kSectionSwf, "FontHeight", fontHeight_);
   ini.WriteInteger(kSectionSwf, "FontCharset", fontCharset_ & 0xFF);
   ini.WriteInteger(kSectionSwf, "FontStyle", fontStyle_ & 0x7F);
-  ini.WriteBool(kSectionSwf, "PcodeMode", Action("ActionPcode")->isChecked());
+  ini.WriteBool(kSectionSwf, "PcodeMode", actions_.Pcode->isChecked());
   ini.WriteInteger(kSectionSwf, "TimelineColorize", tlForm1_->Frames1()->ColorMode);
 }
 
@@ -913,7 +885,7 @@ void TSwfForm::ActionLoadOptionsExecute() {
   if (!AskYesNo(this, kAppTitle, "Load default options and layout?")) return;
   RunOption([this] {
     LoadSettings();
-    view_->PcodeMode = Action("ActionPcode")->isChecked();
+    view_->PcodeMode = actions_.Pcode->isChecked();
     UpdateAll();
     SetActivePage(kPageFrames);
     FocusFirstFrame(false);
@@ -941,7 +913,7 @@ void TSwfForm::ShowUnmodFramesChanged() {
 }
 
 void TSwfForm::ShowUnmodLayersChanged() {
-  view_->ShowUnmodifiedLayers = Action("ActionShowUnmodLayers")->isChecked();
+  view_->ShowUnmodifiedLayers = actions_.ShowUnmodLayers->isChecked();
   FramesListViewSelectItem();
   SetActivePage(kPageFrames);
   lists_[kFramesList]->setFocus();
@@ -951,17 +923,17 @@ void TSwfForm::ShowUnmodLayersChanged() {
 void TSwfForm::ShowLongChanged() { UpdateSelection(kUpdateScriptOnly); }
 
 void TSwfForm::WordWrapChanged() {
-  const bool wrap = Action("ActionWordWrap")->isChecked();
+  const bool wrap = actions_.WordWrap->isChecked();
   script_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TSwfForm::ColorizeChanged() {
-  view_->Colorize = Action("ActionColorize")->isChecked();
+  view_->Colorize = actions_.Colorize->isChecked();
   UpdateSelection(kUpdateScriptOnly);
 }
 
 void TSwfForm::PcodeChanged() {
-  view_->PcodeMode = Action("ActionPcode")->isChecked();
+  view_->PcodeMode = actions_.Pcode->isChecked();
   UpdateSelection(kUpdateScriptOnly);
 }
 
@@ -970,7 +942,7 @@ uint8_t TSwfForm::MovieVersion() const {
 }
 
 void TSwfForm::F5ModeChanged() {
-  QAction* a = Action("ActionF5Mode");
+  QAction* a = actions_.F5Mode;
   if (MovieVersion() >= 5) {
     // A movie of version 5 on is always read as Flash 5.
     a->setChecked(true);
@@ -981,8 +953,8 @@ void TSwfForm::F5ModeChanged() {
 }
 
 void TSwfForm::PreviewActionsChanged(QAction* flipped) {
-  QAction* ena = Action("ActionEnaActs");
-  QAction* stop = Action("ActionStopActs");
+  QAction* ena = actions_.EnaActs;
+  QAction* stop = actions_.StopActs;
   if (ena->isChecked() && stop->isChecked()) (flipped == ena ? stop : ena)->setChecked(false);
   view_->PreviewActions = stop->isChecked() ? 1 : ena->isChecked() ? 0 : 2;
   UpdateSelection(kUpdatePreviewOnly);
@@ -995,31 +967,31 @@ void TSwfForm::ActionListUpdate() {
     if (a->isEnabled() != on) a->setEnabled(on);
   };
   const bool script = view_->ScriptObject && script_->LineCount() > 0;
-  set(Action("ActionCopyText"), script);
-  set(Action("ActionSaveText"), script);
+  set(actions_.CopyText, script);
+  set(actions_.SaveText, script);
   BaseObj* save = view_->SaveObject;
   // Symbols are built only once the symbol builder is there.
   const bool symbolBuilder = static_cast<bool>(BuildSymbolMovie);
   const bool isTag = save && save->ObjID == kTag;
   const bool openable = save && !Selection().Special && (!isTag || symbolBuilder);
-  set(Action("ActionOpenSelectedNew"), openable);
+  set(actions_.OpenSelectedNew, openable);
   const bool specialOpenable =
       save && !Selection().Special && symbolBuilder;
-  set(Action("ActionOpenSelectedNewSpecial"), specialOpenable);
-  set(Action("ActionTraceSelected"), view_->SelectedRow != nullptr);
-  set(Action("ActionCopyInsNam"), view_->SelectedRow != nullptr);
-  set(Action("ActionCopyFrLab"), view_->SelectedRow != nullptr);
-  set(Action("ActionSaveSelected"), save && (!isTag || static_cast<bool>(SaveSymbolMovie)));
+  set(actions_.OpenSelectedNewSpecial, specialOpenable);
+  set(actions_.TraceSelected, view_->SelectedRow != nullptr);
+  set(actions_.CopyInsNam, view_->SelectedRow != nullptr);
+  set(actions_.CopyFrLab, view_->SelectedRow != nullptr);
+  set(actions_.SaveSelected, save && (!isTag || static_cast<bool>(SaveSymbolMovie)));
   QTreeWidgetItem* info = infoList_->currentItem();
-  set(Action("ActionCopyValue"), info && info->isSelected() && !info->text(1).isEmpty());
+  set(actions_.CopyValue, info && info->isSelected() && !info->text(1).isEmpty());
   const bool timeline = timeline_->LayerCount() > 0;
-  for (const char* name : {"ActionColAni", "ActionColSymTyp", "ActionLegend"}) set(Action(name), timeline);
+  for (QAction* a : {actions_.ColAni, actions_.ColSymTyp, actions_.Legend}) set(a, timeline);
   if (timeline) {
     const bool byType = tlForm1_->Frames1()->ColorMode != 0;
-    if (Action("ActionColSymTyp")->isChecked() != byType) Action("ActionColSymTyp")->setChecked(byType);
-    if (Action("ActionColAni")->isChecked() == byType) Action("ActionColAni")->setChecked(!byType);
+    if (actions_.ColSymTyp->isChecked() != byType) actions_.ColSymTyp->setChecked(byType);
+    if (actions_.ColAni->isChecked() == byType) actions_.ColAni->setChecked(!byType);
   }
-  set(Action("ActionHexView"), IsTagRow(view_->SelectedRow));
+  set(actions_.HexView, IsTagRow(view_->SelectedRow));
   for (const auto& [proxy, source] : proxies_)
     set(proxy, source->isEnabled() && (proxy != openSpecialScript_ || scriptRowIsButton_.value_or(true)));
 }

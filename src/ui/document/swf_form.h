@@ -96,6 +96,55 @@ using SymbolMovieSaver = std::function<void(Tag* tag, const std::string& fileNam
 extern SymbolMovieBuilder BuildSymbolMovie;
 extern SymbolMovieSaver SaveSymbolMovie;
 
+// The window's commands. Each keeps its object name ("ActionShowMC" for the
+// first library filter, "ActionPcode", ...): the member name is that name
+// without "Action".
+struct SwfActions {
+  QAction* LoadOptions = nullptr;
+  QAction* SaveOptions = nullptr;
+  // ActionShowMC, ActionShowBut, ... ActionShowVid, by filter.
+  std::array<QAction*, kLibraryFilterCount> LibraryFilter{};
+  QAction* ShowUnmodFrames = nullptr;
+  QAction* ShowUnmodLayers = nullptr;
+  QAction* ShowLong = nullptr;
+  QAction* WordWrap = nullptr;
+  QAction* Colorize = nullptr;
+  QAction* ChangeFont = nullptr;
+  QAction* Pcode = nullptr;
+  QAction* F5Mode = nullptr;
+  QAction* EnaActs = nullptr;
+  QAction* StopActs = nullptr;
+  QAction* BkgColor = nullptr;
+  QAction* MovieInfo = nullptr;
+  QAction* CopyText = nullptr;
+  QAction* SaveText = nullptr;
+  QAction* OpenSelectedNew = nullptr;
+  QAction* OpenSelectedNewSpecial = nullptr;
+  QAction* SaveSelected = nullptr;
+  QAction* HexView = nullptr;
+  QAction* TraceSelected = nullptr;
+  QAction* CopyInsNam = nullptr;
+  QAction* CopyFrLab = nullptr;
+  QAction* CopyValue = nullptr;
+  QAction* ColAni = nullptr;
+  QAction* ColSymTyp = nullptr;
+  QAction* Legend = nullptr;
+};
+
+// The window's pop-up menus, with their object names.
+struct SwfPopupMenus {
+  QMenu* Frames = nullptr;         // PopupMenuFrames
+  QMenu* Layers = nullptr;         // PopupMenuLayers
+  QMenu* Timeline = nullptr;       // PopupMenuTimeline
+  QMenu* Library = nullptr;        // PopupMenuLib
+  QMenu* Scripts = nullptr;        // PopupMenuAS
+  QMenu* InstanceNames = nullptr;  // PopupMenuInsNam
+  QMenu* FrameLabels = nullptr;    // PopupMenuFrLab
+  QMenu* SpecialTags = nullptr;    // PopupMenuSpeTag
+  QMenu* ScriptPane = nullptr;     // PopupMenuRichEdit
+  QMenu* Properties = nullptr;     // PopupMenuInfo
+};
+
 class TSwfForm : public SwfWindow {
  public:
   explicit TSwfForm(QWidget* parent = nullptr);
@@ -139,10 +188,8 @@ class TSwfForm : public SwfWindow {
   QToolBar* LibraryToolBar() const { return libraryToolBar_; }
   QMenu* UtilityMenu() const { return utilityMenu_; }
   QMenu* OptionsMenu() const { return optionsMenu_; }
-  // The window's commands by their names ("ActionMovieInfo", ...).
-  QAction* Action(const std::string& name) const;
-  // The pop-up menus by their names ("PopupMenuFrames", ...).
-  QMenu* PopupMenu(const std::string& name) const;
+  const SwfActions& Actions() const { return actions_; }
+  const SwfPopupMenus& PopupMenus() const { return popups_; }
   FileDialog& SaveASDialog() { return saveASDialog_; }
   int SavedWindowState() const { return savedState_; }
   // Column widths as last read or shown.
@@ -332,6 +379,9 @@ class TSwfForm : public SwfWindow {
   SwitchScope<const AnswerBook*> Answering() const { return {KnownAnswers, &answers_}; }
   QAction* AddAction(const char* name, const char* caption, const QKeySequence& key, const char* hint,
                      bool checkable, std::function<void()> run);
+  // The options of the Show keys of the settings, in the order they are
+  // read and written.
+  std::array<std::pair<const char*, QAction*>, kLibraryFilterCount + 5> ShowKeyActions() const;
 
   // Owned objects, in the order they are made.
   Flash* flash_ = nullptr;
@@ -362,8 +412,8 @@ class TSwfForm : public SwfWindow {
   QLineEdit* frameLabelsEdit_ = nullptr;
   QMenu* utilityMenu_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
-  std::vector<std::pair<std::string, QAction*>> actions_;
-  std::vector<std::pair<std::string, QMenu*>> popups_;
+  SwfActions actions_;
+  SwfPopupMenus popups_;
   std::array<std::vector<int>, kListViewCount> widths_;
   FileDialog saveASDialog_;
   QSize initialSize_{520, 440};

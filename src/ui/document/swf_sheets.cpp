@@ -75,8 +75,8 @@ bool TSwfForm::SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus) {
 void TSwfForm::ShowRows(ListViewId id) {
   if (id >= kObjInfoList || !models_[id]) return;
   SheetModel* model = models_[id];
-  if (id == kFramesList) model->SetShowUnmodified(Action("ActionShowUnmodFrames")->isChecked());
-  if (id == kLayersList) model->SetShowUnmodified(Action("ActionShowUnmodLayers")->isChecked());
+  if (id == kFramesList) model->SetShowUnmodified(actions_.ShowUnmodFrames->isChecked());
+  if (id == kLayersList) model->SetShowUnmodified(actions_.ShowUnmodLayers->isChecked());
   if (id == kLibraryList) model->SetLibraryFilters(LibraryFilters());
   SheetContext ctx;
   ctx.FrameBase = Selection().FrameBase > 0 ? Selection().FrameBase : 1;
@@ -87,9 +87,7 @@ void TSwfForm::ShowRows(ListViewId id) {
     // A filter is offered only for the symbol types the movie has.
     bool present[kLibraryFilterCount] = {};
     if (rows) LibraryFiltersPresent(*rows, present);
-    const char* names[] = {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
-                           "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"};
-    for (int f = 0; f < kLibraryFilterCount; ++f) Action(names[f])->setEnabled(present[f]);
+    for (int f = 0; f < kLibraryFilterCount; ++f) actions_.LibraryFilter[f]->setEnabled(present[f]);
   }
   FitColumns(id);
 }
@@ -296,7 +294,7 @@ void TSwfForm::PopupMenuASPopup() {
   }
   // Kept while the menu is up, so that the enabling run when idle follows it.
   scriptRowIsButton_ = row->Kind == kScriptButton;
-  openSpecialScript_->setEnabled(*scriptRowIsButton_ && Action("ActionOpenSelectedNewSpecial")->isEnabled());
+  openSpecialScript_->setEnabled(*scriptRowIsButton_ && actions_.OpenSelectedNewSpecial->isEnabled());
 }
 
 bool TSwfForm::HasReportRows() const {
@@ -501,8 +499,8 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
     q.SelectedLayerDepth = layer ? layer->Depth : -1;
     q.TimelineX = SelX;
     q.TimelineY = SelY;
-    q.ShowUnmodifiedFrames = Action("ActionShowUnmodFrames")->isChecked();
-    q.ShowUnmodifiedLayers = Action("ActionShowUnmodLayers")->isChecked();
+    q.ShowUnmodifiedFrames = actions_.ShowUnmodFrames->isChecked();
+    q.ShowUnmodifiedLayers = actions_.ShowUnmodLayers->isChecked();
     q.LibraryFilters = LibraryFilters();
     const TracePlan plan = PlanTrace(q);
     if (plan.Page == kTraceNowhere) {
@@ -510,11 +508,11 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
       return;
     }
     if (plan.TurnOnUnmodifiedFrames) {
-      Action("ActionShowUnmodFrames")->setChecked(true);
+      actions_.ShowUnmodFrames->setChecked(true);
       UpdateFrames();
     }
     if (plan.TurnOnUnmodifiedLayers) {
-      Action("ActionShowUnmodLayers")->setChecked(true);
+      actions_.ShowUnmodLayers->setChecked(true);
       view_->ShowUnmodifiedLayers = 1;
     }
     if (plan.TurnOnAllLibraryFilters) {
@@ -555,16 +553,12 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
 
 LibraryFilterSet TSwfForm::LibraryFilters() const {
   LibraryFilterSet set;
-  const char* names[] = {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
-                         "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"};
-  for (int i = 0; i < kLibraryFilterCount; ++i) set.On[i] = Action(names[i])->isChecked();
+  for (int i = 0; i < kLibraryFilterCount; ++i) set.On[i] = actions_.LibraryFilter[i]->isChecked();
   return set;
 }
 
 void TSwfForm::SetLibraryFilters(const LibraryFilterSet& set) {
-  const char* names[] = {"ActionShowMC", "ActionShowBut", "ActionShowGra", "ActionShowTxt", "ActionShowBmp",
-                         "ActionShowSnd", "ActionShowFnt", "ActionShowImp", "ActionShowVid"};
-  for (int i = 0; i < kLibraryFilterCount; ++i) Action(names[i])->setChecked(set.On[i]);
+  for (int i = 0; i < kLibraryFilterCount; ++i) actions_.LibraryFilter[i]->setChecked(set.On[i]);
 }
 
 }  // namespace quintra
