@@ -5,6 +5,7 @@
 #include "builders/build_scope.h"
 #include "runtime/bitstream.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_table.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
 #include "swf/movie/dict.h"
@@ -21,21 +22,21 @@ bool HasDepth(const tVisibleDepths& depths, uint16_t depth) {
 
 bool KeepTag(Tag* tag, const tVisibleDepths* depths, bool keepActions) {
   if (!depths) return true;
-  switch (tag->Code) {
-    case TagCode::PlaceObject:
-    case TagCode::RemoveObject:
-    case TagCode::PlaceObject2:
-    case TagCode::RemoveObject2:
+  switch (FrameRoleOf(tag->Code)) {
+    case FrameRole::Place:
+    case FrameRole::Remove:
       return HasDepth(*depths, static_cast<DisplayTag*>(tag)->Depth);
-    case TagCode::DoAction:
+    case FrameRole::Script:
       return keepActions;
-    case TagCode::SoundStreamHead:
-    case TagCode::SoundStreamBlock:
-    case TagCode::SoundStreamHead2:
+    case FrameRole::SoundStreamHead:
+    case FrameRole::SoundStreamBlock:
       return false;
-    default:
+    case FrameRole::None:
+    case FrameRole::Label:
+    case FrameRole::SoundStart:
       return true;
   }
+  return true;
 }
 
 // The copy drops a mask's clip depth without touching the source tag.

@@ -342,78 +342,46 @@ void VideoMovie(const Build& b, DefineVideoStreamTag& stream) {
   b.SetStage(stream);
 }
 
+// The movie of each class of character, plain or in its special form.
+class SymbolBuild final : public CharacterVisitor {
+ public:
+  SymbolBuild(const Build& b, bool special) : b_(b), special_(special) {}
+
+  void Visit(DefineShapeTag& shape) override { special_ ? ShapeOutline(b_, shape) : SinglePlacement(b_); }
+  void Visit(DefineMorphShapeTag&) override { MorphMovie(b_); }
+  void Visit(DefineBitsTag&) override { BitmapMovie(b_); }
+  void Visit(DefineBitsJpeg2Tag&) override { BitmapMovie(b_); }
+  void Visit(DefineBitsJpeg3Tag&) override { BitmapMovie(b_); }
+  void Visit(DefineBitsLosslessTag&) override { BitmapMovie(b_); }
+  void Visit(DefineBitsLossless2Tag&) override { BitmapMovie(b_); }
+  void Visit(DefineButtonTag& button) override { Button(button, *button.Records); }
+  void Visit(DefineButton2Tag& button) override { Button(button, *button.Records); }
+  void Visit(DefineFontTag& font) override { FontGlyphs(b_, font); }
+  void Visit(DefineFont2Tag& font) override { FontGlyphs(b_, font); }
+  void Visit(DefineTextTag&) override { SinglePlacement(b_); }
+  void Visit(DefineEditTextTag&) override { SinglePlacement(b_); }
+  void Visit(tDefineSoundTag&) override { SoundMovie(b_); }
+  void Visit(DefineSpriteTag& sprite) override {
+    // A sprite kept unread has no timeline to take apart.
+    special_ && !sprite.RawBody ? SpriteTimeline(b_, sprite) : SinglePlacement(b_);
+  }
+  void Visit(DefineMovieTag&) override { SinglePlacement(b_); }
+  void Visit(DefineVideoStreamTag& stream) override { VideoMovie(b_, stream); }
+  void Visit(ImportAssetsTag&) override { SinglePlacement(b_); }
+
+ private:
+  const Build& b_;
+  bool special_;
+
+  void Button(Tag& button, ButRecList& records) {
+    special_ ? ButtonStates(b_, button, records) : SinglePlacement(b_);
+  }
+};
+
 void Dispatch(const Build& b, uint8_t mode) {
-  Tag& tag = b.Symbol;
   const bool special = mode == kSymbolSpecial;
-  if (mode != kSymbolShown && !special) {
-    PlainTag(b);
-    return;
-  }
-  switch (tag.Code) {
-    case TagCode::DefineShape:
-    case TagCode::DefineShape2:
-    case TagCode::DefineShape3:
-      if (auto* shape = dynamic_cast<DefineShapeTag*>(&tag); shape && special)
-        ShapeOutline(b, *shape);
-      else
-        SinglePlacement(b);
-      return;
-    case TagCode::DefineButton:
-      if (auto* button = dynamic_cast<DefineButtonTag*>(&tag); button && special)
-        ButtonStates(b, *button, *button->Records);
-      else
-        SinglePlacement(b);
-      return;
-    case TagCode::DefineButton2:
-      if (auto* button = dynamic_cast<DefineButton2Tag*>(&tag); button && special)
-        ButtonStates(b, *button, *button->Records);
-      else
-        SinglePlacement(b);
-      return;
-    case TagCode::DefineSprite:
-      // A sprite kept unread has no timeline to take apart.
-      if (auto* sprite = dynamic_cast<DefineSpriteTag*>(&tag); sprite && special && !sprite->RawBody)
-        SpriteTimeline(b, *sprite);
-      else
-        SinglePlacement(b);
-      return;
-    case TagCode::DefineText:
-    case TagCode::DefineText2:
-    case TagCode::DefineEditText:
-    case TagCode::DefineVideo:
-    case TagCode::ImportAssets:
-      SinglePlacement(b);
-      return;
-    case TagCode::DefineSound:
-      SoundMovie(b);
-      return;
-    case TagCode::DefineMorphShape:
-      MorphMovie(b);
-      return;
-    case TagCode::DefineFont:
-    case TagCode::DefineFont2:
-      if (auto* font = dynamic_cast<DefineFontTag*>(&tag))
-        FontGlyphs(b, *font);
-      else
-        PlainTag(b);
-      return;
-    case TagCode::DefineBits:
-    case TagCode::DefineBitsJPEG2:
-    case TagCode::DefineBitsJPEG3:
-    case TagCode::DefineBitsLossless:
-    case TagCode::DefineBitsLossless2:
-      BitmapMovie(b);
-      return;
-    case TagCode::DefineVideoStream:
-      if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(&tag))
-        VideoMovie(b, *stream);
-      else
-        PlainTag(b);
-      return;
-    default:
-      PlainTag(b);
-      return;
-  }
+  SymbolBuild build(b, special);
+  if ((mode != kSymbolShown && !special) || !b.Symbol.Accept(build)) PlainTag(b);
 }
 
 }  // namespace

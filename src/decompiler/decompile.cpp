@@ -139,19 +139,55 @@ void DecompileSprite(DefineSpriteTag& sprite, TextOutput* output, bool colorize,
   }
 }
 
-// The scripts a character carries itself: a button's or a sprite's. True
-// when the tag is one of them.
-bool DecompileCharacter(Tag* tag, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
-  if (auto* button = dynamic_cast<DefineButtonTag*>(tag)) {
-    DecompileButton(*button, output, colorize, version, pcode);
-  } else if (auto* button2 = dynamic_cast<DefineButton2Tag*>(tag)) {
-    DecompileButton2(*button2, output, colorize, version, pcode);
-  } else if (auto* sprite = dynamic_cast<DefineSpriteTag*>(tag)) {
-    DecompileSprite(*sprite, output, colorize, version, pcode);
-  } else {
-    return false;
+// The scripts a character carries itself: a button's or a sprite's.
+class CharacterScripts final : public CharacterVisitor {
+ public:
+  CharacterScripts(TextOutput* output, bool colorize, uint8_t version, bool pcode)
+      : output_(output), colorize_(colorize), version_(version), pcode_(pcode) {}
+
+  bool Carried = false;
+
+  void Visit(DefineButtonTag& button) override {
+    DecompileButton(button, output_, colorize_, version_, pcode_);
+    Carried = true;
   }
-  return true;
+  void Visit(DefineButton2Tag& button) override {
+    DecompileButton2(button, output_, colorize_, version_, pcode_);
+    Carried = true;
+  }
+  void Visit(DefineSpriteTag& sprite) override {
+    DecompileSprite(sprite, output_, colorize_, version_, pcode_);
+    Carried = true;
+  }
+  void Visit(DefineShapeTag&) override {}
+  void Visit(DefineMorphShapeTag&) override {}
+  void Visit(DefineBitsTag&) override {}
+  void Visit(DefineBitsJpeg2Tag&) override {}
+  void Visit(DefineBitsJpeg3Tag&) override {}
+  void Visit(DefineBitsLosslessTag&) override {}
+  void Visit(DefineBitsLossless2Tag&) override {}
+  void Visit(DefineFontTag&) override {}
+  void Visit(DefineFont2Tag&) override {}
+  void Visit(DefineTextTag&) override {}
+  void Visit(DefineEditTextTag&) override {}
+  void Visit(tDefineSoundTag&) override {}
+  void Visit(DefineMovieTag&) override {}
+  void Visit(DefineVideoStreamTag&) override {}
+  void Visit(ImportAssetsTag&) override {}
+
+ private:
+  TextOutput* output_;
+  bool colorize_;
+  uint8_t version_;
+  bool pcode_;
+};
+
+// True when the tag is a character that carries scripts.
+bool DecompileCharacter(Tag* tag, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
+  if (!tag) return false;
+  CharacterScripts scripts(output, colorize, version, pcode);
+  tag->Accept(scripts);
+  return scripts.Carried;
 }
 
 // The event handlers of a placement: a head line with the events, the script,

@@ -38,18 +38,30 @@ class JpegBitmapTag : public RawChrTag {
 // JPEG data without tables of its own: it decodes with the movie's JPEGTables.
 class DefineBitsTag : public JpegBitmapTag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   DefineBitsTag() : JpegBitmapTag(TagCode::DefineBits, 0) {}
   void ExportDependenciesTo(SwfStream& s) override;
 };
 
 class DefineBitsJpeg2Tag : public JpegBitmapTag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   DefineBitsJpeg2Tag() : JpegBitmapTag(TagCode::DefineBitsJPEG2, 0) {}
 };
 
 // The JPEG data follows a 4-byte offset of the alpha data.
 class DefineBitsJpeg3Tag : public JpegBitmapTag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   DefineBitsJpeg3Tag() : JpegBitmapTag(TagCode::DefineBitsJPEG3, 4) {}
 };
 
@@ -69,11 +81,19 @@ class LosslessBitmapTag : public RawChrTag {
 
 class DefineBitsLosslessTag : public LosslessBitmapTag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   DefineBitsLosslessTag() : LosslessBitmapTag(TagCode::DefineBitsLossless) {}
 };
 
 class DefineBitsLossless2Tag : public LosslessBitmapTag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   DefineBitsLossless2Tag() : LosslessBitmapTag(TagCode::DefineBitsLossless2) {}
 };
 

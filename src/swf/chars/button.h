@@ -123,6 +123,10 @@ class ASWCList : public ObjList {
 
 class DefineButtonTag : public Tag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   ButRecList* Records = nullptr;
   ActScript* Script = nullptr;
 
@@ -140,6 +144,10 @@ class DefineButtonTag : public Tag {
 
 class DefineButton2Tag : public Tag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   static constexpr uint8_t kTrackAsMenu = 0x01;
   uint8_t Flags = 0;  // as read
   ButRec2List* Records = nullptr;

@@ -11,6 +11,10 @@ namespace quintra {
 
 class DefineEditTextTag : public Tag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   // The two flag bytes as one little-endian word.
   static constexpr uint16_t kHasFont = 0x0001;
   static constexpr uint16_t kHasMaxLength = 0x0002;

@@ -17,6 +17,10 @@ class ShapeX;
 // `Body` is the raw body after the identifier.
 class DefineFontTag : public RawChrTag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   ObjList* Glyphs = nullptr;  // ShapeX, in glyph order
 
   void Init() override;
@@ -45,6 +49,10 @@ class DefineFontTag : public RawChrTag {
 
 class DefineFont2Tag : public DefineFontTag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   enum : uint16_t {
     kHasLayout = 0x80,
     kShiftJIS = 0x40,

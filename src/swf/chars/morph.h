@@ -130,6 +130,10 @@ class MorphLineStyleList : public ObjList {
 
 class DefineMorphShapeTag : public Tag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   SwfRect* StartBounds = nullptr;
   SwfRect* EndBounds = nullptr;
   MorphFillStyleList* MorphFillStyles = nullptr;

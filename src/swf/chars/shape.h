@@ -147,6 +147,10 @@ ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha);
 // DefineShape, DefineShape2 and DefineShape3 (RGBA colours).
 class DefineShapeTag : public Tag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   bool HasAlpha = false;
   SwfRect* Bounds = nullptr;
   ShapeWithStyle* Shape = nullptr;

@@ -55,6 +55,10 @@ class SoundInfoRec : public BaseObj {
 
 class tDefineSoundTag : public RawChrTag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   uint8_t Format = 0;  // upper four bits of the format byte
   uint8_t Rate = 0;    // next two bits
   uint8_t Size = 0;    // next bit

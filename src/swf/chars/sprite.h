@@ -17,6 +17,10 @@ constexpr int32_t kMaxSpriteNesting = 8;
 
 class DefineSpriteTag : public Tag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   Movie* Frames = nullptr;
   // The body as read when the sprite was nested too deep to be read; nil
   // otherwise. Such a sprite is written back byte for byte.
@@ -38,6 +42,10 @@ class DefineSpriteTag : public Tag {
 
 class DefineMovieTag : public Tag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   std::string URL;
 
   void Init() override;

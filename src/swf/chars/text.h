@@ -87,6 +87,10 @@ class TextRecXList : public ObjList {
 
 class DefineTextTag : public Tag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   bool HasAlpha = false;
   SwfRect* TextBounds = nullptr;
   SwfMatrix* TextMatrix = nullptr;

@@ -13,6 +13,7 @@
 #include "runtime/baseobj.h"
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
+#include "swf/core/char_visitor.h"
 #include "swf/core/records.h"
 #include "swf/core/switches.h"
 #include "swf/core/tag_codes.h"
@@ -57,6 +58,9 @@ class Tag : public BaseObj {
   // Links the references that found no character when the tag was read: once
   // the whole movie is read, a character defined after its first use is there.
   virtual void ResolveReferences() {}
+  // A character calls the visitor's Visit for its class and says true; any
+  // other tag is no character, calls nothing and says false.
+  virtual bool Accept(CharacterVisitor&) { return false; }
 
   // Reads one whole record. Afterwards, also when it raises, the stream stands
   // after the record header and never before it.
@@ -137,6 +141,10 @@ class ExportAssetsTag : public Tag {
 // One imported asset; the imported character's ID is the tag's `ChrID`.
 class ImportAssetsTag : public Tag {
  public:
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(*this);
+    return true;
+  }
   std::string URL;
   std::string Name;
   uint16_t Count = 0;  // asset count as read

@@ -200,41 +200,50 @@ std::string FontInfoNames(Tag* font) {
 
 }  // namespace
 
+namespace {
+
+// The details of each class of character; none for other tags.
+class TagDetails final : public CharacterVisitor {
+ public:
+  std::string Text;
+
+  void Visit(DefineFontTag& font) override {
+    Text = std::to_string(font.Glyphs->Count) + " outlines" + FontInfoNames(&font);
+  }
+  void Visit(DefineFont2Tag& font) override {
+    Text = std::to_string(font.Glyphs->Count) + " outlines " + Quoted(font.FontName) + FontInfoNames(&font);
+  }
+  void Visit(DefineEditTextTag& edit) override {
+    const std::string variable = edit.VariableName.empty() ? "" : "(" + edit.VariableName + ") ";
+    Text = variable + Quoted(edit.InitialText);
+  }
+  void Visit(DefineTextTag& text) override {
+    const std::string decoded = text.GetText();
+    Text = decoded.empty() ? "" : Quoted(decoded);
+  }
+  void Visit(DefineSpriteTag& sprite) override { Text = std::to_string(sprite.Frames->Count) + " frames"; }
+  void Visit(ImportAssetsTag& imported) override { Text = "from " + Quoted(imported.URL); }
+  void Visit(DefineShapeTag&) override {}
+  void Visit(DefineMorphShapeTag&) override {}
+  void Visit(DefineBitsTag&) override {}
+  void Visit(DefineBitsJpeg2Tag&) override {}
+  void Visit(DefineBitsJpeg3Tag&) override {}
+  void Visit(DefineBitsLosslessTag&) override {}
+  void Visit(DefineBitsLossless2Tag&) override {}
+  void Visit(DefineButtonTag&) override {}
+  void Visit(DefineButton2Tag&) override {}
+  void Visit(tDefineSoundTag&) override {}
+  void Visit(DefineMovieTag&) override {}
+  void Visit(DefineVideoStreamTag&) override {}
+};
+
+}  // namespace
+
 std::string GetTagDetails(Tag* tag) {
   if (!tag) return "?";
-  switch (tag->Code) {
-    case TagCode::DefineFont:
-      if (auto* font = dynamic_cast<DefineFontTag*>(tag))
-        return std::to_string(font->Glyphs->Count) + " outlines" + FontInfoNames(font);
-      break;
-    case TagCode::DefineFont2:
-      if (auto* font = dynamic_cast<DefineFont2Tag*>(tag))
-        return std::to_string(font->Glyphs->Count) + " outlines " + Quoted(font->FontName) + FontInfoNames(font);
-      break;
-    case TagCode::DefineEditText:
-      if (auto* edit = dynamic_cast<DefineEditTextTag*>(tag)) {
-        const std::string variable = edit->VariableName.empty() ? "" : "(" + edit->VariableName + ") ";
-        return variable + Quoted(edit->InitialText);
-      }
-      break;
-    case TagCode::DefineText:
-    case TagCode::DefineText2:
-      if (auto* text = dynamic_cast<DefineTextTag*>(tag)) {
-        const std::string decoded = text->GetText();
-        return decoded.empty() ? "" : Quoted(decoded);
-      }
-      break;
-    case TagCode::DefineSprite:
-      if (auto* sprite = dynamic_cast<DefineSpriteTag*>(tag))
-        return std::to_string(sprite->Frames->Count) + " frames";
-      break;
-    case TagCode::ImportAssets:
-      if (auto* i = dynamic_cast<ImportAssetsTag*>(tag)) return "from " + Quoted(i->URL);
-      break;
-    default:
-      break;
-  }
-  return "";
+  TagDetails details;
+  tag->Accept(details);
+  return details.Text;
 }
 
 }  // namespace quintra

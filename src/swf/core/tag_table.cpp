@@ -31,6 +31,7 @@ Tag* MakeText(BaseObj* parent) {
 }
 
 using F = TagFiling;
+using R = FrameRole;
 template <TagCode code>
 Tag* MakeShape(BaseObj* parent) {
   return NewShapeTag(code, parent);
@@ -38,75 +39,127 @@ Tag* MakeShape(BaseObj* parent) {
 
 constexpr TagMaker Raw = Make<GenericTag>;
 
+constexpr bool kSizeShown = true;
+constexpr ChrFacts kShape{kKindShape, kRatioNone, SymbolForm::OwnView, kSizeShown};
+constexpr ChrFacts kMorph{kKindMorph, kRatioTween, SymbolForm::OwnView, kSizeShown};
+constexpr ChrFacts kBitmap{kKindMedia, kRatioNone, SymbolForm::OwnView, kSizeShown};
+constexpr ChrFacts kFont{kKindMedia, kRatioNone, SymbolForm::OwnView, !kSizeShown};
+constexpr ChrFacts kButton{kKindButton, kRatioNone, SymbolForm::TakenApart, kSizeShown};
+constexpr ChrFacts kSprite{kKindSprite, kRatioNone, SymbolForm::TakenApart, kSizeShown};
+constexpr ChrFacts kText{kKindText, kRatioNone, SymbolForm::Plain, kSizeShown};
+constexpr ChrFacts kEditText{kKindEditText, kRatioNone, SymbolForm::Plain, kSizeShown};
+constexpr ChrFacts kSound{kKindMedia, kRatioNone, SymbolForm::Plain, !kSizeShown};
+constexpr ChrFacts kExternalMovie{kKindMedia, kRatioNone, SymbolForm::Plain, !kSizeShown};
+constexpr ChrFacts kImported{kKindImported, kRatioNone, SymbolForm::Plain, !kSizeShown};
+constexpr ChrFacts kVideoStream{kKindNone, kRatioVideoFrame, SymbolForm::Plain, !kSizeShown};
+
+constexpr bool kSpecialSheet = true;
+
+// The row of a tag that is no character.
+constexpr TagKind Row(TagCode code, const char* name, SymbolType symbol, TagFiling filing, TagMaker make,
+                      FrameRole role = R::None, bool specialSheet = false, bool named = true) {
+  return {code, name, symbol, filing, make, named, ChrFacts{}, role, specialSheet};
+}
+
+// A code never named: kept raw in its frame, listed among the special tags.
+constexpr TagKind Unnamed(uint16_t code, const char* name) {
+  return Row(TagCode{code}, name, kSymOther, F::Frame, Raw, R::None, kSpecialSheet, false);
+}
+
+// The row of a character of class `T`, made by `make`.
+template <class T>
+constexpr TagKind Chr(TagCode code, const char* name, SymbolType symbol, ChrFacts facts, TagMaker make,
+                      bool specialSheet = false) {
+  static_assert(AcceptsAsItself<T>, "a character class overrides Accept, with a Visit of its own");
+  return {code, name, symbol, F::Character, make, true, facts, R::None, specialSheet};
+}
+
+template <class T>
+constexpr TagKind Chr(TagCode code, const char* name, SymbolType symbol, ChrFacts facts, bool specialSheet = false) {
+  return Chr<T>(code, name, symbol, facts, Make<T>, specialSheet);
+}
+
+using enum TagCode;
 constexpr TagKind kRows[] = {
-    {TagCode::End, "End", kSymOther, F::Control, Raw, true},
-    {TagCode::ShowFrame, "ShowFrame", kSymOther, F::Control, Raw, true},
-    {TagCode::DefineShape, "DefineShape", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape>, true},
-    {TagCode::FreeCharacter, "FreeCharacter", kSymOther, F::Frame, Raw, true},
-    {TagCode::PlaceObject, "PlaceObject", kSymOther, F::Frame, Make<PlaceObjectTag>, true},
-    {TagCode::RemoveObject, "RemoveObject", kSymOther, F::Frame, Make<RemoveObjectTag>, true},
-    {TagCode::DefineBits, "DefineBits", kSymBitmap, F::Character, Make<DefineBitsTag>, true},
-    {TagCode::DefineButton, "DefineButton", kSymButton, F::Character, Make<DefineButtonTag>, true},
-    {TagCode::JPEGTables, "JpegTables", kSymOther, F::Special, Make<JpegTablesTag>, true},
-    {TagCode::SetBackgroundColor, "SetBkgColor", kSymOther, F::Special, Make<SetBkgColorTag>, true},
-    {TagCode::DefineFont, "DefineFont", kSymFont, F::Character, Make<DefineFontTag>, true},
-    {TagCode::DefineText, "DefineText", kSymText, F::Character, MakeText<false>, true},
-    {TagCode::DoAction, "DoAction", kSymAction, F::Frame, Make<DoActionTag>, true},
-    {TagCode::DefineFontInfo, "DefineFontInfo", kSymOther, F::Related, Make<DefineFontInfoTag>, true},
-    {TagCode::DefineSound, "DefineSound", kSymSound, F::Character, Make<tDefineSoundTag>, true},
-    {TagCode::StartSound, "StartSound", kSymOther, F::Frame, Make<StartSoundTag>, true},
-    {TagCode{16}, "Unkown16", kSymOther, F::Frame, Raw, false},
-    {TagCode::DefineButtonSound, "DefineButtonSound", kSymSound, F::Related, Make<DefineButtonSoundTag>, true},
-    {TagCode::SoundStreamHead, "SoundStreamHead", kSymSound, F::Frame, Raw, true},
-    {TagCode::SoundStreamBlock, "SoundStreamBlock", kSymSound, F::Frame, Raw, true},
-    {TagCode::DefineBitsLossless, "DefineBitsLossless", kSymBitmap, F::Character, Make<DefineBitsLosslessTag>, true},
-    {TagCode::DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap, F::Character, Make<DefineBitsJpeg2Tag>, true},
-    {TagCode::DefineShape2, "DefineShape2", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape2>, true},
-    {TagCode::DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, Make<DefineButtonCXFormTag>, true},
-    {TagCode::Protect, "Protect", kSymOther, F::Special, Make<ProtectTag>, true},
-    {TagCode::PathsArePostScript, "PathsArePostScript", kSymOther, F::Frame, Raw, true},
-    {TagCode::PlaceObject2, "PlaceObject2", kSymOther, F::Frame, Make<PlaceObject2Tag>, true},
-    {TagCode{27}, "Unkown27", kSymOther, F::Frame, Raw, false},
-    {TagCode::RemoveObject2, "RemoveObject2", kSymOther, F::Frame, Make<RemoveObject2Tag>, true},
-    {TagCode::SyncFrame, "SyncFrameRealMedia", kSymOther, F::Frame, Raw, true},
-    {TagCode{30}, "Unkown30", kSymOther, F::Frame, Raw, false},
-    {TagCode::FreeAll, "FreeAllCharacters", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineShape3, "DefineShape3", kSymGraphic, F::Character, MakeShape<TagCode::DefineShape3>, true},
-    {TagCode::DefineText2, "DefineText2", kSymText, F::Character, MakeText<true>, true},
-    {TagCode::DefineButton2, "DefineButton2", kSymButton, F::Character, Make<DefineButton2Tag>, true},
-    {TagCode::DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap, F::Character, Make<DefineBitsJpeg3Tag>, true},
-    {TagCode::DefineBitsLossless2, "DefineBitsLossless2", kSymBitmap, F::Character, Make<DefineBitsLossless2Tag>, true},
-    {TagCode::DefineEditText, "DefineEditText", kSymEditableText, F::Character, Make<DefineEditTextTag>, true},
-    {TagCode::DefineVideo, "DefineMovie", kSymQuicktime, F::Character, Make<DefineMovieTag>, true},
-    {TagCode::DefineSprite, "DefineSprite", kSymMovieClip, F::Character, Make<DefineSpriteTag>, true},
-    {TagCode::NameCharacter, "NameCharacter", kSymOther, F::Frame, Raw, true},
-    {TagCode::SerialNumber, "SerialNumber", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineTextFormat, "DefineTextFormat", kSymOther, F::Frame, Raw, true},
-    {TagCode::FrameLabel, "FrameLabel", kSymOther, F::Frame, Make<FrameLabelTag>, true},
-    {TagCode{44}, "Unknown44", kSymOther, F::Frame, Raw, false},
-    {TagCode::SoundStreamHead2, "SoundStreamHead2", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineMorphShape, "DefineMorph", kSymShapeTweening, F::Character, Make<DefineMorphShapeTag>, true},
-    {TagCode::GenerateFrame, "FrameTag", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineFont2, "DefineFont2", kSymFont, F::Character, Make<DefineFont2Tag>, true},
-    {TagCode::GeneratorCommand, "GenCommand", kSymOther, F::Frame, Raw, true},
-    {TagCode::DefineCommandObject, "DefineCommandObj", kSymOther, F::Frame, Raw, true},
-    {TagCode::CharacterSet, "CharacterSet", kSymOther, F::Frame, Raw, true},
-    {TagCode::ExternalFont, "FontRef", kSymOther, F::Frame, Raw, true},
-    {TagCode{53}, "Unknown53", kSymOther, F::Frame, Raw, false},
-    {TagCode{54}, "Unknown54", kSymOther, F::Frame, Raw, false},
-    {TagCode{55}, "Unknown55", kSymOther, F::Frame, Raw, false},
-    {TagCode::ExportAssets, "ExportAssets", kSymOther, F::Related, Make<ExportAssetsTag>, true},
-    {TagCode::ImportAssets, "ImportAssets", kSymImported, F::Character, Make<ImportAssetsTag>, true},
-    {TagCode::EnableDebugger, "EnableDebugger", kSymOther, F::Special, Make<EnableDebuggerTag>, true},
-    {TagCode::DoInitAction, "InitClip", kSymOther, F::Related, Make<InitClipTag>, true},
-    {TagCode::DefineVideoStream, "Embedded Video", kSymEmbeddedVideo, F::Character, Make<DefineVideoStreamTag>, true},
-    {TagCode::VideoFrame, "Video Data", kSymOther, F::StreamFrame, Make<VideoDataTag>, true},
-    {TagCode::DefineFontInfo2, "NewFontInfo", kSymOther, F::Related, Make<NewFontInfoTag>, true},
-    {TagCode::DebugID, "DebugMX1", kSymOther, F::Frame, Raw, true},
-    {TagCode::EnableDebugger2, "DebugMX2", kSymOther, F::Frame, Raw, true},
+    Row(End, "End", kSymOther, F::Control, Raw),
+    Row(ShowFrame, "ShowFrame", kSymOther, F::Control, Raw),
+    Chr<DefineShapeTag>(DefineShape, "DefineShape", kSymGraphic, kShape, MakeShape<DefineShape>),
+    Row(FreeCharacter, "FreeCharacter", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Row(PlaceObject, "PlaceObject", kSymOther, F::Frame, Make<PlaceObjectTag>, R::Place),
+    Row(RemoveObject, "RemoveObject", kSymOther, F::Frame, Make<RemoveObjectTag>, R::Remove),
+    Chr<DefineBitsTag>(DefineBits, "DefineBits", kSymBitmap, kBitmap),
+    Chr<DefineButtonTag>(DefineButton, "DefineButton", kSymButton, kButton),
+    Row(JPEGTables, "JpegTables", kSymOther, F::Special, Make<JpegTablesTag>),
+    Row(SetBackgroundColor, "SetBkgColor", kSymOther, F::Special, Make<SetBkgColorTag>),
+    Chr<DefineFontTag>(DefineFont, "DefineFont", kSymFont, kFont),
+    Chr<DefineTextTag>(DefineText, "DefineText", kSymText, kText, MakeText<false>),
+    Row(DoAction, "DoAction", kSymAction, F::Frame, Make<DoActionTag>, R::Script),
+    Row(DefineFontInfo, "DefineFontInfo", kSymOther, F::Related, Make<DefineFontInfoTag>),
+    Chr<tDefineSoundTag>(DefineSound, "DefineSound", kSymSound, kSound),
+    Row(StartSound, "StartSound", kSymOther, F::Frame, Make<StartSoundTag>, R::SoundStart),
+    Unnamed(16, "Unkown16"),
+    Row(DefineButtonSound, "DefineButtonSound", kSymSound, F::Related, Make<DefineButtonSoundTag>),
+    Row(SoundStreamHead, "SoundStreamHead", kSymSound, F::Frame, Raw, R::SoundStreamHead),
+    Row(SoundStreamBlock, "SoundStreamBlock", kSymSound, F::Frame, Raw, R::SoundStreamBlock),
+    Chr<DefineBitsLosslessTag>(DefineBitsLossless, "DefineBitsLossless", kSymBitmap, kBitmap),
+    Chr<DefineBitsJpeg2Tag>(DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap, kBitmap),
+    Chr<DefineShapeTag>(DefineShape2, "DefineShape2", kSymGraphic, kShape, MakeShape<DefineShape2>),
+    Row(DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, Make<DefineButtonCXFormTag>),
+    Row(Protect, "Protect", kSymOther, F::Special, Make<ProtectTag>, R::None, kSpecialSheet),
+    Row(PathsArePostScript, "PathsArePostScript", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Row(PlaceObject2, "PlaceObject2", kSymOther, F::Frame, Make<PlaceObject2Tag>, R::Place),
+    Unnamed(27, "Unkown27"),
+    Row(RemoveObject2, "RemoveObject2", kSymOther, F::Frame, Make<RemoveObject2Tag>, R::Remove),
+    Row(SyncFrame, "SyncFrameRealMedia", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Unnamed(30, "Unkown30"),
+    Row(FreeAll, "FreeAllCharacters", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Chr<DefineShapeTag>(DefineShape3, "DefineShape3", kSymGraphic, kShape, MakeShape<DefineShape3>),
+    Chr<DefineTextTag>(DefineText2, "DefineText2", kSymText, kText, MakeText<true>),
+    Chr<DefineButton2Tag>(DefineButton2, "DefineButton2", kSymButton, kButton),
+    Chr<DefineBitsJpeg3Tag>(DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap, kBitmap),
+    Chr<DefineBitsLossless2Tag>(DefineBitsLossless2, "DefineBitsLossless2", kSymBitmap, kBitmap),
+    Chr<DefineEditTextTag>(DefineEditText, "DefineEditText", kSymEditableText, kEditText),
+    Chr<DefineMovieTag>(DefineVideo, "DefineMovie", kSymQuicktime, kExternalMovie),
+    Chr<DefineSpriteTag>(DefineSprite, "DefineSprite", kSymMovieClip, kSprite),
+    Row(NameCharacter, "NameCharacter", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Row(SerialNumber, "SerialNumber", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Row(DefineTextFormat, "DefineTextFormat", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Row(FrameLabel, "FrameLabel", kSymOther, F::Frame, Make<FrameLabelTag>, R::Label),
+    Unnamed(44, "Unknown44"),
+    Row(SoundStreamHead2, "SoundStreamHead2", kSymOther, F::Frame, Raw, R::SoundStreamHead),
+    Chr<DefineMorphShapeTag>(DefineMorphShape, "DefineMorph", kSymShapeTweening, kMorph),
+    Row(GenerateFrame, "FrameTag", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Chr<DefineFont2Tag>(DefineFont2, "DefineFont2", kSymFont, kFont),
+    Row(GeneratorCommand, "GenCommand", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Row(DefineCommandObject, "DefineCommandObj", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Row(CharacterSet, "CharacterSet", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Row(ExternalFont, "FontRef", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Unnamed(53, "Unknown53"),
+    Unnamed(54, "Unknown54"),
+    Unnamed(55, "Unknown55"),
+    Row(ExportAssets, "ExportAssets", kSymOther, F::Related, Make<ExportAssetsTag>, R::None, kSpecialSheet),
+    Chr<ImportAssetsTag>(ImportAssets, "ImportAssets", kSymImported, kImported, kSpecialSheet),
+    Row(EnableDebugger, "EnableDebugger", kSymOther, F::Special, Make<EnableDebuggerTag>, R::None, kSpecialSheet),
+    Row(DoInitAction, "InitClip", kSymOther, F::Related, Make<InitClipTag>),
+    Chr<DefineVideoStreamTag>(DefineVideoStream, "Embedded Video", kSymEmbeddedVideo, kVideoStream),
+    Row(VideoFrame, "Video Data", kSymOther, F::StreamFrame, Make<VideoDataTag>, R::None, kSpecialSheet),
+    Row(DefineFontInfo2, "NewFontInfo", kSymOther, F::Related, Make<NewFontInfoTag>),
+    Row(DebugID, "DebugMX1", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
+    Row(EnableDebugger2, "DebugMX2", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
 };
 
-constexpr TagKind kPastTable = {TagCode{kLastTableCode + 1}, nullptr, kSymOther, F::Frame, Raw, false};
+// Codes past the table are listed among the special tags, as the unnamed
+// codes within it are.
+constexpr TagKind kPastTable = Row(TagCode{kLastTableCode + 1}, nullptr, kSymOther, F::Frame, Raw, R::None,
+                                   kSpecialSheet, false);
+
+// A row is a character's exactly when it gives a symbol form.
+constexpr bool CharactersHaveForms() {
+  for (const TagKind& row : kRows)
+    if ((row.Filing == F::Character) != (row.Chr.Form != SymbolForm::None)) return false;
+  return true;
+}
+static_assert(CharactersHaveForms(), "every character row gives its facts, and no other row does");
 
 constexpr bool RowsInCodeOrder() {
   uint16_t n = 0;

@@ -1,7 +1,17 @@
 // The one table of tag codes: for every code its name as the views show it,
-// its symbol type, where the frame reader files it and which class makes it.
-// NewTag, the frame reader, the linking of special tags to their characters and
-// the tag names all read it; a new tag class changes only the maker of its row.
+// its symbol type, where the frame reader files it, which class makes it, and
+// the facts the rest of the program asks about a code: a character's timeline
+// kind, what a placement's ratio means for it, the form of its symbol movie and
+// whether its size is shown; a frame tag's role in its frame; which tags the
+// special tags' sheet lists. NewTag, the frame reader, the linking of special
+// tags to their characters, the tag names and those who ask the facts read it.
+//
+// A new character kind touches: its code's name in tag_codes.h, its row here
+// (its facts are the row's columns), its class, which overrides Tag::Accept,
+// and a Visit for that class in CharacterVisitor (char_visitor.h). The build
+// then stops at every visitor until it says what to do with the new class,
+// and a character row whose class does not accept visitors as itself does
+// not compile. A new frame role stops the build at each switch over the roles.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +40,56 @@ enum SymbolType : uint16_t {
   kSymEmbeddedVideo, kSymbolTypeCount
 };
 
+// Character kinds of the timeline cells, already shifted into the high byte.
+enum LayerChrKind : uint16_t {
+  kKindNone = 0,
+  kKindShape = 1 << 8,
+  kKindButton = 2 << 8,
+  kKindText = 3 << 8,
+  kKindEditText = 4 << 8,
+  kKindSprite = 5 << 8,
+  kKindMorph = 6 << 8,
+  kKindImported = 7 << 8,
+  kKindMedia = 8 << 8,  // bitmaps, fonts, sounds and movies
+};
+
+// What the ratio of a placement means for the character placed.
+enum RatioUse : uint8_t {
+  kRatioNone,        // nothing the views show
+  kRatioTween,       // how far a morph shape is between its start and end forms
+  kRatioVideoFrame,  // the video frame shown, from 0
+};
+
+// How a symbol's movie is built when it is opened or saved on its own. The
+// special form (a window opened from the selection's special command) differs
+// from the plain one only for a taken-apart symbol and for a shape's outline.
+enum class SymbolForm : uint8_t {
+  None,        // no character
+  Plain,       // placed, or played, alike in both forms; its window is the symbol's
+  TakenApart,  // a button's states or a sprite's own timeline, one frame each; saved and extracted so
+  OwnView,     // a view of its own, not the symbol: a shape's outline, a font's glyphs, a bitmap, a morph's tween
+};
+
+// The character facts of a row; none for other tags.
+struct ChrFacts {
+  LayerChrKind Cell = kKindNone;
+  RatioUse Ratio = kRatioNone;
+  SymbolForm Form = SymbolForm::None;
+  bool SizeShown = false;  // the property list gives its width and height
+};
+
+// What a frame tag does in its frame when the display list is replayed.
+enum class FrameRole : uint8_t {
+  None,
+  Place,             // places, moves or replaces a character at a depth
+  Remove,            // empties a depth
+  Script,            // a frame script
+  Label,             // a frame label or named anchor
+  SoundStart,        // starts an event sound
+  SoundStreamHead,   // announces a sound stream
+  SoundStreamBlock,  // one block of a sound stream
+};
+
 // Makes an empty tag object of a row's class, owned by `parent`.
 using TagMaker = Tag* (*)(BaseObj* parent);
 
@@ -42,10 +102,15 @@ struct TagKind {
   // False for codes the model has no name for: NewTag leaves such a tag's code
   // 0 and reading the record sets it.
   bool Named;
+  ChrFacts Chr;
+  FrameRole Role;
+  bool OnSpecialSheet;  // listed among the special tags
 };
 
 // The row of `code`; codes past the table share one row of a raw frame tag.
 const TagKind& KindOf(TagCode code);
 inline TagFiling FilingOf(TagCode code) { return KindOf(code).Filing; }
+inline const ChrFacts& ChrFactsOf(TagCode code) { return KindOf(code).Chr; }
+inline FrameRole FrameRoleOf(TagCode code) { return KindOf(code).Role; }
 
 }  // namespace quintra

@@ -107,31 +107,12 @@ void Layer::GetBounds(SwfRect& rect, Dict* dict) const {
   if (Has(kPlaceHasMatrix)) Matrix->FindMinTransformedRect(rect);
 }
 
-int Layer::GetRatioKind(Dict* dict) const {
-  if (!Has(kPlaceHasRatio)) return 0;
-  switch (CodeOf(dict, Chr)) {
-    case TagCode::DefineMorphShape: return 1;
-    case TagCode::DefineVideoStream: return 2;
-    default: return 0;
-  }
+RatioUse Layer::GetRatioKind(Dict* dict) const {
+  if (!Has(kPlaceHasRatio)) return kRatioNone;
+  return ChrFactsOf(CodeOf(dict, Chr)).Ratio;
 }
 
-uint16_t Layer::GetChrKind(Dict* dict) const {
-  using enum TagCode;
-  switch (CodeOf(dict, Chr)) {
-    case DefineShape: case DefineShape2: case DefineShape3: return kKindShape;
-    case DefineButton: case DefineButton2: return kKindButton;
-    case DefineText: case DefineText2: return kKindText;
-    case DefineEditText: return kKindEditText;
-    case DefineSprite: return kKindSprite;
-    case DefineMorphShape: return kKindMorph;
-    case ImportAssets: return kKindImported;
-    case DefineBits: case DefineFont: case DefineSound: case DefineBitsLossless: case DefineBitsJPEG2:
-    case DefineBitsJPEG3: case DefineBitsLossless2: case DefineVideo: case DefineFont2:
-      return kKindMedia;
-    default: return kKindNone;
-  }
-}
+uint16_t Layer::GetChrKind(Dict* dict) const { return ChrFactsOf(CodeOf(dict, Chr)).Cell; }
 
 void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict) {
   if (Has(kPlaceHasCharacter) && dict && Chr) dict->ExportVirtualTagTo(Chr, s);
@@ -166,9 +147,9 @@ std::string Layer::GetSummaryText(Dict* dict) const {
   std::string out;
   if (Has(kPlaceHasMatrix)) out += Matrix->ToText() + " ";
   switch (GetRatioKind(dict)) {
-    case 1: out += "T%" + Num(RoundEven(Ratio / 655.35)) + " "; break;
-    case 2: out += "F" + Num(Ratio + 1) + " "; break;
-    default: break;
+    case kRatioTween: out += "T%" + Num(RoundEven(Ratio / 655.35)) + " "; break;
+    case kRatioVideoFrame: out += "F" + Num(Ratio + 1) + " "; break;
+    case kRatioNone: break;
   }
   if (Has(kPlaceHasClipDepth)) {
     out += "M" + Num(Depth + 1);
@@ -197,9 +178,9 @@ LayerPropertyTexts Layer::GetPropertyTexts(Dict* dict) const {
     if (sv != 0) t.SkewV = Num(sv);
   }
   switch (GetRatioKind(dict)) {
-    case 1: t.Tween = Num(RoundEven(Ratio / 655.35)); break;
-    case 2: t.VideoFrame = Num(Ratio + 1); break;
-    default: break;
+    case kRatioTween: t.Tween = Num(RoundEven(Ratio / 655.35)); break;
+    case kRatioVideoFrame: t.VideoFrame = Num(Ratio + 1); break;
+    case kRatioNone: break;
   }
   t.ClipDepth = Has(kPlaceHasClipDepth) ? Num(ClipDepth) : "-1";
   if (Has(kPlaceHasCXForm)) {
@@ -403,7 +384,7 @@ void LayerList::Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool movin
   }
   if (f & kPlaceHasRatio) {
     layer.Ratio = tag.Ratio;
-    if (layer.GetRatioKind(dict) == 1) layer.Marks |= kMarkRatio;
+    if (layer.GetRatioKind(dict) == kRatioTween) layer.Marks |= kMarkRatio;
   }
   if (f & kPlaceHasClipDepth) {
     layer.ClipDepth = tag.ClipDepth;
@@ -462,15 +443,14 @@ void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
 
 void LayerList::ApplyTag(Tag* tag, Dict* dict) {
   if (!tag) return;
-  switch (tag->Code) {
-    case TagCode::PlaceObject:
-      if (auto* place = dynamic_cast<PlaceObjectTag*>(tag)) ApplyPlace(*place, dict);
+  switch (FrameRoleOf(tag->Code)) {
+    case FrameRole::Place:
+      if (auto* place = dynamic_cast<PlaceObjectTag*>(tag))
+        ApplyPlace(*place, dict);
+      else if (auto* place2 = dynamic_cast<PlaceObject2Tag*>(tag))
+        ApplyPlace2(*place2, dict);
       break;
-    case TagCode::PlaceObject2:
-      if (auto* place = dynamic_cast<PlaceObject2Tag*>(tag)) ApplyPlace2(*place, dict);
-      break;
-    case TagCode::RemoveObject:
-    case TagCode::RemoveObject2: {
+    case FrameRole::Remove: {
       auto* remove = dynamic_cast<DisplayTag*>(tag);
       if (!remove) break;
       const int32_t at = tag->Code == TagCode::RemoveObject ? IndexOfDepthChr(remove->Depth, remove->PlacedChr) : IndexOfDepth(remove->Depth);
@@ -481,11 +461,11 @@ void LayerList::ApplyTag(Tag* tag, Dict* dict) {
       Changed = true;
       break;
     }
-    case TagCode::DoAction:
+    case FrameRole::Script:
       DoActions->AddItem(tag);
       Changed = true;
       break;
-    case TagCode::FrameLabel: {
+    case FrameRole::Label: {
       auto* label = dynamic_cast<FrameLabelTag*>(tag);
       if (label && label->IsNamedAnchor())
         Anchors->AddItem(tag);
@@ -494,21 +474,20 @@ void LayerList::ApplyTag(Tag* tag, Dict* dict) {
       Changed = true;
       break;
     }
-    case TagCode::StartSound:
+    case FrameRole::SoundStart:
       SoundFlags |= kFrameSoundStart;
       if (auto* start = dynamic_cast<StartSoundTag*>(tag)) SoundIDs->AddItem(start->SoundID);
       Changed = true;
       break;
-    case TagCode::SoundStreamHead:
-    case TagCode::SoundStreamHead2:
+    case FrameRole::SoundStreamHead:
       SoundFlags |= kFrameSoundStreamHead;
       Changed = true;
       break;
-    case TagCode::SoundStreamBlock:
+    case FrameRole::SoundStreamBlock:
       SoundFlags |= kFrameSoundStreamBlock;
       Changed = true;
       break;
-    default:
+    case FrameRole::None:
       break;
   }
 }

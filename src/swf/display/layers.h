@@ -12,6 +12,7 @@
 #include "runtime/lists.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_table.h"
 #include "swf/display/clip_actions.h"
 #include "swf/display/placements.h"
 
@@ -35,19 +36,6 @@ enum FrameSound : uint16_t {
   kFrameSoundStart = 0x100,
   kFrameSoundStreamHead = 0x200,
   kFrameSoundStreamBlock = 0x400,
-};
-
-// Character kinds of the timeline cells, already shifted into the high byte.
-enum LayerChrKind : uint16_t {
-  kKindNone = 0,
-  kKindShape = 1 << 8,
-  kKindButton = 2 << 8,
-  kKindText = 3 << 8,
-  kKindEditText = 4 << 8,
-  kKindSprite = 5 << 8,
-  kKindMorph = 6 << 8,
-  kKindImported = 7 << 8,
-  kKindMedia = 8 << 8,  // bitmaps, fonts, sounds and movies
 };
 
 // The texts of the property list for one layer; each empty unless it applies.
@@ -87,8 +75,8 @@ class Layer : public BaseObj {
   bool Has(uint8_t flag) const { return (PlaceFlags & flag) != 0; }
   Tag* GetChrTag(Dict* dict) const;
   void GetBounds(SwfRect& rect, Dict* dict) const;
-  // 1 a morph ratio, 2 a video frame, 0 no ratio that means anything.
-  int GetRatioKind(Dict* dict) const;
+  // What the placement's ratio means for its character; none without a ratio.
+  RatioUse GetRatioKind(Dict* dict) const;
   uint16_t GetChrKind(Dict* dict) const;
   // Writes the layer as one PlaceObject2 tag, its character before it.
   void ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict);

@@ -504,7 +504,7 @@ void Movie::GotoFrame(int32_t n, Dict* dict) {
 void Movie::UpdateVideoLayers(Dict* dict) {
   for (int32_t i = 1; i <= Layers->Count; ++i) {
     Layer* layer = Layers->LayerAt(i);
-    if (layer->GetRatioKind(dict) != 2) continue;
+    if (layer->GetRatioKind(dict) != kRatioVideoFrame) continue;
     Tag* t = dict ? dict->FindChrTag(layer->Chr) : layer->Chr;
     if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) stream->SetCurrentFrame(layer->Ratio + 1);
   }
