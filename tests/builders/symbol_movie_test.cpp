@@ -21,6 +21,8 @@
 #include "swf/chars/video.h"
 #include "swf/chars/styles.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_names.h"
+#include "swf/core/tag_table.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
 #include "swf/movie/dict.h"
@@ -570,6 +572,30 @@ TEST_F(SymbolMovieTest, MorphPlaysSixteenRatiosSoundStartsAndVideoShowsFrameAfte
   ASSERT_EQ(video->MovieObj->Layers->Count, 1);
   EXPECT_EQ(video->MovieObj->Layers->LayerAt(1)->Ratio, 1);
   video->MovieObj->ResetDisplayList();
+}
+
+// The special form builds another movie only for a symbol taken apart and
+// for a shape (its outline); every other character builds alike in both, so
+// saving it in the plain form loses nothing.
+TEST_F(SymbolMovieTest, OnlyTakenApartSymbolsAndShapesBuildAnotherMovieInTheSpecialForm) {
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineMorphShape, Morph(1))
+      .Tag(TagCode::DefineSound, Body().W(2).B(0x32).W(4).W(0).Raw({1, 2, 3, 4}))
+      .Tag(TagCode::DefineFont, FontOfGlyphs(4, 3))
+      .Tag(TagCode::DefineBitsLossless, Lossless(5))
+      .Tag(TagCode::DefineShape, ShapeOfEdges(6, 3))
+      .Tag(TagCode::DefineSprite, SpriteOf(7, 6, 2));
+  auto source = LoadBytes(WithTwoFrameVideo(m, 3).Get());
+  ASSERT_EQ(ErrorLog, std::vector<std::string>{});
+  for (uint16_t id = 1; id <= 7; ++id) {
+    const TagCode code = source->DictObj->GetChr(id)->Code;
+    SCOPED_TRACE(GetTagName(code));
+    Bytes shown, special;
+    Built(*source, id, kSymbolShown, &shown);
+    Built(*source, id, kSymbolSpecial, &special);
+    const bool another = ChrFactsOf(code).Form == SymbolForm::TakenApart || code == TagCode::DefineShape;
+    EXPECT_EQ(shown != special, another);
+  }
 }
 
 TEST_F(SymbolMovieTest, AVideoStreamIsLeftAtItsFrameWithItsFramesMarksAsTheyWere) {

@@ -10,6 +10,7 @@
 #include "swf/core/tag.h"
 #include "swf/core/tag_codes.h"
 #include "swf/core/tag_names.h"
+#include "swf/core/tag_table.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "ui/views/timeline_model.h"
@@ -19,18 +20,20 @@ namespace quintra {
 namespace fs = std::filesystem;
 
 int SymbolBoxOf(uint16_t symbolType) {
-  switch (symbolType) {
-    case 3: case 10: return kBoxMovieClips;   // MovieClip, Quicktime
-    case 2: return kBoxButtons;
-    case 1: case 9: return kBoxGraphics;      // Graphic, ShapeTweening
-    case 4: case 12: return kBoxTexts;        // Text, EditableText
-    case 8: return kBoxBitmaps;
-    case 6: return kBoxSounds;
-    case 7: return kBoxFonts;
-    case 11: return kBoxImported;
-    case 13: return kBoxVideo;
-    default: return -1;
+  if (symbolType >= kSymbolTypeCount) return -1;
+  switch (static_cast<SymbolType>(symbolType)) {
+    case kSymMovieClip: case kSymQuicktime: return kBoxMovieClips;
+    case kSymButton: return kBoxButtons;
+    case kSymGraphic: case kSymShapeTweening: return kBoxGraphics;
+    case kSymText: case kSymEditableText: return kBoxTexts;
+    case kSymBitmap: return kBoxBitmaps;
+    case kSymSound: return kBoxSounds;
+    case kSymFont: return kBoxFonts;
+    case kSymImported: return kBoxImported;
+    case kSymEmbeddedVideo: return kBoxVideo;
+    case kSymOther: case kSymAction: case kSymbolTypeCount: return -1;
   }
+  return -1;
 }
 
 bool SymbolTicked(uint16_t tagCode, const SymbolBoxes& ticked) {
@@ -76,17 +79,7 @@ std::string ExtractCountText(int32_t count, bool layers) {
 }
 
 uint8_t SymbolBuildMode(uint16_t tagCode) {
-  switch (static_cast<TagCode>(tagCode)) {
-    case TagCode::DefineButton:
-    case TagCode::DefineFont:
-    case TagCode::DefineButton2:
-    case TagCode::DefineSprite:
-    case TagCode::DefineMorphShape:
-    case TagCode::DefineFont2:
-      return 2;
-    default:
-      return 1;
-  }
+  return ChrFactsOf(TagCode{tagCode}).Form == SymbolForm::TakenApart ? kSymbolSpecial : kSymbolShown;
 }
 
 void SaveSymbolFile(Tag* tag, const std::string& fileName, uint8_t mode) {

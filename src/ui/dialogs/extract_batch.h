@@ -44,8 +44,9 @@ std::string LayerFileName(int32_t layer, int32_t depth);
 // the layer forms).
 std::string ExtractCountText(int32_t count, bool layers);
 
-// Build mode of a symbol in the batch: the special form for buttons, fonts
-// and sprites, morph shapes; the plain form for the rest.
+// Build mode of a symbol in the batch: the special form for the symbols taken
+// apart (buttons and sprites), the plain form for the rest (which build
+// alike in both forms, but for a shape, whose special form is its outline).
 uint8_t SymbolBuildMode(uint16_t tagCode);
 
 // Writes one symbol's movie.

@@ -38,51 +38,36 @@ std::string Pixels(int64_t twips) { return FloatToDotStr(static_cast<double>(twi
 
 Dict* DictOf(Flash* movie) { return movie ? movie->DictObj : nullptr; }
 
-void AddShapeRows(PropertyRows& rows, Tag* tag) {
-  auto* shape = dynamic_cast<DefineShapeTag*>(tag);
-  if (!shape || !shape->Shape) return;
-  Add(rows, "Shape record count", Num(shape->Shape->Count));
-  Add(rows, "Linestyle count", Num(shape->Shape->LineStyles->Count));
-  Add(rows, "Fillstyle count", Num(shape->Shape->FillStyles->Count));
+void AddShapeRows(PropertyRows& rows, DefineShapeTag& shape) {
+  if (!shape.Shape) return;
+  Add(rows, "Shape record count", Num(shape.Shape->Count));
+  Add(rows, "Linestyle count", Num(shape.Shape->LineStyles->Count));
+  Add(rows, "Fillstyle count", Num(shape.Shape->FillStyles->Count));
 }
 
-void AddButtonRows(PropertyRows& rows, Tag* tag) {
-  bool hasActions = false;
-  if (auto* b2 = dynamic_cast<DefineButton2Tag*>(tag)) {
-    switch (b2->Flags) {
-      case 0: Add(rows, "Track mode", "Button"); break;
-      case 1: Add(rows, "Track mode", "Menu item"); break;
-      default: Add(rows, "Track mode", Num(b2->Flags)); break;
-    }
-    hasActions = b2->HasActions();
-  } else if (auto* b1 = dynamic_cast<DefineButtonTag*>(tag)) {
-    hasActions = b1->HasActions();
-  }
+// What both kinds of button show after their own rows.
+void AddButtonRows(PropertyRows& rows, Tag& button, bool hasActions) {
   if (hasActions) Add(rows, "Has button actions", "yes");
-  Dict* dict = tag->DictRef;
+  Dict* dict = button.DictRef;
   if (!dict) return;
-  if (dict->FindRelatedTag(TagCode::DefineButtonCxform, tag->Chr)) Add(rows, "Has color transform", "yes");
-  if (auto* sound = dynamic_cast<DefineButtonSoundTag*>(dict->FindRelatedTag(TagCode::DefineButtonSound, tag->Chr))) {
+  if (dict->FindRelatedTag(TagCode::DefineButtonCxform, button.Chr)) Add(rows, "Has color transform", "yes");
+  if (auto* sound = dynamic_cast<DefineButtonSoundTag*>(dict->FindRelatedTag(TagCode::DefineButtonSound, button.Chr))) {
     static const char* const names[4] = {"Sound (Roll out)", "Sound (Roll over)", "Sound (Press)", "Sound (Release)"};
     for (int i = 0; i < 4; ++i)
       if (sound->Slots[i].Present) Add(rows, names[i], Num(sound->Slots[i].SoundID));
   }
 }
 
-void AddFontRows(PropertyRows& rows, Tag* tag) {
-  auto* font = dynamic_cast<DefineFontTag*>(tag);
-  if (!font) return;
-  Add(rows, "Outline count", Num(font->Glyphs->Count));
-  Dict* dict = tag->DictRef;
+void AddFontRows(PropertyRows& rows, DefineFontTag& font) {
+  Add(rows, "Outline count", Num(font.Glyphs->Count));
+  Dict* dict = font.DictRef;
   if (!dict) return;
-  if (auto* info = dynamic_cast<DefineFontInfoTag*>(dict->FindRelatedTag(TagCode::DefineFontInfo, tag->Chr)))
+  if (auto* info = dynamic_cast<DefineFontInfoTag*>(dict->FindRelatedTag(TagCode::DefineFontInfo, font.Chr)))
     Add(rows, "Font name", info->GetFontName());
-  if (Tag* info2 = dict->FindRelatedTag(TagCode::DefineFontInfo2, tag->Chr)) AddFontInfoRows(rows, info2);
+  if (Tag* info2 = dict->FindRelatedTag(TagCode::DefineFontInfo2, font.Chr)) AddFontInfoRows(rows, info2);
 }
 
-void AddFont2Rows(PropertyRows& rows, Tag* tag) {
-  auto* font = dynamic_cast<DefineFont2Tag*>(tag);
-  if (!font) return;
+void AddFont2Rows(PropertyRows& rows, const DefineFont2Tag* font) {
   Add(rows, "Outline Count", Num(font->Glyphs->Count));
   Add(rows, "Font Name", font->FontName);
   const uint8_t flags = static_cast<uint8_t>(font->FontFlags & 0xFF);
@@ -110,13 +95,11 @@ void AddFont2Rows(PropertyRows& rows, Tag* tag) {
     Add(rows, "AdvanceTable", words(*font->Advances));
     Add(rows, "KerningTable", words(*font->Kerning));
   }
-  if (Dict* dict = tag->DictRef)
-    if (Tag* info2 = dict->FindRelatedTag(TagCode::DefineFontInfo2, tag->Chr)) AddFontInfoRows(rows, info2);
+  if (Dict* dict = font->DictRef)
+    if (Tag* info2 = dict->FindRelatedTag(TagCode::DefineFontInfo2, font->Chr)) AddFontInfoRows(rows, info2);
 }
 
-void AddSoundRows(PropertyRows& rows, Tag* tag) {
-  auto* sound = dynamic_cast<tDefineSoundTag*>(tag);
-  if (!sound) return;
+void AddSoundRows(PropertyRows& rows, const tDefineSoundTag* sound) {
   static const char* const formats[] = {"Uncompressed", "ADPCM Compressed", "MP3 Compressed"};
   Add(rows, "Format", sound->Format < 3 ? formats[sound->Format] : "? " + Num(sound->Format));
   static const char* const rates[] = {"5.5 khz", "11 khz", "22 khz", "44 khz"};
@@ -126,9 +109,7 @@ void AddSoundRows(PropertyRows& rows, Tag* tag) {
   Add(rows, "Sample count", Num(sound->SampleCount));
 }
 
-void AddEditTextRows(PropertyRows& rows, Tag* tag) {
-  auto* edit = dynamic_cast<DefineEditTextTag*>(tag);
-  if (!edit) return;
+void AddEditTextRows(PropertyRows& rows, const DefineEditTextTag* edit) {
   const uint16_t f = edit->Flags;
   if (f & DefineEditTextTag::kHasFont) Add(rows, "FontID", Num(edit->FontID));
   if (f & DefineEditTextTag::kHasTextColor) {
@@ -148,15 +129,57 @@ void AddEditTextRows(PropertyRows& rows, Tag* tag) {
   if (f & DefineEditTextTag::kHasText) Add(rows, "Initial text", edit->InitialText);
 }
 
-bool HasOwnBounds(TagCode code) {
-  switch (CodeWord(code)) {
-    case 2: case 6: case 7: case 11: case 20: case 21: case 22: case 32: case 33: case 34: case 35: case 36:
-    case 37: case 39: case 46:
-      return true;
-    default:
-      return false;
+// The rows of each class of character; none for other tags.
+class TagInfoRows final : public CharacterVisitor {
+ public:
+  explicit TagInfoRows(PropertyRows& rows) : rows_(rows) {}
+
+  void Visit(DefineShapeTag& shape) override { AddShapeRows(rows_, shape); }
+  void Visit(DefineMorphShapeTag&) override {}
+  void Visit(DefineBitsTag&) override {}
+  void Visit(DefineBitsJpeg2Tag&) override {}
+  void Visit(DefineBitsJpeg3Tag&) override {}
+  void Visit(DefineBitsLosslessTag&) override {}
+  void Visit(DefineBitsLossless2Tag&) override {}
+  void Visit(DefineButtonTag& button) override { AddButtonRows(rows_, button, button.HasActions()); }
+  void Visit(DefineButton2Tag& button) override {
+    switch (button.Flags) {
+      case 0: Add(rows_, "Track mode", "Button"); break;
+      case 1: Add(rows_, "Track mode", "Menu item"); break;
+      default: Add(rows_, "Track mode", Num(button.Flags)); break;
+    }
+    AddButtonRows(rows_, button, button.HasActions());
   }
-}
+  void Visit(DefineFontTag& font) override { AddFontRows(rows_, font); }
+  void Visit(DefineFont2Tag& font) override { AddFont2Rows(rows_, &font); }
+  void Visit(DefineTextTag& text) override {
+    const std::string s = text.GetText();
+    if (!s.empty()) Add(rows_, "Text", s);
+  }
+  void Visit(DefineEditTextTag& edit) override { AddEditTextRows(rows_, &edit); }
+  void Visit(tDefineSoundTag& sound) override { AddSoundRows(rows_, &sound); }
+  void Visit(DefineSpriteTag& sprite) override {
+    if (!sprite.Frames) return;
+    Add(rows_, "Frame count", Num(sprite.Frames->Count));
+    const uint8_t flags = sprite.Frames->GetScriptFlags();
+    Add(rows_, "Has frame actions", YesNoText(flags & 1));
+    Add(rows_, "Has clip actions", YesNoText(flags & 2));
+  }
+  void Visit(DefineMovieTag& movie) override { Add(rows_, "Movie name", movie.URL); }
+  void Visit(DefineVideoStreamTag& video) override {
+    Add(rows_, "Frame Count", Num(video.NumFrames));
+    Add(rows_, "Video Data Count", Num(video.Frames->Count));
+    Add(rows_, "Width", Num(video.Width));
+    Add(rows_, "Height", Num(video.Height));
+  }
+  void Visit(ImportAssetsTag& imported) override {
+    Add(rows_, "URL", imported.URL);
+    Add(rows_, "ImportID", imported.Name);
+  }
+
+ private:
+  PropertyRows& rows_;
+};
 
 }  // namespace
 
@@ -180,63 +203,8 @@ void AddTagInfoRows(PropertyRows& rows, Tag* tag, bool embedded, int32_t frameBa
       // The row is left out.
     }
   }
-  switch (tag->Code) {
-    case TagCode::DefineShape:
-    case TagCode::DefineShape2:
-    case TagCode::DefineShape3:
-      AddShapeRows(rows, tag);
-      break;
-    case TagCode::DefineButton:
-    case TagCode::DefineButton2:
-      AddButtonRows(rows, tag);
-      break;
-    case TagCode::DefineFont:
-      AddFontRows(rows, tag);
-      break;
-    case TagCode::DefineText:
-    case TagCode::DefineText2:
-      if (auto* text = dynamic_cast<DefineTextTag*>(tag)) {
-        const std::string s = text->GetText();
-        if (!s.empty()) Add(rows, "Text", s);
-      }
-      break;
-    case TagCode::DefineSound:
-      AddSoundRows(rows, tag);
-      break;
-    case TagCode::DefineEditText:
-      AddEditTextRows(rows, tag);
-      break;
-    case TagCode::DefineVideo:
-      if (auto* movie = dynamic_cast<DefineMovieTag*>(tag)) Add(rows, "Movie name", movie->URL);
-      break;
-    case TagCode::DefineSprite:
-      if (auto* sprite = dynamic_cast<DefineSpriteTag*>(tag); sprite && sprite->Frames) {
-        Add(rows, "Frame count", Num(sprite->Frames->Count));
-        const uint8_t flags = sprite->Frames->GetScriptFlags();
-        Add(rows, "Has frame actions", YesNoText(flags & 1));
-        Add(rows, "Has clip actions", YesNoText(flags & 2));
-      }
-      break;
-    case TagCode::DefineFont2:
-      AddFont2Rows(rows, tag);
-      break;
-    case TagCode::ImportAssets:
-      if (auto* imp = dynamic_cast<ImportAssetsTag*>(tag)) {
-        Add(rows, "URL", imp->URL);
-        Add(rows, "ImportID", imp->Name);
-      }
-      break;
-    case TagCode::DefineVideoStream:
-      if (auto* video = dynamic_cast<DefineVideoStreamTag*>(tag)) {
-        Add(rows, "Frame Count", Num(video->NumFrames));
-        Add(rows, "Video Data Count", Num(video->Frames->Count));
-        Add(rows, "Width", Num(video->Width));
-        Add(rows, "Height", Num(video->Height));
-      }
-      break;
-    default:
-      break;
-  }
+  TagInfoRows info(rows);
+  tag->Accept(info);
   try {
     if (tag->DictRef) {
       const std::string names = tag->DictRef->GetExportNames(tag);
@@ -245,7 +213,7 @@ void AddTagInfoRows(PropertyRows& rows, Tag* tag, bool embedded, int32_t frameBa
   } catch (const MyException&) {
     // The row is left out.
   }
-  if (HasOwnBounds(tag->Code)) {
+  if (ChrFactsOf(tag->Code).SizeShown) {
     auto r = MakeObj<SwfRect>(nullptr);
     tag->GetBounds(*r);
     Add(rows, "Width", Pixels(static_cast<int64_t>(r->Xmax) - r->Xmin));

@@ -7,6 +7,7 @@
 #include "swf/chars/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_codes.h"
+#include "swf/core/tag_table.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
 #include "swf/movie/dict.h"
@@ -121,15 +122,7 @@ void LayerItem::Done() {
 
 // ---- helpers ----
 
-bool IsSpecialTag(uint16_t code) {
-  switch (code) {
-    case 3: case 16: case 24: case 25: case 27: case 29: case 30: case 31:
-    case 40: case 41: case 42: case 44: case 47: case 61:
-      return true;
-    default:
-      return (code >= 49 && code <= 58) || code > 62;
-  }
-}
+bool IsSpecialTag(uint16_t code) { return KindOf(TagCode{code}).OnSpecialSheet; }
 
 std::string JoinWordList(const FrameItem& row) {
   std::string out;
@@ -191,13 +184,33 @@ void WalkTimelines(Flash* flash, bool progressBeforeMain, Visit&& visit, SpriteS
 auto NoSprite = [](DefineSpriteTag*) {};
 auto NoDictStep = [](Tag*) {};
 
-bool ButtonHasActions(Tag* chr) {
-  if (chr->Code == TagCode::DefineButton)
-    if (auto* b = dynamic_cast<DefineButtonTag*>(chr)) return b->HasActions();
-  if (chr->Code == TagCode::DefineButton2)
-    if (auto* b = dynamic_cast<DefineButton2Tag*>(chr)) return b->HasActions();
-  return false;
-}
+// The scripts a character carries itself: a button's actions, a sprite's
+// frame scripts and clip actions.
+class CarriedScripts final : public CharacterVisitor {
+ public:
+  uint8_t Flags = 0;
+
+  void Visit(DefineButtonTag& button) override { Flags = button.HasActions() ? kScriptsButton : 0; }
+  void Visit(DefineButton2Tag& button) override { Flags = button.HasActions() ? kScriptsButton : 0; }
+  void Visit(DefineSpriteTag& sprite) override { Flags = sprite.Frames ? sprite.Frames->GetScriptFlags() : 0; }
+  void Visit(DefineShapeTag&) override {}
+  void Visit(DefineMorphShapeTag&) override {}
+  void Visit(DefineBitsTag&) override {}
+  void Visit(DefineBitsJpeg2Tag&) override {}
+  void Visit(DefineBitsJpeg3Tag&) override {}
+  void Visit(DefineBitsLosslessTag&) override {}
+  void Visit(DefineBitsLossless2Tag&) override {}
+  void Visit(DefineFontTag&) override {}
+  void Visit(DefineFont2Tag&) override {}
+  void Visit(DefineTextTag&) override {}
+  void Visit(DefineEditTextTag&) override {}
+  void Visit(tDefineSoundTag&) override {}
+  void Visit(DefineMovieTag&) override {}
+  void Visit(DefineVideoStreamTag&) override {}
+  void Visit(ImportAssetsTag&) override {}
+};
+
+bool ButtonHasActions(Tag* chr) { return CharacterScriptFlags(chr) & kScriptsButton; }
 
 Tag* PlacedCharacter(PlaceObject2Tag& place, Dict* dict) {
   if (!(place.Flags & kPlaceHasCharacter)) return nullptr;
@@ -208,10 +221,9 @@ Tag* PlacedCharacter(PlaceObject2Tag& place, Dict* dict) {
 
 uint8_t CharacterScriptFlags(Tag* chr) {
   if (!chr) return 0;
-  if (ButtonHasActions(chr)) return kScriptsButton;
-  if (chr->Code == TagCode::DefineSprite)
-    if (auto* s = dynamic_cast<DefineSpriteTag*>(chr); s && s->Frames) return s->Frames->GetScriptFlags();
-  return 0;
+  CarriedScripts scripts;
+  chr->Accept(scripts);
+  return scripts.Flags;
 }
 
 // ---- cross references ----

@@ -28,6 +28,7 @@
 #include "runtime/errors.h"
 #include "runtime/text.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_table.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "ui/app/deferred_update.h"
@@ -111,23 +112,9 @@ QString HintOf(const char* caption) {
 
 const ListViewColumns& ListViewColumnsOf(ListViewId id) { return kColumns[id]; }
 
-bool OpensAsSpecialView(uint16_t code) {
-  switch (code) {
-    case 2: case 22: case 32: case 6: case 20: case 21: case 35: case 36: case 10: case 48: case 46:
-      return true;
-    default:
-      return false;
-  }
-}
+bool OpensAsSpecialView(uint16_t code) { return ChrFactsOf(TagCode{code}).Form == SymbolForm::OwnView; }
 
-bool SavesInSpecialForm(uint16_t code) {
-  switch (code) {
-    case 7: case 34: case 39: case 10: case 48:
-      return true;
-    default:
-      return false;
-  }
-}
+bool SavesInSpecialForm(uint16_t code) { return ChrFactsOf(TagCode{code}).Form == SymbolForm::TakenApart; }
 
 // ---- creation and destruction ----
 

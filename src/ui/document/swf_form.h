@@ -82,8 +82,9 @@ struct ListViewColumns {
 };
 const ListViewColumns& ListViewColumnsOf(ListViewId id);
 
-// Character tag codes that open as a special view, and those that Save
-// Selected as Swf writes in the special form.
+// Character tag codes whose special form opens as a view of its own, and
+// those that Save Selected as Swf writes in the special form (the taken-apart
+// symbols); both from the tag table's symbol form.
 bool OpensAsSpecialView(uint16_t tagCode);
 bool SavesInSpecialForm(uint16_t tagCode);
 

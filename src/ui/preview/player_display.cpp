@@ -45,37 +45,69 @@ void FrameDrawer::DrawList(QPainter& p, LayerList* layers, PlayerClip* clip, con
   DrawRange(p, order, 0, order.size(), clip, world, cx, depth);
 }
 
+// Bitmaps, fonts, sounds, external movies, videos and imported characters
+// draw nothing by themselves.
+class FrameDrawer::CharacterDraw final : public CharacterVisitor {
+ public:
+  CharacterDraw(FrameDrawer& drawer, QPainter& p, uint16_t ratio, PlayerClip* clip, const QTransform& world,
+                const ColorXf& cx, int depth)
+      : d_(drawer), p_(p), ratio_(ratio), clip_(clip), world_(world), cx_(cx), depth_(depth) {}
+
+  void Visit(DefineShapeTag& shape) override {
+    auto it = d_.cache_.Shapes.find(&shape);
+    if (it == d_.cache_.Shapes.end()) it = d_.cache_.Shapes.emplace(&shape, ConvertShape(shape)).first;
+    d_.DrawShape(p_, it->second, world_, cx_);
+  }
+  void Visit(DefineMorphShapeTag& morph) override {
+    d_.DrawShape(p_, ConvertMorph(morph, ratio_ / 65535.0), world_, cx_);
+  }
+  void Visit(DefineTextTag& text) override { d_.DrawText(p_, text, world_, cx_); }
+  void Visit(DefineEditTextTag& edit) override { d_.DrawEditText(p_, edit, world_, cx_); }
+  void Visit(DefineSpriteTag& sprite) override {
+    if (clip_) {
+      d_.DrawList(p_, clip_->Layers(), clip_, world_, cx_, depth_ + 1);
+    } else {
+      d_.DrawList(p_, d_.StillSprite(&sprite), nullptr, world_, cx_, depth_ + 1);
+    }
+  }
+  void Visit(DefineButtonTag& button) override {
+    ColorXf bx = cx_;
+    if (auto* t = dynamic_cast<DefineButtonCXFormTag*>(
+            d_.dict_ ? d_.dict_->FindRelatedTag(TagCode::DefineButtonCxform, &button) : nullptr);
+        t && t->ColorTransform)
+      bx = cx_.Then(ColorXf::Of(t->ColorTransform));
+    d_.DrawButton(p_, button.Records, world_, bx, depth_);
+  }
+  void Visit(DefineButton2Tag& button) override { d_.DrawButton(p_, button.Records, world_, cx_, depth_); }
+  void Visit(DefineBitsTag&) override {}
+  void Visit(DefineBitsJpeg2Tag&) override {}
+  void Visit(DefineBitsJpeg3Tag&) override {}
+  void Visit(DefineBitsLosslessTag&) override {}
+  void Visit(DefineBitsLossless2Tag&) override {}
+  void Visit(DefineFontTag&) override {}
+  void Visit(DefineFont2Tag&) override {}
+  void Visit(tDefineSoundTag&) override {}
+  void Visit(DefineMovieTag&) override {}
+  void Visit(DefineVideoStreamTag&) override {}
+  void Visit(ImportAssetsTag&) override {}
+
+ private:
+  FrameDrawer& d_;
+  QPainter& p_;
+  uint16_t ratio_;
+  PlayerClip* clip_;
+  const QTransform& world_;
+  const ColorXf& cx_;
+  int depth_;
+};
+
 void FrameDrawer::DrawCharacter(QPainter& p, Tag* chr, uint16_t ratio, PlayerClip* clip, const QTransform& world,
                                 const ColorXf& cx, int depth) {
   if (!chr || depth > kMostDrawDepth || drawn_ >= kMostDrawnPerFrame) return;
   ++drawn_;
   try {
-    if (auto* shape = dynamic_cast<DefineShapeTag*>(chr)) {
-      auto it = cache_.Shapes.find(shape);
-      if (it == cache_.Shapes.end()) it = cache_.Shapes.emplace(shape, ConvertShape(*shape)).first;
-      DrawShape(p, it->second, world, cx);
-    } else if (auto* morph = dynamic_cast<DefineMorphShapeTag*>(chr)) {
-      DrawShape(p, ConvertMorph(*morph, ratio / 65535.0), world, cx);
-    } else if (auto* text = dynamic_cast<DefineTextTag*>(chr)) {
-      DrawText(p, *text, world, cx);
-    } else if (auto* edit = dynamic_cast<DefineEditTextTag*>(chr)) {
-      DrawEditText(p, *edit, world, cx);
-    } else if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr)) {
-      if (clip) {
-        DrawList(p, clip->Layers(), clip, world, cx, depth + 1);
-      } else {
-        DrawList(p, StillSprite(sprite), nullptr, world, cx, depth + 1);
-      }
-    } else if (auto* button = dynamic_cast<DefineButtonTag*>(chr)) {
-      ColorXf bx = cx;
-      if (auto* t = dynamic_cast<DefineButtonCXFormTag*>(
-              dict_ ? dict_->FindRelatedTag(TagCode::DefineButtonCxform, button) : nullptr);
-          t && t->ColorTransform)
-        bx = cx.Then(ColorXf::Of(t->ColorTransform));
-      DrawButton(p, button->Records, world, bx, depth);
-    } else if (auto* button2 = dynamic_cast<DefineButton2Tag*>(chr)) {
-      DrawButton(p, button2->Records, world, cx, depth);
-    }
+    CharacterDraw draw(*this, p, ratio, clip, world, cx, depth);
+    chr->Accept(draw);
   } catch (const std::exception&) {
     // A character whose data the drawing cannot follow is left out.
   }
@@ -149,6 +181,43 @@ void FrameDrawer::DrawMasked(QPainter& p, const std::vector<Layer*>& order, size
   p.restore();
 }
 
+namespace {
+
+QRectF TwipsOf(const SwfRect& r) { return QRectF(QPointF(r.Xmin, r.Ymin), QPointF(r.Xmax, r.Ymax)).normalized(); }
+
+// What a character covers when it masks: a shape's or morph shape's bounds
+// in twips, a sprite by the layers it shows; nothing known for the rest.
+class MaskArea final : public CharacterVisitor {
+ public:
+  std::optional<QRectF> Twips;
+  DefineSpriteTag* Sprite = nullptr;
+
+  void Visit(DefineShapeTag& shape) override {
+    if (shape.Bounds) Twips = TwipsOf(*shape.Bounds);
+  }
+  void Visit(DefineMorphShapeTag& morph) override {
+    if (morph.StartBounds && morph.EndBounds) Twips = TwipsOf(*morph.StartBounds) | TwipsOf(*morph.EndBounds);
+  }
+  void Visit(DefineSpriteTag& sprite) override { Sprite = &sprite; }
+  void Visit(DefineTextTag&) override {}
+  void Visit(DefineEditTextTag&) override {}
+  void Visit(DefineButtonTag&) override {}
+  void Visit(DefineButton2Tag&) override {}
+  void Visit(DefineBitsTag&) override {}
+  void Visit(DefineBitsJpeg2Tag&) override {}
+  void Visit(DefineBitsJpeg3Tag&) override {}
+  void Visit(DefineBitsLosslessTag&) override {}
+  void Visit(DefineBitsLossless2Tag&) override {}
+  void Visit(DefineFontTag&) override {}
+  void Visit(DefineFont2Tag&) override {}
+  void Visit(tDefineSoundTag&) override {}
+  void Visit(DefineMovieTag&) override {}
+  void Visit(DefineVideoStreamTag&) override {}
+  void Visit(ImportAssetsTag&) override {}
+};
+
+}  // namespace
+
 // Where on the device a clip layer's shape can cover, when its character
 // says so (shapes and morph shapes with room for smoothed edges, sprites by
 // the layers they show); none for the rest.
@@ -156,7 +225,9 @@ std::optional<QRect> FrameDrawer::MaskBounds(Layer& layer, const QTransform& wor
   if (depth > kMostDrawDepth) return std::nullopt;
   Tag* chr = layer.GetChrTag(dict_);
   const QTransform m = layer.Matrix ? ToQt(*layer.Matrix) * world : world;
-  if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr)) {
+  MaskArea area;
+  if (chr) chr->Accept(area);
+  if (DefineSpriteTag* sprite = area.Sprite) {
     PlayerClip* child = clip ? clip->ChildOf(&layer) : nullptr;
     LayerList* list = child ? child->Layers() : StillSprite(sprite);
     QRect all;
@@ -169,18 +240,8 @@ std::optional<QRect> FrameDrawer::MaskBounds(Layer& layer, const QTransform& wor
     }
     return all;
   }
-  auto toRect = [](const SwfRect* r) {
-    return QRectF(QPointF(r->Xmin, r->Ymin), QPointF(r->Xmax, r->Ymax)).normalized();
-  };
-  QRectF twips;
-  if (auto* shape = dynamic_cast<DefineShapeTag*>(chr); shape && shape->Bounds) {
-    twips = toRect(shape->Bounds);
-  } else if (auto* morph = dynamic_cast<DefineMorphShapeTag*>(chr); morph && morph->StartBounds && morph->EndBounds) {
-    twips = toRect(morph->StartBounds) | toRect(morph->EndBounds);
-  } else {
-    return std::nullopt;
-  }
-  const QRectF device = m.mapRect(twips);
+  if (!area.Twips) return std::nullopt;
+  const QRectF device = m.mapRect(*area.Twips);
   if (!IsFinite(device)) return std::nullopt;
   // Far beyond any device: the caller's intersection keeps it in bounds.
   const QRectF within = device.intersected(QRectF(-1e6, -1e6, 2e6, 2e6));

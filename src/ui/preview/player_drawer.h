@@ -121,6 +121,9 @@ class FrameDrawer {
                      const ColorXf& cx, int depth);
 
  private:
+  // The drawing of each class of character (player_display.cpp).
+  class CharacterDraw;
+
   // The walk over a display list (player_display.cpp).
   void DrawRange(QPainter& p, const std::vector<Layer*>& order, size_t from, size_t to, PlayerClip* clip,
                  const QTransform& world, const ColorXf& cx, int depth);

@@ -15,6 +15,7 @@
 #include "swf/chars/sprite.h"
 #include "swf/core/records.h"
 #include "swf/core/tag.h"
+#include "swf/core/tag_table.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
 #include "swf/movie/dict.h"
@@ -40,9 +41,11 @@ std::string Lower(std::string s) {
 // (only these last can take each other's place).
 int ReplaceKind(const Tag* chr) {
   if (!chr) return -1;
-  if (chr->Code == TagCode::DefineSprite) return 1;
-  if (chr->Code == TagCode::DefineButton || chr->Code == TagCode::DefineButton2) return 2;
-  return 0;
+  switch (ChrFactsOf(chr->Code).Cell) {
+    case kKindSprite: return 1;
+    case kKindButton: return 2;
+    default: return 0;
+  }
 }
 
 bool HasMovieSignature(const std::string& file) {

@@ -73,10 +73,11 @@ TEST_F(ExtractBatch, NamesModesAndCountTexts) {
   auto movie = LoadBytes(MovieBytes(1).Tag(TagCode::DefineShape, Shape(12)).Show().End().Get());
   EXPECT_EQ(SymbolFileName(movie->DictObj->ChrTag(1)), "Symbol00012_Graphic.swf");
 
-  for (TagCode special : {TagCode::DefineButton, TagCode::DefineFont, TagCode::DefineButton2, TagCode::DefineSprite,
-                          TagCode::DefineMorphShape, TagCode::DefineFont2})
+  // Fonts and morph shapes build the same movie in both forms; they take the plain one.
+  for (TagCode special : {TagCode::DefineButton, TagCode::DefineButton2, TagCode::DefineSprite})
     EXPECT_EQ(SymbolBuildMode(static_cast<uint16_t>(special)), 2) << GetTagName(special);
-  for (TagCode plain : {TagCode::DefineShape, TagCode::DefineText, TagCode::DefineSound, TagCode::DefineBitsJPEG2})
+  for (TagCode plain : {TagCode::DefineShape, TagCode::DefineText, TagCode::DefineSound, TagCode::DefineBitsJPEG2,
+                        TagCode::DefineFont, TagCode::DefineMorphShape, TagCode::DefineFont2})
     EXPECT_EQ(SymbolBuildMode(static_cast<uint16_t>(plain)), 1) << GetTagName(plain);
 
   struct Case {
