@@ -27,6 +27,7 @@
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
 #include "ui/dialogs/extract_forms.h"
+#include "ui/document/selection.h"
 #include "ui/document/swf_form.h"
 #include "ui/views/hex_view.h"
 #include "ui/views/timeline_model.h"
@@ -276,7 +277,7 @@ class HexExtractTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(main));
     const QRect screen = main->screen()->availableGeometry();
     QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
-    Tag* shape = w->TagOfRow(w->Rows().List(Sheet::Library)->Get<BaseObj>(1));
+    Tag* shape = TagOfRow(w->Rows().List(Sheet::Library)->Get<BaseObj>(1));
     QVERIFY(shape);
     struct Case {
       const char* Name;
@@ -322,7 +323,7 @@ class HexExtractTest : public QObject {
 
     // The hex view: the whole record of the selected symbol, its header marked.
     w->View().SelectedRow = library->Get<BaseObj>(2);
-    Tag* shape = w->TagOfRow(w->View().SelectedRow);
+    Tag* shape = TagOfRow(w->View().SelectedRow);
     QVERIFY(shape);
     int32_t headerSize = 0;
     const std::vector<uint8_t> record = TagRecordBytes(shape, headerSize);

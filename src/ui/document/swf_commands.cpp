@@ -43,6 +43,7 @@
 #include "ui/dialogs/movie_forms.h"
 #include "ui/dialogs/save_report.h"
 #include "ui/document/script_view.h"
+#include "ui/document/selection.h"
 #include "ui/document/swf_form.h"
 #include "ui/document/text_report.h"
 #include "ui/preview/preview_form.h"

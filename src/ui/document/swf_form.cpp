@@ -34,6 +34,7 @@
 #include "ui/app/deferred_update.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
+#include "ui/document/command_states.h"
 #include "ui/document/script_view.h"
 #include "ui/views/focus_entry.h"
 #include "ui/views/sheet_model.h"
@@ -953,34 +954,39 @@ void TSwfForm::ActionListUpdate() {
   auto set = [](QAction* a, bool on) {
     if (a->isEnabled() != on) a->setEnabled(on);
   };
-  const bool script = view_->ScriptObject && script_->LineCount() > 0;
-  set(actions_.CopyText, script);
-  set(actions_.SaveText, script);
-  BaseObj* save = view_->SaveObject;
-  // Symbols are built only once the symbol builder is there.
-  const bool symbolBuilder = static_cast<bool>(BuildSymbolMovie);
-  const bool isTag = save && save->ObjID == kTag;
-  const bool openable = save && !Selection().Special && (!isTag || symbolBuilder);
-  set(actions_.OpenSelectedNew, openable);
-  const bool specialOpenable =
-      save && !Selection().Special && symbolBuilder;
-  set(actions_.OpenSelectedNewSpecial, specialOpenable);
-  set(actions_.TraceSelected, view_->SelectedRow != nullptr);
-  set(actions_.CopyInsNam, view_->SelectedRow != nullptr);
-  set(actions_.CopyFrLab, view_->SelectedRow != nullptr);
-  set(actions_.SaveSelected, save && (!isTag || static_cast<bool>(SaveSymbolMovie)));
+  CommandInput in;
+  in.ScriptObject = view_->ScriptObject;
+  in.SaveObject = view_->SaveObject;
+  in.SelectedRow = view_->SelectedRow;
+  in.ScriptShown = script_->LineCount() > 0;
+  in.SpecialView = Selection().Special;
+  in.SymbolBuilder = static_cast<bool>(BuildSymbolMovie);
+  in.SymbolSaver = static_cast<bool>(SaveSymbolMovie);
   QTreeWidgetItem* info = infoList_->currentItem();
-  set(actions_.CopyValue, info && info->isSelected() && !info->text(1).isEmpty());
-  const bool timeline = timeline_->LayerCount() > 0;
-  for (QAction* a : {actions_.ColAni, actions_.ColSymTyp, actions_.Legend}) set(a, timeline);
-  if (timeline) {
+  in.ValueSelected = info && info->isSelected() && !info->text(1).isEmpty();
+  in.TimelineLayers = timeline_->LayerCount();
+  in.ScriptMenuRowIsButton = scriptRowIsButton_;
+  const CommandStates on = CommandStatesOf(in);
+
+  const SwfActions& a = actions_;
+  set(a.CopyText, on.ScriptText);
+  set(a.SaveText, on.ScriptText);
+  set(a.OpenSelectedNew, on.OpenSelectedNew);
+  set(a.OpenSelectedNewSpecial, on.OpenSelectedNewSpecial);
+  set(a.TraceSelected, on.TraceSelected);
+  set(a.CopyInsNam, on.CopyName);
+  set(a.CopyFrLab, on.CopyName);
+  set(a.SaveSelected, on.SaveSelected);
+  set(a.CopyValue, on.CopyValue);
+  for (QAction* option : {a.ColAni, a.ColSymTyp, a.Legend}) set(option, on.TimelineOptions);
+  if (on.TimelineOptions) {
     const bool byType = tlForm1_->Frames1()->ColorMode != 0;
-    if (actions_.ColSymTyp->isChecked() != byType) actions_.ColSymTyp->setChecked(byType);
-    if (actions_.ColAni->isChecked() == byType) actions_.ColAni->setChecked(!byType);
+    if (a.ColSymTyp->isChecked() != byType) a.ColSymTyp->setChecked(byType);
+    if (a.ColAni->isChecked() == byType) a.ColAni->setChecked(!byType);
   }
-  set(actions_.HexView, IsTagRow(view_->SelectedRow));
+  set(a.HexView, on.HexView);
   for (const auto& [proxy, source] : proxies_)
-    set(proxy, source->isEnabled() && (proxy != openSpecialScript_ || scriptRowIsButton_.value_or(true)));
+    set(proxy, proxy == openSpecialScript_ ? on.OpenSpecialFromScriptMenu : source->isEnabled());
 }
 
 void TSwfForm::Activated() {

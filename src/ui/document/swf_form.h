@@ -282,10 +282,6 @@ class TSwfForm : public SwfWindow {
   void FocusFirstFrame(bool always);
   void TraceSelected(BaseObj* row, bool alternative);
   void CopyNameOfRow();
-  // A library or special-tag row whose object is a tag.
-  bool IsTagRow(BaseObj* row) const;
-  // The tag of such a row, or nil.
-  Tag* TagOfRow(BaseObj* row) const;
   void PopupMenuASPopup();
   std::string FrameLabelText(int32_t frame) const;
   void TimelineFrameRightClick(int mouseX, int mouseY, int32_t x, int32_t y, int32_t x2, int32_t y2,
@@ -367,8 +363,8 @@ class TSwfForm : public SwfWindow {
   // Empties the list views and the row lists.
   void ClearSheets();
   void ClearRows();
-  // Fills the view selection from the list that is the source of the
-  // selection (1 frames .. 7 special tags).
+  // Fills the view selection from the row selected in the list that is the
+  // source of the selection (1 frames .. 7 special tags).
   void SelectionFromList(int source);
   // LoadSwf and OpenFlash without the error log that ends them.
   void LoadAndShow(const std::string& fileName, bool& failed);

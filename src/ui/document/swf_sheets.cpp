@@ -1,6 +1,7 @@
 // The document window's side of its sheets: filling the lists from the rows,
-// hiding sheets without rows, which list the selection comes from and what it
-// puts into the view selection, the property list, and performing a trace.
+// hiding sheets without rows, which list the selection comes from (what its
+// row selects is SelectionFromRow's), the property list, and performing a
+// trace.
 #include <QAction>
 #include <algorithm>
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 
 #include "runtime/errors.h"
-#include "swf/chars/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
@@ -22,10 +22,11 @@
 #include "swf/movie/frame.h"
 #include "ui/app/deferred_update.h"
 #include "ui/dialogs/error_form.h"
+#include "ui/document/command_states.h"
 #include "ui/document/property_rows.h"
 #include "ui/document/script_view.h"
+#include "ui/document/selection.h"
 #include "ui/document/swf_form.h"
-#include "ui/document/text_report.h"
 #include "ui/views/model_text.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/sheet_views.h"
@@ -264,17 +265,6 @@ void TSwfForm::FocusFirstFrame(bool always) {
 
 // ---- rows the commands ask about ----
 
-Tag* TSwfForm::TagOfRow(BaseObj* row) const {
-  if (auto* lib = dynamic_cast<LibraryItem*>(row)) return lib->Tag;
-  if (auto* spe = dynamic_cast<SpecialTagItem*>(row)) return spe->Tag;
-  return nullptr;
-}
-
-bool TSwfForm::IsTagRow(BaseObj* row) const {
-  Tag* tag = TagOfRow(row);
-  return tag && tag->ObjID == kTag;
-}
-
 void TSwfForm::CopyNameOfRow() {
   std::string text;
   if (auto* name = dynamic_cast<InstanceNameItem*>(view_->SelectedRow))
@@ -297,110 +287,15 @@ void TSwfForm::PopupMenuASPopup() {
   openSpecialScript_->setEnabled(*scriptRowIsButton_ && actions_.OpenSelectedNewSpecial->isEnabled());
 }
 
-bool TSwfForm::HasReportRows() const {
-  return std::any_of(std::begin(kReportSheets), std::end(kReportSheets),
-                     [this](Sheet sheet) { return rows_.List(sheet)->Count > 0; });
-}
+bool TSwfForm::HasReportRows() const { return OffersTextReport(rows_); }
 
 int TSwfForm::LibraryRowCount() const { return rows_.List(Sheet::Library)->Count; }
 
 // ---- the selection ----
 
 void TSwfForm::SelectionFromList(int source) {
-  ViewSelection& v = *view_;
-  Flash* flash = flash_;
-  quintra::Movie* main = flash->MovieObj;
-  BaseObj* row = SelectedRowOf(static_cast<ListViewId>(source - 1));
-  auto frameOf = [&](Tag* owner, int32_t frame) -> quintra::Frame* {
-    // A row may name a frame its timeline does not have (a sprite holding
-    // only an InitClip has a row for frame 1): no frame then, never an error.
-    auto within = [frame](quintra::Movie* movie) -> quintra::Frame* {
-      return movie && frame >= 1 && frame <= movie->Count ? movie->FrameAt(frame) : nullptr;
-    };
-    if (!owner) {
-      v.FrameOwner = flash;
-      return within(main);
-    }
-    v.FrameOwner = owner;
-    auto* sprite = dynamic_cast<DefineSpriteTag*>(owner);
-    return sprite ? within(sprite->Frames) : nullptr;
-  };
-  switch (source) {
-    case 1: {
-      v.PreviewKind = kPreviewFrame;
-      auto* r = dynamic_cast<FrameItem*>(row);
-      v.FrameOwner = flash;
-      v.FrameObj = r ? frameOf(nullptr, r->FrameNo) : nullptr;
-      v.SelectedRow = r;
-      v.ScriptObject = v.SaveObject = v.FrameObj;
-      break;
-    }
-    case 2: {
-      v.PreviewKind = kPreviewLayer;
-      auto* r = dynamic_cast<LayerItem*>(row);
-      v.LayerObj = r ? r->LayerCopy : nullptr;
-      if (r) {
-        v.RowFrame = r->Frame;
-        v.RowDepth = r->Depth;
-      }
-      v.SelectedRow = r;
-      v.ScriptObject = v.SaveObject = v.LayerObj;
-      break;
-    }
-    case 3: {
-      v.PreviewKind = kPreviewTag;
-      auto* r = dynamic_cast<LibraryItem*>(row);
-      v.TagObj = r ? r->Tag : nullptr;
-      v.SelectedRow = r;
-      v.ScriptObject = v.SaveObject = v.TagObj;
-      break;
-    }
-    case 4:
-    case 5: {
-      v.PreviewKind = kPreviewFrame;
-      v.FrameObj = nullptr;
-      if (auto* r = dynamic_cast<InstanceNameItem*>(row)) {
-        v.FrameObj = frameOf(r->Owner, r->Frame);
-        v.SelectedRow = r;
-      } else if (auto* l = dynamic_cast<FrameLabelItem*>(row)) {
-        v.FrameObj = frameOf(l->Owner, l->Frame);
-        v.SelectedRow = l;
-      }
-      v.SaveObject = v.FrameObj;
-      break;
-    }
-    case 6: {
-      v.PreviewKind = kPreviewFrame;
-      v.FrameObj = nullptr;
-      auto* r = dynamic_cast<ScriptItem*>(row);
-      if (!r) break;
-      v.SelectedRow = r;
-      if (r->Kind == kScriptButton) {
-        v.PreviewKind = kPreviewTag;
-        v.TagObj = r->Button;
-        v.ScriptObject = v.SaveObject = r->Button;
-      } else {
-        v.FrameObj = frameOf(r->Owner, r->Frame);
-        v.SaveObject = v.FrameObj;
-        v.ScriptObject = r->Kind == kScriptClip && r->Chr ? static_cast<BaseObj*>(r->PlaceTag) : v.FrameObj;
-        // Compilers put whole classes in the InitClip of a sprite without
-        // frames: the sprite itself then carries the script.
-        auto* sprite = dynamic_cast<DefineSpriteTag*>(r->Owner);
-        if (!v.ScriptObject && sprite && r->Frame == 1 && sprite->HasInitClip()) v.ScriptObject = sprite;
-      }
-      break;
-    }
-    case 7: {
-      v.PreviewKind = kPreviewTag;
-      auto* r = dynamic_cast<SpecialTagItem*>(row);
-      v.TagObj = r ? r->Tag : nullptr;
-      v.SelectedRow = r;
-      v.SaveObject = v.TagObj;
-      break;
-    }
-    default:
-      break;
-  }
+  const auto id = static_cast<ListViewId>(source - 1);
+  ApplyRowSelection(SelectionFromRow(SheetOfList(id), SelectedRowOf(id), flash_), *view_);
 }
 
 void TSwfForm::UpdateSelection(int mask) {
