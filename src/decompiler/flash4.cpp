@@ -112,7 +112,7 @@ class Flash4Writer {
       switch (a->ActionID) {
         case kActGotoFrame:
         case kActGotoLabel:
-          if (i < n_ && script_.GetAct(i + 1)->ActionID == 0x06) {
+          if (i < n_ && script_.GetAct(i + 1)->ActionID == kActPlay) {
             MarkAct(i, kF4GotoAndPlay);
             MarkAct(i + 1, kF4PlayTaken);
           }
@@ -285,57 +285,57 @@ class Flash4Writer {
 
   void Effect(int32_t i, Act* a) {
     switch (a->ActionID) {
-      case 0x96: Push(static_cast<const PushAct&>(*a)); break;
-      case 0x1C: strs_.Push(MakeEval(Pop())); break;
-      case 0x0A: Infix(" + "); break;
-      case 0x0B: {
+      case kActPush: Push(static_cast<const PushAct&>(*a)); break;
+      case kActGetVariable: strs_.Push(MakeEval(Pop())); break;
+      case kActAdd: Infix(" + "); break;
+      case kActSubtract: {
         std::string b = Pop();
         std::string lhs = Pop();
         strs_.Push("(" + (lhs == "0" ? std::string() : lhs) + " - " + b + ")");
         break;
       }
-      case 0x0C: Infix(" * "); break;
-      case 0x0D: Infix(" / "); break;
-      case 0x0E: Infix(" = "); break;
-      case 0x0F: Infix(" < "); break;
-      case 0x10: Infix(" and "); break;
-      case 0x11: Infix(" or "); break;
-      case 0x13: Infix(" eq "); break;
-      case 0x29: Infix(" lt "); break;
-      case 0x21: Infix(" & "); break;
-      case 0x12: Function1("not ("); break;
-      case 0x14: Function1("Length ("); break;
-      case 0x18: Function1("Int ("); break;
-      case 0x30: Function1("Random ("); break;
-      case 0x31: Function1("MBLength ("); break;
-      case 0x32: Function1("Ord ("); break;
-      case 0x33: Function1("Chr ("); break;
-      case 0x36: Function1("MBOrd ("); break;
-      case 0x37: Function1("MBChr ("); break;
-      case 0x15:
-      case 0x35: {
+      case kActMultiply: Infix(" * "); break;
+      case kActDivide: Infix(" / "); break;
+      case kActEquals: Infix(" = "); break;
+      case kActLess: Infix(" < "); break;
+      case kActAnd: Infix(" and "); break;
+      case kActOr: Infix(" or "); break;
+      case kActStringEquals: Infix(" eq "); break;
+      case kActStringLess: Infix(" lt "); break;
+      case kActStringAdd: Infix(" & "); break;
+      case kActNot: Function1("not ("); break;
+      case kActStringLength: Function1("Length ("); break;
+      case kActToInteger: Function1("Int ("); break;
+      case kActRandomNumber: Function1("Random ("); break;
+      case kActMBStringLength: Function1("MBLength ("); break;
+      case kActCharToAscii: Function1("Ord ("); break;
+      case kActAsciiToChar: Function1("Chr ("); break;
+      case kActMBCharToAscii: Function1("MBOrd ("); break;
+      case kActMBAsciiToChar: Function1("MBChr ("); break;
+      case kActStringExtract:
+      case kActMBStringExtract: {
         std::string count = PopStripped();
         std::string index = PopStripped();
         std::string s = PopStripped();
-        strs_.Push(std::string(a->ActionID == 0x15 ? "Substring (" : "MBSubstring (") + s + ", " + index + ", " +
-                   count + ")");
+        const char* name = a->ActionID == kActStringExtract ? "Substring (" : "MBSubstring (";
+        strs_.Push(std::string(name) + s + ", " + index + ", " + count + ")");
         break;
       }
-      case 0x34: strs_.Push("GetTimer"); break;
-      case 0x22: {
+      case kActGetTime: strs_.Push("GetTimer"); break;
+      case kActGetProperty: {
         std::string property = PopStripped();
         std::string target = PopStripped();
         strs_.Push("GetProperty ( " + target + "," + GetPropName4(property) + " )");
         break;
       }
-      case 0x00: break;
-      case 0x04: Line("Go to Next Frame"); break;
-      case 0x05: Line("Go to Previous Frame"); break;
-      case 0x07: Line("Stop"); break;
-      case 0x08: Line("Toggle High Quality"); break;
-      case 0x09: Line("Stop All Sounds"); break;
-      case 0x28: Line("Stop Drag"); break;
-      case 0x06:
+      case kActEnd: break;
+      case kActNextFrame: Line("Go to Next Frame"); break;
+      case kActPrevFrame: Line("Go to Previous Frame"); break;
+      case kActStop: Line("Stop"); break;
+      case kActToggleQuality: Line("Toggle High Quality"); break;
+      case kActStopSounds: Line("Stop All Sounds"); break;
+      case kActEndDrag: Line("Stop Drag"); break;
+      case kActPlay:
         if ((a->Mark & kF4PlayTaken) == 0) Line("Play");
         break;
       case kActGotoFrame:
@@ -352,14 +352,14 @@ class Flash4Writer {
              frame + ")");
         break;
       }
-      case 0x17: Pop(); break;
-      case 0x1D: {
+      case kActPop: Pop(); break;
+      case kActSetVariable: {
         std::string value = PopStripped();
         std::string name = PopStripped();
         Line("Set Variable: " + name + " = " + value);
         break;
       }
-      case 0x23: {
+      case kActSetProperty: {
         std::string value = PopStripped();
         std::string property = PopStripped();
         std::string target = PopStripped();
@@ -369,17 +369,17 @@ class Flash4Writer {
         Line("Set Property (" + prefix + title + ") = " + value);
         break;
       }
-      case 0x24: {
+      case kActCloneSprite: {
         std::string depth = PopStripped();
         std::string target = PopStripped();
         std::string source = PopStripped();
         Line(StripDepthOffset("Duplicate Movie Clip (" + source + ", " + target + ", " + depth + ")"));
         break;
       }
-      case 0x25: Line("Remove Movie Clip (" + PopStripped() + ")"); break;
-      case 0x26: Line("Trace(" + PopStripped() + ")"); break;
+      case kActRemoveSprite: Line("Remove Movie Clip (" + PopStripped() + ")"); break;
+      case kActTrace: Line("Trace(" + PopStripped() + ")"); break;
       case kActCall: Line("Call (" + PopStripped() + ")"); break;
-      case 0x27: StartDrag(); break;
+      case kActStartDrag: StartDrag(); break;
       case kActGetURL: GetURL(static_cast<const GetURLAct&>(*a)); break;
       case kActGetUrl2: GetUrl2(static_cast<const GetUrl2Act&>(*a)); break;
       case kActSetTarget: {
@@ -387,7 +387,7 @@ class Flash4Writer {
         SetTarget(std::string(kDQ) + target + kDQ, !target.empty());
         break;
       }
-      case 0x20: {
+      case kActSetTarget2: {
         std::string target = PopStripped();
         SetTarget(target, target != kEmptyQuoted);
         break;

@@ -289,22 +289,22 @@ void AsPrinter::WriteCondition(const Exp* node) {
     return;
   }
   switch (CodeOf(node)) {
-    case 0x12: WriteExp(node->Sub(1)); return;
-    case 0x0E: WriteRelation(node->Sub(2), " <> ", TextColor, node->Sub(1)); return;
-    case 0x49: WriteRelation(node->Sub(2), " != ", TextColor, node->Sub(1)); return;
-    case 0x13: WriteRelation(node->Sub(2), " ne ", KeywordColor, node->Sub(1)); return;
-    case 0x29: WriteRelation(node->Sub(2), " ge ", KeywordColor, node->Sub(1)); return;
-    case 0x68: WriteRelation(node->Sub(2), " le ", KeywordColor, node->Sub(1)); return;
-    case 0x0F:
-    case 0x48: {
-      const int32_t color = CodeOf(node) == 0x0F ? ValueColor : TextColor;
+    case kActNot: WriteExp(node->Sub(1)); return;
+    case kActEquals: WriteRelation(node->Sub(2), " <> ", TextColor, node->Sub(1)); return;
+    case kActEquals2: WriteRelation(node->Sub(2), " != ", TextColor, node->Sub(1)); return;
+    case kActStringEquals: WriteRelation(node->Sub(2), " ne ", KeywordColor, node->Sub(1)); return;
+    case kActStringLess: WriteRelation(node->Sub(2), " ge ", KeywordColor, node->Sub(1)); return;
+    case kActStringGreater: WriteRelation(node->Sub(2), " le ", KeywordColor, node->Sub(1)); return;
+    case kActLess:
+    case kActLess2: {
+      const int32_t color = CodeOf(node) == kActLess ? ValueColor : TextColor;
       if (IsLiteral(node->Sub(2)) && !IsLiteral(node->Sub(1)))
         WriteRelation(node->Sub(1), " <= ", color, node->Sub(2));
       else
         WriteRelation(node->Sub(2), " >= ", color, node->Sub(1));
       return;
     }
-    case 0x67:
+    case kActGreater:
       if (IsLiteral(node->Sub(2)) && !IsLiteral(node->Sub(1)))
         WriteRelation(node->Sub(1), " >= ", TextColor, node->Sub(2));
       else
@@ -520,7 +520,7 @@ void AsPrinter::WriteDepthArg(const Exp* node) {
     return;
   }
   const int32_t code = CodeOf(node);
-  if ((code == 0x0A || code == 0x47) && node->SubCount() >= 2) {
+  if ((code == kActAdd || code == kActAdd2) && node->SubCount() >= 2) {
     bool ok = false;
     if (GetExpValI(node->Sub(2), &ok) == kDepthOffset && ok) {
       WriteExp(node->Sub(1));

@@ -104,11 +104,11 @@ namespace {
 // `readCode`) whose sub-node 1 names the same thing as `name`; else nullptr.
 const char* IncrementOf(const Exp* value, int32_t readCode, const Exp* name) {
   const int32_t code = CodeOf(value);
-  if ((code != 0x50 && code != 0x51) || value->SubCount() < 1) return nullptr;
+  if ((code != kActIncrement && code != kActDecrement) || value->SubCount() < 1) return nullptr;
   const Exp* read = value->Sub(1);
   if (CodeOf(read) != readCode || read->SubCount() < 1) return nullptr;
   if (!Exp::SameValue(read->Sub(1), name)) return nullptr;
-  return code == 0x50 ? "++" : "--";
+  return code == kActIncrement ? "++" : "--";
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ const char* IncrementOf(const Exp* value, int32_t readCode, const Exp* name) {
 void AsPrinter::WriteSetVariable(const Exp* node) {
   const Exp* value = node->Sub(1);
   const Exp* name = node->Sub(2);
-  const char* inc = IncrementOf(value, 0x1C, name);
+  const char* inc = IncrementOf(value, kActGetVariable, name);
   switch (node->Kind) {
     case kExpAssignValue:
       if (inc) {
@@ -180,7 +180,7 @@ void AsPrinter::WriteSetMember(const Exp* node) {
   const Exp* value = node->Sub(1);
   const Exp* member = node->Sub(2);
   const bool hasObject = HasAct(node->Sub(3));
-  const char* inc = IncrementOf(value, 0x4E, member);
+  const char* inc = IncrementOf(value, kActGetMember, member);
   switch (node->Kind) {
     case kExpMemberValue:
       if (inc) {
@@ -276,7 +276,7 @@ void AsPrinter::WriteWaitForFrame2(const Exp* node) {
   Add(" (", TextColor);
   const Exp* frame = node->Sub(1);
   const int32_t code = CodeOf(frame);
-  if ((code == 0x0A || code == 0x47) && frame->SubCount() >= 2 && GetExpStr(frame->Sub(1)) == "0")
+  if ((code == kActAdd || code == kActAdd2) && frame->SubCount() >= 2 && GetExpStr(frame->Sub(1)) == "0")
     WriteExp(frame->Sub(2));
   else if (HasAct(frame))
     WriteExp(frame);
@@ -333,11 +333,11 @@ void AsPrinter::WriteCaseValue(const Exp* node) {
     WriteErrorComment(1099, false);
     return;
   }
-  WriteExp(CodeOf(node) == 0x66 && node->SubCount() == 2 ? node->Sub(1) : node);
+  WriteExp(CodeOf(node) == kActStrictEquals && node->SubCount() == 2 ? node->Sub(1) : node);
 }
 
 void AsPrinter::WriteSwitchValue(const Exp* node) {
-  const Exp* value = CodeOf(node) == 0x66 && node->SubCount() == 2 ? node->Sub(2) : node;
+  const Exp* value = CodeOf(node) == kActStrictEquals && node->SubCount() == 2 ? node->Sub(2) : node;
   if (!value) {
     WriteErrorComment(1098, false);
     return;

@@ -45,7 +45,7 @@ std::string LowerPrefix(const std::string& s, size_t n) {
 // "_level" + n: 2 for the text added to "_level" by a StringAdd, 1 for a
 // constant "_level..." text, 0 otherwise.
 int LevelForm(const Exp* e) {
-  if (CodeOf(e) == 0x21 && e->SubCount() >= 2 && GetExpStr(e->Sub(2)) == "_level") return 2;
+  if (CodeOf(e) == kActStringAdd && e->SubCount() >= 2 && GetExpStr(e->Sub(2)) == "_level") return 2;
   if (StartsWith(GetExpStr(e), "_level")) return 1;
   return 0;
 }
@@ -53,7 +53,7 @@ int LevelForm(const Exp* e) {
 // The URL is a StringAdd of `prefix` and something, or a constant with it.
 // 2 and 1 tell which; 0 neither.
 int PrefixVariant(const Exp* url, const std::string& u, const std::string& prefix, bool caseless) {
-  if (CodeOf(url) == 0x21 && url->SubCount() >= 2) {
+  if (CodeOf(url) == kActStringAdd && url->SubCount() >= 2) {
     std::string added = GetExpStr(url->Sub(2));
     if (caseless) added = LowerPrefix(added, added.size());
     if (added == prefix) return 2;

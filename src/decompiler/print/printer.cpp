@@ -178,7 +178,7 @@ int AsPrinter::PlainPrec(const Exp* node) const {
       if (node->Kind == kExpAnd) return kPrecAnd;
       if (node->Kind == kExpOr) return kPrecOr;
       return kPrecPrimary;
-    case 0x44:  // typeof is an operator, whatever its parentheses suggest
+    case kActTypeOf:  // typeof is an operator, whatever its parentheses suggest
       return kPrecUnary;
     case kActPush:
       // "-1.x" reads as a negation and "3.x" does not read at all.
@@ -205,42 +205,42 @@ void AsPrinter::WriteSubExp(const Exp* node, int minPrec) {
 void AsPrinter::Dispatch(const Exp* node) {
   switch (CodeOf(node)) {
     // Built-in statements.
-    case 0x04: WriteNoArgCall("nextFrame"); break;
-    case 0x05: WriteNoArgCall("prevFrame"); break;
-    case 0x06: WriteNoArgCall("play"); break;
-    case 0x07: WriteNoArgCall("stop"); break;
-    case 0x08: WriteNoArgCall("toggleHighQuality"); break;
-    case 0x09: WriteNoArgCall("stopAllSounds"); break;
-    case 0x28: WriteNoArgCall("stopDrag"); break;
-    case 0x26: WriteCall2(node, "trace"); break;
-    case 0x25: WriteCall2(node, "removeMovieClip"); break;
+    case kActNextFrame: WriteNoArgCall("nextFrame"); break;
+    case kActPrevFrame: WriteNoArgCall("prevFrame"); break;
+    case kActPlay: WriteNoArgCall("play"); break;
+    case kActStop: WriteNoArgCall("stop"); break;
+    case kActToggleQuality: WriteNoArgCall("toggleHighQuality"); break;
+    case kActStopSounds: WriteNoArgCall("stopAllSounds"); break;
+    case kActEndDrag: WriteNoArgCall("stopDrag"); break;
+    case kActTrace: WriteCall2(node, "trace"); break;
+    case kActRemoveSprite: WriteCall2(node, "removeMovieClip"); break;
     case kActCall: WriteCall2(node, "call"); break;
-    case 0x3E: WriteCall2(node, "return"); break;
+    case kActReturn: WriteCall2(node, "return"); break;
     case kActGotoFrame2:
       WriteCall2(node, static_cast<const GotoFrame2Act*>(node->Act)->Play() ? "gotoAndPlay" : "gotoAndStop");
       break;
-    case 0x17: WritePop(node); break;
-    case 0x3C:
+    case kActPop: WritePop(node); break;
+    case kActDefineLocal:
       Add("var ", KeywordColor);
       WriteEvalExp(node->Sub(2));
       Add(" = ", TextColor);
       WriteSubExp(node->Sub(1), kPrecAny);
       StatementEnd();
       break;
-    case 0x41:
+    case kActDefineLocal2:
       Add("var ", KeywordColor);
       WriteEvalExp(node->Sub(1));
       StatementEnd();
       break;
-    case 0x24: WriteCloneSprite(node); break;
-    case 0x23: WriteSetProperty(node); break;
-    case 0x27: WriteStartDrag(node); break;
+    case kActCloneSprite: WriteCloneSprite(node); break;
+    case kActSetProperty: WriteSetProperty(node); break;
+    case kActStartDrag: WriteStartDrag(node); break;
     case kActGotoFrame:
     case kActGotoLabel: WriteGoto(node); break;
-    case 0x1D: WriteSetVariable(node); break;
-    case 0x4F: WriteSetMember(node); break;
+    case kActSetVariable: WriteSetVariable(node); break;
+    case kActSetMember: WriteSetMember(node); break;
     case kActSetTarget:
-    case 0x20: WriteSetTarget(node); break;
+    case kActSetTarget2: WriteSetTarget(node); break;
     case kActWith: WriteWith(node); break;
     case kActWaitForFrame: WriteWaitForFrame(node); break;
     case kActWaitForFrame2: WriteWaitForFrame2(node); break;
@@ -252,27 +252,27 @@ void AsPrinter::Dispatch(const Exp* node) {
 
     // Values and operators.
     case kActPush: WritePushValue(node); break;
-    case 0x0A: WriteBinaryValueOp(node, " + "); break;
-    case 0x0B:
+    case kActAdd: WriteBinaryValueOp(node, " + "); break;
+    case kActSubtract:
       if (node->SubCount() >= 2 && GetExpStr(node->Sub(2)) == "0")
         WriteUnaryOp(node, "-");
       else
         WriteBinaryOp(node, " - ");
       break;
-    case 0x0C: WriteBinaryOp(node, " * "); break;
-    case 0x0D: WriteBinaryOp(node, " / "); break;
-    case 0x3F: WriteBinaryOp(node, " % "); break;
-    case 0x60: WriteBinaryOp(node, " & "); break;
-    case 0x61: WriteBinaryOp(node, " | "); break;
-    case 0x63: WriteBinaryOp(node, " << "); break;
-    case 0x64: WriteBinaryOp(node, " >> "); break;
-    case 0x65: WriteBinaryOp(node, " >>> "); break;
-    case 0x66: WriteBinaryOp(node, " === "); break;
-    case 0x67: WriteBinaryOp(node, " > "); break;
-    case 0x68: WriteBinaryOp(node, " gt "); break;
-    case 0x49: WriteBinaryOp(node, " == "); break;
-    case 0x47: WriteBinaryOp(node, " + "); break;
-    case 0x62:
+    case kActMultiply: WriteBinaryOp(node, " * "); break;
+    case kActDivide: WriteBinaryOp(node, " / "); break;
+    case kActModulo: WriteBinaryOp(node, " % "); break;
+    case kActBitAnd: WriteBinaryOp(node, " & "); break;
+    case kActBitOr: WriteBinaryOp(node, " | "); break;
+    case kActBitLShift: WriteBinaryOp(node, " << "); break;
+    case kActBitRShift: WriteBinaryOp(node, " >> "); break;
+    case kActBitURShift: WriteBinaryOp(node, " >>> "); break;
+    case kActStrictEquals: WriteBinaryOp(node, " === "); break;
+    case kActGreater: WriteBinaryOp(node, " > "); break;
+    case kActStringGreater: WriteBinaryOp(node, " gt "); break;
+    case kActEquals2: WriteBinaryOp(node, " == "); break;
+    case kActAdd2: WriteBinaryOp(node, " + "); break;
+    case kActBitXor:
       if (node->SubCount() >= 2 && GetExpValD(node->Sub(1)) == 4294967295.0) {
         Add("~", TextColor);
         WriteSubExp(node->Sub(2), kPrecUnary);
@@ -280,68 +280,68 @@ void AsPrinter::Dispatch(const Exp* node) {
         WriteBinaryOp(node, " ^ ");
       }
       break;
-    case 0x0E: WriteBinaryValueOp(node, " == "); break;
-    case 0x0F: WriteLess(node, true); break;
-    case 0x48: WriteLess(node, false); break;
-    case 0x10: WriteBinaryKeywordOp(node, " and "); break;
-    case 0x11: WriteBinaryKeywordOp(node, " or "); break;
-    case 0x13: WriteBinaryKeywordOp(node, " eq "); break;
-    case 0x21: WriteBinaryKeywordOp(node, " add "); break;
-    case 0x29: WriteBinaryKeywordOp(node, " lt "); break;
-    case 0x54: WriteBinaryKeywordOp(node, " instanceof "); break;
-    case 0x12: WriteCondition(node->Sub(1)); break;
-    case 0x50:
+    case kActEquals: WriteBinaryValueOp(node, " == "); break;
+    case kActLess: WriteLess(node, true); break;
+    case kActLess2: WriteLess(node, false); break;
+    case kActAnd: WriteBinaryKeywordOp(node, " and "); break;
+    case kActOr: WriteBinaryKeywordOp(node, " or "); break;
+    case kActStringEquals: WriteBinaryKeywordOp(node, " eq "); break;
+    case kActStringAdd: WriteBinaryKeywordOp(node, " add "); break;
+    case kActStringLess: WriteBinaryKeywordOp(node, " lt "); break;
+    case kActInstanceOf: WriteBinaryKeywordOp(node, " instanceof "); break;
+    case kActNot: WriteCondition(node->Sub(1)); break;
+    case kActIncrement:
       Add("(", TextColor);
       WriteSubExp(node->Sub(1));
       Add("+1", KeywordColor);
       Add(")", TextColor);
       break;
-    case 0x51:
+    case kActDecrement:
       Add("(", ValueColor);
       WriteSubExp(node->Sub(1));
       Add("-1", TextColor);
       Add(")", ValueColor);
       break;
-    case 0x1C: WriteGetVariable(node); break;
-    case 0x4E:
+    case kActGetVariable: WriteGetVariable(node); break;
+    case kActGetMember:
       WriteSubExp(node->Sub(2), kPrecMember);
       WriteMemberExp(node->Sub(1));
       break;
-    case 0x3A: WriteDelete(node); break;
-    case 0x3B: WriteDelete2(node); break;
-    case 0x46:
+    case kActDelete: WriteDelete(node); break;
+    case kActDelete2: WriteDelete2(node); break;
+    case kActEnumerate:
       Add("in ", KeywordColor);
       WriteEvalExp(node->Sub(1));
       break;
-    case 0x55:
+    case kActEnumerate2:
       Add("in ", KeywordColor);
       WriteExp(node->Sub(1));
       break;
-    case 0x22: WriteGetProperty(node); break;
-    case 0x14: WriteCall1(node, "length"); break;
-    case 0x18: WriteCall1(node, "int"); break;
-    case 0x30: WriteCall1(node, "random"); break;
-    case 0x31: WriteCall1(node, "mblength"); break;
-    case 0x32: WriteCall1(node, "ord"); break;
-    case 0x33: WriteCall1(node, "chr"); break;
-    case 0x36: WriteCall1(node, "mbord"); break;
-    case 0x37: WriteCall1(node, "mbchr"); break;
-    case 0x44: WriteCall1(node, "typeof"); break;
-    case 0x45: WriteCall1(node, "targetPath"); break;
-    case 0x4A: WriteCall1(node, "Number"); break;
-    case 0x4B: WriteCall1(node, "String"); break;
-    case 0x15: WriteCall3(node, "substring"); break;
-    case 0x35: WriteCall3(node, "mbsubstring"); break;
-    case 0x34:
+    case kActGetProperty: WriteGetProperty(node); break;
+    case kActStringLength: WriteCall1(node, "length"); break;
+    case kActToInteger: WriteCall1(node, "int"); break;
+    case kActRandomNumber: WriteCall1(node, "random"); break;
+    case kActMBStringLength: WriteCall1(node, "mblength"); break;
+    case kActCharToAscii: WriteCall1(node, "ord"); break;
+    case kActAsciiToChar: WriteCall1(node, "chr"); break;
+    case kActMBCharToAscii: WriteCall1(node, "mbord"); break;
+    case kActMBAsciiToChar: WriteCall1(node, "mbchr"); break;
+    case kActTypeOf: WriteCall1(node, "typeof"); break;
+    case kActTargetPath: WriteCall1(node, "targetPath"); break;
+    case kActToNumber: WriteCall1(node, "Number"); break;
+    case kActToString: WriteCall1(node, "String"); break;
+    case kActStringExtract: WriteCall3(node, "substring"); break;
+    case kActMBStringExtract: WriteCall3(node, "mbsubstring"); break;
+    case kActGetTime:
       Add("getTimer", KeywordColor);
       Add("()", TextColor);
       break;
-    case 0x3D: WriteCallFunction(node); break;
-    case 0x52: WriteCallMethod(node); break;
-    case 0x40: WriteNewObject(node); break;
-    case 0x53: WriteNewMethod(node); break;
-    case 0x43: WriteInitObject(node); break;
-    case 0x42: WriteInitArray(node); break;
+    case kActCallFunction: WriteCallFunction(node); break;
+    case kActCallMethod: WriteCallMethod(node); break;
+    case kActNewObject: WriteNewObject(node); break;
+    case kActNewMethod: WriteNewMethod(node); break;
+    case kActInitObject: WriteInitObject(node); break;
+    case kActInitArray: WriteInitArray(node); break;
     default:
       Add("// " + PcodeLine(node->Act), ErrorColor);
       LineEnd();
