@@ -45,6 +45,11 @@ QByteArray JpegStream(const uint8_t* data, int64_t size, const QByteArray& table
   return image;
 }
 
+// Lossless bitmaps with alpha store their colours multiplied by it already.
+QRgb PremultipliedPixel(int r, int g, int b, int a) {
+  return qRgba(std::min(r, a), std::min(g, a), std::min(b, a), a);
+}
+
 QImage DecodeLossless(const uint8_t* data, int64_t size, bool alpha) {
   if (size < 5) return QImage();
   const uint8_t format = data[0];
@@ -77,8 +82,8 @@ QImage DecodeLossless(const uint8_t* data, int64_t size, bool alpha) {
         if (src[x] >= colors) {
           row[x] = 0;
         } else if (alpha) {
-          // Palette entries carry straight alpha.
-          row[x] = qPremultiply(qRgba(c[0], c[1], c[2], c[3]));
+          // Palette entries are stored premultiplied too; a colour above its alpha is clamped.
+          row[x] = PremultipliedPixel(c[0], c[1], c[2], c[3]);
         } else {
           row[x] = qRgb(c[0], c[1], c[2]);
         }
@@ -89,9 +94,7 @@ QImage DecodeLossless(const uint8_t* data, int64_t size, bool alpha) {
       } else {
         const uint8_t* c = src + 4 * x;
         if (alpha) {
-          // Stored premultiplied; a colour above its alpha is clamped.
-          const int a = c[0];
-          row[x] = qRgba(std::min<int>(c[1], a), std::min<int>(c[2], a), std::min<int>(c[3], a), a);
+          row[x] = PremultipliedPixel(c[1], c[2], c[3], c[0]);
         } else {
           row[x] = qRgb(c[1], c[2], c[3]);
         }

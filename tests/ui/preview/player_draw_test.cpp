@@ -307,6 +307,19 @@ TEST_F(PlayerDrawTest, PaletteBitmapsReadTheirPaddedRows) {
   }
 }
 
+// Palette entries of a DefineBitsLossless2 are stored multiplied by their
+// alpha, as its pixels of 32 bits are; multiplying them again darkened every
+// translucent entry (a green of 207 at alpha 207 over the blue stage showed
+// 168 green).
+TEST_F(PlayerDrawTest, TranslucentPaletteEntriesAreStoredPremultiplied) {
+  const Bytes entries{0, 207, 0, 207, 255, 255, 255, 0};  // the second: a colour above its alpha
+  const Bytes defs = Cat({Record(TagCode::DefineBitsLossless2, PaletteBody(5, 2, 1, entries, 2, {0, 1})),
+                          Record(TagCode::DefineShape, RectShape(1, 0, 0, 2000, 1000, BitmapFill(5, 1000, 0, 0, 0x43)))});
+  const QImage img = Draw(Write(OneFrame(defs, Record(TagCode::PlaceObject2, Place2(1, 1)))));
+  EXPECT_EQ(PixelText(img, 25, 25), "00CF30");
+  EXPECT_EQ(PixelText(img, 75, 25), "0000FF");  // clamped to its alpha of 0: the stage shows through
+}
+
 // A 16 x 16 JPEG of one colour, from Qt's writer, split into its tables
 // (quantisation and Huffman segments between a start and an end marker) and
 // the rest (start marker, frame, scan, end marker).
