@@ -1,5 +1,7 @@
 #include "decompiler/decompile.h"
 
+#include <new>
+
 #include "decompiler/decode/decoder.h"
 #include "decompiler/expr/exp.h"
 #include "decompiler/flash4.h"
@@ -228,16 +230,21 @@ void DecompileTo(ActScript* script, TextOutput* output, bool colorize, uint8_t v
   int v = script->GetSwfVersion();
   const bool raised = version > v;
   if (raised) v = version;
-  ObjPtr<MyText> text(MyText::Create(nullptr, output, colorize));
-  const bool colors = colorize && output->IsRichText();
-  const int32_t start = colors ? output->TextLength() : 0;
   try {
-    WriteScript(*script, *text, v, raised, pcode);
-  } catch (...) {
+    ObjPtr<MyText> text(MyText::Create(nullptr, output, colorize));
+    const bool colors = colorize && output->IsRichText();
+    const int32_t start = colors ? output->TextLength() : 0;
+    try {
+      WriteScript(*script, *text, v, raised, pcode);
+    } catch (...) {
+      if (colors) Colorize(*text, *output, v, pcode, start);
+      throw;
+    }
     if (colors) Colorize(*text, *output, v, pcode, start);
-    throw;
+  } catch (const std::bad_alloc&) {
+    // The tree is gone by now, and with it the room the failure wanted.
+    CriticalError("DecompileTo:out of memory");
   }
-  if (colors) Colorize(*text, *output, v, pcode, start);
 }
 
 void DecompileObjTo(BaseObj* object, TextOutput* output, bool colorize, uint8_t version, Dict* dict, bool pcode) {

@@ -65,7 +65,8 @@ void MyText::Clear() {
 }
 
 void MyText::Done() {
-  FreeObj(ColorRunList, this);
+  // Nil when the list could not be made.
+  if (ColorRunList) FreeObj(ColorRunList, this);
   BaseObj::Done();
 }
 

@@ -26,6 +26,11 @@ void SetUpObj(BaseObj* obj, BaseObj* parent) {
   obj->Clear();
 }
 
+void FreeFailedObj(BaseObj* obj) {
+  BaseObj* ref = obj;
+  FreeObjRaw(ref, obj->Parent);
+}
+
 void FreeObjRaw(BaseObj*& ref, const BaseObj* sender) {
   if (!ref) {
     Warning("FreeObj:p=nil");

@@ -137,6 +137,8 @@ inline void AttachNewObj(BaseObj* obj, BaseObj* parent) {
 // Runs the steps that NewObj performs after allocation; makers of types whose
 // layout depends on a flag (colours with alpha, ...) store the flag first.
 void SetUpObj(BaseObj* obj, BaseObj* parent);
+// Takes down an object whose set-up raised.
+void FreeFailedObj(BaseObj* obj);
 
 // While an arena is current (CurrentObjArena), small objects come from it.
 template <class T, class... Args>
@@ -157,15 +159,28 @@ T* NewObj(BaseObj* parent, Args&&... args) {
   // The object is a T and nothing else, so where T's life-cycle steps are
   // public they need no virtual dispatch and may be inlined: this is the
   // hot path of loading.
+  // An object whose Init or Clear fails (out of memory making its parts) is
+  // taken down again as FreeObj does, so that it neither leaks nor stays
+  // counted.
   if constexpr (requires(T* o) {
                   o->T::Init();
                   o->T::Clear();
                 }) {
     AttachNewObj(obj, parent);
-    obj->T::Init();
-    obj->T::Clear();
+    try {
+      obj->T::Init();
+      obj->T::Clear();
+    } catch (...) {
+      FreeFailedObj(obj);
+      throw;
+    }
   } else {
-    SetUpObj(obj, parent);
+    try {
+      SetUpObj(obj, parent);
+    } catch (...) {
+      FreeFailedObj(obj);
+      throw;
+    }
   }
   return obj;
 }

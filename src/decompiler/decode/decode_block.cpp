@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -167,6 +168,9 @@ void Decoder::Run(Exp* result) {
     }
     FindJumpLoops();
     DecodeBlock(1, n_, result, Containers{&stack, &regs, targets.get(), nests.get()});
+  } catch (const std::bad_alloc&) {
+    // The tree goes unprinted; it is freed as the failure leaves.
+    throw;
   } catch (...) {
     FinishDecode(result, stack, *targets);
     throw;
@@ -267,6 +271,10 @@ void Decoder::DecodeBlock(int32_t first, int32_t last, Exp* statements, const Co
     if (trialDepth_ > 0) ++trialWork_;
     try {
       if (!CheckLoopStart(cur)) Dispatch(cur);
+    } catch (const std::bad_alloc&) {
+      // Out of memory ends the decode, not one action: the next one would
+      // fail as well, and the text would be a different program.
+      throw;
     } catch (const std::exception&) {
       Warning("DecodeBlock:an error occured " + PcodeLineForLog(cur.A));
     }

@@ -28,14 +28,25 @@ void Exp::Init() {
 
 void Exp::Clear() {
   // Sub-trees are taken apart level by level; each node is freed once it has
-  // no sub-nodes left, so freeing never recurses.
-  std::vector<Exp*> pending;
-  while (Count > 0) pending.push_back(static_cast<Exp*>(TakeObj(Count)));
-  while (!pending.empty()) {
-    Exp* node = pending.back();
-    pending.pop_back();
-    if (!node) continue;
-    while (node->Count > 0) pending.push_back(static_cast<Exp*>(node->TakeObj(node->Count)));
+  // no sub-nodes left, so freeing never recurses. The nodes waiting to be
+  // freed are chained through their parent links, which they no longer need:
+  // freeing takes no room, so a tree is freed also when a decode has run out
+  // of memory and its trees go as the failure unwinds.
+  Exp* pending = nullptr;
+  auto detach = [&pending](Exp* from) {
+    while (from->Count > 0) {
+      auto* sub = static_cast<Exp*>(from->TakeObj(from->Count));
+      if (!sub) continue;
+      sub->Parent = pending;
+      pending = sub;
+    }
+  };
+  detach(this);
+  while (pending) {
+    Exp* node = pending;
+    pending = static_cast<Exp*>(node->Parent);
+    node->Parent = nullptr;
+    detach(node);
     FreeObj(node, nullptr);
   }
   ObjList::Clear();

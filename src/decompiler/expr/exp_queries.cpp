@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
 
 #include "decompiler/expr/exp.h"
 #include "runtime/errors.h"
@@ -17,6 +18,8 @@ template <class T, class F>
 T Guarded(const char* warning, T fallback, F body) {
   try {
     return body();
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     Warning(warning);
     return fallback;

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "actions/action_names.h"
 #include "decompiler/decimal_text.h"
@@ -544,6 +545,8 @@ void AsPrinter::WriteASnative(const Exp* node) {
     std::string name;
     if (FindASnativeName(GetExpValD(node->Sub(2)), GetExpValD(node->Sub(3)), name))
       Add(" /* " + name + " */ ", CommentColor);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
   }
 }

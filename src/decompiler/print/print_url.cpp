@@ -2,6 +2,7 @@
 // loadVariables(Num), fscommand, print(Num) and printAsBitmap(Num).
 #include <cctype>
 #include <exception>
+#include <new>
 
 #include "decompiler/expr/exp_queries.h"
 #include "decompiler/print/printer_impl.h"
@@ -76,6 +77,8 @@ void AsPrinter::WriteGetURL(const Exp* node) {
       WriteGetUrl2(node);
     else
       WriteErrorComment(1014, true);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     WriteErrorComment(1016, true);
   }

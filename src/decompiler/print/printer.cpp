@@ -1,6 +1,7 @@
 #include "decompiler/print/printer.h"
 
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "actions/act_script.h"
@@ -164,6 +165,10 @@ void AsPrinter::WriteExp(const Exp* node) {
       Add("// not popped", CommentColor);
       LineEnd();
     }
+  } catch (const std::bad_alloc&) {
+    // Out of memory ends the whole decompile: an error comment here and the
+    // nodes after it printed would read as another program.
+    throw;
   } catch (const std::exception&) {
     WriteErrorComment(999, true);
   }
