@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "swf/chars/raw_chr.h"
+#include "swf/chars/bitmap.h"
 #include "swf/core/tag.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/zlib_block.h"
@@ -104,57 +104,94 @@ QImage DecodeLossless(const uint8_t* data, int64_t size, bool alpha) {
   return img;
 }
 
+QImage DecodeJpeg(const uint8_t* data, int64_t size, const QByteArray& tables) {
+  QImage img;
+  img.loadFromData(JpegStream(data, size, tables), "JPEG");
+  return img;
+}
+
+// The movie's JPEG tables, which a DefineBits decodes with.
+QByteArray SharedTables(Dict* dict) {
+  if (auto* t = dynamic_cast<GenericTag*>(dict ? dict->FindSpeTag(TagCode::JPEGTables) : nullptr); t && t->Body)
+    return QByteArray(reinterpret_cast<const char*>(t->Body->Data), t->Body->Size);
+  return QByteArray();
+}
+
+// JPEG data after the 4-byte size of it, then its alpha plane packed.
+QImage DecodeJpegWithAlpha(const uint8_t* data, int64_t size) {
+  if (size < 4) return QImage();
+  const int64_t jpegSize = data[0] | (data[1] << 8) | (data[2] << 16) | (int64_t{data[3]} << 24);
+  if (jpegSize > size - 4) return QImage();
+  QImage img = DecodeJpeg(data + 4, jpegSize, QByteArray());
+  if (img.isNull() || int64_t{img.width()} * img.height() > kMostBitmapPixels) return QImage();
+  const int64_t pixels = int64_t{img.width()} * img.height();
+  MallocBlock alpha;
+  InflateBlock(data + 4 + jpegSize, static_cast<size_t>(size - 4 - jpegSize), static_cast<size_t>(pixels), alpha);
+  if (static_cast<int64_t>(alpha.Length) < pixels) return img;
+  // The colour data is stored multiplied by the alpha already.
+  img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < img.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const int a = alpha.Data[int64_t{y} * img.width() + x];
+      const QRgb p = row[x];
+      row[x] = qRgba(std::min(qRed(p), a), std::min(qGreen(p), a), std::min(qBlue(p), a), a);
+    }
+  }
+  return img;
+}
+
+// Each class of bitmap decoded from its body; no picture for an empty body
+// or another character.
+class BitmapDecode final : public CharacterVisitor {
+ public:
+  explicit BitmapDecode(Dict* dict) : dict_(dict) {}
+
+  QImage Image;
+
+  void Visit(DefineBitsTag& bitmap) override {
+    Decode(bitmap, [this](const uint8_t* data, int64_t size) { return DecodeJpeg(data, size, SharedTables(dict_)); });
+  }
+  void Visit(DefineBitsJpeg2Tag& bitmap) override {
+    Decode(bitmap, [](const uint8_t* data, int64_t size) { return DecodeJpeg(data, size, QByteArray()); });
+  }
+  void Visit(DefineBitsJpeg3Tag& bitmap) override { Decode(bitmap, DecodeJpegWithAlpha); }
+  void Visit(DefineBitsLosslessTag& bitmap) override {
+    Decode(bitmap, [](const uint8_t* data, int64_t size) { return DecodeLossless(data, size, false); });
+  }
+  void Visit(DefineBitsLossless2Tag& bitmap) override {
+    Decode(bitmap, [](const uint8_t* data, int64_t size) { return DecodeLossless(data, size, true); });
+  }
+  void Visit(DefineShapeTag&) override {}
+  void Visit(DefineMorphShapeTag&) override {}
+  void Visit(DefineButtonTag&) override {}
+  void Visit(DefineButton2Tag&) override {}
+  void Visit(DefineFontTag&) override {}
+  void Visit(DefineFont2Tag&) override {}
+  void Visit(DefineTextTag&) override {}
+  void Visit(DefineEditTextTag&) override {}
+  void Visit(tDefineSoundTag&) override {}
+  void Visit(DefineSpriteTag&) override {}
+  void Visit(DefineMovieTag&) override {}
+  void Visit(DefineVideoStreamTag&) override {}
+  void Visit(ImportAssetsTag&) override {}
+
+ private:
+  Dict* dict_;
+
+  template <class Decoder>
+  void Decode(const RawChrTag& bitmap, Decoder&& decode) {
+    if (bitmap.Body && bitmap.Body->Size > 0) Image = decode(bitmap.Body->Data, bitmap.Body->Size);
+  }
+};
+
 }  // namespace
 
 QImage DecodeBitmap(Tag* tag, Dict* dict) {
-  auto* raw = dynamic_cast<RawChrTag*>(tag);
-  if (!raw || !raw->Body || raw->Body->Size <= 0) return QImage();
-  const uint8_t* data = raw->Body->Data;
-  const int64_t size = raw->Body->Size;
-  switch (tag->Code) {
-    case TagCode::DefineBits: {
-      QByteArray tables;
-      if (auto* t = dynamic_cast<GenericTag*>(dict ? dict->FindSpeTag(TagCode::JPEGTables) : nullptr); t && t->Body)
-        tables = QByteArray(reinterpret_cast<const char*>(t->Body->Data), t->Body->Size);
-      QImage img;
-      img.loadFromData(JpegStream(data, size, tables), "JPEG");
-      return img;
-    }
-    case TagCode::DefineBitsJPEG2: {
-      QImage img;
-      img.loadFromData(JpegStream(data, size, QByteArray()), "JPEG");
-      return img;
-    }
-    case TagCode::DefineBitsJPEG3: {
-      if (size < 4) return QImage();
-      const int64_t jpegSize = data[0] | (data[1] << 8) | (data[2] << 16) | (int64_t{data[3]} << 24);
-      if (jpegSize > size - 4) return QImage();
-      QImage img;
-      img.loadFromData(JpegStream(data + 4, jpegSize, QByteArray()), "JPEG");
-      if (img.isNull() || int64_t{img.width()} * img.height() > kMostBitmapPixels) return QImage();
-      const int64_t pixels = int64_t{img.width()} * img.height();
-      MallocBlock alpha;
-      InflateBlock(data + 4 + jpegSize, static_cast<size_t>(size - 4 - jpegSize), static_cast<size_t>(pixels), alpha);
-      if (static_cast<int64_t>(alpha.Length) < pixels) return img;
-      // The colour data is stored multiplied by the alpha already.
-      img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      for (int y = 0; y < img.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-          const int a = alpha.Data[int64_t{y} * img.width() + x];
-          const QRgb p = row[x];
-          row[x] = qRgba(std::min(qRed(p), a), std::min(qGreen(p), a), std::min(qBlue(p), a), a);
-        }
-      }
-      return img;
-    }
-    case TagCode::DefineBitsLossless:
-      return DecodeLossless(data, size, false);
-    case TagCode::DefineBitsLossless2:
-      return DecodeLossless(data, size, true);
-    default:
-      return QImage();
-  }
+  if (!tag) return QImage();
+  BitmapDecode decode(dict);
+  tag->Accept(decode);
+  return decode.Image;
 }
 
 }  // namespace quintra
