@@ -278,7 +278,7 @@ class DocumentWindowTest : public QObject {
       if (!row) continue;
       const QString what = w->ListView(c.From)->objectName() + (c.Alternative ? " (alternative)" : "");
       QVERIFY2(Select(w, c.From, row), qPrintable(what));
-      w->SelX = w->SelY = w->SelX2 = w->SelY2 = 0;
+      w->SetTimelineSelection({});
       w->TraceSelected(row, c.Alternative);
       FlushDeferredUpdate();
       const int page = w->Tabs()->currentIndex();
@@ -286,7 +286,7 @@ class DocumentWindowTest : public QObject {
       ++traced;
       switch (page) {
         case kPageTimeline:
-          QVERIFY2(w->SelX > 0, qPrintable(what));
+          QVERIFY2(w->TimelineSelection().X > 0, qPrintable(what));
           break;
         case kPageFrames:
           QVERIFY2(w->SelectedRowOf(kFramesList), qPrintable(what));

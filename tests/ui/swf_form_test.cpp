@@ -399,7 +399,7 @@ class SwfFormTest : public QObject {
     }
     // Whole frame columns of the timeline, 3 to 5.
     w->Tabs()->setCurrentIndex(kPageTimeline);
-    w->SelX = 3, w->SelX2 = 5, w->SelY = w->SelY2 = -1;
+    w->SetTimelineSelection({3, -1, 5, -1});
     w->UpdateSelection(kUpdateAll);
     QCOMPARE(v.SaveObject, static_cast<BaseObj*>(flash));
     QCOMPARE(int(v.TimelineSelKind), int(kTimelineColumns));
@@ -408,7 +408,7 @@ class SwfFormTest : public QObject {
     w->SaveSelectedAs(s.dir.File("columns.swf"));
     QCOMPARE(reload(s.dir.File("columns.swf"))->MovieObj->Count, 3);
     // One cell: that layer only, no frame scripts kept, masking dropped.
-    w->SelX = w->SelX2 = 1, w->SelY = w->SelY2 = 2;
+    w->SetTimelineSelection({1, 2, 1, 2});
     w->UpdateSelection(kUpdateAll);
     QCOMPARE(int(v.TimelineSelKind), int(kTimelineCells));
     QCOMPARE(v.Depths, tVisibleDepths({1}));
@@ -418,7 +418,7 @@ class SwfFormTest : public QObject {
     // Opened in a new window: frames 3 to 5 of a window whose frame base is
     // 10 become frames 12 to 14; the same selection again finds that window.
     w->Selection().FrameBase = 10;
-    w->SelX = 3, w->SelX2 = 5, w->SelY = w->SelY2 = -1;
+    w->SetTimelineSelection({3, -1, 5, -1});
     w->UpdateSelection(kUpdateAll);
     w->ActionOpenSelectedNewExecute(false);
     QCOMPARE(s.main->SwfWindows().size(), size_t(2));

@@ -215,10 +215,10 @@ void TSwfForm::ShowTakenOver(Flash* flash) {
 
 void TSwfForm::ClearAll() {
   BusyGuard busy("Clearing");
-  Collected.fill(0);
+  timelineCollected_ = false;
   answers_.Clear();
-  SelX = SelY = SelX2 = SelY2 = 0;
-  SelectedDepth = -1;
+  timelineSel_ = {};
+  selectedDepth_ = -1;
   view_->Clear();
   RequestViewUpdate(nullptr);
   SetProgress(5);
@@ -271,9 +271,9 @@ void TSwfForm::UpdateTimeline() {
   auto known = Answering();
   try {
     BusyGuard busy("Updating timeline");
-    if (!Collected[0]) {
+    if (!timelineCollected_) {
       BuildTimelineInfo(flash_, timeline_.get());
-      Collected[0] = 1;
+      timelineCollected_ = true;
     }
     if (timeline_->LayerCount() > 0) {
       tabs_->setTabVisible(kPageTimeline, true);
@@ -432,7 +432,7 @@ bool TSwfForm::BuildSelectionMovie(Flash& movie, ExtractionSelection& selection,
     }
     case kFlash: {
       if (special) {
-        Layer* entry = LayerEntryAt(SelX, SelY);
+        Layer* entry = LayerEntryAt(timelineSel_.X, timelineSel_.Y);
         return BuildSpecialSymbol(movie, selection, entry ? entry->GetChrTag(dict) : nullptr);
       }
       BuildMovieFromFrames(movie, flash_, view_->FromFrame, view_->ToFrame, &view_->Depths, kScriptsKeep,
@@ -671,28 +671,29 @@ void TSwfForm::UpdateTimelineSelection() {
   v.ScriptObject = v.SaveObject = v.SelectedRow = nullptr;
   v.KeepActions = 1;
   try {
-    const int32_t f1 = std::min(SelX, SelX2), f2 = std::max(SelX, SelX2);
-    const int32_t l1 = std::min(SelY, SelY2), l2 = std::max(SelY, SelY2);
+    const auto [x, y, x2, y2] = timelineSel_;
+    const int32_t f1 = std::min(x, x2), f2 = std::max(x, x2);
+    const int32_t l1 = std::min(y, y2), l2 = std::max(y, y2);
     v.DisableMasking = 0;
-    v.AnchorFrame = SelX;
-    v.AnchorLayer = SelY;
+    v.AnchorFrame = x;
+    v.AnchorLayer = y;
     v.TimelineSelKind = kTimelineNone;
     v.SetOwnedLayer(nullptr);
     const int32_t layers = timeline_->LayerCount();
     const int32_t frames = flash_->MovieObj ? flash_->MovieObj->Count : 0;
     int32_t r1, r2, from, to;
-    if ((SelX == 0 && SelY == 0 && SelX2 == 0 && SelY2 == 0) || (l1 == -1 && l2 == -1 && f1 == 0 && f2 == 0)) {
+    if ((x == 0 && y == 0 && x2 == 0 && y2 == 0) || (l1 == -1 && l2 == -1 && f1 == 0 && f2 == 0)) {
       r1 = 1, r2 = layers, from = 1, to = frames;
       v.AllLayers = 1;
       v.TimelineSelKind = kTimelineAll;
     } else if ((l1 == -1 && l2 == -1) || (l1 == 0 && l2 == 0)) {
       r1 = 1, r2 = layers, from = f1, to = f2;
-      v.ScriptObject = flash_->MovieObj ? flash_->MovieObj->FrameAt(SelX) : nullptr;
+      v.ScriptObject = flash_->MovieObj ? flash_->MovieObj->FrameAt(x) : nullptr;
       v.AllLayers = 1;
       v.TimelineSelKind = kTimelineColumns;
     } else {
       r1 = l1, r2 = l2, from = f1, to = f2;
-      v.ScriptObject = OwnedEntryAt(SelX, SelY);
+      v.ScriptObject = OwnedEntryAt(x, y);
       v.DisableMasking = l1 == l2;
       v.KeepActions = 0;
       v.TimelineSelKind = kTimelineCells;

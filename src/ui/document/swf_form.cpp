@@ -142,8 +142,6 @@ TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   view_->InfoUpdater = [this](ViewSelection& v) { ShowProperties(v); };
   view_->Answers = &answers_;
   LoadSettings();
-  LastList = -1;
-  Collected.fill(0);
   view_->PcodeMode = actions_.Pcode->isChecked();
   idle_ = std::make_unique<IdleWork>([this] { ActionListUpdate(); });
 }
@@ -508,10 +506,7 @@ void TSwfForm::BuildLayout() {
   panelBot_->setMinimumHeight(40);
 
   connect(tlForm1_, &TtlForm::SelChange, this, [this](int32_t x, int32_t y, int32_t x2, int32_t y2) {
-    SelX = x;
-    SelY = y;
-    SelX2 = x2;
-    SelY2 = y2;
+    timelineSel_ = {x, y, x2, y2};
     UpdateSelection(kUpdateAll);
   });
   tlForm1_->Frames1()->OnWillFocus = [this](bool& focus) { focus = tabs_->currentIndex() == kPageTimeline; };

@@ -132,6 +132,12 @@ struct SwfActions {
   QAction* Legend = nullptr;
 };
 
+// The timeline's selection rectangle as the pane reports it: frames X to X2,
+// layer rows Y to Y2, either way round; all 0 before anything was chosen.
+struct TimelineRect {
+  int32_t X = 0, Y = 0, X2 = 0, Y2 = 0;
+};
+
 // The window's pop-up menus, with their object names.
 struct SwfPopupMenus {
   QMenu* Frames = nullptr;         // PopupMenuFrames
@@ -209,15 +215,10 @@ class TSwfForm : public SwfWindow {
   bool SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus = true);
   int InfoIcon() const { return infoIcon_; }
 
-  // Timeline selection rectangle as the pane reports it.
-  int32_t SelX = 0, SelY = 0, SelX2 = 0, SelY2 = 0;
-  // Depth of the layer row last selected on the Frames sheet; -1 none.
-  int32_t SelectedDepth = -1;
-  // Which list of the Frames sheet last had the focus (1 frames, 2 layers).
-  int32_t LastList = -1;
-  // Timeline, frames, library, instance names, frame labels, scripts,
-  // special tags: collected from the movie since the last clearing.
-  std::array<uint8_t, 7> Collected{};
+  // The timeline's selection as last reported; setting it changes no view
+  // (UpdateSelection does).
+  const TimelineRect& TimelineSelection() const { return timelineSel_; }
+  void SetTimelineSelection(const TimelineRect& rect) { timelineSel_ = rect; }
 
   // ---- loading, filling, saving (the document commands) ----
   void ClearAll();
@@ -388,6 +389,13 @@ class TSwfForm : public SwfWindow {
   int infoIcon_ = 47;
   ViewSelection* view_ = nullptr;
   bool loaded_ = false;  // a load or take-over read a header
+  bool timelineCollected_ = false;  // the timeline model was built since the last clearing
+  TimelineRect timelineSel_;
+  // Depth of the layer row last selected on the Frames sheet; -1 none.
+  int32_t selectedDepth_ = -1;
+  // Which list of the Frames sheet last had the focus (1 frames, 2 layers);
+  // -1 none.
+  int32_t lastList_ = -1;
 
   QToolBar* toolBar_ = nullptr;
   QToolBar* libraryToolBar_ = nullptr;

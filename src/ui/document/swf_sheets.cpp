@@ -66,8 +66,8 @@ bool TSwfForm::SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus) {
   }
   // The list the row is selected in becomes the source of the selection, as
   // with a click.
-  if (id == kFramesList) LastList = 1;
-  if (id == kLayersList) LastList = 2;
+  if (id == kFramesList) lastList_ = 1;
+  if (id == kLayersList) lastList_ = 2;
   SelectListItem(list, pos);
   if (takeFocus && list->isVisible()) list->setFocus();
   return true;
@@ -145,12 +145,12 @@ void TSwfForm::ConnectLists() {
 void TSwfForm::ListSelectionChanged(ListViewId id) {
   switch (id) {
     case kFramesList:
-      LastList = 1;
+      lastList_ = 1;
       FramesListViewSelectItem();
       break;
     case kLayersList:
-      LastList = 2;
-      if (auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(kLayersList))) SelectedDepth = layer->Depth;
+      lastList_ = 2;
+      if (auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(kLayersList))) selectedDepth_ = layer->Depth;
       UpdateSelection(kUpdateAll);
       break;
     default:
@@ -180,8 +180,8 @@ void TSwfForm::ListEntered(ListViewId id) {
       infoList_->setCurrentItem(infoList_->topLevelItem(0));
     return;
   }
-  if (id == kFramesList) LastList = 1;
-  if (id == kLayersList) LastList = 2;
+  if (id == kFramesList) lastList_ = 1;
+  if (id == kLayersList) lastList_ = 2;
   if (!SelectedRowOf(id) && ShownCount(id) > 0) {
     SelectRowIn(id, models_[id]->RowAt(0));
     return;  // the selection handler updates the views
@@ -247,10 +247,10 @@ void TSwfForm::RefillFramesKeepingPlace() {
 void TSwfForm::FramesListViewSelectItem() {
   auto* frame = dynamic_cast<FrameItem*>(SelectedRowOf(kFramesList));
   UpdateLayers(frame ? frame->FrameNo : -1);
-  if (frame && SelectedDepth != -1) {
+  if (frame && selectedDepth_ != -1) {
     ObjList* layers = rows_.List(Sheet::Layers);
     for (int32_t i = 1; i <= layers->Count; ++i)
-      if (layers->Get<LayerItem>(i)->Depth == SelectedDepth && SelectRowIn(kLayersList, layers->Get<LayerItem>(i)))
+      if (layers->Get<LayerItem>(i)->Depth == selectedDepth_ && SelectRowIn(kLayersList, layers->Get<LayerItem>(i)))
         break;
   }
   UpdateSelection(kUpdateAll);
@@ -311,7 +311,7 @@ void TSwfForm::UpdateSelection(int mask) {
       if (page == kPageTimeline)
         source = 8;
       else if (page == kPageFrames)
-        source = LastList < 0 ? 0 : LastList;
+        source = lastList_ < 0 ? 0 : lastList_;
       else if (page >= kPageLibrary && page <= kPageSpecialTags)
         source = page + 1;
     }
@@ -382,7 +382,7 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
   if (!row) return;
   auto known = Answering();
   try {
-    SelectedDepth = -1;
+    selectedDepth_ = -1;
     TraceQuery q;
     q.Row = row;
     q.Alternative = alternative;
@@ -392,8 +392,8 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
     q.LibraryRows = rows_.Collected(Sheet::Library) ? rows_.List(Sheet::Library) : nullptr;
     auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(kLayersList));
     q.SelectedLayerDepth = layer ? layer->Depth : -1;
-    q.TimelineX = SelX;
-    q.TimelineY = SelY;
+    q.TimelineX = timelineSel_.X;
+    q.TimelineY = timelineSel_.Y;
     q.ShowUnmodifiedFrames = actions_.ShowUnmodFrames->isChecked();
     q.ShowUnmodifiedLayers = actions_.ShowUnmodLayers->isChecked();
     q.LibraryFilters = LibraryFilters();
