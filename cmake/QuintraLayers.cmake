@@ -1,12 +1,15 @@
 # The layers of the model and who may use whom. Each layer may include only
 # its own folders and those of the layers it depends on (transitively):
 #
-#   runtime <- actions <- swf <- builders
-#      ^                     ^
-#      |                     +---- decompiler
+#   runtime <- actions <- swf <- builders <---- document
+#      ^                     ^                     |
+#      |                     +---- decompiler <----+
 #      +---- platform
 #
-# and the desktop program on top: ui uses platform, builders and decompiler.
+# and the desktop program on top: ui uses platform and document. The document
+# layer is what a movie's window shows without a window (sheet rows and
+# columns, properties, trace, text report, timeline, hex layout, the player's
+# frame stepping); the probe and its tests link it without Qt.
 # Qt is allowed only in the layers of QUINTRA_QT_LAYERS (the only ones linked
 # to it); any other layer that includes a Qt header is refused.
 #
@@ -22,12 +25,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.22)
 endif()
 
-set(QUINTRA_LAYERS runtime actions swf builders decompiler platform ui)
+set(QUINTRA_LAYERS runtime actions swf builders decompiler document platform ui)
 set(QUINTRA_LAYER_DIRS_runtime runtime)
 set(QUINTRA_LAYER_DIRS_actions actions)
 set(QUINTRA_LAYER_DIRS_swf swf)
 set(QUINTRA_LAYER_DIRS_builders builders)
 set(QUINTRA_LAYER_DIRS_decompiler decompiler)
+set(QUINTRA_LAYER_DIRS_document document)
 set(QUINTRA_LAYER_DIRS_platform platform)
 set(QUINTRA_LAYER_DIRS_ui ui)
 set(QUINTRA_LAYER_DEPS_runtime "")
@@ -35,10 +39,11 @@ set(QUINTRA_LAYER_DEPS_actions runtime)
 set(QUINTRA_LAYER_DEPS_swf actions)
 set(QUINTRA_LAYER_DEPS_builders swf)
 set(QUINTRA_LAYER_DEPS_decompiler swf)
+set(QUINTRA_LAYER_DEPS_document builders decompiler)
 set(QUINTRA_LAYER_DEPS_platform runtime)
-set(QUINTRA_LAYER_DEPS_ui platform builders decompiler)
+set(QUINTRA_LAYER_DEPS_ui platform document)
 # Folders of src/ that an include may name.
-set(QUINTRA_PROJECT_FOLDERS runtime actions swf builders decompiler platform ui)
+set(QUINTRA_PROJECT_FOLDERS runtime actions swf builders decompiler document platform ui)
 # The layers linked to Qt; src/CMakeLists.txt links exactly these.
 set(QUINTRA_QT_LAYERS platform ui)
 

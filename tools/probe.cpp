@@ -102,9 +102,9 @@
 #include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
 #include "builders/extraction_selection.h"
-#include "platform/app_title.h"
-#include "ui/document/sheet_rows.h"
-#include "ui/document/text_report.h"
+#include "runtime/app_title.h"
+#include "document/sheet_rows.h"
+#include "document/text_report.h"
 #include "decompile_walk.h"
 #include "resave_check.h"
 

@@ -43,7 +43,7 @@
 #include "ui/app/startup.h"
 #include "ui/app/swf_window.h"
 #include "ui/app/deferred_update.h"
-#include "ui/document/sheet_rows.h"
+#include "document/sheet_rows.h"
 #include "ui/document/swf_form.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/timeline_pane.h"
@@ -56,7 +56,7 @@
 #include "ui/dialogs/selswf_form.h"
 #include "ui/dialogs/extract_forms.h"
 #include "ui/views/hex_view.h"
-#include "ui/views/timeline_model.h"
+#include "document/timeline_model.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 

@@ -14,12 +14,12 @@
 #include <cstdio>
 #include <string>
 
+#include "document/timeline_model.h"
 #include "runtime/baseobj.h"
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "swf/movie/flash.h"
 #include "ui/views/timeline_grid.h"
-#include "ui/views/timeline_model.h"
 #include "ui/views/timeline_pane.h"
 
 using namespace quintra;

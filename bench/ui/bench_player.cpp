@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "document/player_movie.h"
 #include "ui/preview/player_draw.h"
-#include "ui/preview/player_movie.h"
 #include "ui/preview/player_widget.h"
 
 using namespace quintra;

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "corpus_movies.h"
+#include "document/sheet_rows.h"
 #include "layered_movie.h"
 #include "runtime/bitstream.h"
 #include "runtime/errors.h"
 #include "swf/core/record_header.h"
 #include "swf/movie/flash.h"
-#include "ui/document/sheet_rows.h"
 
 using namespace quintra;
 

@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <cstdint>
 
+#include "document/timeline_model.h"
 #include "layered_movie.h"
 #include "runtime/errors.h"
 #include "swf/movie/flash.h"
 #include "ui/views/timeline_grid.h"
-#include "ui/views/timeline_model.h"
 
 using namespace quintra;
 using quintra::bench::kLayers;

@@ -5,7 +5,7 @@
 
 #include <QMessageBox>
 
-#include "platform/app_title.h"
+#include "runtime/app_title.h"
 
 namespace quintra {
 

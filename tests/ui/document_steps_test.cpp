@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "document/extract_batch.h"
 #include "runtime/options.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
@@ -26,7 +27,6 @@
 #include "ui/app/deferred_update.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
-#include "ui/dialogs/extract_batch.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
 #include "ui/views/sheet_model.h"

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "document/timeline_model.h"
 #include "platform/modal.h"
 #include "platform/screen_place.h"
 #include "platform/settings.h"
@@ -30,7 +31,6 @@
 #include "ui/document/selection.h"
 #include "ui/document/swf_form.h"
 #include "ui/views/hex_view.h"
-#include "ui/views/timeline_model.h"
 #include "ui_test_support.h"
 
 using namespace quintra;

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "builders/frame_range.h"
+#include "document/preview_files.h"
 #include "platform/confirm.h"
 #include "platform/ini_file.h"
 #include "platform/qt_hooks.h"
@@ -36,7 +37,6 @@
 #include "ui/preview/player_fixture.h"
 #include "ui/preview/player_widget.h"
 #include "ui/preview/preview_bridge.h"
-#include "ui/preview/preview_files.h"
 #include "ui/preview/preview_form.h"
 #include "ui_test_support.h"
 

@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "decompiler/mytext.h"
+#include "document/timeline_model.h"
 #include "platform/modal.h"
 #include "platform/settings.h"
 #include "runtime/options.h"
@@ -37,7 +38,6 @@
 #include "ui/app/startup.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
-#include "ui/views/timeline_model.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;

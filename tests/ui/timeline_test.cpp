@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "document/timeline_model.h"
 #include "support/qt_test_support.h"
 #include "ui/views/timeline_grid.h"
-#include "ui/views/timeline_model.h"
 #include "ui/views/timeline_pane.h"
 
 using namespace quintra;

@@ -1,10 +1,10 @@
 #include "ui/app/document_dialogs.h"
 
-#include "platform/app_title.h"
+#include "document/text_report.h"
+#include "runtime/app_title.h"
 #include "ui/dialogs/extract_forms.h"
 #include "ui/dialogs/save_report.h"
 #include "ui/document/swf_form.h"
-#include "ui/document/text_report.h"
 #include "ui/views/hex_view.h"
 
 namespace quintra {

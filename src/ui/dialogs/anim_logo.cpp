@@ -9,8 +9,8 @@
 #include <numbers>
 
 #include "actions/actions.h"
+#include "document/movie_data_writer.h"
 #include "swf/core/matrix.h"
-#include "ui/preview/movie_data_writer.h"
 #include "ui/preview/player_widget.h"
 
 namespace quintra {

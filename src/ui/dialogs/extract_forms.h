@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-#include "ui/dialogs/extract_batch.h"
+#include "document/extract_batch.h"
 
 class QCheckBox;
 class QLineEdit;

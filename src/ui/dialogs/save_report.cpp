@@ -1,10 +1,10 @@
 #include "ui/dialogs/save_report.h"
 
+#include "document/text_report.h"
 #include "platform/file_dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
 #include "ui/dialogs/error_form.h"
-#include "ui/document/text_report.h"
 
 namespace quintra {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "document/sheet_rows.h"
+#include "document/text_report.h"
 #include "swf/core/tag.h"
 #include "ui/document/selection.h"
-#include "ui/document/sheet_rows.h"
-#include "ui/document/text_report.h"
 
 namespace quintra {
 

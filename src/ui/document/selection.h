@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "ui/document/sheet_rows.h"
+#include "document/sheet_rows.h"
 
 namespace quintra {
 

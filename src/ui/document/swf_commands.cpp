@@ -23,6 +23,8 @@
 #include "builders/frame_layer.h"
 #include "builders/frame_range.h"
 #include "decompiler/decompile.h"
+#include "document/text_report.h"
+#include "document/timeline_model.h"
 #include "platform/messages.h"
 #include "platform/modal.h"
 #include "runtime/errors.h"
@@ -45,11 +47,9 @@
 #include "ui/document/script_view.h"
 #include "ui/document/selection.h"
 #include "ui/document/swf_form.h"
-#include "ui/document/text_report.h"
 #include "ui/preview/preview_form.h"
 #include "ui/views/hex_view.h"
 #include "ui/views/timeline_grid.h"
-#include "ui/views/timeline_model.h"
 #include "ui/views/timeline_pane.h"
 
 namespace quintra {

@@ -41,7 +41,7 @@
 #include "ui/views/model_text.h"
 #include "ui/views/symbol_icons.h"
 #include "ui/views/timeline_grid.h"
-#include "ui/views/timeline_model.h"
+#include "document/timeline_model.h"
 #include "ui/views/timeline_pane.h"
 
 namespace quintra {

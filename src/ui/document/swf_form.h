@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "document/property_rows.h"
+#include "document/sheet_rows.h"
+#include "document/trace.h"
 #include "platform/file_dialogs.h"
 #include "runtime/baseobj.h"
 #include "runtime/errors.h"
 #include "runtime/switch_scope.h"
 #include "ui/app/swf_window.h"
-#include "ui/document/property_rows.h"
-#include "ui/document/sheet_rows.h"
-#include "ui/document/trace.h"
 #include "ui/document/view_selection.h"
 
 class QAction;

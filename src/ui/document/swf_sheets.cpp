@@ -14,6 +14,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+#include "document/property_rows.h"
+#include "document/text_report.h"
+#include "document/timeline_model.h"
 #include "runtime/errors.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
@@ -23,7 +26,6 @@
 #include "ui/app/deferred_update.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/document/command_states.h"
-#include "ui/document/property_rows.h"
 #include "ui/document/script_view.h"
 #include "ui/document/selection.h"
 #include "ui/document/swf_form.h"
@@ -32,7 +34,6 @@
 #include "ui/views/sheet_views.h"
 #include "ui/views/symbol_icons.h"
 #include "ui/views/timeline_grid.h"
-#include "ui/views/timeline_model.h"
 #include "ui/views/timeline_pane.h"
 
 namespace quintra {

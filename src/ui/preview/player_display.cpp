@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <exception>
 
+#include "document/player_movie.h"
 #include "swf/chars/button.h"
 #include "swf/chars/edit_text.h"
 #include "swf/chars/morph.h"
@@ -18,7 +19,6 @@
 #include "swf/core/records.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
-#include "ui/preview/player_movie.h"
 
 namespace quintra {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "document/player_movie.h"
 #include "ui/preview/player_drawer.h"
-#include "ui/preview/player_movie.h"
 
 namespace quintra {
 

@@ -1,8 +1,8 @@
 #include <QPainter>
 #include <optional>
 
+#include "document/player_movie.h"
 #include "ui/preview/player_draw.h"
-#include "ui/preview/player_movie.h"
 #include "ui/preview/player_widget_engine.h"
 
 namespace quintra {

@@ -6,11 +6,11 @@
 #include "builders/frame_layer.h"
 #include "builders/frame_range.h"
 #include "builders/symbol_movie.h"
+#include "document/player_movie.h"
+#include "document/preview_files.h"
 #include "runtime/hooks.h"
 #include "swf/core/tag.h"
 #include "swf/movie/flash.h"
-#include "ui/preview/player_movie.h"
-#include "ui/preview/preview_files.h"
 #include "ui/preview/preview_form.h"
 
 namespace quintra {

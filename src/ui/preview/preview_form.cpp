@@ -23,12 +23,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "document/preview_files.h"
 #include "platform/messages.h"
 #include "platform/screen_place.h"
 #include "platform/settings.h"
 #include "runtime/errors.h"
 #include "ui/preview/player_widget.h"
-#include "ui/preview/preview_files.h"
 
 namespace quintra {
 

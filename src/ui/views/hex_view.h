@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <QImage>
 
-#include "ui/views/hex_layout.h"
+#include "document/hex_layout.h"
 
 class QAction;
 class QLabel;

@@ -6,7 +6,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ui/document/sheet_columns.h"
+#include "document/sheet_columns.h"
 #include "ui/views/model_text.h"
 #include "ui/views/symbol_icons.h"
 

@@ -1,7 +1,7 @@
 // The property list beside the script pane: the information caption (a 16 x
 // 16 symbol icon and a bold caption on the workspace colour) above a
 // two-column list, "Property" and "Value". It only shows what
-// BuildPropertyList (ui/document/property_rows.h) made; nothing is editable.
+// BuildPropertyList (document/property_rows.h) made; nothing is editable.
 //
 //   auto* panel = new PropertyPanel(parent);
 //   panel->ShowList(BuildPropertyList(query), swfVersion);
@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "ui/document/property_rows.h"
+#include "document/property_rows.h"
 
 class QLabel;
 class QTableWidget;

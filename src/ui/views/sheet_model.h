@@ -1,5 +1,5 @@
 // The table model of one sheet: serves the rows of a row list (see
-// ui/document/sheet_rows.h) on demand, so a sheet of any size costs one
+// document/sheet_rows.h) on demand, so a sheet of any size costs one
 // pointer per listed row and the texts of the rows on screen.
 //
 // Usage:
@@ -16,7 +16,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "ui/document/sheet_columns.h"
+#include "document/sheet_columns.h"
 
 namespace quintra {
 

@@ -15,7 +15,7 @@
 //   FramesSheet     the Frames sheet: frames list, splitter, layers list.
 //
 // Example:
-//   SheetRowLists lists;                       // ui/document/sheet_rows.h
+//   SheetRowLists lists;                       // document/sheet_rows.h
 //   lists.Collect(Sheet::Library, flash);
 //   auto* library = new LibrarySheet(parent);
 //   library->View()->SetRows(lists.List(Sheet::Library), {frameBase, flash->DictObj}, version);
@@ -25,7 +25,7 @@
 #include <QTableView>
 #include <QWidget>
 
-#include "ui/document/sheet_columns.h"
+#include "document/sheet_columns.h"
 #include "ui/views/sheet_model.h"
 
 class QAction;

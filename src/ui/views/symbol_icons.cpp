@@ -6,7 +6,7 @@
 #include <QPolygonF>
 #include <vector>
 
-#include "ui/document/sheet_columns.h"
+#include "document/sheet_columns.h"
 
 namespace quintra {
 

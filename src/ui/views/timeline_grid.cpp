@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/timeline_model.h"
 #include "platform/desktop.h"
-#include "ui/views/timeline_model.h"
 
 namespace quintra {
 

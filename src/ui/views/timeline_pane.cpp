@@ -10,9 +10,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "document/timeline_model.h"
 #include "platform/screen_place.h"
 #include "ui/views/timeline_grid.h"
-#include "ui/views/timeline_model.h"
 
 namespace quintra {
 

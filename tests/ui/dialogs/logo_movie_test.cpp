@@ -5,9 +5,9 @@
 
 #include <fstream>
 
+#include "document/preview_files.h"
 #include "support/test_support.h"
 #include "swf/movie/flash.h"
-#include "ui/preview/preview_files.h"
 
 namespace quintra::test {
 namespace {

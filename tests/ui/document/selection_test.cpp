@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "document/sheet_fixture.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 #include "swf/display/layers.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "ui/document/command_states.h"
-#include "ui/document/sheet_fixture.h"
 #include "ui/document/view_selection.h"
 
 namespace quintra::test {

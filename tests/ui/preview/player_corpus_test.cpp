@@ -15,6 +15,7 @@
 
 #include "actions/act_script.h"
 #include "actions/actions.h"
+#include "document/player_movie.h"
 #include "swf/chars/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/display/placements.h"
@@ -24,7 +25,6 @@
 #include "swf/movie/script_tags.h"
 #include "ui/preview/player_draw.h"
 #include "ui/preview/player_fixture.h"
-#include "ui/preview/player_movie.h"
 
 namespace quintra::test {
 namespace {

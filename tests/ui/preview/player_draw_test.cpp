@@ -11,8 +11,8 @@
 
 #include "swf/chars/edit_text.h"
 
+#include "document/player_movie.h"
 #include "ui/preview/player_fixture.h"
-#include "ui/preview/player_movie.h"
 
 namespace quintra::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/document/text_report.h"
+#include "document/text_report.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -6,6 +6,7 @@
 #include "builders/extraction_selection.h"
 #include "decompiler/decompile.h"
 #include "decompiler/mytext.h"
+#include "document/sheet_rows.h"
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
 #include "runtime/lists.h"
@@ -19,7 +20,6 @@
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
-#include "ui/document/sheet_rows.h"
 
 namespace quintra {
 

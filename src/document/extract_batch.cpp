@@ -1,10 +1,11 @@
-#include "ui/dialogs/extract_batch.h"
+#include "document/extract_batch.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "builders/frame_range.h"
 #include "builders/symbol_movie.h"
+#include "document/timeline_model.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
 #include "swf/core/tag.h"
@@ -13,7 +14,6 @@
 #include "swf/core/tag_table.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
-#include "ui/views/timeline_model.h"
 
 namespace quintra {
 

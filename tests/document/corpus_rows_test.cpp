@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "document/sheet_columns.h"
+#include "document/sheet_rows.h"
 #include "support/test_support.h"
 #include "swf/chars/sprite.h"
 #include "swf/core/tag.h"
@@ -19,8 +21,6 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
-#include "ui/document/sheet_columns.h"
-#include "ui/document/sheet_rows.h"
 
 namespace quintra::test {
 namespace {

@@ -1,11 +1,11 @@
 // Stepping movies: loading quietly, the transport, ticks, the timeline actions
 // of frame scripts on the main timeline and in sprites.
-#include "ui/preview/player_movie.h"
+#include "document/player_movie.h"
 
 #include <gtest/gtest.h>
 
+#include "document/player_fixture.h"
 #include "swf/display/layers.h"
-#include "ui/preview/player_fixture.h"
 
 namespace quintra::test {
 namespace {

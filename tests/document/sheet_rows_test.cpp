@@ -1,18 +1,18 @@
 // The sheet rows of a hand-made movie, cell by cell, and the rules around
 // them: which tags are special, empty movies, layer order, the cross
 // references of the library.
-#include "ui/document/sheet_rows.h"
+#include "document/sheet_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
+#include "document/sheet_columns.h"
+#include "document/sheet_fixture.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
-#include "ui/document/sheet_columns.h"
-#include "ui/document/sheet_fixture.h"
 
 namespace quintra::test {
 namespace {

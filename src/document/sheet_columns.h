@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/document/sheet_rows.h"
+#include "document/sheet_rows.h"
 
 namespace quintra {
 

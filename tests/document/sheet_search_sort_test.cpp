@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "document/sheet_columns.h"
+#include "document/sheet_fixture.h"
 #include "swf/core/tag.h"
-#include "ui/document/sheet_columns.h"
-#include "ui/document/sheet_fixture.h"
 
 namespace quintra::test {
 namespace {

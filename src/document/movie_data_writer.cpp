@@ -1,4 +1,4 @@
-#include "ui/preview/movie_data_writer.h"
+#include "document/movie_data_writer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/views/hex_layout.h"
+#include "document/hex_layout.h"
 
 #include <numeric>
 #include <string>

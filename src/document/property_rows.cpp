@@ -1,7 +1,9 @@
-#include "ui/document/property_rows.h"
+#include "document/property_rows.h"
 
 #include <cstdio>
 
+#include "document/sheet_rows.h"
+#include "document/timeline_model.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "runtime/text.h"
@@ -21,8 +23,6 @@
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
-#include "ui/document/sheet_rows.h"
-#include "ui/views/timeline_model.h"
 
 namespace quintra {
 

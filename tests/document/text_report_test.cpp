@@ -1,4 +1,4 @@
-#include "ui/document/text_report.h"
+#include "document/text_report.h"
 
 #include <sys/wait.h>
 

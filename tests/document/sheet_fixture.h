@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "document/sheet_columns.h"
+#include "document/sheet_rows.h"
 #include "support/test_support.h"
 #include "swf/display/display_test_util.h"
 #include "swf/movie/flash.h"
 #include "swf/movie_builder.h"
-#include "ui/document/sheet_columns.h"
-#include "ui/document/sheet_rows.h"
 
 namespace quintra::test {
 

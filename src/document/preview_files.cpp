@@ -1,15 +1,15 @@
-#include "ui/preview/preview_files.h"
+#include "document/preview_files.h"
 
 #include <filesystem>
 #include <fstream>
 
+#include "document/movie_data_writer.h"
 #include "runtime/appdir.h"
 #include "runtime/atomic_file.h"
 #include "runtime/baseobj.h"
 #include "runtime/bitstream.h"
 #include "swf/core/records.h"
 #include "swf/core/tag_codes.h"
-#include "ui/preview/movie_data_writer.h"
 
 namespace quintra {
 

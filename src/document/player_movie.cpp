@@ -1,4 +1,4 @@
-#include "ui/preview/player_movie.h"
+#include "document/player_movie.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,17 +1,17 @@
 // Where tracing goes from each sheet, in both directions, and the view
 // options it turns on when the target is filtered out.
-#include "ui/document/trace.h"
+#include "document/trace.h"
 
 #include <gtest/gtest.h>
 
+#include "document/sheet_fixture.h"
+#include "document/timeline_model.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
-#include "ui/document/sheet_fixture.h"
-#include "ui/views/timeline_model.h"
 
 namespace quintra::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/dialogs/extract_batch.h"
+#include "document/extract_batch.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +7,7 @@
 
 #include "builders/frame_range.h"
 #include "builders/symbol_movie.h"
+#include "document/timeline_model.h"
 #include "support/test_support.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_codes.h"
@@ -15,7 +16,6 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie_builder.h"
-#include "ui/views/timeline_model.h"
 
 namespace quintra::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/document/sheet_rows.h"
+#include "document/sheet_rows.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 // The property list for each kind of selection: caption, rows in order, icon.
-#include "ui/document/property_rows.h"
+#include "document/property_rows.h"
 
 #include <gtest/gtest.h>
 
+#include "document/sheet_fixture.h"
+#include "document/timeline_model.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
-#include "ui/document/sheet_fixture.h"
-#include "ui/views/timeline_model.h"
 
 namespace quintra::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/views/timeline_model.h"
+#include "document/timeline_model.h"
 
 #include <cstdio>
 #include <map>

@@ -1,13 +1,13 @@
-#include "ui/document/trace.h"
+#include "document/trace.h"
 
+#include "document/sheet_rows.h"
+#include "document/timeline_model.h"
 #include "runtime/errors.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
-#include "ui/document/sheet_rows.h"
-#include "ui/views/timeline_model.h"
 
 namespace quintra {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "ui/document/sheet_columns.h"
+#include "document/sheet_columns.h"
 
 namespace quintra {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/document/sheet_rows.h"
+#include "document/sheet_rows.h"
 
 namespace quintra {
 

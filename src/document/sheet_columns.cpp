@@ -1,4 +1,4 @@
-#include "ui/document/sheet_columns.h"
+#include "document/sheet_columns.h"
 
 #include <algorithm>
 
