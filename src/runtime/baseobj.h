@@ -19,7 +19,7 @@ enum ObjKind : uint8_t {
   kLongList = 2,
   kWordList = 3,
   kLong2List = 5,
-  kLong4List = 6,
+  // 6 and 58 are the decompiler's (decompiler/expr/obj_kinds.h).
   kPtrList = 7,
   kBitStream = 8,
   kSwfStream = 9,
@@ -69,7 +69,6 @@ enum ObjKind : uint8_t {
   kPushData = 55,
   kLayer = 56,
   kLayerList = 57,
-  kExp = 58,
   kInstanceNameItem = 60,
   kFrameLabelItem = 61,
   kScriptItem = 62,

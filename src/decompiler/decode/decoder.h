@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "actions/act_script.h"
+#include "decompiler/decode/nest_list.h"
 #include "decompiler/expr/exp.h"
 #include "runtime/lists.h"
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "actions/actions.h"
+#include "decompiler/expr/obj_kinds.h"
 #include "runtime/lists.h"
 
 namespace quintra {

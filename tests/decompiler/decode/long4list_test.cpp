@@ -1,5 +1,5 @@
 // The list of 24-byte nest records and the jump lists its records own.
-#include "runtime/lists.h"
+#include "decompiler/decode/nest_list.h"
 
 #include "support/test_support.h"
 
