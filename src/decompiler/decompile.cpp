@@ -8,6 +8,8 @@
 #include "decompiler/pcode.h"
 #include "decompiler/print/printer.h"
 #include "runtime/errors.h"
+#include "runtime/obj_arena.h"
+#include "runtime/switch_scope.h"
 #include "runtime/text.h"
 #include "swf/chars/button.h"
 #include "swf/chars/sprite.h"
@@ -34,6 +36,11 @@ void WriteScript(ActScript& script, MyText& text, int v, bool raised, bool pcode
   } else if (IsFlash4Version(v)) {
     Decompile4(script, text);
   } else {
+    // The nodes of a decode, its trial copies above all, are made and freed
+    // by the hundred thousand: from an arena of its own each is a pointer
+    // bump and a count, and the blocks go back once the tree is freed.
+    ObjArena arena;
+    SwitchScope useArena(CurrentObjArena, &arena);
     ExpPtr root(Exp::New());
     DecodeActSrc(&script, root.get());
     EKExpStr5(root.get(), &text, raised);

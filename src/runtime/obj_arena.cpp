@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 
 #ifdef QUINTRA_ARENA_CHECKED
 #include <sanitizer/asan_interface.h>
@@ -47,6 +48,10 @@ static_assert(kHeadRoom + ObjArena::kAlign + ObjArena::kMaxObject <= kBlockSize)
 
 int64_t blocksInUse = 0;
 Slab* cutting = nullptr;  // the slab the next block is cut from
+// The last slab given back whole, kept for the next one: an operation that
+// takes a few blocks and gives them back (a decompile) would otherwise have
+// fresh pages mapped, faulted in and unmapped again each time.
+Slab* spare = nullptr;
 
 BlockHead* HeadOf(void* room) {
   return reinterpret_cast<BlockHead*>(reinterpret_cast<uintptr_t>(room) & ~(uintptr_t{kBlockSize} - 1));
@@ -54,11 +59,16 @@ BlockHead* HeadOf(void* room) {
 
 void* TakeBlock(Slab*& from) {
   if (!cutting || cutting->Handed == kSlabBlocks) {
-    auto slab = std::make_unique<Slab>();
-    slab->Mem = static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize * kSlabBlocks));
-    if (!slab->Mem) throw std::bad_alloc();
-    // The slab that is full stays with the blocks still in use.
-    cutting = slab.release();
+    if (spare) {
+      cutting = spare;
+      spare = nullptr;
+    } else {
+      auto slab = std::make_unique<Slab>();
+      slab->Mem = static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize * kSlabBlocks));
+      if (!slab->Mem) throw std::bad_alloc();
+      cutting = slab.release();
+    }
+    // The slab that was full stays with the blocks still in use.
   }
   from = cutting;
   ++cutting->InUse;
@@ -74,6 +84,9 @@ void FreeBlock(BlockHead* head) noexcept {
   // A slab still being cut is kept for its remaining blocks.
   if (slab == cutting && slab->Handed < kSlabBlocks) return;
   if (slab == cutting) cutting = nullptr;
+  slab->Handed = 0;
+  std::swap(slab, spare);
+  if (!slab) return;
   std::free(slab->Mem);
   delete slab;
 }

@@ -142,9 +142,7 @@ Decoder::Decoder(ActScript& script)
 
 Decoder::~Decoder() { Exp::FreeObserver = savedObserver_; }
 
-void Decoder::Freed(const Exp* node) {
-  if (!tracked_.empty()) tracked_.erase(node);
-}
+void Decoder::Freed(const Exp* node) { tracked_.erase(node); }
 
 void Decoder::Run(Exp* result) {
   ValueStack stack(budget_, nullptr);

@@ -201,7 +201,10 @@ class Decoder : public ExpFreeObserver {
   // Kind for a Jump node from its target and the given targets; -1 for none.
   int32_t JumpKind(const Exp* jump, int32_t continueTarget, int32_t breakTarget) const;
   bool Alive(const void* node) const { return tracked_.count(static_cast<const Exp*>(node)) != 0; }
-  void Track(Exp* node) { tracked_.insert(node); }
+  void Track(Exp* node) {
+    node->Watched = true;
+    tracked_.insert(node);
+  }
 
   // Trial decodes (decode_if.cpp).
   struct Trial;
@@ -223,7 +226,8 @@ class Decoder : public ExpFreeObserver {
   // By head index, while a loop at that head is decoded: the loops there that
   // end at or after this index are open already; 0 when none is.
   std::vector<int32_t> openedUpTo_;
-  // Jump and SetTarget nodes that lists point at and that are still alive.
+  // Jump and SetTarget nodes that lists point at and that are still alive
+  // (few: every other node is freed without a look here).
   std::unordered_set<const Exp*> tracked_;
   int64_t trialWork_ = 0;
   int64_t trialBudget_;

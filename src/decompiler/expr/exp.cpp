@@ -12,6 +12,35 @@ namespace {
 
 const ListTraits kExpTraits{"Exp", kExp, 16, 16, 0x1FFFFFFF, true, 4};
 
+// The pending work of a walk over a tree. Most trees a decode copies or
+// compares are a handful of nodes, and a heap block for every walk cost more
+// than the walk, so the first items stay in place.
+template <class T>
+class WalkStack {
+ public:
+  void Push(T v) {
+    if (n_ < kInPlace)
+      inPlace_[n_] = v;
+    else
+      spill_.push_back(v);
+    ++n_;
+  }
+  T Pop() {
+    --n_;
+    if (n_ < kInPlace) return inPlace_[n_];
+    T v = spill_.back();
+    spill_.pop_back();
+    return v;
+  }
+  bool Empty() const { return n_ == 0; }
+
+ private:
+  static constexpr size_t kInPlace = 32;
+  T inPlace_[kInPlace];
+  std::vector<T> spill_;
+  size_t n_ = 0;
+};
+
 }  // namespace
 
 Exp::Exp() : ObjList(kExpTraits) {}
@@ -24,6 +53,7 @@ void Exp::Init() {
   Aux = -1;
   Delta = 16;
   Mark = kMarkNone;
+  Watched = false;
 }
 
 void Exp::Clear() {
@@ -53,7 +83,7 @@ void Exp::Clear() {
 }
 
 void Exp::Done() {
-  if (FreeObserver) FreeObserver->Freed(this);
+  if (Watched && FreeObserver) FreeObserver->Freed(this);
   ObjList::Done();
 }
 
@@ -110,13 +140,14 @@ Exp* Exp::Clone(const Exp* node) {
   };
   // The root owns every copy made so far, so an error midway frees them all.
   ExpPtr root(shallow(node));
-  std::vector<std::pair<const Exp*, Exp*>> pending{{node, root.get()}};
-  while (!pending.empty()) {
-    auto [from, to] = pending.back();
-    pending.pop_back();
+  WalkStack<std::pair<const Exp*, Exp*>> pending;
+  pending.Push({node, root.get()});
+  while (!pending.Empty()) {
+    auto [from, to] = pending.Pop();
     for (int32_t k = 1; k <= from->Count; ++k) {
-      Exp* copy = to->AddObj(ExpPtr(shallow(from->Sub(k))));
-      pending.emplace_back(from->Sub(k), copy);
+      const Exp* sub = from->Sub(k);
+      Exp* copy = to->AddObj(ExpPtr(shallow(sub)));
+      if (sub->Count > 0) pending.Push({sub, copy});
     }
   }
   return root.release();
@@ -125,12 +156,12 @@ Exp* Exp::Clone(const Exp* node) {
 int64_t Exp::CountNodes(const Exp* node, int64_t stopAt) {
   if (!node) return 0;
   int64_t n = 0;
-  std::vector<const Exp*> pending{node};
-  while (!pending.empty() && n < stopAt) {
-    const Exp* e = pending.back();
-    pending.pop_back();
+  WalkStack<const Exp*> pending;
+  pending.Push(node);
+  while (!pending.Empty() && n < stopAt) {
+    const Exp* e = pending.Pop();
     ++n;
-    for (int32_t k = 1; k <= e->Count; ++k) pending.push_back(e->Sub(k));
+    for (int32_t k = 1; k <= e->Count; ++k) pending.Push(e->Sub(k));
   }
   return n;
 }
@@ -143,14 +174,14 @@ Exp* Exp::Clone(const Exp* node, int64_t& budget) {
 }
 
 bool Exp::Equals(const Exp* a, const Exp* b) {
-  std::vector<std::pair<const Exp*, const Exp*>> pending{{a, b}};
-  while (!pending.empty()) {
-    auto [x, y] = pending.back();
-    pending.pop_back();
+  WalkStack<std::pair<const Exp*, const Exp*>> pending;
+  pending.Push({a, b});
+  while (!pending.Empty()) {
+    auto [x, y] = pending.Pop();
     if (x == y) continue;
     if (!x || !y) return false;
     if (x->Act != y->Act || x->Kind != y->Kind || x->Aux != y->Aux || x->Count != y->Count) return false;
-    for (int32_t k = x->Count; k >= 1; --k) pending.emplace_back(x->Sub(k), y->Sub(k));
+    for (int32_t k = x->Count; k >= 1; --k) pending.Push({x->Sub(k), y->Sub(k)});
   }
   return true;
 }

@@ -53,9 +53,9 @@ enum ExpMark : uint16_t {
 
 class Exp;
 
-// Told about every node just before it is freed, while installed; the decoder
-// uses it so that lists which point at nodes they do not own never follow a
-// freed one.
+// Told about every watched node (Exp::Watched) just before it is freed, while
+// installed; the decoder uses it so that lists which point at nodes they do
+// not own never follow a freed one.
 class ExpFreeObserver {
  public:
   virtual ~ExpFreeObserver() = default;
@@ -72,6 +72,9 @@ class Exp : public ObjList {
   int32_t Kind = kExpNoKind;
   uint16_t Mark = kMarkNone;
   int32_t Aux = -1;
+  // Some list points at the node without owning it: its freeing is told to
+  // the free observer. (Copies are not watched.)
+  bool Watched = false;
 
   void Init() override;
   // Frees the sub-tree without recursion, so that a deep expression chain
