@@ -12,6 +12,10 @@
 // then stops at every visitor until it says what to do with the new class,
 // and a character row whose class does not accept visitors as itself does
 // not compile. A new frame role stops the build at each switch over the roles.
+// Code that asks after one class by name is not pointed at: a new kind that
+// carries scripts as buttons and sprites do also wants LayerList::IsActionButton
+// and ForEachScript, and one without an extent, as sounds, the chars line's
+// HasExtent.
 #pragma once
 
 #include <cstdint>
