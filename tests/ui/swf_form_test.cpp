@@ -340,6 +340,29 @@ class SwfFormTest : public QObject {
     QCOMPARE(m->defaultAction() ? m->defaultAction()->text() : QString(), defaultItem);
   }
 
+  // The timeline menu's save item says what the right click chose: the
+  // layer whose row was clicked, or the cells selected when the click fell
+  // inside them; a click beside the cells brings no menu.
+  void timelineMenuNamesWhatItSaves() {
+    qtest::DocumentSession s;
+    TSwfForm* w = s.OpenBytes("layers.swf", LayeredMovie());
+    QVERIFY(w);
+    QMenu* menu = w->PopupMenus().Timeline;
+    const QAction* save = menu->actions().at(4);
+    w->TimelineLayerRightClick(10, 10, 0, 2, 0, 2, 2);
+    QCOMPARE(save->text(), QString("Save Layer 2 (depth 1)"));
+    QVERIFY(menu->isVisible());
+    menu->hide();
+    w->TimelineFrameRightClick(10, 10, 1, 1, 3, 2, 5, 1);
+    QCOMPARE(save->text(), QString("Save Layer 2 (depth 1)"));
+    QVERIFY(!menu->isVisible());
+    w->TimelineFrameRightClick(10, 10, 1, 1, 3, 2, 2, 1);
+    QCOMPARE(save->text(), QString("Save selection as Swf"));
+    QVERIFY(menu->isVisible());
+    menu->hide();
+    s.main->ActionCloseAllExecute();
+  }
+
   void menusAndTools() {
     qtest::TempAppDir dir;
     TSwfForm w;

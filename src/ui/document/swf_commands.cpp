@@ -740,9 +740,8 @@ void TSwfForm::TimelineFrameRightClick(int mouseX, int mouseY, int32_t x, int32_
   traceInLibrary_->setEnabled(owned && owned->GetChrTag(flash_->DictObj));
   if (clickX < std::min(x, x2) || clickX > std::max(x, x2) || clickY < std::min(y, y2) || clickY > std::max(y, y2))
     return;
-  QMenu* menu = popups_.Timeline;
-  menu->actions()[4]->setText("Save selection as Swf");
-  menu->popup(QPoint(mouseX, mouseY));
+  saveTimelineSelection_->setText("Save selection as Swf");
+  popups_.Timeline->popup(QPoint(mouseX, mouseY));
 }
 
 void TSwfForm::TimelineLayerRightClick(int mouseX, int mouseY, int32_t /*x*/, int32_t y, int32_t /*x2*/,
@@ -751,9 +750,8 @@ void TSwfForm::TimelineLayerRightClick(int mouseX, int mouseY, int32_t /*x*/, in
   Layer* owned = view_->OwnedLayer;
   traceInLibrary_->setEnabled(owned && owned->GetChrTag(flash_->DictObj));
   ttlLayer* row = timeline_->LayerAt(y);
-  QMenu* menu = popups_.Timeline;
-  menu->actions()[4]->setText(QString("Save Layer %1 (depth %2)").arg(y).arg(row ? row->Depth : -1));
-  menu->popup(QPoint(mouseX, mouseY));
+  saveTimelineSelection_->setText(QString("Save Layer %1 (depth %2)").arg(y).arg(row ? row->Depth : -1));
+  popups_.Timeline->popup(QPoint(mouseX, mouseY));
 }
 
 void TSwfForm::ActionCopyValueExecute() {

@@ -575,7 +575,7 @@ void TSwfForm::BuildPopupMenus() {
   connect(traceInLibrary_, &QAction::triggered, this, trace(true));
   proxy(m, "Open Selection in N&ew Window Special", a.OpenSelectedNewSpecial);
   proxy(m, "Open Selection in &New window", a.OpenSelectedNew);
-  proxy(m, "Sa&ve Selection as Swf", a.SaveSelected);
+  saveTimelineSelection_ = proxy(m, "Sa&ve Selection as Swf", a.SaveSelected);
   m->addSeparator();
   QAction* saveLayers = m->addAction("Save All &Layers as Swf");
   connect(saveLayers, &QAction::triggered, this, [] {

@@ -427,6 +427,8 @@ class TSwfForm : public SwfWindow {
   std::unique_ptr<IdleWork> idle_;
   std::vector<std::pair<QAction*, QAction*>> proxies_;  // pop-up item, its command
   QAction* traceInLibrary_ = nullptr;
+  // The timeline menu's save item, named after what a right click chose.
+  QAction* saveTimelineSelection_ = nullptr;
   QAction* openSpecialScript_ = nullptr;
   std::optional<bool> scriptRowIsButton_;  // set while the script menu is up
   int panelBotHeight_ = 183, panelRightWidth_ = 211, framesWidth_ = 182;
