@@ -1,5 +1,5 @@
 // A small movie that gives every sheet rows of every kind, and helpers that
-// print a sheet the way the window shows it.
+// print a sheet the way the window shows it; a test with its rows collected.
 #pragma once
 
 #include <string>
@@ -7,8 +7,12 @@
 #include "document/sheet_columns.h"
 #include "document/sheet_rows.h"
 #include "support/test_support.h"
+#include "swf/core/tag.h"
+#include "swf/core/tag_names.h"
 #include "swf/display/display_test_util.h"
+#include "swf/display/layers.h"
 #include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
 #include "swf/movie_builder.h"
 
 namespace quintra::test {
@@ -84,6 +88,50 @@ inline std::string DescribeSheet(Sheet sheet, const ObjList& rows, const SheetCo
     out += "\n";
   }
   return out;
+}
+
+// The movie above loaded, with the rows of every sheet (the layers of its
+// frame 1).
+class SheetRowsTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    flash = LoadBytes(SheetMovie());
+    rows.Collect(Sheet::Layers, flash.get(), 1);
+    for (Sheet sheet : {Sheet::Frames, Sheet::Library, Sheet::InstanceNames, Sheet::FrameLabels,
+                        Sheet::ActionScripts, Sheet::SpecialTags})
+      rows.Collect(sheet, flash.get());
+  }
+  void TearDown() override {
+    rows.ClearAll();
+    flash.reset();
+    ModelTest::TearDown();
+  }
+
+  BaseObj* Row(Sheet sheet, int32_t i) { return rows.List(sheet)->GetObj(i); }
+
+  ObjPtr<Flash> flash;
+  SheetRowLists rows;
+};
+
+// "frame 2 of DefineSprite 2", "layer 1", "DefineShape 1", "PlaceObject2",
+// "movie", "-".
+inline std::string ObjName(BaseObj* obj) {
+  if (!obj) return "-";
+  switch (obj->ObjID) {
+    case kFrame:
+      return "frame " + std::to_string(static_cast<Frame*>(obj)->GetFrameNo());
+    case kLayer:
+      return "layer " + std::to_string(static_cast<Layer*>(obj)->Depth);
+    case kTag: {
+      auto* tag = static_cast<Tag*>(obj);
+      return GetTagName(tag->Code) + (tag->ChrID != kNoChrID ? " " + std::to_string(tag->ChrID) : "");
+    }
+    case kFlash:
+      return "movie";
+    default:
+      return "?";
+  }
 }
 
 }  // namespace quintra::test

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "document/selection.h"
 #include "document/timeline_model.h"
 #include "platform/modal.h"
 #include "platform/screen_place.h"
@@ -28,7 +29,6 @@
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
 #include "ui/dialogs/extract_forms.h"
-#include "ui/document/selection.h"
 #include "ui/document/swf_form.h"
 #include "ui/views/hex_view.h"
 #include "ui_test_support.h"

@@ -34,7 +34,7 @@
 #include "ui/app/deferred_update.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
-#include "ui/document/command_states.h"
+#include "document/command_states.h"
 #include "ui/document/script_view.h"
 #include "ui/views/focus_entry.h"
 #include "ui/views/sheet_model.h"

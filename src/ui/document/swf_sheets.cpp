@@ -14,7 +14,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+#include "document/command_states.h"
 #include "document/property_rows.h"
+#include "document/selection.h"
 #include "document/text_report.h"
 #include "document/timeline_model.h"
 #include "runtime/errors.h"
@@ -25,9 +27,7 @@
 #include "swf/movie/frame.h"
 #include "ui/app/deferred_update.h"
 #include "ui/dialogs/error_form.h"
-#include "ui/document/command_states.h"
 #include "ui/document/script_view.h"
-#include "ui/document/selection.h"
 #include "ui/document/swf_form.h"
 #include "ui/views/model_text.h"
 #include "ui/views/sheet_model.h"

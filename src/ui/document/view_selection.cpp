@@ -159,4 +159,17 @@ void ViewSelection::Update(ViewSelection* view) {
   ShowErrorLog();
 }
 
+void ApplyRowSelection(const RowSelection& s, ViewSelection& v) {
+  v.PreviewKind = s.PreviewKind;
+  v.FrameOwner = s.FrameOwner;
+  v.FrameObj = s.FrameObj;
+  v.LayerObj = s.LayerObj;
+  v.TagObj = s.TagObj;
+  v.RowFrame = s.RowFrame;
+  v.RowDepth = s.RowDepth;
+  v.SelectedRow = s.SelectedRow;
+  v.ScriptObject = s.ScriptObject;
+  v.SaveObject = s.SaveObject;
+}
+
 }  // namespace quintra

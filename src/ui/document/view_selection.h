@@ -14,6 +14,7 @@
 
 #include "builders/extraction_selection.h"
 #include "decompiler/mytext.h"
+#include "document/selection.h"
 #include "runtime/baseobj.h"
 
 namespace quintra {
@@ -34,14 +35,6 @@ constexpr uint8_t kUpdateAll = 0;
 constexpr uint8_t kUpdateScriptOnly = kSkipPreview | kSkipInfo;   // 5
 constexpr uint8_t kUpdatePreviewOnly = kSkipScript | kSkipInfo;   // 6
 constexpr uint8_t kUpdatePreviewAndInfo = kSkipScript;            // 2
-
-// What the preview shows.
-enum PreviewKindValue : int32_t {
-  kPreviewFrame = 1,
-  kPreviewDepths = 2,
-  kPreviewLayer = 3,
-  kPreviewTag = 4,
-};
 
 // What the timeline selection takes.
 enum TimelineSelKindValue : uint8_t {
@@ -118,5 +111,7 @@ class ViewSelection : public BaseObj {
   void UpdateInfo();
 };
 
+// Takes every field of a row's selection, also those the row leaves empty.
+void ApplyRowSelection(const RowSelection& selection, ViewSelection& view);
 
 }  // namespace quintra

@@ -1,12 +1,12 @@
-#include "ui/document/command_states.h"
+#include "document/command_states.h"
 
 #include <algorithm>
 #include <iterator>
 
+#include "document/selection.h"
 #include "document/sheet_rows.h"
 #include "document/text_report.h"
 #include "swf/core/tag.h"
-#include "ui/document/selection.h"
 
 namespace quintra {
 

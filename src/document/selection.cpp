@@ -1,10 +1,9 @@
-#include "ui/document/selection.h"
+#include "document/selection.h"
 
 #include "swf/chars/sprite.h"
 #include "swf/display/layers.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
-#include "ui/document/view_selection.h"
 
 namespace quintra {
 
@@ -104,19 +103,6 @@ RowSelection SelectionFromRow(Sheet sheet, BaseObj* row, Flash* flash) {
       break;
   }
   return s;
-}
-
-void ApplyRowSelection(const RowSelection& s, ViewSelection& v) {
-  v.PreviewKind = s.PreviewKind;
-  v.FrameOwner = s.FrameOwner;
-  v.FrameObj = s.FrameObj;
-  v.LayerObj = s.LayerObj;
-  v.TagObj = s.TagObj;
-  v.RowFrame = s.RowFrame;
-  v.RowDepth = s.RowDepth;
-  v.SelectedRow = s.SelectedRow;
-  v.ScriptObject = s.ScriptObject;
-  v.SaveObject = s.SaveObject;
 }
 
 Tag* TagOfRow(BaseObj* row) {

@@ -31,7 +31,14 @@ class Flash;
 class Frame;
 class Layer;
 class Tag;
-class ViewSelection;
+
+// What the preview shows.
+enum PreviewKindValue : int32_t {
+  kPreviewFrame = 1,
+  kPreviewDepths = 2,
+  kPreviewLayer = 3,
+  kPreviewTag = 4,
+};
 
 struct RowSelection {
   int32_t PreviewKind = 0;        // kPreviewFrame, kPreviewLayer or kPreviewTag
@@ -48,8 +55,6 @@ struct RowSelection {
 // `row` is the row selected on `sheet` (nil: none) of the window showing
 // `flash`.
 RowSelection SelectionFromRow(Sheet sheet, BaseObj* row, Flash* flash);
-// Every field is taken, also those the row leaves empty.
-void ApplyRowSelection(const RowSelection& selection, ViewSelection& view);
 
 // The tag of a Library or Special Tags row, or nil.
 Tag* TagOfRow(BaseObj* row);

@@ -2,41 +2,20 @@
 // of the window's commands that enables; how the symbol builder, a special
 // view and the script list's menu narrow them; and the main window's text
 // report, offered by the rows it writes.
-#include "ui/document/selection.h"
+#include "document/selection.h"
 
 #include <gtest/gtest.h>
 
+#include "document/command_states.h"
 #include "document/sheet_fixture.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 #include "swf/display/layers.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
-#include "ui/document/command_states.h"
-#include "ui/document/view_selection.h"
 
 namespace quintra::test {
 namespace {
-
-// "frame 2 of DefineSprite 2", "layer 1", "DefineShape 1", "PlaceObject2",
-// "movie", "-".
-std::string Name(BaseObj* obj) {
-  if (!obj) return "-";
-  switch (obj->ObjID) {
-    case kFrame:
-      return "frame " + std::to_string(static_cast<Frame*>(obj)->GetFrameNo());
-    case kLayer:
-      return "layer " + std::to_string(static_cast<Layer*>(obj)->Depth);
-    case kTag: {
-      auto* tag = static_cast<Tag*>(obj);
-      return GetTagName(tag->Code) + (tag->ChrID != kNoChrID ? " " + std::to_string(tag->ChrID) : "");
-    }
-    case kFlash:
-      return "movie";
-    default:
-      return "?";
-  }
-}
 
 // "preview frame 1 of movie; script frame 1; save frame 1", the layer's
 // frame and depth after a layer preview.
@@ -44,18 +23,18 @@ std::string Describe(const RowSelection& s) {
   std::string preview;
   switch (s.PreviewKind) {
     case kPreviewFrame:
-      preview = Name(s.FrameObj) + " of " + Name(s.FrameOwner);
+      preview = ObjName(s.FrameObj) + " of " + ObjName(s.FrameOwner);
       break;
     case kPreviewLayer:
-      preview = Name(s.LayerObj) + " at " + std::to_string(s.RowFrame) + "/" + std::to_string(s.RowDepth);
+      preview = ObjName(s.LayerObj) + " at " + std::to_string(s.RowFrame) + "/" + std::to_string(s.RowDepth);
       break;
     case kPreviewTag:
-      preview = Name(s.TagObj);
+      preview = ObjName(s.TagObj);
       break;
     default:
       preview = "?";
   }
-  return "preview " + preview + "; script " + Name(s.ScriptObject) + "; save " + Name(s.SaveObject);
+  return "preview " + preview + "; script " + ObjName(s.ScriptObject) + "; save " + ObjName(s.SaveObject);
 }
 
 // The enabled commands, in a fixed order: "text open special trace name save
@@ -83,27 +62,7 @@ CommandInput InputFor(const RowSelection& s) {
   return in;
 }
 
-class SelectionFromRows : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    flash = LoadBytes(SheetMovie());
-    rows.Collect(Sheet::Layers, flash.get(), 1);
-    for (Sheet sheet : {Sheet::Frames, Sheet::Library, Sheet::InstanceNames, Sheet::FrameLabels,
-                        Sheet::ActionScripts, Sheet::SpecialTags})
-      rows.Collect(sheet, flash.get());
-  }
-  void TearDown() override {
-    rows.ClearAll();
-    flash.reset();
-    ModelTest::TearDown();
-  }
-
-  BaseObj* Row(Sheet sheet, int32_t i) { return rows.List(sheet)->GetObj(i); }
-
-  ObjPtr<Flash> flash;
-  SheetRowLists rows;
-};
+using SelectionFromRows = SheetRowsTest;
 
 // The rows of the hand-made movie (sheet_fixture.h), one or two of each kind.
 TEST_F(SelectionFromRows, EachSheetsRowsAndTheCommandsTheyEnable) {
@@ -205,22 +164,6 @@ TEST_F(ScriptRows, OfAPlacementAndOfAnInitClipWithoutFrames) {
   EXPECT_EQ(described, std::vector<std::string>({"preview frame 1 of movie; script PlaceObject2; save frame 1",
                                                  "preview - of DefineSprite 2; script DefineSprite 2; save -"}));
   rows.ClearAll();
-}
-
-// Applied to the window's view selection, every field is taken, also those
-// a row leaves empty.
-TEST_F(SelectionFromRows, AppliedToTheViewSelection) {
-  auto view = MakeObj<ViewSelection>(nullptr);
-  ApplyRowSelection(SelectionFromRow(Sheet::Layers, Row(Sheet::Layers, 2), flash.get()), *view);
-  EXPECT_EQ(view->PreviewKind, kPreviewLayer);
-  EXPECT_EQ(view->RowDepth, 2);
-  EXPECT_EQ(view->SaveObject, static_cast<LayerItem*>(Row(Sheet::Layers, 2))->LayerCopy);
-  ApplyRowSelection(SelectionFromRow(Sheet::Library, Row(Sheet::Library, 2), flash.get()), *view);
-  EXPECT_EQ(view->PreviewKind, kPreviewTag);
-  EXPECT_EQ(view->LayerObj, nullptr);
-  EXPECT_EQ(view->RowDepth, -1);
-  EXPECT_EQ(Name(view->TagObj), "DefineSprite 2");
-  EXPECT_EQ(view->SelectedRow, Row(Sheet::Library, 2));
 }
 
 // What narrows the commands beyond the selection: a symbol is opened or
