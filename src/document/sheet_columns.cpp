@@ -191,9 +191,13 @@ int Sign(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 const char* SheetListViewName(Sheet sheet) { return DefOf(sheet).ListView; }
 const std::vector<SheetColumn>& SheetColumns(Sheet sheet) { return DefOf(sheet).Columns; }
 
-std::string ColumnSettingsKey(Sheet sheet, int column) {
-  return std::string(SheetListViewName(sheet)) + "Column" + std::to_string(column) + "Width";
+std::string ColumnSettingsKey(Sheet sheet, int column) { return ColumnSettingsKey(SheetListViewName(sheet), column); }
+
+std::string ColumnSettingsKey(const char* listViewName, int column) {
+  return std::string(listViewName) + "Column" + std::to_string(column) + "Width";
 }
+
+const char* InfoListViewName() { return "ObjInfoListView"; }
 
 const std::vector<SheetColumn>& InfoColumns() {
   static const std::vector<SheetColumn> columns = {{"Property", 92}, {"Value", 103}};

@@ -55,11 +55,14 @@ struct SheetColumn {
 };
 
 // The list view's name ("FramesListView"), the columns in order, and the
-// settings key of a column ("FramesListViewColumn0Width").
+// settings key of a column ("FramesListViewColumn0Width"). The one table of
+// the document window's columns: the views and the window's settings read it.
 const char* SheetListViewName(Sheet sheet);
 const std::vector<SheetColumn>& SheetColumns(Sheet sheet);
 std::string ColumnSettingsKey(Sheet sheet, int column);
+std::string ColumnSettingsKey(const char* listViewName, int column);
 // The property list's two columns, under the list view name "ObjInfoListView".
+const char* InfoListViewName();
 const std::vector<SheetColumn>& InfoColumns();
 // The width a column takes when the settings cannot be read (its default,
 // but 104 for the first Actionscripts column).

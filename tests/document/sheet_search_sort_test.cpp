@@ -128,6 +128,7 @@ TEST_F(SheetSearchSort, LibraryFiltersAndUnmodifiedRows) {
 TEST_F(SheetSearchSort, ColumnsAndTheirSettingsKeys) {
   EXPECT_EQ(ColumnSettingsKey(Sheet::Frames, 0), "FramesListViewColumn0Width");
   EXPECT_EQ(ColumnSettingsKey(Sheet::SpecialTags, 3), "SpecialTagsListViewColumn3Width");
+  EXPECT_EQ(ColumnSettingsKey(InfoListViewName(), 1), "ObjInfoListViewColumn1Width");
   int columns = static_cast<int>(InfoColumns().size());
   for (int s = 0; s < kSheetCount; ++s) columns += static_cast<int>(SheetColumns(static_cast<Sheet>(s)).size());
   EXPECT_EQ(columns, 31) << "the settings file keeps 31 column widths";

@@ -35,6 +35,7 @@
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
 #include "document/command_states.h"
+#include "document/sheet_columns.h"
 #include "ui/document/script_view.h"
 #include "ui/views/focus_entry.h"
 #include "ui/views/sheet_model.h"
@@ -56,21 +57,26 @@ SymbolMovieSaver SaveSymbolMovie = [](Tag* tag, const std::string& fileName, int
 
 namespace {
 
-const ListViewColumns kColumns[kListViewCount] = {
-    {"FramesListView", {"Frame", "", "", "Label"}, {56, 26, 29, 160}},
-    {"LayersListView", {"Layer", "Symbol", "", "Info", "Other info"}, {60, 146, 26, 100, 194}},
-    {"LibraryListView", {"Symbol", "", "Info", "Uses", "Used by"}, {154, 26, 119, 104, 155}},
-    {"InstanceNamesListView", {"Name", "Location", "Frame No", "Instance of"}, {138, 128, 85, 128}},
-    {"FrameLabelsListView", {"Label", "Location", "Frame No"}, {138, 128, 91}},
-    {"ActionScriptsListView", {"Type", "Location", "Frame No", "Instance of"}, {105, 128, 65, 126}},
-    {"SpecialTagsListView", {"<save> Tag Type", "Location", "Frame No", "Info"}, {113, 88, 73, 187}},
-    {"ObjInfoListView", {"Property", "Value"}, {92, 103}},
-};
+// A list view's settings name and columns, from the document's column table.
+const char* ListViewName(ListViewId id) {
+  return id == kObjInfoList ? InfoListViewName() : SheetListViewName(SheetOfList(id));
+}
+const std::vector<SheetColumn>& ColumnsOf(ListViewId id) {
+  return id == kObjInfoList ? InfoColumns() : SheetColumns(SheetOfList(id));
+}
+// The widths of a list view's columns before any settings, or (`fallback`)
+// when the settings cannot be read.
+std::vector<int> DefaultWidths(ListViewId id, bool fallback) {
+  std::vector<int> widths;
+  for (const SheetColumn& column : ColumnsOf(id)) widths.push_back(column.DefaultWidth);
+  if (fallback && id != kObjInfoList)
+    for (size_t c = 0; c < widths.size(); ++c) widths[c] = ColumnFallbackWidth(SheetOfList(id), static_cast<int>(c));
+  return widths;
+}
 
 // The defaults of [Swf] and what a failed reading falls back to.
 constexpr int kDefaultWidth = 520, kDefaultHeight = 440;
 constexpr int kDefaultPanelBotHeight = 183, kDefaultPanelRightWidth = 211, kDefaultFramesWidth = 182;
-constexpr int kFallbackFirstScriptColumn = 104;
 constexpr char kDefaultFontName[] = "MS Sans Serif";
 constexpr int kDefaultFontHeight = -11;
 
@@ -111,8 +117,6 @@ QString HintOf(const char* caption) {
 
 }  // namespace
 
-const ListViewColumns& ListViewColumnsOf(ListViewId id) { return kColumns[id]; }
-
 bool OpensAsSpecialView(uint16_t code) { return ChrFactsOf(TagCode{code}).Form == SymbolForm::OwnView; }
 
 bool SavesInSpecialForm(uint16_t code) { return ChrFactsOf(TagCode{code}).Form == SymbolForm::TakenApart; }
@@ -122,7 +126,7 @@ bool SavesInSpecialForm(uint16_t code) { return ChrFactsOf(TagCode{code}).Form =
 TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   setMinimumSize(320, 240);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  for (int i = 0; i < kListViewCount; ++i) widths_[i] = kColumns[i].Widths;
+  for (int i = 0; i < kListViewCount; ++i) widths_[i] = DefaultWidths(static_cast<ListViewId>(i), false);
   flash_ = NewObj<Flash>(nullptr);
   timeline_ = std::make_unique<ttimelineinfo>();
   view_ = NewObj<ViewSelection>(nullptr);
@@ -359,7 +363,7 @@ void TSwfForm::BuildLayout() {
   tabs_->setMinimumHeight(90);
   auto makeList = [this, &formFont](ListViewId id, QWidget* parent) {
     QTreeView* v = id == kObjInfoList ? new QTreeWidget(parent) : new QTreeView(parent);
-    v->setObjectName(kColumns[id].Name);
+    v->setObjectName(ListViewName(id));
     if (id != kObjInfoList) {
       models_[id] = new SheetModel(SheetOfList(id), v);
       v->setModel(models_[id]);
@@ -499,7 +503,9 @@ void TSwfForm::BuildLayout() {
   cl->addWidget(infoCap_, 1);
   rl->addWidget(capRow);
   infoList_ = static_cast<QTreeWidget*>(makeList(kObjInfoList, panelRight_));
-  infoList_->setHeaderLabels({"Property", "Value"});
+  QStringList infoCaptions;
+  for (const SheetColumn& column : InfoColumns()) infoCaptions << column.Caption;
+  infoList_->setHeaderLabels(infoCaptions);
   rl->addWidget(infoList_, 1);
   bottomSplit_->setStretchFactor(0, 1);
   mainSplit_->setStretchFactor(0, 1);
@@ -691,8 +697,9 @@ void TSwfForm::ReadColumnWidths(const IniFile& ini) {
   for (int i = 0; i < kListViewCount; ++i) {
     auto& w = widths_[i];
     for (int c = 0; c < static_cast<int>(w.size()); ++c) {
-      std::string key = std::string(kColumns[i].Name) + "Column" + std::to_string(c) + "Width";
-      w[static_cast<size_t>(c)] = ini.ReadInteger(kSectionSwf, key, kColumns[i].Widths[static_cast<size_t>(c)]);
+      const auto id = static_cast<ListViewId>(i);
+      w[static_cast<size_t>(c)] = ini.ReadInteger(kSectionSwf, ColumnSettingsKey(ListViewName(id), c),
+                                                  ColumnsOf(id)[static_cast<size_t>(c)].DefaultWidth);
     }
     ApplyColumnWidths(static_cast<ListViewId>(i));
   }
@@ -736,8 +743,7 @@ void TSwfForm::SetFallbackSettings() {
   }
   SetPanelSizes(kDefaultPanelBotHeight, kDefaultPanelRightWidth, kDefaultFramesWidth);
   for (int i = 0; i < kListViewCount; ++i) {
-    widths_[i] = kColumns[i].Widths;
-    if (i == kActionScriptsList) widths_[i][0] = kFallbackFirstScriptColumn;
+    widths_[i] = DefaultWidths(static_cast<ListViewId>(i), true);
     ApplyColumnWidths(static_cast<ListViewId>(i));
   }
   for (const auto& [key, action] : ShowKeyActions()) action->setChecked(true);
@@ -801,7 +807,7 @@ void TSwfForm::SaveSettings() {
   SyncColumnWidths();
   for (int i = 0; i < kListViewCount; ++i)
     for (int c = 0; c < static_cast<int>(widths_[i].size()); ++c)
-      ini.WriteInteger(kSectionSwf, std::string(kColumns[i].Name) + "Column" + std::to_string(c) + "Width",
+      ini.WriteInteger(kSectionSwf, ColumnSettingsKey(ListViewName(static_cast<ListViewId>(i)), c),
                        widths_[i][static_cast<size_t>(c)]);
   for (const auto& [key, action] : ShowKeyActions()) ini.WriteBool(kSectionSwf, key, action->isChecked());
   ini.WriteString(kSectionSwf, "FontName", fontName_);

@@ -74,14 +74,6 @@ enum ListViewId : int {
 // The sheet whose rows a list view shows (not for the property list).
 Sheet SheetOfList(ListViewId id);
 
-// The settings name and default column widths of each list view.
-struct ListViewColumns {
-  const char* Name;
-  std::vector<const char*> Captions;  // "" for an icon column
-  std::vector<int> Widths;
-};
-const ListViewColumns& ListViewColumnsOf(ListViewId id);
-
 // Character tag codes whose special form opens as a view of its own, and
 // those that Save Selected as Swf writes in the special form (the taken-apart
 // symbols); both from the tag table's symbol form.
