@@ -16,7 +16,9 @@
 # Inside a layer, the sub-folders may be one way too: QUINTRA_SUBDIR_ORDER_<layer>
 # lists them from top to bottom, and a file may include its own sub-folder and
 # those below it, never one above (files directly in the layer's folder are at
-# the top). A layer without an order is not checked inside.
+# the top). Sub-folders joined by "+" share a place: they still use each other,
+# and only the order around them is checked. A layer without an order is not
+# checked inside.
 #
 # Used by src/CMakeLists.txt to make the libraries, and in script mode
 # (cmake -DQUINTRA_SRC=dir -P QuintraLayers.cmake) by tests that show a
@@ -67,7 +69,15 @@ function(quintra_subdir_place layer path what out)
     return()
   endif()
   string(REGEX REPLACE "/.*" "" sub "${path}")
-  list(FIND QUINTRA_SUBDIR_ORDER_${layer} ${sub} place)
+  set(place -1)
+  set(index 0)
+  foreach(entry ${QUINTRA_SUBDIR_ORDER_${layer}})
+    string(REPLACE "+" ";" shared "${entry}")
+    if(sub IN_LIST shared)
+      set(place ${index})
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
   if(place EQUAL -1)
     message(FATAL_ERROR "Layering: ${what} is in sub-folder ${sub}/ of layer ${layer}, "
                         "which QUINTRA_SUBDIR_ORDER_${layer} does not list")
