@@ -49,6 +49,12 @@ set(QUINTRA_PROJECT_FOLDERS runtime actions swf builders decompiler document pla
 # The layers linked to Qt; src/CMakeLists.txt links exactly these.
 set(QUINTRA_QT_LAYERS platform ui)
 
+# core is the base of every tag class. movie, display and chars use each
+# other: every tag finds its characters and writes what it needs through the
+# dictionary (movie), a timeline keeps a display list (display) of characters
+# (chars), and a sprite character holds a timeline.
+set(QUINTRA_SUBDIR_ORDER_swf movie+display+chars core)
+
 # Folders a layer may include: its own and its dependencies', transitively.
 function(quintra_layer_allowed layer out)
   set(result ${QUINTRA_LAYER_DIRS_${layer}})

@@ -71,6 +71,9 @@ class Tag : public BaseObj {
   int32_t GetBodyLength();
   int32_t GetHeaderSize();
   std::string Describe();
+  // The IDs of the other characters the tag needs, into UsedChrIDs. It saves
+  // the tag into a scratch movie and reads that back, so it is defined with
+  // the movie, in swf/movie/tag_interim.cpp.
   void CollectUsedChrIDs();
 
  protected:

@@ -39,6 +39,9 @@ std::string ButtonCondToTransitions(uint32_t condition, bool quoteKey);
 // "onClipEvent", "on" or "onClipEvent/on".
 std::string ClipEventsToText(uint32_t eventFlags, uint32_t keyCode, std::string& keyword);
 
+// GetSymbolCaption and GetTagDetails read the dictionary and the character
+// classes, so they are defined above them, in swf/movie/tag_texts.cpp.
+//
 // Library caption: "Symbol 12 Graphic [name]", "Tag:Protect", "?" for nil.
 std::string GetSymbolCaption(Tag* tag);
 // One-line summary of a tag's content for the sheets.

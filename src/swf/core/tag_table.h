@@ -6,12 +6,13 @@
 // special tags' sheet lists. NewTag, the frame reader, the linking of special
 // tags to their characters, the tag names and those who ask the facts read it.
 //
-// A new character kind touches: its code's name in tag_codes.h, its row here
-// (its facts are the row's columns), its class, which overrides Tag::Accept,
-// and a Visit for that class in CharacterVisitor (char_visitor.h). The build
-// then stops at every visitor until it says what to do with the new class,
-// and a character row whose class does not accept visitors as itself does
-// not compile. A new frame role stops the build at each switch over the roles.
+// A new character kind touches: its code's name in tag_codes.h, its row in
+// swf/movie/tag_table.cpp (its facts are the row's columns), its class, which
+// overrides Tag::Accept, and a Visit for that class in CharacterVisitor
+// (char_visitor.h). The build then stops at every visitor until it says what
+// to do with the new class, and a character row whose class does not accept
+// visitors as itself does not compile. A new frame role stops the build at
+// each switch over the roles.
 // Code that asks after one class by name is not pointed at: a new kind that
 // carries scripts as buttons and sprites do also wants LayerList::IsActionButton
 // and ForEachScript, and one without an extent, as sounds, the chars line's
@@ -112,6 +113,8 @@ struct TagKind {
 };
 
 // The row of `code`; codes past the table share one row of a raw frame tag.
+// The rows name every tag class, so they are in swf/movie/tag_table.cpp:
+// core uses no other sub-folder of swf.
 const TagKind& KindOf(TagCode code);
 inline TagFiling FilingOf(TagCode code) { return KindOf(code).Filing; }
 inline const ChrFacts& ChrFactsOf(TagCode code) { return KindOf(code).Chr; }

@@ -1,5 +1,5 @@
-// The characters a tag uses, found by writing the tag with what it needs and
-// reading that back.
+// The characters a tag uses (Tag::CollectUsedChrIDs), found by writing the
+// tag with what it needs into a scratch movie and reading that back.
 #include "runtime/errors.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"

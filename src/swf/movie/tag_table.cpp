@@ -1,3 +1,6 @@
+// The rows of the tag table (swf/core/tag_table.h). They name the class of
+// every tag, from every sub-folder of swf, so they are kept out of core, which
+// uses none of the others.
 #include "swf/core/tag_table.h"
 
 #include <ostream>
