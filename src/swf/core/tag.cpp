@@ -179,7 +179,7 @@ void GenericTag::ExportBodyTo(SwfStream& s) {
   s.CopyFrom(*Body, Body->Size);
 }
 
-// ---- Control tags ----
+// ---- The movie's small tags ----
 
 void SetBkgColorTag::Init() {
   Tag::Init();

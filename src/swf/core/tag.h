@@ -1,5 +1,8 @@
 // Tag records: the base every tag type derives from, the raw-body tag, the
-// small control tags, and the factory that makes a tag object from its code.
+// small tags of the movie itself (background colour, frame label, protection,
+// debugger, and the exported and imported names, read in swf/chars/assets.cpp),
+// and NewTag, which makes a tag object of the class the tag table names for
+// its code.
 //
 // Naming: the references to the owning dictionary and frame are the members
 // `DictRef` and `FrameRef`. A member named `Dict` of type `Dict*` would change
@@ -160,7 +163,8 @@ class ImportAssetsTag : public Tag {
 };
 
 // The only maker of tag objects from a tag code: the class of the code's row
-// in the tag table; the object is owned by `parent` (the frame being read).
+// in the tag table; the object is owned by `parent` (the frame or timeline
+// being read).
 Tag* NewTag(TagCode code, BaseObj* parent);
 
 }  // namespace quintra
