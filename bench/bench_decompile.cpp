@@ -40,7 +40,7 @@ int64_t DecompileAll(Flash& flash, bool pcode) {
   CountingOutput out;
   ForEachDecompilable(flash, [&](const std::string&, BaseObj* object) {
     try {
-      DecompileObjTo(object, &out, false, 0, flash.DictObj, pcode);
+      DecompileObjTo(object, &out, {.pcode = pcode}, flash.DictObj);
     } catch (const MyException&) {
     }
   });

@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ForEachDecompilable(*flash, [&](const std::string&, BaseObj* object) {
       StringListOutput out;
       try {
-        DecompileObjTo(object, &out, false, 0, flash->DictObj, false);
+        DecompileObjTo(object, &out, {}, flash->DictObj);
       } catch (const MyException&) {
       }
     });

@@ -355,9 +355,9 @@ int CmdLayers(const std::vector<std::string>& args) {
   return code;
 }
 
-// Options of the as command.
-int asVersion = 0;
-bool asPcode = false;
+// How the as command writes scripts (--version, --pcode); the report takes
+// --pcode from it.
+PrintOptions asOptions;
 
 // Loads quietly and decompiles every object that holds scripts.
 int CmdAs(const std::vector<std::string>& args) {
@@ -371,7 +371,7 @@ int CmdAs(const std::vector<std::string>& args) {
   auto emit = [&](const std::string& where, BaseObj* object) {
     StringListOutput out;
     try {
-      DecompileObjTo(object, &out, false, static_cast<uint8_t>(asVersion), flash->DictObj, asPcode);
+      DecompileObjTo(object, &out, asOptions, flash->DictObj);
     } catch (const MyException&) {
       code = kExitEnded;
     }
@@ -562,7 +562,8 @@ int CmdReport(const std::vector<std::string>& args) {
   const uint8_t minVersion = version > 4 || F5ModeDefault ? 5 : version;
   SheetRowLists rows;
   const int written = WriteAndReport(args[1], [&] {
-    const ReportInput in = MakeReportInput(kAppTitle, flash.get(), selection.get(), minVersion, asPcode, rows);
+    const ReportInput in = MakeReportInput(kAppTitle, flash.get(), selection.get(),
+                                           {.pcode = asOptions.pcode, .version = minVersion}, rows);
     WriteSwfDataAsText(args[1], in);
     return kExitLoaded;
   });
@@ -624,9 +625,9 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       long v = std::strtol(argv[++i], &end, 10);
       if (!end || *end || v < 0 || v > 255) return Usage();
-      asVersion = static_cast<int>(v);
+      asOptions.version = static_cast<uint8_t>(v);
     } else if (std::strcmp(argv[i], "--pcode") == 0) {
-      asPcode = true;
+      asOptions.pcode = true;
     } else {
       words.emplace_back(argv[i]);
     }

@@ -26,31 +26,40 @@ namespace quintra {
 
 namespace {
 
-// The versions written in the Flash 4 wording; 0 (unknown) and later ones
-// are ActionScript.
-bool IsFlash4Version(int v) { return v >= 1 && v <= 4; }
+// The forms one script is written in.
+enum class PrintForm { ActionScript, Flash4, Pcode };
 
-void WriteScript(ActScript& script, MyText& text, int v, bool raised, bool pcode) {
-  if (pcode) {
-    WritePCode(script, text);
-  } else if (IsFlash4Version(v)) {
-    Decompile4(script, text);
-  } else {
-    // The nodes of a decode, its trial copies above all, are made and freed
-    // by the hundred thousand: from an arena of its own each is a pointer
-    // bump and a count, and the blocks go back once the tree is freed.
-    ObjArena arena;
-    SwitchScope useArena(CurrentObjArena, &arena);
-    ExpPtr root(Exp::New());
-    DecodeActSrc(&script, root.get());
-    EKExpStr5(root.get(), &text, raised);
+// The one place that chooses a script's form: p-code when asked, else the
+// version the script is read at (`v`, its own raised to the one asked for)
+// gives the Flash 4 wording for 1 to 4 and ActionScript for 0 (unknown) and
+// later ones.
+PrintForm FormOf(const PrintOptions& options, int v) {
+  if (options.pcode) return PrintForm::Pcode;
+  return v >= 1 && v <= 4 ? PrintForm::Flash4 : PrintForm::ActionScript;
+}
+
+void WriteScript(ActScript& script, MyText& text, PrintForm form, bool raised) {
+  switch (form) {
+    case PrintForm::Pcode: WritePCode(script, text); break;
+    case PrintForm::Flash4: Decompile4(script, text); break;
+    case PrintForm::ActionScript: {
+      // The nodes of a decode, its trial copies above all, are made and freed
+      // by the hundred thousand: from an arena of its own each is a pointer
+      // bump and a count, and the blocks go back once the tree is freed.
+      ObjArena arena;
+      SwitchScope useArena(CurrentObjArena, &arena);
+      ExpPtr root(Exp::New());
+      DecodeActSrc(&script, root.get());
+      EKExpStr5(root.get(), &text, raised);
+      break;
+    }
   }
 }
 
 // `start` is the length the output's text had before the script was written.
-void Colorize(MyText& text, TextOutput& output, int v, bool pcode, int32_t start) {
+void Colorize(MyText& text, TextOutput& output, PrintForm form, int32_t start) {
   BusyGuard busy("Colorizing");
-  if (!IsFlash4Version(v) || pcode) {
+  if (form != PrintForm::Flash4) {
     text.ApplyColors();
   } else {
     text.Flush();
@@ -64,23 +73,23 @@ bool BracesFor(ActScript* script, uint8_t version) {
   return version > 4 || (script && script->GetSwfVersion() > 4);
 }
 
-void DecompileButton(DefineButtonTag& button, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
-  const bool braces = BracesFor(button.Script, version);
+void DecompileButton(DefineButtonTag& button, TextOutput* output, const PrintOptions& options) {
+  const bool braces = BracesFor(button.Script, options.version);
   output->AddLine(braces ? "on (release) {" : "on (release)");
-  DecompileTo(button.Script, output, colorize, version, pcode);
+  DecompileTo(button.Script, output, options);
   output->AddLine(braces ? "}" : "End On");
 }
 
-void DecompileButton2(DefineButton2Tag& button, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
+void DecompileButton2(DefineButton2Tag& button, TextOutput* output, const PrintOptions& options) {
   const ASWCList* conditions = button.Conditions;
   if (!conditions) return;
   for (int32_t i = 1; i <= conditions->Count; ++i) {
     const ASWC* record = conditions->GetItem(i);
-    const bool braces = BracesFor(record->Script, version);
-    const std::string events = pcode ? ButtonCondToTransitions(record->Condition, braces)
+    const bool braces = BracesFor(record->Script, options.version);
+    const std::string events = options.pcode ? ButtonCondToTransitions(record->Condition, braces)
                                      : ButtonCondToEvents(record->Condition, braces);
     output->AddLine("on (" + events + ")" + (braces ? " {" : ""));
-    DecompileTo(record->Script, output, colorize, version, pcode);
+    DecompileTo(record->Script, output, options);
     output->AddLine(braces ? "}" : "End On");
   }
 }
@@ -88,8 +97,8 @@ void DecompileButton2(DefineButton2Tag& button, TextOutput* output, bool coloriz
 // The InitClip blocks of a sprite, numbered over every InitClip of its
 // dictionary. Writes `header` before the first block; true when a block was
 // written.
-bool DecompileInitClips(DefineSpriteTag& sprite, const char* header, TextOutput* output, bool colorize,
-                        uint8_t version, bool pcode) {
+bool DecompileInitClips(DefineSpriteTag& sprite, const char* header, TextOutput* output,
+                        const PrintOptions& options) {
   Dict* dict = sprite.DictRef;
   if (!dict || !sprite.HasInitClip()) return false;
   const Tag* self = sprite.Chr ? sprite.Chr : &sprite;
@@ -106,7 +115,7 @@ bool DecompileInitClips(DefineSpriteTag& sprite, const char* header, TextOutput*
     if (!written && header) output->AddLine(header);
     written = true;
     output->AddLine(IndentStr(1) + "#initclip " + std::to_string(number));
-    DecompileTo(init->Script, output, colorize, version, pcode);
+    DecompileTo(init->Script, output, options);
     output->AddLine(IndentStr(1) + "#endinitclip");
   }
   return written;
@@ -119,19 +128,18 @@ DefineSpriteTag* SpriteOfFirstFrame(const Frame& frame) {
   return dynamic_cast<DefineSpriteTag*>(movie->Parent);
 }
 
-void DecompileFrame(Frame& frame, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
-  if (DefineSpriteTag* sprite = SpriteOfFirstFrame(frame))
-    DecompileInitClips(*sprite, nullptr, output, colorize, version, pcode);
+void DecompileFrame(Frame& frame, TextOutput* output, const PrintOptions& options) {
+  if (DefineSpriteTag* sprite = SpriteOfFirstFrame(frame)) DecompileInitClips(*sprite, nullptr, output, options);
   for (int32_t i = 1; i <= frame.Count; ++i) {
     auto* action = dynamic_cast<DoActionTag*>(frame.TagAt(i));
     if (!action) continue;
-    DecompileTo(action->Script, output, colorize, version, pcode);
+    DecompileTo(action->Script, output, options);
     if (i < frame.Count) output->AddLine("");
   }
 }
 
-void DecompileSprite(DefineSpriteTag& sprite, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
-  bool headed = DecompileInitClips(sprite, "[ Frame 1 ]", output, colorize, version, pcode);
+void DecompileSprite(DefineSpriteTag& sprite, TextOutput* output, const PrintOptions& options) {
+  bool headed = DecompileInitClips(sprite, "[ Frame 1 ]", output, options);
   const Movie* movie = sprite.Frames;
   if (!movie) return;
   for (int32_t n = 1; n <= movie->Count; ++n) {
@@ -142,7 +150,7 @@ void DecompileSprite(DefineSpriteTag& sprite, TextOutput* output, bool colorize,
       if (!action) continue;
       if (!frameHeaded) output->AddLine("[ Frame " + std::to_string(n) + " ]");
       frameHeaded = true;
-      DecompileTo(action->Script, output, colorize, version, pcode);
+      DecompileTo(action->Script, output, options);
       if (n < movie->Count) output->AddLine("");
     }
   }
@@ -151,21 +159,20 @@ void DecompileSprite(DefineSpriteTag& sprite, TextOutput* output, bool colorize,
 // The scripts a character carries itself: a button's or a sprite's.
 class CharacterScripts final : public CharacterVisitor {
  public:
-  CharacterScripts(TextOutput* output, bool colorize, uint8_t version, bool pcode)
-      : output_(output), colorize_(colorize), version_(version), pcode_(pcode) {}
+  CharacterScripts(TextOutput* output, const PrintOptions& options) : output_(output), options_(options) {}
 
   bool Carried = false;
 
   void Visit(DefineButtonTag& button) override {
-    DecompileButton(button, output_, colorize_, version_, pcode_);
+    DecompileButton(button, output_, options_);
     Carried = true;
   }
   void Visit(DefineButton2Tag& button) override {
-    DecompileButton2(button, output_, colorize_, version_, pcode_);
+    DecompileButton2(button, output_, options_);
     Carried = true;
   }
   void Visit(DefineSpriteTag& sprite) override {
-    DecompileSprite(sprite, output_, colorize_, version_, pcode_);
+    DecompileSprite(sprite, output_, options_);
     Carried = true;
   }
   void Visit(DefineShapeTag&) override {}
@@ -186,15 +193,13 @@ class CharacterScripts final : public CharacterVisitor {
 
  private:
   TextOutput* output_;
-  bool colorize_;
-  uint8_t version_;
-  bool pcode_;
+  const PrintOptions options_;
 };
 
 // True when the tag is a character that carries scripts.
-bool DecompileCharacter(Tag* tag, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
+bool DecompileCharacter(Tag* tag, TextOutput* output, const PrintOptions& options) {
   if (!tag) return false;
-  CharacterScripts scripts(output, colorize, version, pcode);
+  CharacterScripts scripts(output, options);
   tag->Accept(scripts);
   return scripts.Carried;
 }
@@ -202,8 +207,7 @@ bool DecompileCharacter(Tag* tag, TextOutput* output, bool colorize, uint8_t ver
 // The event handlers of a placement: a head line with the events, the script,
 // a closing brace; the initialize event alone holds component parameters.
 // Returns the number of records.
-int32_t DecompileClipActions(const ClipActionList* list, TextOutput* output, bool colorize, uint8_t version,
-                             bool pcode) {
+int32_t DecompileClipActions(const ClipActionList* list, TextOutput* output, const PrintOptions& options) {
   if (!list) return 0;
   if (list->Count == 0) {
     output->AddLine("/* no clip actions */");
@@ -213,7 +217,7 @@ int32_t DecompileClipActions(const ClipActionList* list, TextOutput* output, boo
     const ClipActionRecord* record = list->GetRecord(i);
     if (record->EventFlags == kClipEventInitialize) {
       output->AddLine("Start Component Parameters");
-      DecompileTo(record->Script, output, colorize, version, pcode);
+      DecompileTo(record->Script, output, options);
       output->AddLine("End Component Parameters");
       continue;
     }
@@ -221,7 +225,7 @@ int32_t DecompileClipActions(const ClipActionList* list, TextOutput* output, boo
     std::string keyword;
     const std::string events = ClipEventsToText(record->EventFlags, key, keyword);
     output->AddLine(keyword + " (" + events + ") {");
-    DecompileTo(record->Script, output, colorize, version, pcode);
+    DecompileTo(record->Script, output, options);
     output->AddLine("}");
   }
   return list->Count;
@@ -229,48 +233,48 @@ int32_t DecompileClipActions(const ClipActionList* list, TextOutput* output, boo
 
 }  // namespace
 
-void DecompileTo(ActScript* script, TextOutput* output, bool colorize, uint8_t version, bool pcode) {
+void DecompileTo(ActScript* script, TextOutput* output, const PrintOptions& options) {
   if (!script || !output) {
     Warning("DecompileTo:invalid parameters");
     return;
   }
   int v = script->GetSwfVersion();
-  const bool raised = version > v;
-  if (raised) v = version;
+  const bool raised = options.version > v;
+  if (raised) v = options.version;
+  const PrintForm form = FormOf(options, v);
   try {
-    ObjPtr<MyText> text(MyText::Create(nullptr, output, colorize));
-    const bool colors = colorize && output->IsRichText();
+    ObjPtr<MyText> text(MyText::Create(nullptr, output, options.colorize));
+    const bool colors = options.colorize && output->IsRichText();
     const int32_t start = colors ? output->TextLength() : 0;
     try {
-      WriteScript(*script, *text, v, raised, pcode);
+      WriteScript(*script, *text, form, raised);
     } catch (...) {
-      if (colors) Colorize(*text, *output, v, pcode, start);
+      if (colors) Colorize(*text, *output, form, start);
       throw;
     }
-    if (colors) Colorize(*text, *output, v, pcode, start);
+    if (colors) Colorize(*text, *output, form, start);
   } catch (const std::bad_alloc&) {
     // The tree is gone by now, and with it the room the failure wanted.
     CriticalError("DecompileTo:out of memory");
   }
 }
 
-void DecompileObjTo(BaseObj* object, TextOutput* output, bool colorize, uint8_t version, Dict* dict, bool pcode) {
+void DecompileObjTo(BaseObj* object, TextOutput* output, const PrintOptions& options, Dict* dict) {
   if (!object || !output) return;
   switch (object->ObjID) {
     case kTag:
       if (auto* place = dynamic_cast<PlaceObject2Tag*>(object))
-        DecompileClipActions(place->Flags & kPlaceHasClipActions ? place->ClipActions : nullptr, output, colorize,
-                             version, pcode);
+        DecompileClipActions(place->Flags & kPlaceHasClipActions ? place->ClipActions : nullptr, output, options);
       else
-        DecompileCharacter(static_cast<Tag*>(object), output, colorize, version, pcode);
+        DecompileCharacter(static_cast<Tag*>(object), output, options);
       break;
     case kLayer: {
       auto* layer = static_cast<Layer*>(object);
-      if (DecompileClipActions(layer->ClipActions, output, colorize, version, pcode) > 0) output->AddLine("");
-      if (dict) DecompileCharacter(layer->GetChrTag(dict), output, colorize, version, pcode);
+      if (DecompileClipActions(layer->ClipActions, output, options) > 0) output->AddLine("");
+      if (dict) DecompileCharacter(layer->GetChrTag(dict), output, options);
       break;
     }
-    case kFrame: DecompileFrame(*static_cast<Frame*>(object), output, colorize, version, pcode); break;
+    case kFrame: DecompileFrame(*static_cast<Frame*>(object), output, options); break;
     default: output->AddLine("unexpected ObjectID"); break;
   }
 }

@@ -7,23 +7,25 @@
 
 #include "actions/act_script.h"
 #include "decompiler/mytext.h"
+#include "decompiler/print_options.h"
 
 namespace quintra {
 
 class BaseObj;
 class Dict;
 
-// Writes `script` as a p-code listing (`pcode`), in the Flash 4 wording
-// (versions 1 to 4) or as ActionScript (0 and 5 on). `version` raises the
-// script's own version when it is higher. Colours a rich-text output when
-// `colorize` is set. A nil script or output warns "DecompileTo:invalid
-// parameters". Errors that end the writing pass through after the clean-up.
-void DecompileTo(ActScript* script, TextOutput* output, bool colorize, uint8_t version, bool pcode);
+// Writes `script` as a p-code listing (`options.pcode`), in the Flash 4
+// wording (versions 1 to 4) or as ActionScript (0 and 5 on). `options.version`
+// raises the script's own version when it is higher. Colours a rich-text
+// output when `options.colorize` is set. A nil script or output warns
+// "DecompileTo:invalid parameters". Errors that end the writing pass through
+// after the clean-up.
+void DecompileTo(ActScript* script, TextOutput* output, const PrintOptions& options);
 
 // Every script of `object` (a tag, a Frame or a placed instance) with its
 // framing lines, each script through DecompileTo. `dict` finds a placed
 // instance's character. Kinds without scripts write nothing; a kind that is
 // no movie object writes "unexpected ObjectID".
-void DecompileObjTo(BaseObj* object, TextOutput* output, bool colorize, uint8_t version, Dict* dict, bool pcode);
+void DecompileObjTo(BaseObj* object, TextOutput* output, const PrintOptions& options, Dict* dict);
 
 }  // namespace quintra

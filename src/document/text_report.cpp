@@ -66,13 +66,12 @@ void WriteTable(ObjList* rows, const char* title, ReportLines& lines, Line&& lin
 }  // namespace
 
 ReportInput MakeReportInput(const std::string& title, Flash* flash, const ExtractionSelection* selection,
-                            uint8_t minVersion, bool pcodeMode, SheetRowLists& rows) {
+                            const PrintOptions& print, SheetRowLists& rows) {
   ReportInput in;
   in.Title = title;
   in.Movie = flash;
   in.Selection = selection;
-  in.MinVersion = minVersion;
-  in.PcodeMode = pcodeMode;
+  in.Print = print;
   for (Sheet sheet : kReportSheets) rows.Collect(sheet, flash);
   in.Scripts = rows.List(Sheet::ActionScripts);
   in.FrameLabels = rows.List(Sheet::FrameLabels);
@@ -170,7 +169,7 @@ ReportLines ScriptSectionLines(const ReportInput& in, const ScriptItem& row) {
     BaseObj* object = ScriptObjectOf(row, in.Movie);
     Dict* dict = in.Movie ? in.Movie->DictObj : nullptr;
     if (!object) throw std::runtime_error("no script object");
-    DecompileObjTo(object, &out, false, in.MinVersion, dict, in.PcodeMode);
+    DecompileObjTo(object, &out, in.Print, dict);
   } catch (const std::exception&) {
     out.Lines.push_back("!!!ERROR");
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "decompiler/print_options.h"
 #include "document/sheet_rows.h"
 
 namespace quintra {
@@ -30,8 +31,7 @@ struct ReportInput {
   std::string Title;                             // the application title
   Flash* Movie = nullptr;
   const ExtractionSelection* Selection = nullptr;  // the window's own
-  uint8_t MinVersion = 0;
-  bool PcodeMode = false;
+  PrintOptions Print;                              // how its scripts are written
   ObjList* Scripts = nullptr;
   ObjList* FrameLabels = nullptr;
   ObjList* InstanceNames = nullptr;
@@ -43,10 +43,11 @@ struct ReportInput {
 constexpr Sheet kReportSheets[] = {Sheet::ActionScripts, Sheet::FrameLabels, Sheet::InstanceNames, Sheet::Library,
                                    Sheet::SpecialTags};
 
-// The input of a window's report: its movie and selection, and the rows of
-// the five sheets the report reads, collected into `rows` unless they were.
+// The input of a window's report: its movie and selection, how it writes
+// scripts, and the rows of the five sheets the report reads, collected into
+// `rows` unless they were.
 ReportInput MakeReportInput(const std::string& title, Flash* flash, const ExtractionSelection* selection,
-                            uint8_t minVersion, bool pcodeMode, SheetRowLists& rows);
+                            const PrintOptions& print, SheetRowLists& rows);
 
 constexpr char kReportSeparator[] =
     "----------------------------------------------------------------------";

@@ -63,7 +63,7 @@ TEST_F(BraceBalance, RandomBranchesPrintBalancedBraces) {
     Asm a = RandomScript(rng, 4 + round % 40);
     script = Read(a.Bytes(), false);
     StringListOutput out;
-    DecompileTo(script.get(), &out, false, 6, false);
+    DecompileTo(script.get(), &out, {.version = 6});
     const BraceCount c = CountBraces(out.Lines);
     ASSERT_TRUE(c.Balanced()) << "round " << round << ": " << c.Open << " { and " << c.Close << " }\n"
                               << Joined(out.Lines);
@@ -79,7 +79,7 @@ TEST_F(BraceBalance, AnEndWithoutItsHeadInTheBlockClosesNothing) {
   a.SetTarget("t").GetVar("e").Op(kActNot).If("U").SetTarget("").Label("U").Op(kActStop).End();
   script = Read(a.Bytes(), false);
   StringListOutput out;
-  DecompileTo(script.get(), &out, false, 6, false);
+  DecompileTo(script.get(), &out, {.version = 6});
   EXPECT_EQ(out.Lines, (std::vector<std::string>{"    if (c) {", "        do {", "            play();", "        }",
                                                  "    }", "    /* branchIfTrue @5 */d", "    tellTarget (\"t\") {",
                                                  "        if (e) {", "            // setTarget ''", "        }",

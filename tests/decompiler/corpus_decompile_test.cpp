@@ -62,7 +62,7 @@ TEST_F(CorpusDecompile, EveryScriptDecompilesWithoutUnexplainedGaps) {
       ++scripts;
       StringListOutput out;
       try {
-        DecompileTo(&script, &out, false, 0, false);
+        DecompileTo(&script, &out, {});
       } catch (const MyException&) {
         // A question answered No ends only this script.
       }
@@ -97,7 +97,7 @@ std::map<std::string, std::vector<std::string>> ObjectsWithScripts(Flash& flash)
   auto add = [&](const std::string& name, BaseObj* object) {
     StringListOutput out;
     try {
-      DecompileObjTo(object, &out, false, 0, flash.DictObj, false);
+      DecompileObjTo(object, &out, {}, flash.DictObj);
     } catch (const MyException&) {
     }
     objects[name] = out.Lines;

@@ -24,9 +24,9 @@ using Text = std::vector<std::string>;
 const Bytes kPlay = {0x06, 0};
 const Bytes kStop = {0x07, 0};
 
-Text Decompile(BaseObj* object, uint8_t version = 0, bool pcode = false) {
+Text Decompile(BaseObj* object, const PrintOptions& options = {}) {
   StringListOutput out;
-  DecompileObjTo(object, &out, false, version, nullptr, pcode);
+  DecompileObjTo(object, &out, options, nullptr);
   return out.Lines;
 }
 
@@ -51,8 +51,8 @@ TEST_F(Framing, VersionChoosesFlash4WordingOrActionScript) {
   auto flash = LoadBytes(MovieBytes(1, 4).Tag(TagCode::DoAction, gotoPlay).Show().End().Get());
   Frame* frame = flash->MovieObj->FrameAt(1);
   EXPECT_EQ(Decompile(frame), (Text{"    Go to and Play (5)"}));
-  EXPECT_EQ(Decompile(frame, 5), (Text{"    gotoAndPlay (5);"}));
-  EXPECT_EQ(Decompile(frame, 0, true), (Text{" \tgotoFrame 5", " \tplay", " \tend"}));
+  EXPECT_EQ(Decompile(frame, {.version = 5}), (Text{"    gotoAndPlay (5);"}));
+  EXPECT_EQ(Decompile(frame, {.pcode = true}), (Text{" \tgotoFrame 5", " \tplay", " \tend"}));
 }
 
 // Bit 0 of a GotoFrame2's flags says whether it plays; bit 1 only announces
@@ -83,7 +83,7 @@ TEST_F(Framing, GotoFrame2PlaysOnlyWithItsPlayBit) {
       auto flash = LoadBytes(MovieBytes(1, version).Tag(TagCode::DoAction, code).Show().End().Get());
       Frame* frame = flash->MovieObj->FrameAt(1);
       EXPECT_EQ(Decompile(frame), version < 5 ? c.Wording : c.Script);
-      const Text pcode = Decompile(frame, 0, true);
+      const Text pcode = Decompile(frame, {.pcode = true});
       ASSERT_EQ(pcode.size(), 3u);
       EXPECT_EQ(pcode[1], c.Pcode);
     }
@@ -94,9 +94,9 @@ TEST_F(Framing, RaisedVersionPrintsNumbersPushedAsStrings) {
   // Push "x", "12"; SetVariable: a Flash 4 script shows 12 as a number.
   const Bytes set = {0x96, 7, 0, 0, 'x', 0, 0, '1', '2', 0, 0x1D, 0};
   auto flash = LoadBytes(MovieBytes(1, 4).Tag(TagCode::DoAction, set).Show().End().Get());
-  EXPECT_EQ(Decompile(flash->MovieObj->FrameAt(1), 6), (Text{"    x = 12;"}));
+  EXPECT_EQ(Decompile(flash->MovieObj->FrameAt(1), {.version = 6}), (Text{"    x = 12;"}));
   auto own = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, set).Show().End().Get());
-  EXPECT_EQ(Decompile(own->MovieObj->FrameAt(1), 6), (Text{"    x = \"12\";"}));
+  EXPECT_EQ(Decompile(own->MovieObj->FrameAt(1), {.version = 6}), (Text{"    x = \"12\";"}));
 }
 
 // Whatever the test, the part after the If comes first under the negated
@@ -171,8 +171,8 @@ TEST_F(Framing, DeepNestingPrintsInProportionToTheScript) {
     auto flash = LoadBytes(MovieBytes(1, c.Version).Tag(TagCode::DoAction, c.Script.Bytes(), true).Show().End().Get());
     auto* action = static_cast<ScriptTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
     StringListOutput text, pcode;
-    DecompileTo(action->Script, &text, false, 0, false);
-    DecompileTo(action->Script, &pcode, false, 0, true);
+    DecompileTo(action->Script, &text, {});
+    DecompileTo(action->Script, &pcode, {.pcode = true});
     const double ratio = static_cast<double>(text.TextLength()) / pcode.TextLength();
     EXPECT_LT(ratio, 12.0) << text.TextLength() << " against " << pcode.TextLength();
     // The deepest lines still say how deep they are.
@@ -187,7 +187,7 @@ TEST_F(Framing, ObjectsWithoutScriptsAndOtherKinds) {
   EXPECT_EQ(Decompile(flash.get()), (Text{"unexpected ObjectID"}));
   EXPECT_TRUE(Decompile(nullptr).empty());
   StringListOutput out;
-  DecompileTo(nullptr, &out, false, 0, false);
+  DecompileTo(nullptr, &out, {});
   EXPECT_TRUE(out.Lines.empty());
   EXPECT_EQ(ErrorLog.size(), 1u);
   EXPECT_NE(ErrorLog[0].find("DecompileTo: invalid parameters"), std::string::npos);
@@ -197,12 +197,12 @@ TEST_F(Framing, RichTextIsColouredOnlyWhenAsked) {
   auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, kPlay).Show().End().Get());
   auto* action = static_cast<ScriptTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
   StringListOutput rich(true);
-  DecompileTo(action->Script, &rich, true, 0, false);
+  DecompileTo(action->Script, &rich, {.colorize = true});
   EXPECT_EQ(rich.Lines, (Text{"    play();"}));
   EXPECT_FALSE(rich.Colors.empty());
   EXPECT_EQ(rich.Updates, 0);
   StringListOutput plain(true);
-  DecompileTo(action->Script, &plain, false, 0, false);
+  DecompileTo(action->Script, &plain, {});
   EXPECT_TRUE(plain.Colors.empty());
 }
 
@@ -216,7 +216,7 @@ TEST_F(Framing, Flash4WordingIsColouredFromWhereItStarts) {
   auto* action = static_cast<ScriptTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
   StringListOutput rich(true);
   rich.AddLine("\"(");
-  DecompileTo(action->Script, &rich, true, 0, false);
+  DecompileTo(action->Script, &rich, {.colorize = true});
   ASSERT_EQ(rich.Lines, (Text{"\"(", "    Set Variable: \"s\" = Int (\"t(\" & u)"}));
   const int32_t at = 3 + 4;  // the first line, then the indentation
   EXPECT_EQ(rich.Colors, (std::vector<StringListOutput::ColorRange>{{at + 14, 3, 0x7F0000},
@@ -226,7 +226,7 @@ TEST_F(Framing, Flash4WordingIsColouredFromWhereItStarts) {
   EXPECT_EQ(rich.Updates, 0);
   // Not asked, or a plain list: nothing is coloured.
   StringListOutput plain(true);
-  DecompileTo(action->Script, &plain, false, 0, false);
+  DecompileTo(action->Script, &plain, {});
   EXPECT_TRUE(plain.Colors.empty());
 }
 
@@ -384,7 +384,7 @@ TEST_F(Framing, CharactersFrameTheirScripts) {
     Tag* chr = flash->DictObj->GetChr(3);
     ASSERT_NE(chr, nullptr);
     StringListOutput out;
-    DecompileObjTo(chr, &out, false, c.Version, flash->DictObj, c.Pcode);
+    DecompileObjTo(chr, &out, {.pcode = c.Pcode, .version = c.Version}, flash->DictObj);
     EXPECT_EQ(out.Lines, c.Expected);
     EXPECT_TRUE(ErrorLog.empty()) << ErrorLog.front();
   }
@@ -422,14 +422,14 @@ TEST_F(Framing, PlacedInstanceAddsItsCharactersScripts) {
   movie.GotoFrame(1, flash->DictObj);
   ASSERT_EQ(movie.Layers->Count, 2);
   StringListOutput button;
-  DecompileObjTo(movie.Layers->LayerAt(1), &button, false, 0, flash->DictObj, false);
+  DecompileObjTo(movie.Layers->LayerAt(1), &button, {}, flash->DictObj);
   EXPECT_EQ(button.Lines, (Text{"onClipEvent (load) {", "    play();", "}", "", "on (release) {", "    stop();", "}"}));
   StringListOutput sprite;
-  DecompileObjTo(movie.Layers->LayerAt(2), &sprite, false, 0, flash->DictObj, false);
+  DecompileObjTo(movie.Layers->LayerAt(2), &sprite, {}, flash->DictObj);
   EXPECT_EQ(sprite.Lines, (Text{"[ Frame 1 ]", "    play();"}));
   // Without the dictionary the character is not found.
   StringListOutput alone;
-  DecompileObjTo(movie.Layers->LayerAt(2), &alone, false, 0, nullptr, false);
+  DecompileObjTo(movie.Layers->LayerAt(2), &alone, {}, nullptr);
   EXPECT_TRUE(alone.Lines.empty());
 }
 

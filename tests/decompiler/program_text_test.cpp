@@ -16,7 +16,7 @@ class ProgramText : public ActionTest {
   Text Print(ScriptAsm& a) {
     ObjPtr<ActScript> script = Read(a.End().Bytes(), false);
     StringListOutput out;
-    DecompileTo(script.get(), &out, false, 6, false);
+    DecompileTo(script.get(), &out, {.version = 6});
     return out.Lines;
   }
 };

@@ -40,7 +40,7 @@ class TextReport : public ModelTest {
     selection_->Name = name;
     selection_->AllLayers = true;
     rows_.ClearAll();
-    const ReportInput in = MakeReportInput("Quintra 3.0", flash, selection_.get(), minVersion, false, rows_);
+    const ReportInput in = MakeReportInput("Quintra 3.0", flash, selection_.get(), {.version = minVersion}, rows_);
     const std::string path = dir_.File("report.txt");
     WriteSwfDataAsText(path, in);
     return ReadText(path);
@@ -93,7 +93,7 @@ Bytes PinnedMovie() {
 // places it under its heading and does not judge it.
 std::string Decompiled(BaseObj* object, Dict* dict, uint8_t version = 5) {
   StringListOutput out;
-  DecompileObjTo(object, &out, false, version, dict, false);
+  DecompileObjTo(object, &out, {.version = version}, dict);
   std::string text;
   for (const std::string& line : out.Lines) text += line + "\r\n";
   return text;

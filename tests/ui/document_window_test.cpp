@@ -104,7 +104,7 @@ void SelectFrameWithLayers(TSwfForm* w) {
 QString FirstDecompiledLine(TSwfForm* w) {
   StringListOutput lines;
   ViewSelection& v = w->View();
-  DecompileObjTo(v.ScriptObject, &lines, false, v.DecompileVersion(), w->Movie()->DictObj, false);
+  DecompileObjTo(v.ScriptObject, &lines, {.version = v.DecompileVersion()}, w->Movie()->DictObj);
   for (const std::string& line : lines.Lines) {
     const QString text = QString::fromLatin1(line.c_str()).trimmed();
     if (!text.isEmpty()) return text;

@@ -13,8 +13,8 @@ void InstallDocumentDialogs() {
   TSwfForm::ExtractSymbolsDialog = [](TSwfForm& w) { RunExtractSymbolsDialog(&w, w.Movie()); };
   TSwfForm::ExtractLayersDialog = [](TSwfForm& w) { RunExtractLayersDialog(&w, w.Movie(), &w.Timeline()); };
   TSwfForm::SwfDataAsTextReport = [](TSwfForm& w) {
-    const ReportInput in = MakeReportInput(kAppTitle, w.Movie(), &w.Selection(), w.View().DecompileVersion(),
-                                           w.View().PcodeMode != 0, w.Rows());
+    const PrintOptions print{.pcode = w.View().PcodeMode != 0, .version = w.View().DecompileVersion()};
+    const ReportInput in = MakeReportInput(kAppTitle, w.Movie(), &w.Selection(), print, w.Rows());
     RunSaveSwfDataAsText(&w, in, w.SaveASDialog());
   };
   TSwfForm::HexViewDialog = [](TSwfForm& w, Tag* tag) { ShowTagHexView(&w, tag); };

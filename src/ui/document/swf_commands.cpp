@@ -486,8 +486,8 @@ void TSwfForm::SaveScriptText(const std::string& fileName) {
     StringListOutput lines;
     if (view_->ScriptObject) {
       try {
-        DecompileObjTo(view_->ScriptObject, &lines, false, view_->DecompileVersion(), flash_->DictObj,
-                       actions_.Pcode->isChecked());
+        DecompileObjTo(view_->ScriptObject, &lines,
+                       {.pcode = actions_.Pcode->isChecked(), .version = view_->DecompileVersion()}, flash_->DictObj);
       } catch (...) {
         Warning("Error while decompiling");
       }
@@ -622,7 +622,8 @@ void TSwfForm::SaveSwfDataAsText() {
   }
   RunFileCommand("Saving the text report", [&] {
     const ReportInput in =
-        MakeReportInput(kAppTitle, flash_, &Selection(), view_->MinVersion, view_->PcodeMode != 0, rows_);
+        MakeReportInput(kAppTitle, flash_, &Selection(), {.pcode = view_->PcodeMode != 0, .version = view_->MinVersion},
+                        rows_);
     // The report shares the script text's dialog, so it starts where that was last saved.
     RunSaveSwfDataAsText(this, in, saveASDialog_);
   });

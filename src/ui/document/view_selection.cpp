@@ -123,8 +123,9 @@ void UpdateScript(ViewSelection& v) {
     }
   } restore{pane};
   if (v.ScriptObject)
-    DecompileObjTo(v.ScriptObject, pane, v.Colorize != 0, v.DecompileVersion(),
-                   v.MovieObj ? v.MovieObj->DictObj : nullptr, v.PcodeMode != 0);
+    DecompileObjTo(v.ScriptObject, pane,
+                   {.pcode = v.PcodeMode != 0, .colorize = v.Colorize != 0, .version = v.DecompileVersion()},
+                   v.MovieObj ? v.MovieObj->DictObj : nullptr);
 }
 
 }  // namespace

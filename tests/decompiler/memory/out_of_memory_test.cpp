@@ -94,7 +94,7 @@ class OutOfMemory : public DecodeTest {
  protected:
   std::vector<std::string> Lines() {
     StringListOutput out;
-    DecompileTo(script.get(), &out, false, 0, false);
+    DecompileTo(script.get(), &out, {});
     return out.Lines;
   }
   // Decompiles under the limit `set` puts up (and its scope takes down):
@@ -110,7 +110,7 @@ class OutOfMemory : public DecodeTest {
       StringListOutput out;
       try {
         auto limit = set();
-        DecompileTo(script.get(), &out, false, 0, false);
+        DecompileTo(script.get(), &out, {});
       } catch (const MyException& e) {
         ended = true;
         EXPECT_EQ(std::string(e.what()), TidyMessage("DecompileTo:out of memory"));
