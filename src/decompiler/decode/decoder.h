@@ -180,6 +180,22 @@ class Decoder : public ExpFreeObserver {
   void DecodeBlockAct(Cursor& cur, const char* warning, bool popsOperand);
   void DecodeJump(Cursor& cur);
   void DecodeIf(Cursor& cur);
+  // What DecodeIf learns about one If, shared by its tests and builders (decode_if.cpp).
+  struct IfParse;
+  void TestForIn(const Cursor& cur, IfParse& p);
+  void TestAndOr(const Cursor& cur, IfParse& p);
+  void TestConditional(const Cursor& cur, IfParse& p);
+  void TestLoopOrBranch(const Cursor& cur, IfParse& p);
+  void BuildIf(Cursor& cur, IfParse& p);
+  void BuildDoEnd(Cursor& cur, IfParse& p);
+  void BuildIfThen(Cursor& cur, IfParse& p);
+  void BuildIfElse(Cursor& cur, IfParse& p);
+  void BuildWhile(Cursor& cur, IfParse& p);
+  void BuildForIn(Cursor& cur, IfParse& p);
+  void BuildConditional(Cursor& cur, IfParse& p);
+  void BuildAndOr(Cursor& cur, IfParse& p);
+  void BuildSwitch(Cursor& cur, IfParse& p);
+  ValueStack* IfBodyStack(ValueStack& stack, std::unique_ptr<ValueStack>& own);
 
   // Loop nests (nests.cpp).
   bool CheckLoopStart(Cursor& cur);
