@@ -41,7 +41,7 @@
 #include "runtime/hooks.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
-#include "ui/app/swf_window.h"
+#include "ui/document/swf_window.h"
 #include "ui/app/deferred_update.h"
 #include "document/sheet_rows.h"
 #include "ui/document/swf_form.h"

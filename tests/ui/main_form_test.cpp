@@ -27,8 +27,8 @@
 #include "support/qt_test_support.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
-#include "ui/app/swf_window.h"
 #include "ui/dialogs/error_form.h"
+#include "ui/document/swf_window.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;

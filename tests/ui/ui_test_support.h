@@ -19,9 +19,9 @@
 #include "swf/movie_builder.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
-#include "ui/app/swf_window.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/document/swf_form.h"
+#include "ui/document/swf_window.h"
 
 namespace quintra::qtest {
 

@@ -33,12 +33,13 @@
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "ui/app/deferred_update.h"
-#include "ui/app/swf_window.h"
 #include "ui/dialogs/about_form.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/dialogs/pref_form.h"
 #include "ui/dialogs/selswf_form.h"
 #include "ui/document/swf_form.h"
+#include "ui/document/swf_window.h"
+#include "ui/preview/preview_form.h"
 
 namespace quintra {
 

@@ -30,17 +30,8 @@ namespace quintra {
 
 class ExtractionSelection;
 class Flash;
+class PreviewHost;
 class SwfWindow;
-
-// The preview window (its own part of the program); the main window only
-// opens and closes it.
-class PreviewHost {
- public:
-  virtual ~PreviewHost() = default;
-  virtual bool Exists() const = 0;
-  virtual void Create(QWidget* focusBack) = 0;
-  virtual void Free() = 0;
-};
 
 class TMainForm : public QMainWindow {
  public:

@@ -20,7 +20,7 @@
 #include "runtime/baseobj.h"
 #include "runtime/errors.h"
 #include "runtime/switch_scope.h"
-#include "ui/app/swf_window.h"
+#include "ui/document/swf_window.h"
 #include "ui/document/view_selection.h"
 
 class QAction;

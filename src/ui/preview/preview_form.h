@@ -12,8 +12,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "ui/app/main_form.h"
-
 class QAction;
 class QActionGroup;
 class QFrame;
@@ -120,6 +118,16 @@ void CreatePreviewForm(QWidget* focusOwner);
 void FreePreviewForm();
 bool PreviewFormExists();
 TPreviewForm* GetPreviewForm();
+
+// The preview window as the main window sees it: its own part of the
+// program, which the main window only opens and closes.
+class PreviewHost {
+ public:
+  virtual ~PreviewHost() = default;
+  virtual bool Exists() const = 0;
+  virtual void Create(QWidget* focusBack) = 0;
+  virtual void Free() = 0;
+};
 
 // How the main window opens and closes the preview window.
 class PreviewWindowHost : public PreviewHost {

@@ -1,4 +1,4 @@
-#include "ui/app/swf_window.h"
+#include "ui/document/swf_window.h"
 
 #include <QFile>
 
