@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "actions/act_script.h"
-#include "decompiler/mytext.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
+#include "decompiler/text/mytext.h"
 #include "runtime/options.h"
 
 using namespace quintra;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "decompiler/decompile.h"
-#include "decompiler/mytext.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
+#include "decompiler/text/mytext.h"
 #include "runtime/errors.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/script_walk.h"

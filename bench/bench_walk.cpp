@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "decompiler/mytext.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
+#include "decompiler/text/mytext.h"
 #include "movie_bytes.h"
 #include "runtime/errors.h"
 #include "swf/core/record_header.h"

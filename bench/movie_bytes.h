@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "actions/actions.h"
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 #include "runtime/errors.h"
 #include "swf/core/tag_codes.h"
 #include "swf/movie/flash.h"

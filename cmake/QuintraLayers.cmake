@@ -55,6 +55,15 @@ set(QUINTRA_QT_LAYERS platform ui)
 # (chars), and a sprite character holds a timeline.
 set(QUINTRA_SUBDIR_ORDER_swf movie+display+chars core)
 
+# The decompiler's stages: decode/ (actions to a statement tree) and print/
+# (the tree to text) use the tree's nodes in expr/ and not each other; both
+# name an action they cannot place by its p-code line (listing/), and every
+# writer writes into text/ (the text with its colour runs, the colours,
+# decimal numbers). listing/ and expr/ do not use each other either: between
+# two folders that share nothing the order is only a choice, so none share a
+# place.
+set(QUINTRA_SUBDIR_ORDER_decompiler decode print listing expr text)
+
 # Folders a layer may include: its own and its dependencies', transitively.
 function(quintra_layer_allowed layer out)
   set(result ${QUINTRA_LAYER_DIRS_${layer}})

@@ -1,6 +1,6 @@
 // Long names and p-code mnemonics of the action codes, and the names of
 // well-known double constants. The p-code line of an action is built by the
-// p-code listing (decompiler/pcode.h).
+// p-code listing (decompiler/listing/pcode.h).
 #pragma once
 
 #include <cstdint>

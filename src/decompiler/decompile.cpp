@@ -5,7 +5,7 @@
 #include "decompiler/decode/decoder.h"
 #include "decompiler/expr/exp.h"
 #include "decompiler/flash4.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
 #include "decompiler/print/printer.h"
 #include "runtime/errors.h"
 #include "runtime/obj_arena.h"

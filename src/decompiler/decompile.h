@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "actions/act_script.h"
-#include "decompiler/mytext.h"
 #include "decompiler/print_options.h"
+#include "decompiler/text/mytext.h"
 
 namespace quintra {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "actions/action_names.h"
-#include "decompiler/decimal_text.h"
+#include "decompiler/text/decimal_text.h"
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "runtime/text.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "actions/act_script.h"
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 
 namespace quintra {
 

@@ -5,7 +5,7 @@
 
 #include "builders/extraction_selection.h"
 #include "decompiler/decompile.h"
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 #include "document/sheet_rows.h"
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"

@@ -8,7 +8,7 @@
 
 #include "actions/act_script.h"
 #include "actions/action_names.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
 #include "support/test_support.h"
 
 namespace quintra::test {

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "actions/act_script.h"
-#include "decompiler/mytext.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
+#include "decompiler/text/mytext.h"
 #include "support/test_support.h"
 #include "swf/core/record_header.h"
 #include "swf/movie/flash.h"

@@ -1,4 +1,4 @@
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decompiler/print/syntax_colors.h"
+#include "decompiler/text/syntax_colors.h"
 #include "runtime/options.h"
 #include "support/test_support.h"
 

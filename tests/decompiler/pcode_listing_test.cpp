@@ -1,6 +1,6 @@
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
 
-#include "decompiler/print/syntax_colors.h"
+#include "decompiler/text/syntax_colors.h"
 #include "support/test_support.h"
 
 namespace quintra::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decompiler/print/syntax_colors.h"
+#include "decompiler/text/syntax_colors.h"
 #include "decompiler/tree_builder.h"
 #include "runtime/text.h"
 

@@ -11,7 +11,7 @@
 #include "sheet_fixture.h"
 #include "swf/display/display_test_util.h"
 #include "decompiler/decompile.h"
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 #include "swf/chars/sprite.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"

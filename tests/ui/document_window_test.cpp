@@ -21,7 +21,7 @@
 #include <filesystem>
 
 #include "decompiler/decompile.h"
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 #include "platform/modal.h"
 #include "runtime/options.h"
 #include "support/qt_test_support.h"

@@ -21,7 +21,7 @@
 #include <QWheelEvent>
 #include <filesystem>
 
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 #include "document/timeline_model.h"
 #include "platform/modal.h"
 #include "platform/settings.h"

@@ -7,7 +7,7 @@
 
 #include "decompiler/decode/decoder.h"
 #include "decompiler/expr/exp_queries.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
 #include "runtime/errors.h"
 
 namespace quintra {

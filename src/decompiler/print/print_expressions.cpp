@@ -5,11 +5,11 @@
 #include <new>
 
 #include "actions/action_names.h"
-#include "decompiler/decimal_text.h"
 #include "decompiler/expr/exp_queries.h"
 #include "decompiler/expr/names.h"
 #include "decompiler/print/printer_impl.h"
-#include "decompiler/print/syntax_colors.h"
+#include "decompiler/text/decimal_text.h"
+#include "decompiler/text/syntax_colors.h"
 #include "runtime/numtext.h"
 #include "runtime/options.h"
 

@@ -3,9 +3,9 @@
 
 #include "actions/action_names.h"
 #include "decompiler/expr/exp_queries.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
 #include "decompiler/print/printer_impl.h"
-#include "decompiler/print/syntax_colors.h"
+#include "decompiler/text/syntax_colors.h"
 #include "runtime/errors.h"
 
 namespace quintra {

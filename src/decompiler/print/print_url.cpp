@@ -6,7 +6,7 @@
 
 #include "decompiler/expr/exp_queries.h"
 #include "decompiler/print/printer_impl.h"
-#include "decompiler/print/syntax_colors.h"
+#include "decompiler/text/syntax_colors.h"
 
 namespace quintra {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "decompiler/expr/exp.h"
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 
 namespace quintra {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "decompiler/expr/exp.h"
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 
 namespace quintra {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "builders/extraction_selection.h"
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 #include "document/selection.h"
 #include "runtime/baseobj.h"
 

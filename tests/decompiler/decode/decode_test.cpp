@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "decompiler/decode/constructs.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
 
 namespace quintra::test {
 namespace {

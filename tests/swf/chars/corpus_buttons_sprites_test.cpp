@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "decompiler/mytext.h"
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
+#include "decompiler/text/mytext.h"
 #include "support/test_support.h"
 #include "swf/chars/button.h"
 #include "swf/chars/sprite.h"

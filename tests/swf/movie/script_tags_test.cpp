@@ -1,11 +1,11 @@
 #include "swf/movie/script_tags.h"
 
 #include "actions/action_test_util.h"
-#include "decompiler/pcode.h"
-#include "swf/movie_builder.h"
+#include "decompiler/listing/pcode.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
+#include "swf/movie_builder.h"
 
 namespace quintra::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "decompiler/pcode.h"
+#include "decompiler/listing/pcode.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "actions/action_names.h"
 #include "actions/actions.h"
-#include "decompiler/print/syntax_colors.h"
+#include "decompiler/text/syntax_colors.h"
 #include "runtime/errors.h"
 #include "runtime/options.h"
 

@@ -1,4 +1,4 @@
-#include "decompiler/print/syntax_colors.h"
+#include "decompiler/text/syntax_colors.h"
 
 #include "runtime/options.h"
 

@@ -1,4 +1,4 @@
-#include "decompiler/decimal_text.h"
+#include "decompiler/text/decimal_text.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 
 #include <algorithm>
 #include <limits>

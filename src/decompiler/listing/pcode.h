@@ -4,7 +4,7 @@
 #include <string>
 
 #include "actions/act_script.h"
-#include "decompiler/mytext.h"
+#include "decompiler/text/mytext.h"
 
 namespace quintra {
 
