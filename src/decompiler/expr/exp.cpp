@@ -54,6 +54,7 @@ void Exp::Init() {
   Delta = 16;
   Mark = kMarkNone;
   Watched = false;
+  Shares = 0;
 }
 
 void Exp::Clear() {
@@ -62,11 +63,20 @@ void Exp::Clear() {
   // freed are chained through their parent links, which they no longer need:
   // freeing takes no room, so a tree is freed also when a decode has run out
   // of memory and its trees go as the failure unwinds.
+  // A shared sub-node stays with its other holders; when this node was the
+  // one its parent link names, the link is cleared rather than left to
+  // dangle (the holders are copies of one another, so nil tells the printer
+  // the same as either: not among statements).
   Exp* pending = nullptr;
   auto detach = [&pending](Exp* from) {
     while (from->Count > 0) {
-      auto* sub = static_cast<Exp*>(from->TakeObj(from->Count));
+      auto* sub = static_cast<Exp*>(from->Items[--from->Count]);
       if (!sub) continue;
+      if (sub->Shares > 0) {
+        --sub->Shares;
+        if (sub->Parent == from) sub->Parent = nullptr;
+        continue;
+      }
       sub->Parent = pending;
       pending = sub;
     }
@@ -125,28 +135,29 @@ Exp* Exp::TakeSub(int32_t i) {
   return Sub(i);
 }
 
+// The node alone, with room for exactly the sub-nodes it will hold: copies
+// are the bulk of what a decode allocates.
+Exp* Exp::CopyTop(const Exp* from) {
+  ExpPtr to(New(from->Act, from->Kind));
+  to->Aux = from->Aux;
+  to->Mark = from->Mark;
+  if (from->Count > 0) to->SetCapacity(from->Count);
+  return to.release();
+}
+
 Exp* Exp::Clone(const Exp* node) {
   if (!node) return nullptr;
   // Breadth of work is the size of the tree; the copy is built with an explicit
   // list of pending (source, copy) pairs instead of recursion.
-  // Each copy takes room for exactly the sub-nodes it will hold: copies are
-  // the bulk of what a decode allocates.
-  auto shallow = [](const Exp* from) {
-    Exp* to = New(from->Act, from->Kind);
-    to->Aux = from->Aux;
-    to->Mark = from->Mark;
-    if (from->Count > 0) to->SetCapacity(from->Count);
-    return to;
-  };
   // The root owns every copy made so far, so an error midway frees them all.
-  ExpPtr root(shallow(node));
+  ExpPtr root(CopyTop(node));
   WalkStack<std::pair<const Exp*, Exp*>> pending;
   pending.Push({node, root.get()});
   while (!pending.Empty()) {
     auto [from, to] = pending.Pop();
     for (int32_t k = 1; k <= from->Count; ++k) {
       const Exp* sub = from->Sub(k);
-      Exp* copy = to->AddObj(ExpPtr(shallow(sub)));
+      Exp* copy = to->AddObj(ExpPtr(CopyTop(sub)));
       if (sub->Count > 0) pending.Push({sub, copy});
     }
   }
@@ -154,23 +165,41 @@ Exp* Exp::Clone(const Exp* node) {
 }
 
 int64_t Exp::CountNodes(const Exp* node, int64_t stopAt) {
+  bool plain = false;
+  return Measure(node, stopAt, plain);
+}
+
+int64_t Exp::Measure(const Exp* node, int64_t stopAt, bool& plain) {
   if (!node) return 0;
+  plain = !node->IsBlock();
   int64_t n = 0;
   WalkStack<const Exp*> pending;
   pending.Push(node);
   while (!pending.Empty() && n < stopAt) {
     const Exp* e = pending.Pop();
     ++n;
+    if (e != node && (e->IsBlock() || e->Watched || e->Mark != kMarkNone)) plain = false;
     for (int32_t k = 1; k <= e->Count; ++k) pending.Push(e->Sub(k));
   }
   return n;
 }
 
 Exp* Exp::Clone(const Exp* node, int64_t& budget) {
-  const int64_t size = CountNodes(node, budget + 1);
+  if (!node) return nullptr;
+  bool plain = false;
+  const int64_t size = Measure(node, budget + 1, plain);
   if (size > budget) return nullptr;
   budget -= size;
-  return Clone(node);
+  if (!plain) return Clone(node);
+  // Room first (CopyTop): running out of it leaves no count raised.
+  Exp* copy = CopyTop(node);
+  for (int32_t k = 0; k < node->Count; ++k) {
+    auto* sub = static_cast<Exp*>(node->Items[k]);
+    ++sub->Shares;
+    copy->Items[k] = sub;
+  }
+  copy->Count = node->Count;
+  return copy;
 }
 
 bool Exp::Equals(const Exp* a, const Exp* b) {

@@ -75,6 +75,12 @@ class Exp : public ObjList {
   // Some list points at the node without owning it: its freeing is told to
   // the free observer. (Copies are not watched.)
   bool Watched = false;
+  // Holders of the node besides its first one: a copy of a plain expression
+  // holds the operands of the original instead of copies of them (see the
+  // budgeted Clone). Freeing a holder of a shared node only counts down; the
+  // last holder frees it. A shared node never changes: expressions are
+  // complete once a value is made of them.
+  mutable int32_t Shares = 0;
 
   void Init() override;
   // Frees the sub-tree without recursion, so that a deep expression chain
@@ -106,7 +112,12 @@ class Exp : public ObjList {
   // Deep copy, unowned; nil gives nil.
   static Exp* Clone(const Exp* node);
   // As Clone, but only when the tree has at most `budget` nodes, which are then
-  // taken from the budget; nil otherwise (the budget unchanged).
+  // taken from the budget; nil otherwise (the budget unchanged). A plain
+  // expression (operators and values, no block, watched node or marked copy
+  // below its top) is copied by its top node alone, which shares the
+  // operands of the original: a decode copies every value it makes and every
+  // value a trial reads, and chains such as a + b + c + ... made each copy
+  // as long as the chain so far. The budget is charged as for a whole copy.
   static Exp* Clone(const Exp* node, int64_t& budget);
   // Nodes in the tree, counted up to `stopAt` at most.
   static int64_t CountNodes(const Exp* node, int64_t stopAt);
@@ -118,6 +129,14 @@ class Exp : public ObjList {
 
  private:
   void FillTo(int32_t i, const char* op);
+  static Exp* CopyTop(const Exp* from);
+  // CountNodes, telling also whether the tree is plain enough for its copy
+  // to share its operands. Blocks (the branches of a conditional, a
+  // function's body) change after the copy (their jumps are classified
+  // later) and tell statements by where they stand, and marked copies below
+  // the top are told apart by FinishDecode: a tree holding one is copied
+  // whole.
+  static int64_t Measure(const Exp* node, int64_t stopAt, bool& plain);
 };
 
 // Owning handle for a node that no list has taken yet.

@@ -1,5 +1,6 @@
 // The tree node: stack-like use, filling with dummies, the 255 question, deep
-// copies and the two equalities, and deep chains that must not recurse.
+// copies, the decoder's shared copies and the two equalities, and deep
+// chains that must not recurse.
 #include "decompiler/expr/exp.h"
 
 #include "actions/action_test_util.h"
@@ -132,6 +133,52 @@ TEST_F(ExpTest, CloneIsDeepAndEqualIgnoringTheMark) {
   EXPECT_EQ(Exp::Clone(nullptr), nullptr);
   copy->Sub(2)->Sub(1)->Aux = 1;
   EXPECT_FALSE(Exp::Equals(copy.get(), add.get()));
+}
+
+// The decoder's copies: a plain expression is copied by its top node, which
+// holds the original's operands; either may be freed first (the fixture's
+// counters see every node freed once), and the budget pays for the whole
+// tree. A tree holding a block, a watched node or a marked copy below its top
+// is copied whole.
+TEST_F(ExpTest, BudgetedCopyOfAPlainExpressionSharesItsOperands) {
+  for (const bool originalFirst : {true, false}) {
+    SCOPED_TRACE(originalFirst ? "original freed first" : "copy freed first");
+    ExpPtr add(Exp::New(A(2)));
+    add->Push(Exp::New(A(5), 1));
+    add->Push(Exp::New(A(4)));
+    add->Sub(2)->Push(Exp::New(A(6), 1));
+    int64_t budget = 10;
+    ExpPtr copy(Exp::Clone(add.get(), budget));
+    EXPECT_EQ(budget, 6);
+    EXPECT_NE(copy.get(), add.get());
+    EXPECT_EQ(copy->Sub(1), add->Sub(1));
+    EXPECT_EQ(copy->Sub(2), add->Sub(2));
+    EXPECT_TRUE(Exp::Equals(copy.get(), add.get()));
+    const std::string dump = DumpExp(add.get());
+    (originalFirst ? add : copy).reset();
+    const Exp* left = originalFirst ? copy.get() : add.get();
+    EXPECT_EQ(DumpExp(left), dump);
+    EXPECT_EQ(left->Sub(1)->Shares, 0);
+    EXPECT_TRUE(left->Sub(1)->Parent == nullptr || left->Sub(1)->Parent == left);
+  }
+  for (const int inner : {0, 1, 2}) {
+    SCOPED_TRACE(inner);
+    ExpPtr call(Exp::New(A(2)));
+    call->Push(Exp::New(A(1)));
+    Exp* sub = call->Sub(1);
+    if (inner == 0) sub->Push(Exp::New());
+    if (inner == 1) sub->Watched = true;
+    if (inner == 2) sub->Mark = kMarkDuplicate;
+    int64_t budget = 10;
+    ExpPtr copy(Exp::Clone(call.get(), budget));
+    EXPECT_NE(copy->Sub(1), sub);
+    EXPECT_EQ(sub->Shares, 0);
+  }
+  int64_t small = 1;
+  ExpPtr two(Exp::New(A(2)));
+  two->Push(Exp::New(A(1)));
+  EXPECT_EQ(Exp::Clone(two.get(), small), nullptr);
+  EXPECT_EQ(small, 1);
 }
 
 struct EqualityCase {
