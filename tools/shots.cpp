@@ -42,7 +42,7 @@
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
 #include "ui/document/swf_window.h"
-#include "ui/app/deferred_update.h"
+#include "ui/document/deferred_update.h"
 #include "document/sheet_rows.h"
 #include "ui/document/swf_form.h"
 #include "ui/views/sheet_model.h"

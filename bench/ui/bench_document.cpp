@@ -15,7 +15,7 @@
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
 #include "swf/movie/flash.h"
-#include "ui/app/deferred_update.h"
+#include "ui/document/deferred_update.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
 #include "ui/document/view_selection.h"

@@ -18,8 +18,8 @@
 
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
-#include "ui/app/deferred_update.h"
 #include "ui/app/main_form.h"
+#include "ui/document/deferred_update.h"
 #include "ui/document/swf_form.h"
 #include "ui_test_support.h"
 

@@ -32,11 +32,11 @@
 #include "runtime/text.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
-#include "ui/app/deferred_update.h"
 #include "ui/dialogs/about_form.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/dialogs/pref_form.h"
 #include "ui/dialogs/selswf_form.h"
+#include "ui/document/deferred_update.h"
 #include "ui/document/swf_form.h"
 #include "ui/document/swf_window.h"
 #include "ui/preview/preview_form.h"
@@ -100,6 +100,7 @@ std::string FolderOf(const std::string& fileName) { return ExtractDirOrDot(fileN
 TMainForm::TMainForm() {
   previousMain_ = MainForm;
   MainForm = this;
+  MainHost = this;
   setWindowTitle(kAppTitle);
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(400, 300);
@@ -151,6 +152,7 @@ TMainForm::~TMainForm() {
   SetHooks(oldHooks_ == &hooks_ ? nullptr : oldHooks_);
   SetAppCursor(Cursor::Arrow);
   if (MainForm == this) MainForm = previousMain_;
+  if (MainHost == this) MainHost = previousMain_;
 }
 
 bool TMainForm::Create() {

@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "platform/single_instance.h"
 #include "ui/app/mru.h"
+#include "ui/document/document_host.h"
 
 class QAction;
 class QLabel;
@@ -33,7 +34,7 @@ class Flash;
 class PreviewHost;
 class SwfWindow;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public DocumentHost {
  public:
   TMainForm();
   ~TMainForm() override;
@@ -47,7 +48,8 @@ class TMainForm : public QMainWindow {
   ConfirmPrefs Confirm;
   // Called on each tick of the main timer (set by the deferred update).
   std::function<void()> TimerProc;
-  QTimer* MainTimer() const { return mainTimer_; }
+  QTimer* MainTimer() const override { return mainTimer_; }
+  void SetTimerProc(std::function<void()> proc) override { TimerProc = std::move(proc); }
 
   // Document windows: made by the factory (a TSwfForm unless set).
   using SwfWindowFactory = std::function<SwfWindow*()>;
@@ -56,7 +58,7 @@ class TMainForm : public QMainWindow {
 
   void OpenFile(const std::string& fileName);
   // Takes over `flash`; the selection stays the caller's.
-  void OpenFlashInWindow(Flash* flash, const ExtractionSelection& selection);
+  void OpenFlashInWindow(Flash* flash, const ExtractionSelection& selection) override;
   void SaveFile(const std::string& fileName);
   void PrepareActiveSwfWindow();
   SwfWindow* FindSwfWindowFor(const ExtractionSelection& selection);
@@ -83,7 +85,8 @@ class TMainForm : public QMainWindow {
   QMdiArea* MdiArea() const { return mdi_; }
   RecentFiles& Recent() { return recent_; }
   FileDialog& OpenDialog() { return openDialog_; }
-  FileDialog& SaveDialog() { return saveDialog_; }
+  FileDialog& SaveDialog() override { return saveDialog_; }
+  void RepaintNow() override { repaint(); }
   QLabel* StatusPanel(int i) const { return panels_[i]; }
   QProgressBar* ProgressBar() const { return progress_; }
   QMenu* FileMenu() const { return fileMenu_; }
@@ -94,11 +97,11 @@ class TMainForm : public QMainWindow {
   // Commands.
   void ActionOpenExecute();
   void ActionSaveExecute();
-  void ActionSaveTextExecute();
+  void ActionSaveTextExecute() override;
   void ActionCloseExecute();
   void ActionCloseAllExecute();
-  void ActionSaveSymbolsExecute();
-  void ActionSaveLayersExecute();
+  void ActionSaveSymbolsExecute() override;
+  void ActionSaveLayersExecute() override;
   void ActionPrefExecute();
   void ActionExitExecute();
   void ActionPreviewExecute();

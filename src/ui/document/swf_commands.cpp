@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -39,12 +40,12 @@
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
-#include "ui/app/deferred_update.h"
-#include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/dialogs/extract_forms.h"
 #include "ui/dialogs/movie_forms.h"
 #include "ui/dialogs/save_report.h"
+#include "ui/document/deferred_update.h"
+#include "ui/document/document_host.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
 #include "ui/preview/preview_form.h"
@@ -302,10 +303,10 @@ void TSwfForm::SaveSwf(const std::string& fileName) {
 void TSwfForm::ActionSaveSelectedExecute() {
   FlushDeferredUpdate();
   ReleaseTimelineMouse();
-  if (!MainForm || !view_->SaveObject || !RequireMovie()) return;
-  FileDialog& dialog = MainForm->SaveDialog();
+  if (!MainHost || !view_->SaveObject || !RequireMovie()) return;
+  FileDialog& dialog = MainHost->SaveDialog();
   if (!dialog.Execute(this)) return;
-  MainForm->repaint();
+  MainHost->RepaintNow();
   dialog.InitialDir = FolderOf(dialog.FileName);
   SaveSelectedAs(dialog.FileName);
 }
@@ -354,8 +355,8 @@ void TSwfForm::ActionOpenSelectedNewExecute(bool special) {
       auto selection = MakeObj<ExtractionSelection>(nullptr);
       selection->Assign(Selection());
       auto movie = MakeObj<Flash>(nullptr);
-      if (BuildSelectionMovie(*movie, *selection, special) && MainForm)
-        MainForm->OpenFlashInWindow(movie.release(), *selection);
+      if (BuildSelectionMovie(*movie, *selection, special) && MainHost)
+        MainHost->OpenFlashInWindow(movie.release(), *selection);
     } catch (const MyException&) {
     } catch (const std::exception& e) {
       // The built movie is dropped; this window goes on as it was.

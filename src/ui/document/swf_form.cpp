@@ -31,11 +31,11 @@
 #include "swf/core/tag_table.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
-#include "ui/app/deferred_update.h"
-#include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
 #include "document/command_states.h"
 #include "document/sheet_columns.h"
+#include "ui/document/deferred_update.h"
+#include "ui/document/document_host.h"
 #include "ui/document/script_view.h"
 #include "ui/views/focus_entry.h"
 #include "ui/views/sheet_model.h"
@@ -152,7 +152,7 @@ TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
 
 TSwfForm::~TSwfForm() {
   idle_.reset();
-  if (MainForm) MainForm->MainTimer()->stop();
+  if (MainHost) MainHost->MainTimer()->stop();
   try {
     ClearAll();
   } catch (...) {
@@ -585,7 +585,7 @@ void TSwfForm::BuildPopupMenus() {
   m->addSeparator();
   QAction* saveLayers = m->addAction("Save All &Layers as Swf");
   connect(saveLayers, &QAction::triggered, this, [] {
-    if (MainForm) MainForm->ActionSaveLayersExecute();
+    if (MainHost) MainHost->ActionSaveLayersExecute();
   });
 
   m = popups_.Library = make("PopupMenuLib");
@@ -597,7 +597,7 @@ void TSwfForm::BuildPopupMenus() {
   AddActions(m, {a.HexView, nullptr});
   QAction* saveSymbols = m->addAction("Save All &Library Symbols as Swf");
   connect(saveSymbols, &QAction::triggered, this, [] {
-    if (MainForm) MainForm->ActionSaveSymbolsExecute();
+    if (MainHost) MainHost->ActionSaveSymbolsExecute();
   });
 
   m = popups_.Scripts = make("PopupMenuAS");
@@ -608,7 +608,7 @@ void TSwfForm::BuildPopupMenus() {
   AddActions(m, {a.SaveText, a.CopyText, nullptr});
   QAction* report = m->addAction("Save Swf Data as Text");
   connect(report, &QAction::triggered, this, [] {
-    if (MainForm) MainForm->ActionSaveTextExecute();
+    if (MainHost) MainHost->ActionSaveTextExecute();
   });
   connect(m, &QMenu::aboutToShow, this, [this] { PopupMenuASPopup(); });
   connect(m, &QMenu::aboutToHide, this, [this] { scriptRowIsButton_.reset(); });

@@ -9,8 +9,8 @@
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
-#include "ui/app/deferred_update.h"
 #include "ui/dialogs/error_form.h"
+#include "ui/document/deferred_update.h"
 #include "ui/preview/preview_bridge.h"
 
 namespace quintra {

@@ -1,8 +1,8 @@
-#include "ui/app/deferred_update.h"
+#include "ui/document/deferred_update.h"
 
 #include <QTimer>
 
-#include "ui/app/main_form.h"
+#include "ui/document/document_host.h"
 #include "ui/document/view_selection.h"
 
 namespace quintra {
@@ -10,7 +10,7 @@ namespace quintra {
 ViewSelection* PendingView = nullptr;
 
 namespace {
-QTimer* Timer() { return MainForm ? MainForm->MainTimer() : nullptr; }
+QTimer* Timer() { return MainHost ? MainHost->MainTimer() : nullptr; }
 }  // namespace
 
 void RequestViewUpdate(ViewSelection* view) {
@@ -18,7 +18,7 @@ void RequestViewUpdate(ViewSelection* view) {
   if (timer) timer->stop();
   PendingView = view;
   if (!timer) return;
-  MainForm->TimerProc = DeferredUpdateTimer;
+  MainHost->SetTimerProc(DeferredUpdateTimer);
   timer->start();
 }
 
