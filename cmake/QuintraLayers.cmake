@@ -64,6 +64,14 @@ set(QUINTRA_SUBDIR_ORDER_swf movie+display+chars core)
 # place.
 set(QUINTRA_SUBDIR_ORDER_decompiler decode print listing expr text)
 
+# The windows from the outside in: the main window holds the document
+# windows; a document window is made of the views and opens the dialogs and
+# the preview; the About box plays its logo in the preview's player; the
+# dialogs and the player's texts spell the model's strings as the views do. A
+# document window reaches the main window only through the interface it
+# declares (DocumentHost), which the main window implements.
+set(QUINTRA_SUBDIR_ORDER_ui app document dialogs preview views)
+
 # Folders a layer may include: its own and its dependencies', transitively.
 function(quintra_layer_allowed layer out)
   set(result ${QUINTRA_LAYER_DIRS_${layer}})
