@@ -223,27 +223,27 @@ void ShootSheets(TMainForm* main) {
   QWidget* frame = w->Frame();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) sub->showMaximized();
   struct Page {
-    int Index;
+    Sheet Of;
     ListViewId List;
     const char* Name;
   };
-  const Page pages[] = {{kPageTimeline, kFramesList, "sheet-timeline"},
-                        {kPageFrames, kFramesList, "sheet-frames"},
-                        {kPageLibrary, kLibraryList, "sheet-library"},
-                        {kPageInstanceNames, kInstanceNamesList, "sheet-instance-names"},
-                        {kPageFrameLabels, kFrameLabelsList, "sheet-frame-labels"},
-                        {kPageActionScripts, kActionScriptsList, "sheet-actionscripts"},
-                        {kPageSpecialTags, kSpecialTagsList, "sheet-special-tags"}};
+  const Page pages[] = {{Sheet::Timeline, kFramesList, "sheet-timeline"},
+                        {Sheet::Frames, kFramesList, "sheet-frames"},
+                        {Sheet::Library, kLibraryList, "sheet-library"},
+                        {Sheet::InstanceNames, kInstanceNamesList, "sheet-instance-names"},
+                        {Sheet::FrameLabels, kFrameLabelsList, "sheet-frame-labels"},
+                        {Sheet::ActionScripts, kActionScriptsList, "sheet-actionscripts"},
+                        {Sheet::SpecialTags, kSpecialTagsList, "sheet-special-tags"}};
   for (const Page& page : pages) {
-    if (!w->Tabs()->isTabVisible(page.Index)) {
+    if (!w->Tabs()->isTabVisible(TabOf(page.Of))) {
       std::printf("(%s: the movie has nothing for this sheet)\n", page.Name);
       continue;
     }
-    w->SetActivePage(page.Index);
+    w->SetActivePage(page.Of);
     SheetModel* model = w->ListModel(page.List);
-    if (page.Index == kPageTimeline) {
+    if (page.Of == Sheet::Timeline) {
       w->TimelinePane()->SetSelection(1, 1, 1, 1, false, false);
-    } else if (page.Index == kPageFrames) {
+    } else if (page.Of == Sheet::Frames) {
       // Each selection fills the layers list: a long movie that places
       // nothing is not walked frame by frame to its end.
       const int tries = std::min(model->Count(), 1000);
@@ -269,7 +269,7 @@ void ShootSheets(TMainForm* main) {
     FlushDeferredUpdate();
     Save(main, page.Name);
   }
-  w->SetActivePage(kPageFrames);
+  w->SetActivePage(Sheet::Frames);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) sub->showNormal();
 }
 

@@ -81,7 +81,7 @@ void BM_SelectLastFrame(benchmark::State& state) {
   SheetModel* model = window.ListModel(kFramesList);
   BaseObj* first = model->RowAt(0);
   BaseObj* last = model->RowAt(model->Count() - 1);
-  window.SetActivePage(kPageFrames);
+  window.SetActivePage(Sheet::Frames);
   for (auto _ : state) {
     state.PauseTiming();
     window.SelectRowIn(kFramesList, first);
@@ -129,7 +129,7 @@ void BM_ShowLongScript(benchmark::State& state) {
   window.View().PcodeMode = pcode;
   window.Actions().Colorize->setChecked(colour);
   window.View().Colorize = colour;
-  window.SetActivePage(kPageActionScripts);
+  window.SetActivePage(Sheet::ActionScripts);
   SheetModel* model = window.ListModel(kActionScriptsList);
   if (model->Count() != 1) {
     state.SkipWithError("no script row");

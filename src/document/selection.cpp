@@ -101,6 +101,8 @@ RowSelection SelectionFromRow(Sheet sheet, BaseObj* row, Flash* flash) {
       }
       s.SaveObject = s.TagObj;
       break;
+    case Sheet::Timeline:  // a cell range, not a row: the window takes it from the timeline pane
+      break;
   }
   return s;
 }

@@ -1,6 +1,7 @@
 #include "document/sheet_columns.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
@@ -16,7 +17,7 @@ struct SheetDef {
 };
 
 const SheetDef& DefOf(Sheet sheet) {
-  static const SheetDef defs[kSheetCount] = {
+  static const SheetDef defs[] = {
       {"FramesListView", {{"Frame", 56}, {"", 26}, {"", 29}, {"Label", 160}}},
       {"LayersListView", {{"Layer", 60}, {"Symbol", 146}, {"", 26}, {"Info", 100}, {"Other info", 194}}},
       {"LibraryListView", {{"Symbol", 154}, {"", 26}, {"Info", 119}, {"Uses", 104}, {"Used by", 155}}},
@@ -24,7 +25,9 @@ const SheetDef& DefOf(Sheet sheet) {
       {"FrameLabelsListView", {{"Label", 138}, {"Location", 128}, {"Frame No", 91}}},
       {"ActionScriptsListView", {{"Type", 105}, {"Location", 128}, {"Frame No", 65}, {"Instance of", 126}}},
       {"SpecialTagsListView", {{"<save> Tag Type", 113}, {"Location", 88}, {"Frame No", 73}, {"Info", 187}}},
+      {"", {}},  // Timeline: no list view
   };
+  static_assert(std::size(defs) == static_cast<size_t>(Sheet::Timeline) + 1, "one entry per sheet");
   return defs[static_cast<int>(sheet)];
 }
 
@@ -237,6 +240,8 @@ SheetCell SheetCellOf(Sheet sheet, const BaseObj* row, int column, const SheetCo
       break;
     case Sheet::SpecialTags:
       if (row->ObjID == kSpecialTagItem) return SpecialCell(*static_cast<const SpecialTagItem*>(row), column);
+      break;
+    case Sheet::Timeline:
       break;
   }
   return {};

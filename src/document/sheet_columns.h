@@ -57,6 +57,7 @@ struct SheetColumn {
 // The list view's name ("FramesListView"), the columns in order, and the
 // settings key of a column ("FramesListViewColumn0Width"). The one table of
 // the document window's columns: the views and the window's settings read it.
+// The Timeline sheet has no list view: an empty name and no columns.
 const char* SheetListViewName(Sheet sheet);
 const std::vector<SheetColumn>& SheetColumns(Sheet sheet);
 std::string ColumnSettingsKey(Sheet sheet, int column);

@@ -472,6 +472,7 @@ SheetRowLists::SheetRowLists() {
 SheetRowLists::~SheetRowLists() = default;
 
 void SheetRowLists::Collect(Sheet sheet, Flash* flash, int32_t frame) {
+  if (!HasRows(sheet)) return;
   const int k = static_cast<int>(sheet);
   if (sheet != Sheet::Layers && collected_[k]) return;
   ObjList* rows = lists_[k].get();
@@ -483,12 +484,13 @@ void SheetRowLists::Collect(Sheet sheet, Flash* flash, int32_t frame) {
     case Sheet::FrameLabels: BuildFrameLabelList(flash, rows); break;
     case Sheet::ActionScripts: BuildScriptList(flash, rows); break;
     case Sheet::SpecialTags: BuildSpecialTagList(flash, rows); break;
+    case Sheet::Timeline: break;
   }
   if (sheet != Sheet::Layers) collected_[k] = true;
 }
 
 void SheetRowLists::ClearAll() {
-  for (int k = 0; k < kSheetCount; ++k) {
+  for (int k = 0; k < kRowSheetCount; ++k) {
     lists_[k]->Clear();
     collected_[k] = false;
   }

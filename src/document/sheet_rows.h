@@ -181,11 +181,20 @@ void BuildSpecialTagList(Flash* flash, ObjList* rows);
 // Script flags of a character as the Library and Layers sheets show them.
 uint8_t CharacterScriptFlags(Tag* chr);
 
-// The seven row lists of one window and the marks that say which were
-// collected from the current movie. A convenience for the document window
-// and the tools; the rows may equally live in lists of the caller's own.
-enum class Sheet : uint8_t { Frames, Layers, Library, InstanceNames, FrameLabels, ActionScripts, SpecialTags };
-constexpr int kSheetCount = 7;
+// The sheets of a document window. The seven that list rows come first, in
+// the order their list views' settings keys are stored; the Timeline sheet
+// shows the timeline model and has no rows, no columns and no list view.
+enum class Sheet : uint8_t { Frames, Layers, Library, InstanceNames, FrameLabels, ActionScripts, SpecialTags, Timeline };
+constexpr int kRowSheetCount = 7;
+constexpr bool HasRows(Sheet sheet) { return static_cast<int>(sheet) < kRowSheetCount; }
+// The sheets that list rows, in order.
+constexpr Sheet kRowSheets[kRowSheetCount] = {Sheet::Frames,      Sheet::Layers,        Sheet::Library,
+                                              Sheet::InstanceNames, Sheet::FrameLabels, Sheet::ActionScripts,
+                                              Sheet::SpecialTags};
+
+// The row lists of one window and the marks that say which were collected
+// from the current movie. A convenience for the document window and the
+// tools; the rows may equally live in lists of the caller's own.
 
 class SheetRowLists {
  public:
@@ -194,17 +203,19 @@ class SheetRowLists {
   SheetRowLists(const SheetRowLists&) = delete;
   SheetRowLists& operator=(const SheetRowLists&) = delete;
 
-  ObjList* List(Sheet sheet) const { return lists_[static_cast<int>(sheet)].get(); }
+  // Nil for the Timeline, which lists no rows.
+  ObjList* List(Sheet sheet) const { return HasRows(sheet) ? lists_[static_cast<int>(sheet)].get() : nullptr; }
   // Runs the sheet's builder unless it already ran for this movie (Layers:
   // always, for `frame`). The mark is set only after the builder returned.
+  // Nothing for the Timeline.
   void Collect(Sheet sheet, Flash* flash, int32_t frame = -1);
-  bool Collected(Sheet sheet) const { return collected_[static_cast<int>(sheet)]; }
+  bool Collected(Sheet sheet) const { return HasRows(sheet) && collected_[static_cast<int>(sheet)]; }
   // Every list emptied and every mark cleared: run when the movie goes.
   void ClearAll();
 
  private:
-  ObjPtr<ObjList> lists_[kSheetCount];
-  bool collected_[kSheetCount] = {};
+  ObjPtr<ObjList> lists_[kRowSheetCount];
+  bool collected_[kRowSheetCount] = {};
 };
 
 }  // namespace quintra

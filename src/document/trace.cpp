@@ -46,7 +46,7 @@ TracePlan FrameInTimeline(const TraceQuery& q, const Frame* frame, int32_t chrID
 // The timeline cell of a frame and depth, or its whole column.
 TracePlan TimelineCell(const TraceQuery& q, int32_t frameNo, int32_t depth) {
   TracePlan plan;
-  plan.Page = kPageTimeline;
+  plan.Target = Sheet::Timeline;
   plan.TimelineFrame = frameNo;
   plan.TimelineRow = depth >= 0 ? TimelineRowOfDepth(q.Timeline, depth) : 0;
   return plan;
@@ -79,7 +79,7 @@ int32_t DepthOfTimelineRow(const ttimelineinfo* timeline, int32_t row) {
 
 TracePlan PlanSelectInFrames(const TraceQuery& q, int32_t frameNo, int32_t chrID, int32_t depth) {
   TracePlan plan;
-  plan.Page = kPageFrames;
+  plan.Target = Sheet::Frames;
   if (!q.FrameRows) return plan;
   auto find = [&](bool showAll) -> FrameItem* {
     for (int32_t i = 1; i <= q.FrameRows->Count; ++i) {
@@ -119,7 +119,7 @@ TracePlan PlanSelectInFrames(const TraceQuery& q, int32_t frameNo, int32_t chrID
 TracePlan PlanSelectInTimeline(const TraceQuery& q, int32_t frameNo, int32_t chrID) {
   if (!TimelineHasLayers(q)) return {};
   TracePlan plan;
-  plan.Page = kPageTimeline;
+  plan.Target = Sheet::Timeline;
   plan.TimelineFrame = frameNo;
   Dict* dict = DictOf(q);
   if (chrID >= 0 && dict && q.Movie->MovieObj) {
@@ -137,7 +137,7 @@ TracePlan PlanSelectInTimeline(const TraceQuery& q, int32_t frameNo, int32_t chr
 
 TracePlan PlanSelectInLibrary(const TraceQuery& q, const Tag* tag) {
   TracePlan plan;
-  plan.Page = kPageLibrary;
+  plan.Target = Sheet::Library;
   if (!q.LibraryRows) return plan;
   auto find = [&](const LibraryFilterSet& filters) -> BaseObj* {
     for (int32_t i = 1; i <= q.LibraryRows->Count; ++i) {

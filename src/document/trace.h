@@ -9,10 +9,11 @@
 //   1. set the window's selected depth to -1;
 //   2. turn on the options the plan asks for (they stay on) and refill the
 //      lists concerned;
-//   3. activate the plan's page and select the plan's rows or timeline cell.
+//   3. activate the plan's sheet and select the plan's rows or timeline cell.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "document/sheet_columns.h"
 
@@ -23,9 +24,6 @@ class Flash;
 class ObjList;
 class Tag;
 class ttimelineinfo;
-
-// Pages of the document window's tab set, by index.
-enum TracePage : int { kTraceNowhere = -1, kPageTimeline = 0, kPageFrames = 1, kPageLibrary = 2 };
 
 struct TraceQuery {
   BaseObj* Row = nullptr;  // a sheet row, or the Flash object for a timeline selection
@@ -47,12 +45,13 @@ struct TraceQuery {
 };
 
 struct TracePlan {
-  TracePage Page = kTraceNowhere;  // nowhere: nothing happens
+  // Frames, Library or Timeline; none: nothing happens.
+  std::optional<Sheet> Target;
   // Options to turn on before selecting.
   bool TurnOnUnmodifiedFrames = false;
   bool TurnOnUnmodifiedLayers = false;
   bool TurnOnAllLibraryFilters = false;
-  // Frames page: the frame row to select (one of FrameRows; nil for none),
+  // Frames sheet: the frame row to select (one of FrameRows; nil for none),
   // then the layer row to select, as its 1-based position in the rows that
   // BuildLayerList gives for that frame (0 for none), and whether the layers
   // list then gets the focus.
@@ -60,9 +59,9 @@ struct TracePlan {
   int32_t LayerIndex = 0;
   int32_t LayerDepth = -1;
   bool FocusLayers = false;
-  // Library page: the row to select (one of LibraryRows; nil for none).
+  // Library sheet: the row to select (one of LibraryRows; nil for none).
   BaseObj* LibraryRow = nullptr;
-  // Timeline page: frame and 1-based layer row; row 0 selects the whole frame
+  // Timeline sheet: frame and 1-based layer row; row 0 selects the whole frame
   // column.
   int32_t TimelineFrame = 0;
   int32_t TimelineRow = 0;

@@ -29,6 +29,7 @@ std::string Collect(Sheet sheet, Flash* flash, int32_t frame = -1, int32_t frame
     case Sheet::FrameLabels: BuildFrameLabelList(flash, rows.get()); break;
     case Sheet::ActionScripts: BuildScriptList(flash, rows.get()); break;
     case Sheet::SpecialTags: BuildSpecialTagList(flash, rows.get()); break;
+    case Sheet::Timeline: break;
   }
   SheetContext ctx;
   ctx.FrameBase = frameBase;
@@ -189,6 +190,24 @@ TEST_F(SheetRows, ClipActionsOfAPlacementAddToTheCharactersScriptFlags) {
   EXPECT_EQ(SheetCellOf(Sheet::Layers, rows->GetObj(1), 2, {}).Image, kImgClipScript);
   EXPECT_EQ(rows->Get<LayerItem>(2)->Scripts, kScriptsClip);
   EXPECT_EQ(rows->Get<LayerItem>(3)->Scripts, kScriptsClip) << "the sprite's own clip actions";
+}
+
+// The window's lists hold the seven row sheets; the Timeline has none, and
+// asking for it changes nothing.
+TEST_F(SheetRows, TheWindowsListsHoldNothingForTheTimeline) {
+  auto flash = LoadBytes(SheetMovie());
+  SheetRowLists lists;
+  for (Sheet sheet : kRowSheets) lists.Collect(sheet, flash.get(), 1);
+  lists.Collect(Sheet::Timeline, flash.get());
+  EXPECT_FALSE(HasRows(Sheet::Timeline));
+  EXPECT_EQ(lists.List(Sheet::Timeline), nullptr);
+  EXPECT_FALSE(lists.Collected(Sheet::Timeline));
+  for (Sheet sheet : kRowSheets) {
+    EXPECT_TRUE(HasRows(sheet));
+    EXPECT_EQ(lists.Collected(sheet), sheet != Sheet::Layers) << SheetListViewName(sheet);
+    EXPECT_GT(lists.List(sheet)->Count, 0) << SheetListViewName(sheet);
+  }
+  lists.ClearAll();
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST_F(SheetSearchSort, ColumnsAndTheirSettingsKeys) {
   EXPECT_EQ(ColumnSettingsKey(Sheet::SpecialTags, 3), "SpecialTagsListViewColumn3Width");
   EXPECT_EQ(ColumnSettingsKey(InfoListViewName(), 1), "ObjInfoListViewColumn1Width");
   int columns = static_cast<int>(InfoColumns().size());
-  for (int s = 0; s < kSheetCount; ++s) columns += static_cast<int>(SheetColumns(static_cast<Sheet>(s)).size());
+  for (Sheet s : kRowSheets) columns += static_cast<int>(SheetColumns(s).size());
+  EXPECT_TRUE(SheetColumns(Sheet::Timeline).empty());
   EXPECT_EQ(columns, 31) << "the settings file keeps 31 column widths";
   EXPECT_EQ(ColumnFallbackWidth(Sheet::ActionScripts, 0), 104);
   EXPECT_EQ(SheetColumns(Sheet::ActionScripts)[0].DefaultWidth, 105);

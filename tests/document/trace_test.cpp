@@ -20,21 +20,17 @@ namespace {
 // "timeline 2 row 3", "nowhere", then " +frames", " +layers", " +library"
 // for the options turned on.
 std::string Describe(const TracePlan& p) {
-  std::string out;
-  switch (p.Page) {
-    case kPageFrames:
-      out = "frames " + (p.FrameRow ? std::to_string(static_cast<FrameItem*>(p.FrameRow)->FrameNo) : "-");
-      if (p.LayerIndex) out += " layer " + std::to_string(p.LayerIndex) + " (depth " + std::to_string(p.LayerDepth) + ")";
-      if (p.FocusLayers) out += " focus";
-      break;
-    case kPageLibrary:
-      out = "library " + (p.LibraryRow ? GetSymbolCaption(static_cast<LibraryItem*>(p.LibraryRow)->Tag) : "-");
-      break;
-    case kPageTimeline:
-      out = "timeline " + std::to_string(p.TimelineFrame) + " row " + std::to_string(p.TimelineRow);
-      break;
-    default:
-      out = "nowhere";
+  std::string out = "nowhere";
+  if (p.Target == Sheet::Frames) {
+    out = "frames " + (p.FrameRow ? std::to_string(static_cast<FrameItem*>(p.FrameRow)->FrameNo) : "-");
+    if (p.LayerIndex) out += " layer " + std::to_string(p.LayerIndex) + " (depth " + std::to_string(p.LayerDepth) + ")";
+    if (p.FocusLayers) out += " focus";
+  } else if (p.Target == Sheet::Library) {
+    out = "library " + (p.LibraryRow ? GetSymbolCaption(static_cast<LibraryItem*>(p.LibraryRow)->Tag) : "-");
+  } else if (p.Target == Sheet::Timeline) {
+    out = "timeline " + std::to_string(p.TimelineFrame) + " row " + std::to_string(p.TimelineRow);
+  } else if (p.Target) {
+    out = "sheet " + std::to_string(static_cast<int>(*p.Target));  // no trace should go there
   }
   if (p.TurnOnUnmodifiedFrames) out += " +frames";
   if (p.TurnOnUnmodifiedLayers) out += " +layers";

@@ -177,7 +177,7 @@ class DocumentStepsTest : public QObject {
                fault);
       auto* w = dynamic_cast<TSwfForm*>(s.main->ActiveSwfWindow());
       QVERIFY(w);
-      w->SetActivePage(kPageLibrary);
+      w->SetActivePage(Sheet::Library);
       QVERIFY(w->SelectRowIn(kLibraryList, w->ListModel(kLibraryList)->RowAt(0)));
       FlushDeferredUpdate();
       QTest::qWait(300);

@@ -58,11 +58,9 @@ constexpr const char* kSymbolMovie = "custom/button-events-menu-6.swf";
 
 std::string Corpus(const char* name) { return test::CorpusDir() + "/" + name; }
 
-int PageOf(ListViewId id) { return id <= kLayersList ? static_cast<int>(kPageFrames) : static_cast<int>(id); }
-
 // Selects `row` on its sheet as a click does and serves the deferred update.
 bool Select(TSwfForm* w, ListViewId id, BaseObj* row) {
-  w->SetActivePage(PageOf(id));
+  w->SetActivePage(SheetOfList(id));
   // From no selection, so that the row is selected anew even when it was.
   w->SelectRowIn(id, nullptr);
   const bool listed = w->SelectRowIn(id, row);
@@ -170,7 +168,7 @@ class DocumentWindowTest : public QObject {
     ViewSelection& v = w->View();
 
     // After loading, the first frame is selected on the Frames sheet.
-    QCOMPARE(w->Tabs()->currentIndex(), int(kPageFrames));
+    QCOMPARE(w->Tabs()->currentIndex(), TabOf(Sheet::Frames));
     FlushDeferredUpdate();
     QVERIFY(w->SelectedRowOf(kFramesList));
     QCOMPARE(v.SelectedRow, w->SelectedRowOf(kFramesList));
@@ -185,7 +183,7 @@ class DocumentWindowTest : public QObject {
       QCOMPARE(w->ListView(id)->model()->rowCount(), model->Count());
       if (id == kLibraryList || id > kLibraryList) {
         QVERIFY2(model->Count() == rows->Count, qPrintable(sheet));
-        QCOMPARE(w->Tabs()->isTabVisible(PageOf(id)), rows->Count > 0);
+        QCOMPARE(w->Tabs()->isTabVisible(TabOf(SheetOfList(id))), rows->Count > 0);
       }
       if (id == kLayersList) SelectFrameWithLayers(w);
       if (model->Count() == 0) continue;
@@ -201,7 +199,7 @@ class DocumentWindowTest : public QObject {
       QVERIFY2(v.SelectedRow == row, qPrintable(sheet));
       // The property list shows beside the Timeline, Frames and Library
       // sheets.
-      if (PageOf(id) <= kPageLibrary) {
+      if (id == kFramesList || id == kLayersList || id == kLibraryList) {
         QVERIFY2(!w->InfoCaption()->text().isEmpty(), qPrintable(sheet));
         QVERIFY2(w->InfoList()->topLevelItemCount() > 0, qPrintable(sheet));
       }
@@ -215,8 +213,8 @@ class DocumentWindowTest : public QObject {
     QVERIFY(sheetsSeen >= 3);
 
     // The timeline: a cell of the first layer row.
-    if (w->Tabs()->isTabVisible(kPageTimeline)) {
-      w->SetActivePage(kPageTimeline);
+    if (w->Tabs()->isTabVisible(TabOf(Sheet::Timeline))) {
+      w->SetActivePage(Sheet::Timeline);
       w->TimelinePane()->SetSelection(1, 1, 1, 1, false, false);
       FlushDeferredUpdate();
       QCOMPARE(v.SaveObject, static_cast<BaseObj*>(w->Movie()));
@@ -237,7 +235,7 @@ class DocumentWindowTest : public QObject {
     QVERIFY(names->Count() > 1);
     auto* last = dynamic_cast<InstanceNameItem*>(names->RowAt(names->Count() - 1));
     QVERIFY(last);
-    w->SetActivePage(kPageInstanceNames);
+    w->SetActivePage(Sheet::InstanceNames);
     w->InstanceEdit()->setText(QString::fromStdString(last->Name));
     QCOMPARE(w->SelectedRowOf(kInstanceNamesList), static_cast<BaseObj*>(last));
     w->InstanceEdit()->setText("\x01no such name");
@@ -281,22 +279,18 @@ class DocumentWindowTest : public QObject {
       w->SetTimelineSelection({});
       w->TraceSelected(row, c.Alternative);
       FlushDeferredUpdate();
-      const int page = w->Tabs()->currentIndex();
-      if (page == PageOf(c.From) && c.From != kFramesList && c.From != kLayersList) continue;  // nowhere to go
+      const int tab = w->Tabs()->currentIndex();
+      if (tab == TabOf(SheetOfList(c.From)) && c.From != kFramesList && c.From != kLayersList) continue;  // nowhere to go
       ++traced;
-      switch (page) {
-        case kPageTimeline:
-          QVERIFY2(w->TimelineSelection().X > 0, qPrintable(what));
-          break;
-        case kPageFrames:
-          QVERIFY2(w->SelectedRowOf(kFramesList), qPrintable(what));
-          break;
-        case kPageLibrary:
-          QVERIFY2(w->SelectedRowOf(kLibraryList), qPrintable(what));
-          break;
-        default:
-          QFAIL(qPrintable(what + " traced to page " + QString::number(page)));
-      }
+      const std::optional<Sheet> on = SheetOfTab(tab);
+      if (on == Sheet::Timeline)
+        QVERIFY2(w->TimelineSelection().X > 0, qPrintable(what));
+      else if (on == Sheet::Frames)
+        QVERIFY2(w->SelectedRowOf(kFramesList), qPrintable(what));
+      else if (on == Sheet::Library)
+        QVERIFY2(w->SelectedRowOf(kLibraryList), qPrintable(what));
+      else
+        QFAIL(qPrintable(what + " traced to tab " + QString::number(tab)));
       QVERIFY2(w->View().SelectedRow, qPrintable(what));
     }
     QVERIFY(traced >= 5);
@@ -325,7 +319,7 @@ class DocumentWindowTest : public QObject {
     w->TraceSelected(w->SelectedRowOf(kInstanceNamesList), false);
     FlushDeferredUpdate();
     QCoreApplication::processEvents();
-    QCOMPARE(w->Tabs()->currentIndex(), static_cast<int>(kPageLibrary));
+    QCOMPARE(w->Tabs()->currentIndex(), TabOf(Sheet::Library));
     QTreeView* library = w->ListView(kLibraryList);
     const QRect row = library->visualRect(library->currentIndex());
     QVERIFY2(library->viewport()->rect().contains(row),
@@ -357,7 +351,7 @@ class DocumentWindowTest : public QObject {
     w->SaveSelectedAs(s.dir.File("layer.swf"));
     reload(s.dir.File("layer.swf"));
 
-    w->SetActivePage(kPageTimeline);
+    w->SetActivePage(Sheet::Timeline);
     const int32_t to = std::min(3, w->Movie()->MovieObj->Count);
     w->TimelinePane()->SetSelection(1, -1, to, -1, false, false);
     FlushDeferredUpdate();

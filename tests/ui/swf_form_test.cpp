@@ -88,9 +88,26 @@ class SwfFormTest : public QObject {
     w.Actions().WordWrap->trigger();
     QCOMPARE(w.ScriptPane()->lineWrapMode(), QPlainTextEdit::NoWrap);
     w.Actions().WordWrap->trigger();
-    QCOMPARE(w.Tabs()->currentIndex(), int(kPageFrames));
+    QCOMPARE(w.Tabs()->currentIndex(), TabOf(Sheet::Frames));
     QCOMPARE(w.View().PreviewActions, uint8_t(1));
     QVERIFY(!fs::exists(SettingsFilePath()));
+  }
+
+  // Each sheet's tab is the one that shows it, and back.
+  void eachSheetHasItsTab() {
+    qtest::TempAppDir dir;
+    TSwfForm w;
+    const std::pair<Sheet, const char*> shownOn[] = {
+        {Sheet::Timeline, "SheetTimeline"},           {Sheet::Frames, "SheetFrames"},
+        {Sheet::Layers, "SheetFrames"},               {Sheet::Library, "SheetLibrary"},
+        {Sheet::InstanceNames, "SheetInstanceNames"}, {Sheet::FrameLabels, "SheetFrameLabels"},
+        {Sheet::ActionScripts, "SheetActionScripts"}, {Sheet::SpecialTags, "SheetSpecialTags"}};
+    for (const auto& [sheet, name] : shownOn) {
+      QCOMPARE(w.Tabs()->widget(TabOf(sheet))->objectName(), QString(name));
+      QVERIFY2(SheetOfTab(TabOf(sheet)) == (sheet == Sheet::Layers ? Sheet::Frames : sheet), name);
+    }
+    QCOMPARE(w.Tabs()->count(), 7);
+    QVERIFY(!SheetOfTab(-1) && !SheetOfTab(7));
   }
 
   void settingsRoundTripAndReadOnlyFile() {
@@ -227,8 +244,8 @@ class SwfFormTest : public QObject {
     QVERIFY(w);
     QCOMPARE(w->Movie()->MovieObj->Count, 6);
     QCOMPARE(w->windowTitle().toStdString(), w->Selection().Description(true));
-    QCOMPARE(w->Tabs()->currentIndex(), int(kPageFrames));
-    QVERIFY(w->Tabs()->isTabVisible(kPageTimeline));
+    QCOMPARE(w->Tabs()->currentIndex(), TabOf(Sheet::Frames));
+    QVERIFY(w->Tabs()->isTabVisible(TabOf(Sheet::Timeline)));
     QCOMPARE(w->TimelineLayerCount(), 2);
     QCOMPARE(w->View().BGColor, std::string("102030"));
     // Version 4: Flash 5 mode is off and can be turned on and off.
@@ -421,7 +438,7 @@ class SwfFormTest : public QObject {
       QCOMPARE(back->DictObj->ChrList->Count, 1);
     }
     // Whole frame columns of the timeline, 3 to 5.
-    w->Tabs()->setCurrentIndex(kPageTimeline);
+    w->Tabs()->setCurrentIndex(TabOf(Sheet::Timeline));
     w->SetTimelineSelection({3, -1, 5, -1});
     w->UpdateSelection(kUpdateAll);
     QCOMPARE(v.SaveObject, static_cast<BaseObj*>(flash));

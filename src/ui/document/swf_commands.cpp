@@ -156,7 +156,7 @@ void TSwfForm::LoadAndShow(const std::string& fileName, bool& failed) {
   view_->FrameBase = Selection().FrameBase;
   script_->SetSwfVersion(version);
   UpdateAll();
-  SetActivePage(kPageFrames);
+  SetActivePage(Sheet::Frames);
   FocusFirstFrame(true);
 }
 
@@ -208,7 +208,7 @@ void TSwfForm::ShowTakenOver(Flash* flash) {
       }
   Selection().Depths = kept;
   setWindowTitle(SelectionCaption(Selection(), MovieVersion()));
-  SetActivePage(kPageFrames);
+  SetActivePage(Sheet::Frames);
   FocusFirstFrame(true);
 }
 
@@ -277,11 +277,11 @@ void TSwfForm::UpdateTimeline() {
       timelineCollected_ = true;
     }
     if (timeline_->LayerCount() > 0) {
-      tabs_->setTabVisible(kPageTimeline, true);
+      tabs_->setTabVisible(TabOf(Sheet::Timeline), true);
       tlForm1_->Timeline = timeline_.get();
       tlForm1_->Show();
     } else {
-      tabs_->setTabVisible(kPageTimeline, false);
+      tabs_->setTabVisible(TabOf(Sheet::Timeline), false);
       return;
     }
   } catch (const MyException&) {
@@ -634,7 +634,7 @@ int TSwfForm::TimelineLayerCount() const { return timeline_ ? timeline_->LayerCo
 
 void TSwfForm::ReleaseTimelineMouse() {
   try {
-    if (!tlForm1_->Timeline || tabs_->currentIndex() != kPageTimeline) return;
+    if (!tlForm1_->Timeline || SheetOfTab(tabs_->currentIndex()) != Sheet::Timeline) return;
     tlForm1_->Frames1()->Release();
   } catch (...) {
   }
@@ -642,27 +642,27 @@ void TSwfForm::ReleaseTimelineMouse() {
 
 // ---- pages and selection ----
 
-void TSwfForm::SetActivePage(int page) {
-  if (tabs_->currentIndex() != page)
-    tabs_->setCurrentIndex(page);
+void TSwfForm::SetActivePage(Sheet sheet) {
+  const int tab = TabOf(sheet);
+  if (tabs_->currentIndex() != tab)
+    tabs_->setCurrentIndex(tab);
   else
     TabsChange();
 }
 
 void TSwfForm::TabsChange() {
-  const int page = tabs_->currentIndex();
-  const bool bottom = page != kPageInstanceNames && page != kPageFrameLabels && page != kPageSpecialTags;
-  const bool right = bottom && page != kPageActionScripts;
+  const std::optional<Sheet> sheet = SheetOfTab(tabs_->currentIndex());
+  const bool bottom = sheet != Sheet::InstanceNames && sheet != Sheet::FrameLabels && sheet != Sheet::SpecialTags;
+  const bool right = bottom && sheet != Sheet::ActionScripts;
   panelBot_->setVisible(bottom);
   panelRight_->setVisible(right);
   // The lists take their new height now, not when the event loop next runs:
   // a row scrolled into view before that (a trace) would end up below it.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   for (int i = kFramesList; i <= kSpecialTagsList; ++i)
-    if ((page == kPageFrames && i <= kLayersList) || (page >= kPageLibrary && i == page))
-      FitColumns(static_cast<ListViewId>(i));
+    if (sheet && TabOf(SheetOfList(static_cast<ListViewId>(i))) == TabOf(*sheet)) FitColumns(static_cast<ListViewId>(i));
   UpdateSelection(kUpdateAll);
-  if (page == kPageTimeline) tlForm1_->Frames1()->setFocus();
+  if (sheet == Sheet::Timeline) tlForm1_->Frames1()->setFocus();
 }
 
 void TSwfForm::UpdateTimelineSelection() {

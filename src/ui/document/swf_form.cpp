@@ -16,7 +16,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/confirm.h"
 #include "platform/messages.h"
@@ -116,6 +118,23 @@ QString HintOf(const char* caption) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr Sheet kTabSheets[] = {Sheet::Timeline,      Sheet::Frames,      Sheet::Library,    Sheet::InstanceNames,
+                                Sheet::FrameLabels, Sheet::ActionScripts, Sheet::SpecialTags};
+
+}  // namespace
+
+int TabOf(Sheet sheet) {
+  if (sheet == Sheet::Layers) sheet = Sheet::Frames;
+  return static_cast<int>(std::find(std::begin(kTabSheets), std::end(kTabSheets), sheet) - std::begin(kTabSheets));
+}
+
+std::optional<Sheet> SheetOfTab(int tab) {
+  if (tab < 0 || tab >= static_cast<int>(std::size(kTabSheets))) return std::nullopt;
+  return kTabSheets[tab];
+}
 
 bool OpensAsSpecialView(uint16_t code) { return ChrFactsOf(TagCode{code}).Form == SymbolForm::OwnView; }
 
@@ -462,7 +481,7 @@ void TSwfForm::BuildLayout() {
   };
   plainSheet("SheetActionScripts", kActionScriptsList, "&Actionscripts");
   plainSheet("SheetSpecialTags", kSpecialTagsList, "&Special Tags");
-  tabs_->setCurrentIndex(kPageFrames);
+  tabs_->setCurrentIndex(TabOf(Sheet::Frames));
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { TabsChange(); });
 
   panelBot_ = new QWidget(mainSplit_);
@@ -515,7 +534,7 @@ void TSwfForm::BuildLayout() {
     timelineSel_ = {x, y, x2, y2};
     UpdateSelection(kUpdateAll);
   });
-  tlForm1_->Frames1()->OnWillFocus = [this](bool& focus) { focus = tabs_->currentIndex() == kPageTimeline; };
+  tlForm1_->Frames1()->OnWillFocus = [this](bool& focus) { focus = SheetOfTab(tabs_->currentIndex()) == Sheet::Timeline; };
   tlForm1_->Frames1()->OnFrameLabelOver = [this](int32_t frame, QString& label) {
     label = ModelText(FrameLabelText(frame), MovieVersion());
   };
@@ -876,7 +895,7 @@ void TSwfForm::ActionLoadOptionsExecute() {
     LoadSettings();
     view_->PcodeMode = actions_.Pcode->isChecked();
     UpdateAll();
-    SetActivePage(kPageFrames);
+    SetActivePage(Sheet::Frames);
     FocusFirstFrame(false);
     UpdateSelection(kUpdateAll);
   });
@@ -891,12 +910,12 @@ void TSwfForm::ActionSaveOptionsExecute() {
 
 void TSwfForm::LibraryFilterChanged() {
   UpdateLibrary();
-  SetActivePage(kPageLibrary);
+  SetActivePage(Sheet::Library);
 }
 
 void TSwfForm::ShowUnmodFramesChanged() {
   RefillFramesKeepingPlace();
-  SetActivePage(kPageFrames);
+  SetActivePage(Sheet::Frames);
   lists_[kFramesList]->setFocus();
   lists_[kFramesList]->scrollTo(lists_[kFramesList]->currentIndex());
 }
@@ -904,7 +923,7 @@ void TSwfForm::ShowUnmodFramesChanged() {
 void TSwfForm::ShowUnmodLayersChanged() {
   view_->ShowUnmodifiedLayers = actions_.ShowUnmodLayers->isChecked();
   FramesListViewSelectItem();
-  SetActivePage(kPageFrames);
+  SetActivePage(Sheet::Frames);
   lists_[kFramesList]->setFocus();
   lists_[kFramesList]->scrollTo(lists_[kFramesList]->currentIndex());
 }

@@ -50,13 +50,11 @@ class SheetModel;
 class TtlForm;
 class ttimelineinfo;
 
-// Pages of the sheets, by index (the first three are the trace's pages).
-enum SheetPage : int {
-  kPageInstanceNames = 3,
-  kPageFrameLabels = 4,
-  kPageActionScripts = 5,
-  kPageSpecialTags = 6,
-};
+// The window's tab of a sheet, and the sheet a tab shows. The tabs are the
+// Timeline, Frames (which shows the Layers list too), Library, Instance
+// names, Frame Labels, Actionscripts and Special Tags; none outside them.
+int TabOf(Sheet sheet);
+std::optional<Sheet> SheetOfTab(int tab);
 
 // The eight list views of the window, in the order of their settings keys.
 enum ListViewId : int {
@@ -223,7 +221,9 @@ class TSwfForm : public SwfWindow {
   // A copy of that entry, held by the view selection; nil when none.
   Layer* OwnedEntryAt(int32_t frame, int32_t row);
   void TabsChange();
-  void SetActivePage(int page);
+  // Brings the sheet's tab to the front, or runs its change again when it
+  // is there already.
+  void SetActivePage(Sheet sheet);
 
   // ---- settings ----
   void LoadSettings();

@@ -213,11 +213,11 @@ void TSwfForm::FillList(ListViewId id, const char* caption, int32_t frame) {
       ShowRows(id);
       if (selected) SelectRowIn(id, selected, false);
     }
-    const int page = id == kLayersList || id == kFramesList ? static_cast<int>(kPageFrames) : static_cast<int>(id);
-    if (id == kLibraryList)
-      tabs_->setTabVisible(page, ShownCount(id) > 0 || rows_.List(Sheet::Library)->Count > 0);
-    else if (page != kPageFrames)
-      tabs_->setTabVisible(page, ShownCount(id) > 0);
+    const Sheet sheet = SheetOf(id);
+    if (sheet == Sheet::Library)
+      tabs_->setTabVisible(TabOf(sheet), ShownCount(id) > 0 || rows_.List(Sheet::Library)->Count > 0);
+    else if (TabOf(sheet) != TabOf(Sheet::Frames))
+      tabs_->setTabVisible(TabOf(sheet), ShownCount(id) > 0);
   } catch (const MyException&) {
   }
   ShowErrorLog();
@@ -308,13 +308,13 @@ void TSwfForm::UpdateSelection(int mask) {
     for (int i = kFramesList; i <= kSpecialTagsList; ++i)
       if (focus && lists_[i] && (focus == lists_[i] || lists_[i]->isAncestorOf(focus))) source = i + 1;
     if (source == 0) {
-      const int page = tabs_->currentIndex();
-      if (page == kPageTimeline)
+      const std::optional<Sheet> sheet = SheetOfTab(tabs_->currentIndex());
+      if (sheet == Sheet::Timeline)
         source = 8;
-      else if (page == kPageFrames)
+      else if (sheet == Sheet::Frames)
         source = lastList_ < 0 ? 0 : lastList_;
-      else if (page >= kPageLibrary && page <= kPageSpecialTags)
-        source = page + 1;
+      else if (sheet)
+        source = static_cast<int>(*sheet) + 1;
     }
     view_->PreviewKind = -1;
     view_->ScriptObject = view_->SaveObject = view_->SelectedRow = nullptr;
@@ -399,7 +399,7 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
     q.ShowUnmodifiedLayers = actions_.ShowUnmodLayers->isChecked();
     q.LibraryFilters = LibraryFilters();
     const TracePlan plan = PlanTrace(q);
-    if (plan.Page == kTraceNowhere) {
+    if (!plan.Target) {
       ShowErrorLog();
       return;
     }
@@ -415,9 +415,9 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
       SetLibraryFilters(LibraryFilterSet());
       UpdateLibrary();
     }
-    SetActivePage(plan.Page);
-    switch (plan.Page) {
-      case kPageFrames:
+    SetActivePage(*plan.Target);
+    switch (*plan.Target) {
+      case Sheet::Frames:
         SelectRowIn(kFramesList, nullptr);
         if (plan.FrameRow && SelectRowIn(kFramesList, plan.FrameRow)) {
           UpdateLayers(static_cast<FrameItem*>(plan.FrameRow)->FrameNo);
@@ -428,11 +428,11 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
           }
         }
         break;
-      case kPageLibrary:
+      case Sheet::Library:
         SelectRowIn(kLibraryList, nullptr);
         if (plan.LibraryRow) SelectRowIn(kLibraryList, plan.LibraryRow);
         break;
-      case kPageTimeline:
+      case Sheet::Timeline:
         if (plan.TimelineRow > 0)
           tlForm1_->SetSelection(plan.TimelineFrame, plan.TimelineRow, plan.TimelineFrame, plan.TimelineRow, false,
                                  false);
