@@ -1,10 +1,8 @@
 // The About box's animated logo: a borderless white form whose player plays
-// the logo movie the program carries in itself.
+// the logo movie the program carries in itself (document/logo_movie.h).
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include <QWidget>
 
@@ -13,11 +11,6 @@ class QTemporaryFile;
 namespace quintra {
 
 class PlayerWidget;
-
-// The logo movie: a red tile grows on a white stage of 64 x 64 pixels, a
-// white ring springs up on it and the tail of a Q slides in; the last frame
-// stops it.
-std::vector<uint8_t> LogoMovieData();
 
 class TAnimLogo : public QWidget {
  public:

@@ -1,7 +1,7 @@
 // The About box's logo movie, written by the program itself: the model reads
 // it without a word and writes it back byte for byte, so every record in it
 // is well formed.
-#include "ui/dialogs/anim_logo.h"
+#include "document/logo_movie.h"
 
 #include <fstream>
 
