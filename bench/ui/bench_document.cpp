@@ -11,6 +11,7 @@
 #include <string>
 
 #include "corpus_movies.h"
+#include "document/view_selection.h"
 #include "layered_movie.h"
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
@@ -18,7 +19,7 @@
 #include "ui/document/deferred_update.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
-#include "ui/document/view_selection.h"
+#include "ui/document/view_update.h"
 #include "ui/views/sheet_model.h"
 
 using namespace quintra;
@@ -139,7 +140,7 @@ void BM_ShowLongScript(benchmark::State& state) {
   window.SelectRowIn(kActionScriptsList, row);
   FlushDeferredUpdate();
   // Without the main window nothing serves the view's update: it is run here.
-  for (auto _ : state) ViewSelection::Update(&window.View());
+  for (auto _ : state) UpdateViews(&window.View());
   state.SetLabel(std::to_string(window.ScriptPane()->LineCount()) + " lines");
   state.SetComplexityN(statements);
   CancelDeferredUpdate();

@@ -38,6 +38,7 @@
 #include "ui/document/deferred_update.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/document/view_update.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -229,7 +230,7 @@ class SwfFormTest : public QObject {
     QVERIFY(!s.main->MainTimer()->isActive());
     // Mask 7 leaves every view alone.
     view->UpdateMask = kSkipPreview | kSkipScript | kSkipInfo;
-    ViewSelection::Update(view);
+    UpdateViews(view);
     QCOMPARE(updates, 2);
     PendingView = nullptr;
     FreeObj(view, nullptr);
@@ -493,7 +494,7 @@ class SwfFormTest : public QObject {
     ViewSelection& v = w->View();
     v.ScriptObject = w->Movie()->MovieObj->FrameAt(1);
     v.UpdateMask = kUpdateScriptOnly;
-    ViewSelection::Update(&v);
+    UpdateViews(&v);
     const QString shown = w->ScriptPane()->toPlainText();
     QVERIFY2(shown.contains("stop();"), qPrintable(shown));
     QVERIFY(w->ScriptPane()->LineCount() > 0);
@@ -510,7 +511,7 @@ class SwfFormTest : public QObject {
 
     // No object: the pane is emptied.
     v.ScriptObject = nullptr;
-    ViewSelection::Update(&v);
+    UpdateViews(&v);
     QCOMPARE(w->ScriptPane()->LineCount(), 0);
     QVERIFY(w->ScriptPane()->toPlainText().isEmpty());
     w->ActionListUpdate();
@@ -571,7 +572,7 @@ class SwfFormTest : public QObject {
     ViewSelection& v = w->View();
     v.ScriptObject = w->Movie()->MovieObj->FrameAt(1);
     v.UpdateMask = kUpdateScriptOnly;
-    ViewSelection::Update(&v);
+    UpdateViews(&v);
     ScriptView* pane = w->ScriptPane();
     QCOMPARE(pane->toPlainText(), QString("    Set Variable: \"s\" = Int (\"t(\" & u)\n"));
     const auto colourAt = [pane](int pos) {

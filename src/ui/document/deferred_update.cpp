@@ -2,8 +2,9 @@
 
 #include <QTimer>
 
+#include "document/view_selection.h"
 #include "ui/document/document_host.h"
-#include "ui/document/view_selection.h"
+#include "ui/document/view_update.h"
 
 namespace quintra {
 
@@ -24,14 +25,14 @@ void RequestViewUpdate(ViewSelection* view) {
 
 void DeferredUpdateTimer() {
   if (QTimer* timer = Timer()) timer->stop();
-  ViewSelection::Update(PendingView);
+  UpdateViews(PendingView);
 }
 
 void FlushDeferredUpdate() {
   QTimer* timer = Timer();
   if (!timer || !timer->isActive()) return;
   timer->stop();
-  ViewSelection::Update(PendingView);
+  UpdateViews(PendingView);
 }
 
 void CancelDeferredUpdate() { PendingView = nullptr; }

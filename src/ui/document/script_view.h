@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/document/view_selection.h"
+#include "document/view_selection.h"
 
 namespace quintra {
 

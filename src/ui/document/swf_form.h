@@ -16,12 +16,12 @@
 #include "document/property_rows.h"
 #include "document/sheet_rows.h"
 #include "document/trace.h"
+#include "document/view_selection.h"
 #include "platform/file_dialogs.h"
 #include "runtime/baseobj.h"
 #include "runtime/errors.h"
 #include "runtime/switch_scope.h"
 #include "ui/document/swf_window.h"
-#include "ui/document/view_selection.h"
 
 class QAction;
 class QLabel;

@@ -1,8 +1,9 @@
-// What a document window has selected, and the three views that follow it:
-// the preview, the script pane and the property list. A selection change only
-// records the selection and restarts the main window's 100 ms timer, so that a
-// quick run of changes (arrow keys held in a list, a drag over the timeline)
-// builds one preview movie and decompiles once, for the last change.
+// What a document window has selected, which its three views follow: the
+// preview, the script pane and the property list (ui/document/view_update.h
+// brings them up to it). A selection change only records the selection and
+// restarts the main window's 100 ms timer, so that a quick run of changes
+// (arrow keys held in a list, a drag over the timeline) builds one preview
+// movie and decompiles once, for the last change.
 //
 // Fields whose names are model types carry the suffix "Obj" (`MovieObj` is the
 // window's Flash, `FrameObj`, `LayerObj`, `TagObj`), as Flash does.
@@ -105,9 +106,7 @@ class ViewSelection : public BaseObj {
   // BGColor as 0xRRGGBB (black when it is no colour).
   uint32_t BGColorValue() const;
 
-  // Refreshes the views now; nil only clears the preview and forgets a
-  // waiting update.
-  static void Update(ViewSelection* view);
+  // Fills the property list through InfoUpdater.
   void UpdateInfo();
 };
 

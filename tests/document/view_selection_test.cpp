@@ -1,5 +1,5 @@
 // A row's selection taken into the document window's view selection.
-#include "ui/document/view_selection.h"
+#include "document/view_selection.h"
 
 #include <gtest/gtest.h>
 
