@@ -3,21 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "swf/chars/sound.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
+#include "swf/core/tag_table.h"
 
 namespace quintra {
 
-namespace {
-
-bool HasExtent(const Tag& chr) { return !dynamic_cast<const tDefineSoundTag*>(&chr); }
-
-}  // namespace
-
 std::string CharLine(Tag& chr) {
   std::string line = std::to_string(chr.ChrID) + "\t" + GetTagName(chr.Code) + "\t";
-  if (HasExtent(chr)) {
+  if (ChrFactsOf(chr.Code).HasExtent) {
     auto r = MakeObj<SwfRect>(nullptr);
     chr.GetBounds(*r);
     line += std::to_string(r->Xmin) + " " + std::to_string(r->Ymin) + " " + std::to_string(r->Xmax) + " " +

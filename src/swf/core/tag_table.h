@@ -75,12 +75,19 @@ enum class SymbolForm : uint8_t {
   OwnView,     // a view of its own, not the symbol: a shape's outline, a font's glyphs, a bitmap, a morph's tween
 };
 
-// The character facts of a row; none for other tags.
+// The character facts of a row; none for other tags. A character's row gives
+// every fact (there is no constructor that leaves one out), so a new fact is
+// given for each kind and a new kind gives each fact.
 struct ChrFacts {
   LayerChrKind Cell = kKindNone;
   RatioUse Ratio = kRatioNone;
   SymbolForm Form = SymbolForm::None;
   bool SizeShown = false;  // the property list gives its width and height
+  bool HasExtent = false;  // it has bounds of its own, which the chars line gives (a sound has none)
+
+  constexpr ChrFacts() = default;
+  constexpr ChrFacts(LayerChrKind cell, RatioUse ratio, SymbolForm form, bool sizeShown, bool hasExtent)
+      : Cell(cell), Ratio(ratio), Form(form), SizeShown(sizeShown), HasExtent(hasExtent) {}
 };
 
 // What a frame tag does in its frame when the display list is replayed.

@@ -43,18 +43,19 @@ Tag* MakeShape(BaseObj* parent) {
 constexpr TagMaker Raw = Make<GenericTag>;
 
 constexpr bool kSizeShown = true;
-constexpr ChrFacts kShape{kKindShape, kRatioNone, SymbolForm::OwnView, kSizeShown};
-constexpr ChrFacts kMorph{kKindMorph, kRatioTween, SymbolForm::OwnView, kSizeShown};
-constexpr ChrFacts kBitmap{kKindMedia, kRatioNone, SymbolForm::OwnView, kSizeShown};
-constexpr ChrFacts kFont{kKindMedia, kRatioNone, SymbolForm::OwnView, !kSizeShown};
-constexpr ChrFacts kButton{kKindButton, kRatioNone, SymbolForm::TakenApart, kSizeShown};
-constexpr ChrFacts kSprite{kKindSprite, kRatioNone, SymbolForm::TakenApart, kSizeShown};
-constexpr ChrFacts kText{kKindText, kRatioNone, SymbolForm::Plain, kSizeShown};
-constexpr ChrFacts kEditText{kKindEditText, kRatioNone, SymbolForm::Plain, kSizeShown};
-constexpr ChrFacts kSound{kKindMedia, kRatioNone, SymbolForm::Plain, !kSizeShown};
-constexpr ChrFacts kExternalMovie{kKindMedia, kRatioNone, SymbolForm::Plain, !kSizeShown};
-constexpr ChrFacts kImported{kKindImported, kRatioNone, SymbolForm::Plain, !kSizeShown};
-constexpr ChrFacts kVideoStream{kKindNone, kRatioVideoFrame, SymbolForm::Plain, !kSizeShown};
+constexpr bool kExtent = true;
+constexpr ChrFacts kShape{kKindShape, kRatioNone, SymbolForm::OwnView, kSizeShown, kExtent};
+constexpr ChrFacts kMorph{kKindMorph, kRatioTween, SymbolForm::OwnView, kSizeShown, kExtent};
+constexpr ChrFacts kBitmap{kKindMedia, kRatioNone, SymbolForm::OwnView, kSizeShown, kExtent};
+constexpr ChrFacts kFont{kKindMedia, kRatioNone, SymbolForm::OwnView, !kSizeShown, kExtent};
+constexpr ChrFacts kButton{kKindButton, kRatioNone, SymbolForm::TakenApart, kSizeShown, kExtent};
+constexpr ChrFacts kSprite{kKindSprite, kRatioNone, SymbolForm::TakenApart, kSizeShown, kExtent};
+constexpr ChrFacts kText{kKindText, kRatioNone, SymbolForm::Plain, kSizeShown, kExtent};
+constexpr ChrFacts kEditText{kKindEditText, kRatioNone, SymbolForm::Plain, kSizeShown, kExtent};
+constexpr ChrFacts kSound{kKindMedia, kRatioNone, SymbolForm::Plain, !kSizeShown, !kExtent};
+constexpr ChrFacts kExternalMovie{kKindMedia, kRatioNone, SymbolForm::Plain, !kSizeShown, kExtent};
+constexpr ChrFacts kImported{kKindImported, kRatioNone, SymbolForm::Plain, !kSizeShown, kExtent};
+constexpr ChrFacts kVideoStream{kKindNone, kRatioVideoFrame, SymbolForm::Plain, !kSizeShown, kExtent};
 
 constexpr bool kSpecialSheet = true;
 
