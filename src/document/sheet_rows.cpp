@@ -184,33 +184,7 @@ void WalkTimelines(Flash* flash, bool progressBeforeMain, Visit&& visit, SpriteS
 auto NoSprite = [](DefineSpriteTag*) {};
 auto NoDictStep = [](Tag*) {};
 
-// The scripts a character carries itself: a button's actions, a sprite's
-// frame scripts and clip actions.
-class CarriedScripts final : public CharacterVisitor {
- public:
-  uint8_t Flags = 0;
-
-  void Visit(DefineButtonTag& button) override { Flags = button.HasActions() ? kScriptsButton : 0; }
-  void Visit(DefineButton2Tag& button) override { Flags = button.HasActions() ? kScriptsButton : 0; }
-  void Visit(DefineSpriteTag& sprite) override { Flags = sprite.Frames ? sprite.Frames->GetScriptFlags() : 0; }
-  void Visit(DefineShapeTag&) override {}
-  void Visit(DefineMorphShapeTag&) override {}
-  void Visit(DefineBitsTag&) override {}
-  void Visit(DefineBitsJpeg2Tag&) override {}
-  void Visit(DefineBitsJpeg3Tag&) override {}
-  void Visit(DefineBitsLosslessTag&) override {}
-  void Visit(DefineBitsLossless2Tag&) override {}
-  void Visit(DefineFontTag&) override {}
-  void Visit(DefineFont2Tag&) override {}
-  void Visit(DefineTextTag&) override {}
-  void Visit(DefineEditTextTag&) override {}
-  void Visit(tDefineSoundTag&) override {}
-  void Visit(DefineMovieTag&) override {}
-  void Visit(DefineVideoStreamTag&) override {}
-  void Visit(ImportAssetsTag&) override {}
-};
-
-bool ButtonHasActions(Tag* chr) { return CharacterScriptFlags(chr) & kScriptsButton; }
+bool ButtonHasActions(Tag* chr) { return CharacterScriptFlags(chr, kScriptsButton) != 0; }
 
 Tag* PlacedCharacter(PlaceObject2Tag& place, Dict* dict) {
   if (!(place.Flags & kPlaceHasCharacter)) return nullptr;
@@ -218,13 +192,6 @@ Tag* PlacedCharacter(PlaceObject2Tag& place, Dict* dict) {
 }
 
 }  // namespace
-
-uint8_t CharacterScriptFlags(Tag* chr) {
-  if (!chr) return 0;
-  CarriedScripts scripts;
-  chr->Accept(scripts);
-  return scripts.Flags;
-}
 
 // ---- cross references ----
 

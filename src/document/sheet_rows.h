@@ -26,6 +26,7 @@
 
 #include "runtime/baseobj.h"
 #include "runtime/lists.h"
+#include "swf/movie/script_walk.h"
 
 namespace quintra {
 
@@ -78,10 +79,6 @@ class ScriptItem : public BaseObj {
   void Init() override;
   void Clear() override;
 };
-
-// Script flags of a character: the sprite has frame scripts or an InitClip,
-// it places objects with clip actions, a button with actions.
-enum ScriptFlag : uint8_t { kScriptsFrame = 1, kScriptsClip = 2, kScriptsButton = 4 };
 
 // One dictionary character.
 class LibraryItem : public BaseObj {
@@ -177,9 +174,6 @@ void BuildInstanceNameList(Flash* flash, ObjList* rows);
 void BuildFrameLabelList(Flash* flash, ObjList* rows);
 void BuildScriptList(Flash* flash, ObjList* rows);
 void BuildSpecialTagList(Flash* flash, ObjList* rows);
-
-// Script flags of a character as the Library and Layers sheets show them.
-uint8_t CharacterScriptFlags(Tag* chr);
 
 // The sheets of a document window. The seven that list rows come first, in
 // the order their list views' settings keys are stored; the Timeline sheet

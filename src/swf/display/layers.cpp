@@ -7,13 +7,13 @@
 
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
-#include "swf/chars/button.h"
 #include "swf/chars/sound.h"
 #include "swf/chars/video.h"
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
+#include "swf/movie/script_walk.h"
 
 namespace quintra {
 
@@ -342,10 +342,7 @@ void LayerList::ListFlagStep() {
 }
 
 bool LayerList::IsActionButton(Dict* dict, Tag* chr) {
-  Tag* t = DefiningTag(dict, chr);
-  if (auto* button = dynamic_cast<DefineButtonTag*>(t)) return button->HasActions();
-  if (auto* button2 = dynamic_cast<DefineButton2Tag*>(t)) return button2->HasActions();
-  return false;
+  return CharacterScriptFlags(DefiningTag(dict, chr), kScriptsButton) != 0;
 }
 
 void LayerList::ApplyPlace(PlaceObjectTag& tag, Dict* dict) {

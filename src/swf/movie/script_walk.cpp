@@ -2,6 +2,7 @@
 
 #include "swf/chars/button.h"
 #include "swf/chars/sprite.h"
+#include "swf/core/char_visitor.h"
 #include "swf/core/tag_names.h"
 #include "swf/display/placements.h"
 #include "swf/core/tag.h"
@@ -48,33 +49,95 @@ void WalkTimeline(Movie& movie, const std::string& prefix, const ScriptVisitor& 
   }
 }
 
+std::string IdOf(const Tag& chr) { return std::to_string(chr.ChrID); }
+
+// The scripts a character carries itself, each under its place: a sprite's
+// timeline, a button's actions.
+class CarriedScriptWalk final : public CharacterVisitor {
+ public:
+  explicit CarriedScriptWalk(const ScriptVisitor& visit) : visit_(visit) {}
+
+  void Visit(DefineSpriteTag& sprite) override { WalkTimeline(*sprite.Frames, "sprite " + IdOf(sprite) + " ", visit_); }
+  void Visit(DefineButtonTag& button) override { visit_("button " + IdOf(button) + " on (release)", *button.Script); }
+  void Visit(DefineButton2Tag& button) override {
+    for (int32_t c = 1; c <= button.Conditions->Count; ++c) {
+      ASWC* cond = button.Conditions->GetItem(c);
+      visit_("button " + IdOf(button) + " on (" + ButtonCondToEvents(cond->Condition, true) + ")", *cond->Script);
+    }
+  }
+  void Visit(DefineShapeTag&) override {}
+  void Visit(DefineMorphShapeTag&) override {}
+  void Visit(DefineBitsTag&) override {}
+  void Visit(DefineBitsJpeg2Tag&) override {}
+  void Visit(DefineBitsJpeg3Tag&) override {}
+  void Visit(DefineBitsLosslessTag&) override {}
+  void Visit(DefineBitsLossless2Tag&) override {}
+  void Visit(DefineFontTag&) override {}
+  void Visit(DefineFont2Tag&) override {}
+  void Visit(DefineTextTag&) override {}
+  void Visit(DefineEditTextTag&) override {}
+  void Visit(tDefineSoundTag&) override {}
+  void Visit(DefineMovieTag&) override {}
+  void Visit(DefineVideoStreamTag&) override {}
+  void Visit(ImportAssetsTag&) override {}
+
+ private:
+  const ScriptVisitor& visit_;
+};
+
+// The kinds of script a character carries itself; a sprite's timeline is read
+// only when they are asked.
+class CarriedScripts final : public CharacterVisitor {
+ public:
+  explicit CarriedScripts(uint8_t asked) : asked_(asked) {}
+
+  uint8_t Flags = 0;
+
+  void Visit(DefineButtonTag& button) override { Flags = button.HasActions() ? kScriptsButton : 0; }
+  void Visit(DefineButton2Tag& button) override { Flags = button.HasActions() ? kScriptsButton : 0; }
+  void Visit(DefineSpriteTag& sprite) override {
+    if (asked_ & (kScriptsFrame | kScriptsClip)) Flags = sprite.Frames ? sprite.Frames->GetScriptFlags() : 0;
+  }
+  void Visit(DefineShapeTag&) override {}
+  void Visit(DefineMorphShapeTag&) override {}
+  void Visit(DefineBitsTag&) override {}
+  void Visit(DefineBitsJpeg2Tag&) override {}
+  void Visit(DefineBitsJpeg3Tag&) override {}
+  void Visit(DefineBitsLosslessTag&) override {}
+  void Visit(DefineBitsLossless2Tag&) override {}
+  void Visit(DefineFontTag&) override {}
+  void Visit(DefineFont2Tag&) override {}
+  void Visit(DefineTextTag&) override {}
+  void Visit(DefineEditTextTag&) override {}
+  void Visit(tDefineSoundTag&) override {}
+  void Visit(DefineMovieTag&) override {}
+  void Visit(DefineVideoStreamTag&) override {}
+  void Visit(ImportAssetsTag&) override {}
+
+ private:
+  const uint8_t asked_;
+};
+
 }  // namespace
 
 void ForEachScript(Flash& flash, const ScriptVisitor& visit) {
   WalkTimeline(*flash.MovieObj, "", visit);
   Dict& dict = *flash.DictObj;
-  for (int32_t i = 1; i <= dict.ChrList->Count; ++i) {
-    auto* chr = static_cast<Tag*>(dict.ChrList->Items[i - 1]);
-    if (chr->Code != TagCode::DefineSprite && chr->Code != TagCode::DefineButton && chr->Code != TagCode::DefineButton2)
-      continue;
-    const auto id = [chr] { return std::to_string(chr->ChrID); };
-    if (auto* sprite = dynamic_cast<DefineSpriteTag*>(chr)) {
-      WalkTimeline(*sprite->Frames, "sprite " + id() + " ", visit);
-    } else if (auto* button = dynamic_cast<DefineButtonTag*>(chr)) {
-      visit("button " + id() + " on (release)", *button->Script);
-    } else if (auto* button2 = dynamic_cast<DefineButton2Tag*>(chr)) {
-      for (int32_t c = 1; c <= button2->Conditions->Count; ++c) {
-        ASWC* cond = button2->Conditions->GetItem(c);
-        visit("button " + id() + " on (" + ButtonCondToEvents(cond->Condition, true) + ")", *cond->Script);
-      }
-    }
-  }
+  CarriedScriptWalk carried(visit);
+  for (int32_t i = 1; i <= dict.ChrList->Count; ++i) static_cast<Tag*>(dict.ChrList->Items[i - 1])->Accept(carried);
   for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {
     auto* tag = static_cast<Tag*>(dict.SpeList->Items[i - 1]);
     if (tag->Code != TagCode::DoInitAction) continue;
     if (auto* init = dynamic_cast<InitClipTag*>(tag))
       visit("InitClip of sprite " + std::to_string(init->SpriteID), *init->Script);
   }
+}
+
+uint8_t CharacterScriptFlags(Tag* chr, uint8_t asked) {
+  if (!chr) return 0;
+  CarriedScripts scripts(asked);
+  chr->Accept(scripts);
+  return scripts.Flags & asked;
 }
 
 }  // namespace quintra

@@ -7,6 +7,7 @@
 
 #include "support/test_support.h"
 #include "swf/display/display_test_util.h"
+#include "swf/display/layers.h"
 #include "swf/chars/button.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
@@ -358,6 +359,50 @@ TEST_F(ButtonTest, LostStateCharacterKeepsItsIdentifier) {
     EXPECT_EQ(LogCount("ButRec.ExportTo: recovering ButtonID"), 1);
     EXPECT_EQ(ErrorCount(), 1);
   }
+}
+
+// A placement is marked as an action button only for a button that carries
+// actions: not for a button without them, nor for a sprite with frame
+// scripts. The script flags of each character, asked whole and for buttons
+// alone, agree.
+TEST_F(ButtonTest, OnlyAButtonWithActionsPlacesAsAnActionButton) {
+  const Bytes sprite = Cat({Body().W(6).W(1), Record(TagCode::DoAction, kStop), Record(TagCode::ShowFrame),
+                            Record(TagCode::End)});
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1));
+  m.Tag(TagCode::DefineButton, Body().W(2).Raw(Rec(0x0F, 1, 1, false)).B(0).Raw(kStop));
+  m.Tag(TagCode::DefineButton, Body().W(3).Raw(Rec(0x0F, 1, 1, false)).B(0).B(0));
+  m.Tag(TagCode::DefineButton2, Button2(4, {Rec(0x0F, 1, 1, true)}, {{0x0008, kStop}}));
+  m.Tag(TagCode::DefineButton2, Button2(5, {Rec(0x0F, 1, 1, true)}, {}));
+  m.Tag(TagCode::DefineSprite, sprite);
+  for (uint16_t id = 1; id <= 6; ++id) m.Tag(TagCode::PlaceObject, Place(id, id));
+  auto flash = LoadBytes(m.Show().End().Get());
+  Dict* dict = flash->DictObj;
+  flash->MovieObj->GotoFrame(1, dict);
+  LayerList& layers = *flash->MovieObj->Layers;
+
+  struct Case {
+    uint16_t Id;
+    bool ActionButton;
+    uint8_t Flags;
+  };
+  const std::vector<Case> cases = {
+      {1, false, 0},                // a shape
+      {2, true, kScriptsButton},    // DefineButton with a script
+      {3, false, 0},                // DefineButton whose script is a lone End
+      {4, true, kScriptsButton},    // DefineButton2 with a condition
+      {5, false, 0},                // DefineButton2 without conditions
+      {6, false, kScriptsFrame},    // a sprite with a frame script
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("character " + std::to_string(c.Id));
+    const int32_t at = layers.IndexOfDepth(c.Id);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ((layers.LayerAt(at)->Marks & kMarkActionButton) != 0, c.ActionButton);
+    EXPECT_EQ(CharacterScriptFlags(dict->GetChr(c.Id)), c.Flags);
+    EXPECT_EQ(CharacterScriptFlags(dict->GetChr(c.Id), kScriptsButton), c.Flags & kScriptsButton);
+  }
+  EXPECT_EQ(ErrorCount(), 0);
 }
 
 }  // namespace
