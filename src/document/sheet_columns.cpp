@@ -258,8 +258,10 @@ const char* LibraryFilterKey(LibraryFilter f) {
   return f >= 0 && f < kLibraryFilterCount ? keys[f] : "";
 }
 
+// Every symbol type has its case, so that a new one stops the build here
+// (-Wswitch) until it is given a filter or shown always.
 int LibraryFilterOfSymbolType(uint16_t symbolType) {
-  switch (symbolType) {
+  switch (static_cast<SymbolType>(symbolType)) {
     case kSymGraphic: case kSymShapeTweening: return kShowGraphics;
     case kSymButton: return kShowButtons;
     case kSymMovieClip: case kSymQuicktime: return kShowMovieClips;
@@ -269,8 +271,9 @@ int LibraryFilterOfSymbolType(uint16_t symbolType) {
     case kSymBitmap: return kShowBitmaps;
     case kSymImported: return kShowImported;
     case kSymEmbeddedVideo: return kShowVideo;
-    default: return -1;
+    case kSymOther: case kSymAction: case kSymbolTypeCount: return -1;
   }
+  return -1;  // a number past the types
 }
 
 bool LibraryFilterSet::AllOn() const {

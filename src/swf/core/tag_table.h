@@ -7,16 +7,15 @@
 // tags to their characters, the tag names and those who ask the facts read it.
 //
 // A new character kind touches: its code's name in tag_codes.h, its row in
-// swf/movie/tag_table.cpp (its facts are the row's columns), its class, which
-// overrides Tag::Accept, and a Visit for that class in CharacterVisitor
-// (char_visitor.h). The build then stops at every visitor until it says what
-// to do with the new class, and a character row whose class does not accept
-// visitors as itself does not compile. A new frame role stops the build at
-// each switch over the roles.
-// Code that asks after one class by name is not pointed at: a new kind that
-// carries scripts as buttons and sprites do also wants LayerList::IsActionButton
-// and ForEachScript, and one without an extent, as sounds, the chars line's
-// HasExtent.
+// swf/movie/tag_table.cpp (its facts are the row's columns, each of them
+// given), its class, which overrides Tag::Accept, and a Visit for that class
+// in CharacterVisitor (char_visitor.h). The build then stops at every visitor
+// until it says what to do with the new class (among them the scripts it
+// carries, which place it as an action button and which the script walk
+// visits), and a character row whose class does not accept visitors as itself
+// does not compile. A new symbol type or frame role stops the build (-Wswitch)
+// at each switch over them; a symbol type's name (SymbolTypeNames) and icon
+// are not pointed at.
 #pragma once
 
 #include <cstdint>
