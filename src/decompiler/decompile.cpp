@@ -21,6 +21,7 @@
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_tags.h"
+#include "swf/movie/script_walk.h"
 
 namespace quintra {
 
@@ -157,7 +158,7 @@ void DecompileSprite(DefineSpriteTag& sprite, TextOutput* output, const PrintOpt
 }
 
 // The scripts a character carries itself: a button's or a sprite's.
-class CharacterScripts final : public CharacterVisitor {
+class CharacterScripts final : public ScriptCarrierVisitor {
  public:
   CharacterScripts(TextOutput* output, const PrintOptions& options) : output_(output), options_(options) {}
 
@@ -175,21 +176,6 @@ class CharacterScripts final : public CharacterVisitor {
     DecompileSprite(sprite, output_, options_);
     Carried = true;
   }
-  void Visit(DefineShapeTag&) override {}
-  void Visit(DefineMorphShapeTag&) override {}
-  void Visit(DefineBitsTag&) override {}
-  void Visit(DefineBitsJpeg2Tag&) override {}
-  void Visit(DefineBitsJpeg3Tag&) override {}
-  void Visit(DefineBitsLosslessTag&) override {}
-  void Visit(DefineBitsLossless2Tag&) override {}
-  void Visit(DefineFontTag&) override {}
-  void Visit(DefineFont2Tag&) override {}
-  void Visit(DefineTextTag&) override {}
-  void Visit(DefineEditTextTag&) override {}
-  void Visit(tDefineSoundTag&) override {}
-  void Visit(DefineMovieTag&) override {}
-  void Visit(DefineVideoStreamTag&) override {}
-  void Visit(ImportAssetsTag&) override {}
 
  private:
   TextOutput* output_;

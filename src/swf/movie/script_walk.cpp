@@ -53,7 +53,7 @@ std::string IdOf(const Tag& chr) { return std::to_string(chr.ChrID); }
 
 // The scripts a character carries itself, each under its place: a sprite's
 // timeline, a button's actions.
-class CarriedScriptWalk final : public CharacterVisitor {
+class CarriedScriptWalk final : public ScriptCarrierVisitor {
  public:
   explicit CarriedScriptWalk(const ScriptVisitor& visit) : visit_(visit) {}
 
@@ -65,21 +65,6 @@ class CarriedScriptWalk final : public CharacterVisitor {
       visit_("button " + IdOf(button) + " on (" + ButtonCondToEvents(cond->Condition, true) + ")", *cond->Script);
     }
   }
-  void Visit(DefineShapeTag&) override {}
-  void Visit(DefineMorphShapeTag&) override {}
-  void Visit(DefineBitsTag&) override {}
-  void Visit(DefineBitsJpeg2Tag&) override {}
-  void Visit(DefineBitsJpeg3Tag&) override {}
-  void Visit(DefineBitsLosslessTag&) override {}
-  void Visit(DefineBitsLossless2Tag&) override {}
-  void Visit(DefineFontTag&) override {}
-  void Visit(DefineFont2Tag&) override {}
-  void Visit(DefineTextTag&) override {}
-  void Visit(DefineEditTextTag&) override {}
-  void Visit(tDefineSoundTag&) override {}
-  void Visit(DefineMovieTag&) override {}
-  void Visit(DefineVideoStreamTag&) override {}
-  void Visit(ImportAssetsTag&) override {}
 
  private:
   const ScriptVisitor& visit_;
@@ -87,7 +72,7 @@ class CarriedScriptWalk final : public CharacterVisitor {
 
 // The kinds of script a character carries itself; a sprite's timeline is read
 // only when they are asked.
-class CarriedScripts final : public CharacterVisitor {
+class CarriedScripts final : public ScriptCarrierVisitor {
  public:
   explicit CarriedScripts(uint8_t asked) : asked_(asked) {}
 
@@ -98,21 +83,6 @@ class CarriedScripts final : public CharacterVisitor {
   void Visit(DefineSpriteTag& sprite) override {
     if (asked_ & (kScriptsFrame | kScriptsClip)) Flags = sprite.Frames ? sprite.Frames->GetScriptFlags() : 0;
   }
-  void Visit(DefineShapeTag&) override {}
-  void Visit(DefineMorphShapeTag&) override {}
-  void Visit(DefineBitsTag&) override {}
-  void Visit(DefineBitsJpeg2Tag&) override {}
-  void Visit(DefineBitsJpeg3Tag&) override {}
-  void Visit(DefineBitsLosslessTag&) override {}
-  void Visit(DefineBitsLossless2Tag&) override {}
-  void Visit(DefineFontTag&) override {}
-  void Visit(DefineFont2Tag&) override {}
-  void Visit(DefineTextTag&) override {}
-  void Visit(DefineEditTextTag&) override {}
-  void Visit(tDefineSoundTag&) override {}
-  void Visit(DefineMovieTag&) override {}
-  void Visit(DefineVideoStreamTag&) override {}
-  void Visit(ImportAssetsTag&) override {}
 
  private:
   const uint8_t asked_;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "actions/act_script.h"
+#include "swf/core/char_visitor.h"
 
 namespace quintra {
 
@@ -31,5 +32,28 @@ constexpr uint8_t kScriptsAny = kScriptsFrame | kScriptsClip | kScriptsButton;
 // The flags of `chr` among those `asked`, 0 for none: a sprite's timeline is
 // read only when a sprite's flags are asked.
 uint8_t CharacterScriptFlags(Tag* chr, uint8_t asked = kScriptsAny);
+
+// A visitor of the characters that carry scripts of their own: buttons and
+// sprites say what they do; every other class carries none and is passed by
+// here. A new character class stops the build at each such visitor until it
+// is passed by here or given its Visit in each of them.
+class ScriptCarrierVisitor : public CharacterVisitor {
+ public:
+  void Visit(DefineShapeTag&) override {}
+  void Visit(DefineMorphShapeTag&) override {}
+  void Visit(DefineBitsTag&) override {}
+  void Visit(DefineBitsJpeg2Tag&) override {}
+  void Visit(DefineBitsJpeg3Tag&) override {}
+  void Visit(DefineBitsLosslessTag&) override {}
+  void Visit(DefineBitsLossless2Tag&) override {}
+  void Visit(DefineFontTag&) override {}
+  void Visit(DefineFont2Tag&) override {}
+  void Visit(DefineTextTag&) override {}
+  void Visit(DefineEditTextTag&) override {}
+  void Visit(tDefineSoundTag&) override {}
+  void Visit(DefineMovieTag&) override {}
+  void Visit(DefineVideoStreamTag&) override {}
+  void Visit(ImportAssetsTag&) override {}
+};
 
 }  // namespace quintra
