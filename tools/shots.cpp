@@ -224,23 +224,22 @@ void ShootSheets(TMainForm* main) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) sub->showMaximized();
   struct Page {
     Sheet Of;
-    ListViewId List;
     const char* Name;
   };
-  const Page pages[] = {{Sheet::Timeline, kFramesList, "sheet-timeline"},
-                        {Sheet::Frames, kFramesList, "sheet-frames"},
-                        {Sheet::Library, kLibraryList, "sheet-library"},
-                        {Sheet::InstanceNames, kInstanceNamesList, "sheet-instance-names"},
-                        {Sheet::FrameLabels, kFrameLabelsList, "sheet-frame-labels"},
-                        {Sheet::ActionScripts, kActionScriptsList, "sheet-actionscripts"},
-                        {Sheet::SpecialTags, kSpecialTagsList, "sheet-special-tags"}};
+  const Page pages[] = {{Sheet::Timeline, "sheet-timeline"},
+                        {Sheet::Frames, "sheet-frames"},
+                        {Sheet::Library, "sheet-library"},
+                        {Sheet::InstanceNames, "sheet-instance-names"},
+                        {Sheet::FrameLabels, "sheet-frame-labels"},
+                        {Sheet::ActionScripts, "sheet-actionscripts"},
+                        {Sheet::SpecialTags, "sheet-special-tags"}};
   for (const Page& page : pages) {
     if (!w->Tabs()->isTabVisible(TabOf(page.Of))) {
       std::printf("(%s: the movie has nothing for this sheet)\n", page.Name);
       continue;
     }
     w->SetActivePage(page.Of);
-    SheetModel* model = w->ListModel(page.List);
+    SheetModel* model = w->ListModel(page.Of);  // nil on the Timeline
     if (page.Of == Sheet::Timeline) {
       w->TimelinePane()->SetSelection(1, 1, 1, 1, false, false);
     } else if (page.Of == Sheet::Frames) {
@@ -249,11 +248,11 @@ void ShootSheets(TMainForm* main) {
       const int tries = std::min(model->Count(), 1000);
       bool placed = false;
       for (int i = 0; i < tries && !placed; ++i) {
-        w->SelectRowIn(kFramesList, model->RowAt(i));
-        placed = w->ListModel(kLayersList)->Count() > 0;
+        w->SelectRowIn(Sheet::Frames, model->RowAt(i));
+        placed = w->ListModel(Sheet::Layers)->Count() > 0;
       }
-      if (!placed) w->SelectRowIn(kFramesList, model->RowAt(0));
-      w->SelectRowIn(kLayersList, w->ListModel(kLayersList)->RowAt(0));
+      if (!placed) w->SelectRowIn(Sheet::Frames, model->RowAt(0));
+      w->SelectRowIn(Sheet::Layers, w->ListModel(Sheet::Layers)->RowAt(0));
     } else {
       BaseObj* row = model->RowAt(0);
       for (int i = 0; i < model->Count(); ++i) {
@@ -264,7 +263,7 @@ void ShootSheets(TMainForm* main) {
           break;
         }
       }
-      w->SelectRowIn(page.List, row);
+      w->SelectRowIn(page.Of, row);
     }
     FlushDeferredUpdate();
     Save(main, page.Name);

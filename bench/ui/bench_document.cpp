@@ -42,11 +42,11 @@ void BM_OpenLargestCorpusMovieInWindow(benchmark::State& state) {
   TSwfForm window;
   for (auto _ : state) {
     window.LoadSwf(path);
-    benchmark::DoNotOptimize(window.ListModel(kLibraryList)->Count());
+    benchmark::DoNotOptimize(window.ListModel(Sheet::Library)->Count());
   }
   state.SetLabel(std::filesystem::path(path).filename().string() + ", " +
-                 std::to_string(window.ListModel(kFramesList)->Count()) + " frame rows, " +
-                 std::to_string(window.ListModel(kLibraryList)->Count()) + " library rows");
+                 std::to_string(window.ListModel(Sheet::Frames)->Count()) + " frame rows, " +
+                 std::to_string(window.ListModel(Sheet::Library)->Count()) + " library rows");
   CancelDeferredUpdate();
   ClearErrorLog();
 }
@@ -65,7 +65,7 @@ void BM_OpenSyntheticMovieInWindow(benchmark::State& state) {
     window.OpenFlash(movie.release());
     FlushDeferredUpdate();
   }
-  if (window.ListModel(kFramesList)->Count() != frames) state.SkipWithError("wrong frame count");
+  if (window.ListModel(Sheet::Frames)->Count() != frames) state.SkipWithError("wrong frame count");
   state.SetComplexityN(frames);
   CancelDeferredUpdate();
   ClearErrorLog();
@@ -79,19 +79,19 @@ void BM_SelectLastFrame(benchmark::State& state) {
   UseTemporaryAppDir();
   TSwfForm window;
   window.OpenFlash(bench::LayeredMovie(frames, 4).release());
-  SheetModel* model = window.ListModel(kFramesList);
+  SheetModel* model = window.ListModel(Sheet::Frames);
   BaseObj* first = model->RowAt(0);
   BaseObj* last = model->RowAt(model->Count() - 1);
   window.SetActivePage(Sheet::Frames);
   for (auto _ : state) {
     state.PauseTiming();
-    window.SelectRowIn(kFramesList, first);
+    window.SelectRowIn(Sheet::Frames, first);
     FlushDeferredUpdate();
     state.ResumeTiming();
-    window.SelectRowIn(kFramesList, last);
+    window.SelectRowIn(Sheet::Frames, last);
     FlushDeferredUpdate();
   }
-  if (window.ListModel(kLayersList)->Count() != bench::kLayers) state.SkipWithError("wrong layer count");
+  if (window.ListModel(Sheet::Layers)->Count() != bench::kLayers) state.SkipWithError("wrong layer count");
   state.SetComplexityN(frames);
   CancelDeferredUpdate();
   ClearErrorLog();
@@ -131,13 +131,13 @@ void BM_ShowLongScript(benchmark::State& state) {
   window.Actions().Colorize->setChecked(colour);
   window.View().Colorize = colour;
   window.SetActivePage(Sheet::ActionScripts);
-  SheetModel* model = window.ListModel(kActionScriptsList);
+  SheetModel* model = window.ListModel(Sheet::ActionScripts);
   if (model->Count() != 1) {
     state.SkipWithError("no script row");
     return;
   }
   BaseObj* row = model->RowAt(0);
-  window.SelectRowIn(kActionScriptsList, row);
+  window.SelectRowIn(Sheet::ActionScripts, row);
   FlushDeferredUpdate();
   // Without the main window nothing serves the view's update: it is run here.
   for (auto _ : state) UpdateViews(&window.View());

@@ -129,11 +129,11 @@ class DocumentStepsTest : public QObject {
       qtest::BoxWatch boxes(close, answer);
       QTest::qWait(800);
       QVERIFY2(boxes.Logs() == logs && boxes.Asks() == asks, qtest::Joined(boxes.Seen));
-      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ListView(kFramesList)));
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ListView(Sheet::Frames)));
 
       // Entering the list anew is the user's own step: it decodes again.
       w->ScriptPane()->setFocus(Qt::MouseFocusReason);
-      w->ListView(kFramesList)->setFocus(Qt::MouseFocusReason);
+      w->ListView(Sheet::Frames)->setFocus(Qt::MouseFocusReason);
       QTest::qWait(600);
       QVERIFY2(boxes.Logs() == 2 * logs && boxes.Asks() == 2 * asks, qtest::Joined(boxes.Seen));
     }
@@ -178,7 +178,7 @@ class DocumentStepsTest : public QObject {
       auto* w = dynamic_cast<TSwfForm*>(s.main->ActiveSwfWindow());
       QVERIFY(w);
       w->SetActivePage(Sheet::Library);
-      QVERIFY(w->SelectRowIn(kLibraryList, w->ListModel(kLibraryList)->RowAt(0)));
+      QVERIFY(w->SelectRowIn(Sheet::Library, w->ListModel(Sheet::Library)->RowAt(0)));
       FlushDeferredUpdate();
       QTest::qWait(300);
       fault = step("new window", [&] { w->ActionOpenSelectedNewExecute(false); });
@@ -214,7 +214,7 @@ class DocumentStepsTest : public QObject {
       TSwfForm* a = s.Open(s.dir.File("a.swf"));
       QVERIFY(a);
       QMdiSubWindow* subA = s.main->MdiArea()->activeSubWindow();
-      a->ListView(kFramesList)->setFocus();
+      a->ListView(Sheet::Frames)->setFocus();
       // Colour by symbol type, as Alt+Q on the grid does: an open legend
       // would not know yet.
       a->TimelinePane()->Frames1()->ColorMode = 1;

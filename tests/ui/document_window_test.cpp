@@ -59,8 +59,8 @@ constexpr const char* kSymbolMovie = "custom/button-events-menu-6.swf";
 std::string Corpus(const char* name) { return test::CorpusDir() + "/" + name; }
 
 // Selects `row` on its sheet as a click does and serves the deferred update.
-bool Select(TSwfForm* w, ListViewId id, BaseObj* row) {
-  w->SetActivePage(SheetOfList(id));
+bool Select(TSwfForm* w, Sheet id, BaseObj* row) {
+  w->SetActivePage(id);
   // From no selection, so that the row is selected anew even when it was.
   w->SelectRowIn(id, nullptr);
   const bool listed = w->SelectRowIn(id, row);
@@ -68,11 +68,11 @@ bool Select(TSwfForm* w, ListViewId id, BaseObj* row) {
   return listed;
 }
 
-BaseObj* FirstListed(TSwfForm* w, ListViewId id) { return w->ListModel(id)->RowAt(0); }
+BaseObj* FirstListed(TSwfForm* w, Sheet id) { return w->ListModel(id)->RowAt(0); }
 
 // The first listed library row whose tag has one of `codes`.
 BaseObj* LibraryRowOf(TSwfForm* w, std::initializer_list<TagCode> codes) {
-  SheetModel* m = w->ListModel(kLibraryList);
+  SheetModel* m = w->ListModel(Sheet::Library);
   for (int i = 0; i < m->Count(); ++i)
     if (auto* row = dynamic_cast<LibraryItem*>(m->RowAt(i)); row && row->Tag)
       for (TagCode code : codes)
@@ -83,7 +83,7 @@ BaseObj* LibraryRowOf(TSwfForm* w, TagCode code) { return LibraryRowOf(w, {code}
 const std::initializer_list<TagCode> kShapes = {TagCode::DefineShape, TagCode::DefineShape2, TagCode::DefineShape3};
 
 // The first script row listed on sheet `id` that `fits`, or null.
-ScriptItem* ScriptRowWhere(TSwfForm* w, ListViewId id, const std::function<bool(const ScriptItem&)>& fits) {
+ScriptItem* ScriptRowWhere(TSwfForm* w, Sheet id, const std::function<bool(const ScriptItem&)>& fits) {
   SheetModel* m = w->ListModel(id);
   for (int i = 0; i < m->Count(); ++i)
     if (auto* s = dynamic_cast<ScriptItem*>(m->RowAt(i)); s && fits(*s)) return s;
@@ -93,9 +93,9 @@ ScriptItem* ScriptRowWhere(TSwfForm* w, ListViewId id, const std::function<bool(
 // The Layers sheet lists the layers of the frame selected last: selects the
 // first frame that places something.
 void SelectFrameWithLayers(TSwfForm* w) {
-  SheetModel* frames = w->ListModel(kFramesList);
-  for (int i = 0; i < frames->Count() && w->ListModel(kLayersList)->Count() == 0; ++i)
-    Select(w, kFramesList, frames->RowAt(i));
+  SheetModel* frames = w->ListModel(Sheet::Frames);
+  for (int i = 0; i < frames->Count() && w->ListModel(Sheet::Layers)->Count() == 0; ++i)
+    Select(w, Sheet::Frames, frames->RowAt(i));
 }
 
 // What the script pane should show for the view selection's object.
@@ -170,22 +170,21 @@ class DocumentWindowTest : public QObject {
     // After loading, the first frame is selected on the Frames sheet.
     QCOMPARE(w->Tabs()->currentIndex(), TabOf(Sheet::Frames));
     FlushDeferredUpdate();
-    QVERIFY(w->SelectedRowOf(kFramesList));
-    QCOMPARE(v.SelectedRow, w->SelectedRowOf(kFramesList));
+    QVERIFY(w->SelectedRowOf(Sheet::Frames));
+    QCOMPARE(v.SelectedRow, w->SelectedRowOf(Sheet::Frames));
     QVERIFY(w->InfoList()->topLevelItemCount() > 0);
 
     int sheetsSeen = 0;
-    for (ListViewId id : {kFramesList, kLayersList, kLibraryList, kInstanceNamesList, kFrameLabelsList,
-                          kActionScriptsList, kSpecialTagsList}) {
+    for (Sheet id : kRowSheets) {
       const QString sheet = w->ListView(id)->objectName();
       SheetModel* model = w->ListModel(id);
-      ObjList* rows = w->Rows().List(SheetOfList(id));
+      ObjList* rows = w->Rows().List(id);
       QCOMPARE(w->ListView(id)->model()->rowCount(), model->Count());
-      if (id == kLibraryList || id > kLibraryList) {
+      if (id != Sheet::Frames && id != Sheet::Layers) {
         QVERIFY2(model->Count() == rows->Count, qPrintable(sheet));
-        QCOMPARE(w->Tabs()->isTabVisible(TabOf(SheetOfList(id))), rows->Count > 0);
+        QCOMPARE(w->Tabs()->isTabVisible(TabOf(id)), rows->Count > 0);
       }
-      if (id == kLayersList) SelectFrameWithLayers(w);
+      if (id == Sheet::Layers) SelectFrameWithLayers(w);
       if (model->Count() == 0) continue;
       ++sheetsSeen;
       // The first column names the row.
@@ -199,7 +198,7 @@ class DocumentWindowTest : public QObject {
       QVERIFY2(v.SelectedRow == row, qPrintable(sheet));
       // The property list shows beside the Timeline, Frames and Library
       // sheets.
-      if (id == kFramesList || id == kLayersList || id == kLibraryList) {
+      if (id == Sheet::Frames || id == Sheet::Layers || id == Sheet::Library) {
         QVERIFY2(!w->InfoCaption()->text().isEmpty(), qPrintable(sheet));
         QVERIFY2(w->InfoList()->topLevelItemCount() > 0, qPrintable(sheet));
       }
@@ -208,7 +207,7 @@ class DocumentWindowTest : public QObject {
         const QString shown = w->ScriptPane()->toPlainText();
         QVERIFY2(shown.contains(first), qPrintable(sheet + ": " + first + " not in " + shown.left(200)));
       }
-      if (id == kActionScriptsList) QVERIFY(!w->ScriptPane()->toPlainText().isEmpty());
+      if (id == Sheet::ActionScripts) QVERIFY(!w->ScriptPane()->toPlainText().isEmpty());
     }
     QVERIFY(sheetsSeen >= 3);
 
@@ -231,25 +230,25 @@ class DocumentWindowTest : public QObject {
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
-    SheetModel* names = w->ListModel(kInstanceNamesList);
+    SheetModel* names = w->ListModel(Sheet::InstanceNames);
     QVERIFY(names->Count() > 1);
     auto* last = dynamic_cast<InstanceNameItem*>(names->RowAt(names->Count() - 1));
     QVERIFY(last);
     w->SetActivePage(Sheet::InstanceNames);
     w->InstanceEdit()->setText(QString::fromStdString(last->Name));
-    QCOMPARE(w->SelectedRowOf(kInstanceNamesList), static_cast<BaseObj*>(last));
+    QCOMPARE(w->SelectedRowOf(Sheet::InstanceNames), static_cast<BaseObj*>(last));
     w->InstanceEdit()->setText("\x01no such name");
-    QCOMPARE(w->SelectedRowOf(kInstanceNamesList), names->RowAt(0));
+    QCOMPARE(w->SelectedRowOf(Sheet::InstanceNames), names->RowAt(0));
 
     // Name column twice: ascending, then descending.
-    Select(w, kInstanceNamesList, last);
-    emit w->ListView(kInstanceNamesList)->header()->sectionClicked(0);
+    Select(w, Sheet::InstanceNames, last);
+    emit w->ListView(Sheet::InstanceNames)->header()->sectionClicked(0);
     auto nameAt = [names](int i) {
       return QString::fromStdString(static_cast<InstanceNameItem*>(names->RowAt(i))->Name).toLower();
     };
     QVERIFY(nameAt(0) <= nameAt(names->Count() - 1));
-    QCOMPARE(w->SelectedRowOf(kInstanceNamesList), static_cast<BaseObj*>(last));
-    emit w->ListView(kInstanceNamesList)->header()->sectionClicked(0);
+    QCOMPARE(w->SelectedRowOf(Sheet::InstanceNames), static_cast<BaseObj*>(last));
+    emit w->ListView(Sheet::InstanceNames)->header()->sectionClicked(0);
     QVERIFY(nameAt(0) >= nameAt(names->Count() - 1));
     s.main->ActionCloseAllExecute();
   }
@@ -263,15 +262,15 @@ class DocumentWindowTest : public QObject {
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
     struct Case {
-      ListViewId From;
+      Sheet From;
       bool Alternative;
     };
-    const Case cases[] = {{kFramesList, false},        {kLayersList, false},   {kLayersList, true},
-                          {kLibraryList, false},       {kLibraryList, true},   {kInstanceNamesList, false},
-                          {kActionScriptsList, false}, {kSpecialTagsList, false}};
+    const Case cases[] = {{Sheet::Frames, false},        {Sheet::Layers, false},   {Sheet::Layers, true},
+                          {Sheet::Library, false},       {Sheet::Library, true},   {Sheet::InstanceNames, false},
+                          {Sheet::ActionScripts, false}, {Sheet::SpecialTags, false}};
     int traced = 0;
     for (const Case& c : cases) {
-      if (c.From == kLayersList) SelectFrameWithLayers(w);
+      if (c.From == Sheet::Layers) SelectFrameWithLayers(w);
       BaseObj* row = FirstListed(w, c.From);
       if (!row) continue;
       const QString what = w->ListView(c.From)->objectName() + (c.Alternative ? " (alternative)" : "");
@@ -280,15 +279,15 @@ class DocumentWindowTest : public QObject {
       w->TraceSelected(row, c.Alternative);
       FlushDeferredUpdate();
       const int tab = w->Tabs()->currentIndex();
-      if (tab == TabOf(SheetOfList(c.From)) && c.From != kFramesList && c.From != kLayersList) continue;  // nowhere to go
+      if (tab == TabOf(c.From) && c.From != Sheet::Frames && c.From != Sheet::Layers) continue;  // nowhere to go
       ++traced;
       const std::optional<Sheet> on = SheetOfTab(tab);
       if (on == Sheet::Timeline)
         QVERIFY2(w->TimelineSelection().X > 0, qPrintable(what));
       else if (on == Sheet::Frames)
-        QVERIFY2(w->SelectedRowOf(kFramesList), qPrintable(what));
+        QVERIFY2(w->SelectedRowOf(Sheet::Frames), qPrintable(what));
       else if (on == Sheet::Library)
-        QVERIFY2(w->SelectedRowOf(kLibraryList), qPrintable(what));
+        QVERIFY2(w->SelectedRowOf(Sheet::Library), qPrintable(what));
       else
         QFAIL(qPrintable(what + " traced to tab " + QString::number(tab)));
       QVERIFY2(w->View().SelectedRow, qPrintable(what));
@@ -314,13 +313,13 @@ class DocumentWindowTest : public QObject {
     s.main->show();
     TSwfForm* w = s.OpenBytes("long.swf", m.Show().End().Get());
     QVERIFY(w);
-    QVERIFY(Select(w, kInstanceNamesList, FirstListed(w, kInstanceNamesList)));
+    QVERIFY(Select(w, Sheet::InstanceNames, FirstListed(w, Sheet::InstanceNames)));
     QCoreApplication::processEvents();  // the sheet is laid out without the bottom panel
-    w->TraceSelected(w->SelectedRowOf(kInstanceNamesList), false);
+    w->TraceSelected(w->SelectedRowOf(Sheet::InstanceNames), false);
     FlushDeferredUpdate();
     QCoreApplication::processEvents();
     QCOMPARE(w->Tabs()->currentIndex(), TabOf(Sheet::Library));
-    QTreeView* library = w->ListView(kLibraryList);
+    QTreeView* library = w->ListView(Sheet::Library);
     const QRect row = library->visualRect(library->currentIndex());
     QVERIFY2(library->viewport()->rect().contains(row),
              qPrintable(QString("row at %1, list %2 high").arg(row.bottom()).arg(library->viewport()->height())));
@@ -341,12 +340,12 @@ class DocumentWindowTest : public QObject {
       QVERIFY2(back && back->MovieObj && back->MovieObj->Count >= 1, name.c_str());
     };
 
-    QVERIFY(Select(w, kFramesList, FirstListed(w, kFramesList)));
+    QVERIFY(Select(w, Sheet::Frames, FirstListed(w, Sheet::Frames)));
     w->SaveSelectedAs(s.dir.File("frame.swf"));
     reload(s.dir.File("frame.swf"));
     QCOMPARE(test::LoadBytes(test::ReadFileBytes(s.dir.File("frame.swf")))->MovieObj->Count, 1);
 
-    QVERIFY(Select(w, kLayersList, FirstListed(w, kLayersList)));
+    QVERIFY(Select(w, Sheet::Layers, FirstListed(w, Sheet::Layers)));
     QVERIFY(w->View().SaveObject && w->View().SaveObject->ObjID == kLayer);
     w->SaveSelectedAs(s.dir.File("layer.swf"));
     reload(s.dir.File("layer.swf"));
@@ -367,7 +366,7 @@ class DocumentWindowTest : public QObject {
       if (!row) continue;
       ++symbols;
       const int code = static_cast<int>(static_cast<LibraryItem*>(row)->Tag->Code);
-      QVERIFY(Select(w, kLibraryList, row));
+      QVERIFY(Select(w, Sheet::Library, row));
       const std::string name = s.dir.File("symbol" + std::to_string(code) + ".swf");
       w->SaveSelectedAs(name);
       reload(name);
@@ -394,7 +393,7 @@ class DocumentWindowTest : public QObject {
     BaseObj* shapeRow = LibraryRowOf(w, kShapes);
     QVERIFY(shapeRow);
     Tag* shape = static_cast<LibraryItem*>(shapeRow)->Tag;
-    QVERIFY(Select(w, kLibraryList, shapeRow));
+    QVERIFY(Select(w, Sheet::Library, shapeRow));
     w->ActionOpenSelectedNewExecute(true);
     TSwfForm* special = built();
     QVERIFY(special);
@@ -406,7 +405,7 @@ class DocumentWindowTest : public QObject {
     QVERIFY(!special->Actions().OpenSelectedNew->isEnabled());
     QVERIFY(!special->Actions().OpenSelectedNewSpecial->isEnabled());
 
-    QVERIFY(Select(w, kLibraryList, shapeRow));
+    QVERIFY(Select(w, Sheet::Library, shapeRow));
     w->ActionOpenSelectedNewExecute(false);
     TSwfForm* plain = built();
     QVERIFY(plain && !plain->Selection().Special);
@@ -414,19 +413,19 @@ class DocumentWindowTest : public QObject {
 
     BaseObj* spriteRow = LibraryRowOf(w, TagCode::DefineSprite);
     QVERIFY(spriteRow);
-    QVERIFY(Select(w, kLibraryList, spriteRow));
+    QVERIFY(Select(w, Sheet::Library, spriteRow));
     w->ActionOpenSelectedNewExecute(true);
     TSwfForm* sprite = built();
     QVERIFY(sprite && !sprite->Selection().Special && sprite->Selection().SpecialForm);
     QCOMPARE(sprite->Selection().SymbolID, int32_t(static_cast<LibraryItem*>(spriteRow)->Tag->ChrID));
     // The same sprite shown plainly: both windows say which is which.
-    QVERIFY(Select(w, kLibraryList, spriteRow));
+    QVERIFY(Select(w, Sheet::Library, spriteRow));
     w->ActionOpenSelectedNewExecute(false);
     TSwfForm* plainSprite = built();
     QVERIFY(plainSprite && plainSprite != sprite);
     QCOMPARE(sprite->windowTitle(), plainSprite->windowTitle() + " (Special)");
 
-    QVERIFY(Select(w, kLayersList, FirstListed(w, kLayersList)));
+    QVERIFY(Select(w, Sheet::Layers, FirstListed(w, Sheet::Layers)));
     const int32_t depth = w->View().RowDepth;
     w->ActionOpenSelectedNewExecute(false);
     TSwfForm* layer = built();
@@ -436,13 +435,13 @@ class DocumentWindowTest : public QObject {
 
     // A frame, twice: the second time the window that shows it comes
     // forward.
-    QVERIFY(Select(w, kFramesList, FirstListed(w, kFramesList)));
+    QVERIFY(Select(w, Sheet::Frames, FirstListed(w, Sheet::Frames)));
     w->ActionOpenSelectedNewExecute(false);
     const size_t windows = s.main->SwfWindows().size();
     SwfWindow* shown = s.main->ActiveSwfWindow();
     QVERIFY(shown != w);
     s.main->MdiArea()->setActiveSubWindow(first);
-    QVERIFY(Select(w, kFramesList, FirstListed(w, kFramesList)));
+    QVERIFY(Select(w, Sheet::Frames, FirstListed(w, Sheet::Frames)));
     w->ActionOpenSelectedNewExecute(false);
     QCOMPARE(s.main->SwfWindows().size(), windows);
     QCOMPARE(s.main->ActiveSwfWindow(), shown);
@@ -462,10 +461,10 @@ class DocumentWindowTest : public QObject {
     QCOMPARE(special->text(), QString("Open in N&ew Window Special"));
     int checked = 0;
     for (int kind : {int(kScriptButton), int(kScriptClip)}) {
-      BaseObj* row = ScriptRowWhere(w, kActionScriptsList, [kind](const ScriptItem& r) { return r.Kind == kind; });
+      BaseObj* row = ScriptRowWhere(w, Sheet::ActionScripts, [kind](const ScriptItem& r) { return r.Kind == kind; });
       if (!row) continue;
       ++checked;
-      QVERIFY(Select(w, kActionScriptsList, row));
+      QVERIFY(Select(w, Sheet::ActionScripts, row));
       emit menu->aboutToShow();
       w->ActionListUpdate();
       QCOMPARE(special->isEnabled(), kind == kScriptButton);
@@ -483,7 +482,7 @@ class DocumentWindowTest : public QObject {
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
-    QAbstractItemModel* model = w->ListView(kSpecialTagsList)->model();
+    QAbstractItemModel* model = w->ListView(Sheet::SpecialTags)->model();
     QVERIFY(model->rowCount() > 0);
     const QModelIndex box = model->index(0, 0);
     QCOMPARE(model->data(box, Qt::CheckStateRole).toInt(), int(Qt::Checked));
@@ -515,7 +514,7 @@ class DocumentWindowTest : public QObject {
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
 
-    QVERIFY(Select(w, kLibraryList, FirstListed(w, kLibraryList)));
+    QVERIFY(Select(w, Sheet::Library, FirstListed(w, Sheet::Library)));
     auto shown = CatchWindow();
     w->ActionHexViewExecute();
     QCOMPARE(*shown, QString("hex view: QTR Internal Hex Viewer"));
@@ -530,9 +529,9 @@ class DocumentWindowTest : public QObject {
     QVERIFY2(qtest::ReadAll(s.dir.File("report.txt")).find(kReportSeparatorText) != std::string::npos,
              "no report written");
 
-    SheetModel* scripts = w->ListModel(kActionScriptsList);
+    SheetModel* scripts = w->ListModel(Sheet::ActionScripts);
     QVERIFY(scripts->Count() > 0);
-    QVERIFY(Select(w, kActionScriptsList, scripts->RowAt(0)));
+    QVERIFY(Select(w, Sheet::ActionScripts, scripts->RowAt(0)));
     ChooseFile(s.dir.File("script.txt"));
     w->ActionSaveTextExecute();
     QVERIFY(!qtest::ReadAll(s.dir.File("script.txt")).empty());
@@ -563,9 +562,9 @@ class DocumentWindowTest : public QObject {
     QVERIFY(w);
     // A frame with a script is what each command writes.
     BaseObj* frameScript =
-        ScriptRowWhere(w, kActionScriptsList, [](const ScriptItem& r) { return r.Kind == kScriptFrame && !r.Owner; });
+        ScriptRowWhere(w, Sheet::ActionScripts, [](const ScriptItem& r) { return r.Kind == kScriptFrame && !r.Owner; });
     QVERIFY(frameScript);
-    QVERIFY(Select(w, kActionScriptsList, frameScript));
+    QVERIFY(Select(w, Sheet::ActionScripts, frameScript));
     auto run = [&](const std::string& name) {
       switch (command) {
         case 0: w->SaveSwf(name); break;
@@ -605,10 +604,10 @@ class DocumentWindowTest : public QObject {
                                   .End()
                                   .Get());
     QVERIFY(w);
-    SheetModel* scripts = w->ListModel(kActionScriptsList);
+    SheetModel* scripts = w->ListModel(Sheet::ActionScripts);
     QCOMPARE(scripts->Count(), 1);
     ClearErrorLog();
-    QVERIFY(Select(w, kActionScriptsList, scripts->RowAt(0)));
+    QVERIFY(Select(w, Sheet::ActionScripts, scripts->RowAt(0)));
     QVERIFY(w->View().ScriptObject);
     QVERIFY2(w->ScriptPane()->toPlainText().contains("stop();"), qPrintable(w->ScriptPane()->toPlainText()));
     QVERIFY2(ErrorLog.empty(), ErrorLog.empty() ? "" : ErrorLog.front().c_str());
@@ -625,8 +624,8 @@ class DocumentWindowTest : public QObject {
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
     SelectFrameWithLayers(w);
-    QVERIFY(Select(w, kLayersList, FirstListed(w, kLayersList)));
-    QTreeView* info = w->ListView(kObjInfoList);
+    QVERIFY(Select(w, Sheet::Layers, FirstListed(w, Sheet::Layers)));
+    QTreeView* info = w->InfoList();
     QVERIFY(info->model()->rowCount() > 5);
     for (int r = 0; r < info->model()->rowCount(); ++r) {
       const QModelIndex name = info->model()->index(r, 0);

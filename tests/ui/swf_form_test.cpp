@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 #include <filesystem>
+#include <fstream>
 
 #include "decompiler/text/mytext.h"
 #include "document/timeline_model.h"
@@ -118,7 +119,7 @@ class SwfFormTest : public QObject {
       w.Actions().LibraryFilter[kShowButtons]->setChecked(false);
       w.Actions().ShowUnmodFrames->setChecked(false);
       w.Actions().Pcode->setChecked(true);
-      w.SetColumnWidth(kLibraryList, 2, 77);
+      w.SetColumnWidth(Sheet::Library, 2, 77);
       w.SaveSettings();
     }
     IniFile ini = SettingsFile();
@@ -128,6 +129,21 @@ class SwfFormTest : public QObject {
     QCOMPARE(ini.ReadString(kSectionSwf, "PcodeMode", "?"), std::string("1"));
     QCOMPARE(ini.ReadInteger(kSectionSwf, "LibraryListViewColumn2Width", 0), 77);
     QCOMPARE(ini.ReadInteger(kSectionSwf, "ObjInfoListViewColumn1Width", 0), 103);
+    {
+      // Stored files keep the column widths list by list in this order.
+      std::ifstream file(SettingsFilePath());
+      std::vector<std::string> lists;
+      int keys = 0;
+      for (std::string line; std::getline(file, line);) {
+        const size_t at = line.find("ListViewColumn");
+        if (at == std::string::npos) continue;
+        ++keys;
+        if (lists.empty() || lists.back() != line.substr(0, at)) lists.push_back(line.substr(0, at));
+      }
+      QCOMPARE(lists, std::vector<std::string>({"Frames", "Layers", "Library", "InstanceNames", "FrameLabels",
+                                                "ActionScripts", "SpecialTags", "ObjInfo"}));
+      QCOMPARE(keys, 31);
+    }
     QCOMPARE(ini.ReadString(kSectionSwf, "FontName", "?"), std::string("MS Sans Serif"));
     QCOMPARE(ini.ReadInteger(kSectionSwf, "FontHeight", 0), -11);
     QCOMPARE(ini.ReadInteger(kSectionSwf, "WindowState", -1), 0);
@@ -137,7 +153,7 @@ class SwfFormTest : public QObject {
       QVERIFY(!w.Actions().ShowUnmodFrames->isChecked());
       QVERIFY(w.Actions().Pcode->isChecked());
       QCOMPARE(w.View().PcodeMode, uint8_t(1));
-      QCOMPARE(w.ColumnWidth(kLibraryList, 2), 77);
+      QCOMPARE(w.ColumnWidth(Sheet::Library, 2), 77);
       // A read-only file is left as it is.
       w.Actions().LibraryFilter[kShowButtons]->setChecked(true);
       fs::permissions(SettingsFilePath(), fs::perms::owner_read, fs::perm_options::replace);
@@ -287,7 +303,7 @@ class SwfFormTest : public QObject {
     for (int f = 0; f < 20000; ++f) m.Show();
     TSwfForm* w = s.OpenBytes("long.swf", m.End().Get());
     QVERIFY(w);
-    QTreeView* frames = w->ListView(kFramesList);
+    QTreeView* frames = w->ListView(Sheet::Frames);
     QVERIFY(frames->isVisible());
     const int rows = frames->model()->rowCount();
     QCOMPARE(rows, 20000);

@@ -659,8 +659,8 @@ void TSwfForm::TabsChange() {
   // The lists take their new height now, not when the event loop next runs:
   // a row scrolled into view before that (a trace) would end up below it.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  for (int i = kFramesList; i <= kSpecialTagsList; ++i)
-    if (sheet && TabOf(SheetOfList(static_cast<ListViewId>(i))) == TabOf(*sheet)) FitColumns(static_cast<ListViewId>(i));
+  for (Sheet listed : kRowSheets)
+    if (sheet && TabOf(listed) == TabOf(*sheet)) FitColumns(listed);
   UpdateSelection(kUpdateAll);
   if (sheet == Sheet::Timeline) tlForm1_->Frames1()->setFocus();
 }

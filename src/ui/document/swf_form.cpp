@@ -59,20 +59,10 @@ SymbolMovieSaver SaveSymbolMovie = [](Tag* tag, const std::string& fileName, int
 
 namespace {
 
-// A list view's settings name and columns, from the document's column table.
-const char* ListViewName(ListViewId id) {
-  return id == kObjInfoList ? InfoListViewName() : SheetListViewName(SheetOfList(id));
-}
-const std::vector<SheetColumn>& ColumnsOf(ListViewId id) {
-  return id == kObjInfoList ? InfoColumns() : SheetColumns(SheetOfList(id));
-}
-// The widths of a list view's columns before any settings, or (`fallback`)
-// when the settings cannot be read.
-std::vector<int> DefaultWidths(ListViewId id, bool fallback) {
+// The widths of a list view's columns before any settings.
+std::vector<int> DefaultWidths(const std::vector<SheetColumn>& columns) {
   std::vector<int> widths;
-  for (const SheetColumn& column : ColumnsOf(id)) widths.push_back(column.DefaultWidth);
-  if (fallback && id != kObjInfoList)
-    for (size_t c = 0; c < widths.size(); ++c) widths[c] = ColumnFallbackWidth(SheetOfList(id), static_cast<int>(c));
+  for (const SheetColumn& column : columns) widths.push_back(column.DefaultWidth);
   return widths;
 }
 
@@ -145,7 +135,18 @@ bool SavesInSpecialForm(uint16_t code) { return ChrFactsOf(TagCode{code}).Form =
 TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   setMinimumSize(320, 240);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  for (int i = 0; i < kListViewCount; ++i) widths_[i] = DefaultWidths(static_cast<ListViewId>(i), false);
+  // The names and columns of the list views from the document's column table.
+  for (Sheet sheet : kRowSheets) {
+    ListColumns& list = sheetLists_[Slot(sheet)];
+    list.Name = SheetListViewName(sheet);
+    list.Columns = &SheetColumns(sheet);
+    for (size_t c = 0; c < list.Columns->size(); ++c)
+      list.FallbackWidths.push_back(ColumnFallbackWidth(sheet, static_cast<int>(c)));
+  }
+  propertyList_.Name = InfoListViewName();
+  propertyList_.Columns = &InfoColumns();
+  propertyList_.FallbackWidths = DefaultWidths(InfoColumns());
+  for (ListColumns* list : ListsInSettingsOrder()) list->Widths = DefaultWidths(*list->Columns);
   flash_ = NewObj<Flash>(nullptr);
   timeline_ = std::make_unique<ttimelineinfo>();
   view_ = NewObj<ViewSelection>(nullptr);
@@ -380,15 +381,18 @@ void TSwfForm::BuildLayout() {
   tabs_ = new QTabWidget(mainSplit_);
   tabs_->setObjectName("Tabs");
   tabs_->setMinimumHeight(90);
-  auto makeList = [this, &formFont](ListViewId id, QWidget* parent) {
-    QTreeView* v = id == kObjInfoList ? new QTreeWidget(parent) : new QTreeView(parent);
-    v->setObjectName(ListViewName(id));
-    if (id != kObjInfoList) {
-      models_[id] = new SheetModel(SheetOfList(id), v);
-      v->setModel(models_[id]);
+  // A sheet's list gets its model; the property list (nil sheet) fills its
+  // items itself.
+  auto makeList = [this, &formFont](std::optional<Sheet> sheet, QWidget* parent) {
+    QTreeView* v = sheet ? new QTreeView(parent) : new QTreeWidget(parent);
+    ListColumns& list = sheet ? sheetLists_[Slot(*sheet)] : propertyList_;
+    v->setObjectName(list.Name);
+    if (sheet) {
+      SheetModel* model = models_[Slot(*sheet)] = new SheetModel(*sheet, v);
+      v->setModel(model);
       v->setIconSize(QSize(kSymbolIconSize, kSymbolIconSize));
       v->setAllColumnsShowFocus(true);
-      v->header()->setSectionsClickable(SheetSortable(SheetOfList(id)));
+      v->header()->setSectionsClickable(SheetSortable(*sheet));
       v->header()->setSortIndicatorShown(false);
       v->header()->setStretchLastSection(false);
     }
@@ -412,7 +416,7 @@ void TSwfForm::BuildLayout() {
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     v->setPalette(pal);
     v->installEventFilter(this);
-    lists_[id] = v;
+    list.View = v;
     return v;
   };
 
@@ -430,8 +434,8 @@ void TSwfForm::BuildLayout() {
   auto* fl = new QHBoxLayout(sheetFrames);
   fl->setContentsMargins(0, 0, 0, 0);
   framesSplit_ = new QSplitter(Qt::Horizontal, sheetFrames);
-  makeList(kFramesList, framesSplit_);
-  makeList(kLayersList, framesSplit_);
+  makeList(Sheet::Frames, framesSplit_);
+  makeList(Sheet::Layers, framesSplit_);
   framesSplit_->setStretchFactor(1, 1);
   fl->addWidget(framesSplit_);
   tabs_->addTab(sheetFrames, "F&rames");
@@ -447,17 +451,17 @@ void TSwfForm::BuildLayout() {
   libraryToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   for (QAction* filter : a.LibraryFilter) libraryToolBar_->addAction(filter);
   ll->addWidget(libraryToolBar_);
-  ll->addWidget(makeList(kLibraryList, sheetLibrary), 1);
+  ll->addWidget(makeList(Sheet::Library, sheetLibrary), 1);
   tabs_->addTab(sheetLibrary, "&Library");
 
-  auto searchSheet = [&](const char* sheetName, ListViewId id, QLineEdit*& edit, const char* editName,
+  auto searchSheet = [&](const char* sheetName, Sheet shows, QLineEdit*& edit, const char* editName,
                          const char* caption) {
     auto* sheet = new QWidget;
     sheet->setObjectName(sheetName);
     auto* l = new QVBoxLayout(sheet);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
-    l->addWidget(makeList(id, sheet), 1);
+    l->addWidget(makeList(shows, sheet), 1);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(4, 0, 4, 2);
     auto* label = new QLabel("Search :", sheet);
@@ -468,19 +472,19 @@ void TSwfForm::BuildLayout() {
     l->addLayout(row);
     tabs_->addTab(sheet, caption);
   };
-  searchSheet("SheetInstanceNames", kInstanceNamesList, instanceEdit_, "InstanceEdit", "&Instance names");
-  searchSheet("SheetFrameLabels", kFrameLabelsList, frameLabelsEdit_, "FrameLabelsEdit", "Frame La&bels");
+  searchSheet("SheetInstanceNames", Sheet::InstanceNames, instanceEdit_, "InstanceEdit", "&Instance names");
+  searchSheet("SheetFrameLabels", Sheet::FrameLabels, frameLabelsEdit_, "FrameLabelsEdit", "Frame La&bels");
 
-  auto plainSheet = [&](const char* sheetName, ListViewId id, const char* caption) {
+  auto plainSheet = [&](const char* sheetName, Sheet shows, const char* caption) {
     auto* sheet = new QWidget;
     sheet->setObjectName(sheetName);
     auto* l = new QVBoxLayout(sheet);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(makeList(id, sheet));
+    l->addWidget(makeList(shows, sheet));
     tabs_->addTab(sheet, caption);
   };
-  plainSheet("SheetActionScripts", kActionScriptsList, "&Actionscripts");
-  plainSheet("SheetSpecialTags", kSpecialTagsList, "&Special Tags");
+  plainSheet("SheetActionScripts", Sheet::ActionScripts, "&Actionscripts");
+  plainSheet("SheetSpecialTags", Sheet::SpecialTags, "&Special Tags");
   tabs_->setCurrentIndex(TabOf(Sheet::Frames));
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { TabsChange(); });
 
@@ -521,7 +525,7 @@ void TSwfForm::BuildLayout() {
   cl->addWidget(infoImage_);
   cl->addWidget(infoCap_, 1);
   rl->addWidget(capRow);
-  infoList_ = static_cast<QTreeWidget*>(makeList(kObjInfoList, panelRight_));
+  infoList_ = static_cast<QTreeWidget*>(makeList(std::nullopt, panelRight_));
   QStringList infoCaptions;
   for (const SheetColumn& column : InfoColumns()) infoCaptions << column.Caption;
   infoList_->setHeaderLabels(infoCaptions);
@@ -538,7 +542,7 @@ void TSwfForm::BuildLayout() {
   tlForm1_->Frames1()->OnFrameLabelOver = [this](int32_t frame, QString& label) {
     label = ModelText(FrameLabelText(frame), MovieVersion());
   };
-  for (int i = 0; i < kListViewCount; ++i) ApplyColumnWidths(static_cast<ListViewId>(i));
+  for (const ListColumns* list : ListsInSettingsOrder()) ApplyColumnWidths(*list);
   ConnectLists();
 }
 
@@ -656,13 +660,16 @@ void TSwfForm::BuildPopupMenus() {
   popups_.Properties = make("PopupMenuInfo");
   popups_.Properties->addAction(a.CopyValue);
 
-  const std::pair<ListViewId, QMenu*> owners[] = {
-      {kFramesList, popups_.Frames},          {kLayersList, popups_.Layers},
-      {kLibraryList, popups_.Library},        {kActionScriptsList, popups_.Scripts},
-      {kInstanceNamesList, popups_.InstanceNames}, {kFrameLabelsList, popups_.FrameLabels},
-      {kSpecialTagsList, popups_.SpecialTags}, {kObjInfoList, popups_.Properties}};
-  for (const auto& [id, menu] : owners) {
-    QTreeView* list = lists_[id];
+  const std::pair<QTreeView*, QMenu*> owners[] = {
+      {ListView(Sheet::Frames), popups_.Frames},
+      {ListView(Sheet::Layers), popups_.Layers},
+      {ListView(Sheet::Library), popups_.Library},
+      {ListView(Sheet::ActionScripts), popups_.Scripts},
+      {ListView(Sheet::InstanceNames), popups_.InstanceNames},
+      {ListView(Sheet::FrameLabels), popups_.FrameLabels},
+      {ListView(Sheet::SpecialTags), popups_.SpecialTags},
+      {infoList_, popups_.Properties}};
+  for (const auto& [list, menu] : owners) {
     connect(list, &QWidget::customContextMenuRequested, this, [list, menu](const QPoint& p) {
       menu->popup(list->viewport()->mapToGlobal(p));
     });
@@ -682,45 +689,51 @@ void TSwfForm::BuildPopupMenus() {
 
 // ---- settings ----
 
-int TSwfForm::ColumnWidth(ListViewId id, int column) const {
-  const auto& w = widths_[id];
+std::array<TSwfForm::ListColumns*, kRowSheetCount + 1> TSwfForm::ListsInSettingsOrder() {
+  std::array<ListColumns*, kRowSheetCount + 1> lists{};
+  for (Sheet sheet : kRowSheets) lists[Slot(sheet)] = &sheetLists_[Slot(sheet)];
+  lists[kRowSheetCount] = &propertyList_;
+  return lists;
+}
+
+int TSwfForm::ColumnWidth(Sheet sheet, int column) const {
+  if (!HasRows(sheet)) return 0;
+  const auto& w = sheetLists_[Slot(sheet)].Widths;
   return column >= 0 && column < static_cast<int>(w.size()) ? w[static_cast<size_t>(column)] : 0;
 }
 
-void TSwfForm::SetColumnWidth(ListViewId id, int column, int width) {
-  auto& w = widths_[id];
-  if (column < 0 || column >= static_cast<int>(w.size())) return;
-  w[static_cast<size_t>(column)] = width;
-  ApplyColumnWidths(id);
+void TSwfForm::SetColumnWidth(Sheet sheet, int column, int width) {
+  if (!HasRows(sheet)) return;
+  ListColumns& list = sheetLists_[Slot(sheet)];
+  if (column < 0 || column >= static_cast<int>(list.Widths.size())) return;
+  list.Widths[static_cast<size_t>(column)] = width;
+  ApplyColumnWidths(list);
 }
 
-void TSwfForm::ApplyColumnWidths(ListViewId id) {
-  QTreeView* v = lists_[id];
-  if (!v) return;
-  QHeaderView* h = v->header();
+void TSwfForm::ApplyColumnWidths(const ListColumns& list) {
+  if (!list.View) return;
+  QHeaderView* h = list.View->header();
   h->setStretchLastSection(false);
-  const auto& w = widths_[id];
+  const auto& w = list.Widths;
   for (int c = 0; c < static_cast<int>(w.size()) && c < h->count(); ++c) h->resizeSection(c, w[static_cast<size_t>(c)]);
 }
 
 void TSwfForm::SyncColumnWidths() {
-  for (int i = 0; i < kListViewCount; ++i) {
-    QHeaderView* h = lists_[i]->header();
-    auto& w = widths_[i];
+  for (ListColumns* list : ListsInSettingsOrder()) {
+    QHeaderView* h = list->View->header();
+    auto& w = list->Widths;
     for (int c = 0; c < static_cast<int>(w.size()) && c < h->count(); ++c)
       w[static_cast<size_t>(c)] = h->sectionSize(c);
   }
 }
 
 void TSwfForm::ReadColumnWidths(const IniFile& ini) {
-  for (int i = 0; i < kListViewCount; ++i) {
-    auto& w = widths_[i];
-    for (int c = 0; c < static_cast<int>(w.size()); ++c) {
-      const auto id = static_cast<ListViewId>(i);
-      w[static_cast<size_t>(c)] = ini.ReadInteger(kSectionSwf, ColumnSettingsKey(ListViewName(id), c),
-                                                  ColumnsOf(id)[static_cast<size_t>(c)].DefaultWidth);
-    }
-    ApplyColumnWidths(static_cast<ListViewId>(i));
+  for (ListColumns* list : ListsInSettingsOrder()) {
+    auto& w = list->Widths;
+    for (int c = 0; c < static_cast<int>(w.size()); ++c)
+      w[static_cast<size_t>(c)] = ini.ReadInteger(kSectionSwf, ColumnSettingsKey(list->Name, c),
+                                                  (*list->Columns)[static_cast<size_t>(c)].DefaultWidth);
+    ApplyColumnWidths(*list);
   }
 }
 
@@ -761,9 +774,9 @@ void TSwfForm::SetFallbackSettings() {
     Frame()->resize(initialSize_);
   }
   SetPanelSizes(kDefaultPanelBotHeight, kDefaultPanelRightWidth, kDefaultFramesWidth);
-  for (int i = 0; i < kListViewCount; ++i) {
-    widths_[i] = DefaultWidths(static_cast<ListViewId>(i), true);
-    ApplyColumnWidths(static_cast<ListViewId>(i));
+  for (ListColumns* list : ListsInSettingsOrder()) {
+    list->Widths = list->FallbackWidths;
+    ApplyColumnWidths(*list);
   }
   for (const auto& [key, action] : ShowKeyActions()) action->setChecked(true);
   saveASDialog_.InitialDir.clear();
@@ -824,10 +837,9 @@ void TSwfForm::SaveSettings() {
   if (state == 2) Frame()->showMaximized();
   ini.WriteInteger(kSectionSwf, "FramesListViewWidth", FramesListViewWidth());
   SyncColumnWidths();
-  for (int i = 0; i < kListViewCount; ++i)
-    for (int c = 0; c < static_cast<int>(widths_[i].size()); ++c)
-      ini.WriteInteger(kSectionSwf, ColumnSettingsKey(ListViewName(static_cast<ListViewId>(i)), c),
-                       widths_[i][static_cast<size_t>(c)]);
+  for (const ListColumns* list : ListsInSettingsOrder())
+    for (int c = 0; c < static_cast<int>(list->Widths.size()); ++c)
+      ini.WriteInteger(kSectionSwf, ColumnSettingsKey(list->Name, c), list->Widths[static_cast<size_t>(c)]);
   for (const auto& [key, action] : ShowKeyActions()) ini.WriteBool(kSectionSwf, key, action->isChecked());
   ini.WriteString(kSectionSwf, "FontName", fontName_);
   ini.WriteInteger(kSectionSwf, "FontHeight", fontHeight_);
@@ -871,8 +883,9 @@ void TSwfForm::closeEvent(QCloseEvent* e) {
 
 bool TSwfForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
-    for (int i = 0; i < kListViewCount; ++i)
-      if (watched == lists_[i] && focusEntry_->Enters(lists_[i])) ListEntered(static_cast<ListViewId>(i));
+    for (Sheet sheet : kRowSheets)
+      if (watched == ListView(sheet) && focusEntry_->Enters(ListView(sheet))) ListEntered(sheet);
+    if (watched == infoList_ && focusEntry_->Enters(infoList_)) PropertyListEntered();
   }
   return SwfWindow::eventFilter(watched, event);
 }
@@ -916,16 +929,18 @@ void TSwfForm::LibraryFilterChanged() {
 void TSwfForm::ShowUnmodFramesChanged() {
   RefillFramesKeepingPlace();
   SetActivePage(Sheet::Frames);
-  lists_[kFramesList]->setFocus();
-  lists_[kFramesList]->scrollTo(lists_[kFramesList]->currentIndex());
+  QTreeView* frames = ListView(Sheet::Frames);
+  frames->setFocus();
+  frames->scrollTo(frames->currentIndex());
 }
 
 void TSwfForm::ShowUnmodLayersChanged() {
   view_->ShowUnmodifiedLayers = actions_.ShowUnmodLayers->isChecked();
   FramesListViewSelectItem();
   SetActivePage(Sheet::Frames);
-  lists_[kFramesList]->setFocus();
-  lists_[kFramesList]->scrollTo(lists_[kFramesList]->currentIndex());
+  QTreeView* frames = ListView(Sheet::Frames);
+  frames->setFocus();
+  frames->scrollTo(frames->currentIndex());
 }
 
 void TSwfForm::ShowLongChanged() { UpdateSelection(kUpdateScriptOnly); }

@@ -56,22 +56,6 @@ class ttimelineinfo;
 int TabOf(Sheet sheet);
 std::optional<Sheet> SheetOfTab(int tab);
 
-// The eight list views of the window, in the order of their settings keys.
-enum ListViewId : int {
-  kFramesList = 0,
-  kLayersList,
-  kLibraryList,
-  kInstanceNamesList,
-  kFrameLabelsList,
-  kActionScriptsList,
-  kSpecialTagsList,
-  kObjInfoList,
-  kListViewCount
-};
-
-// The sheet whose rows a list view shows (not for the property list).
-Sheet SheetOfList(ListViewId id);
-
 // Character tag codes whose special form opens as a view of its own, and
 // those that Save Selected as Swf writes in the special form (the taken-apart
 // symbols); both from the tag table's symbol form.
@@ -178,7 +162,9 @@ class TSwfForm : public SwfWindow {
   QLabel* InfoCaption() const { return infoCap_; }
   QLabel* InfoImage() const { return infoImage_; }
   QTreeWidget* InfoList() const { return infoList_; }
-  QTreeView* ListView(ListViewId id) const { return lists_[id]; }
+  // A sheet's list view; nil for the Timeline. The property list, which
+  // shows no sheet, is InfoList().
+  QTreeView* ListView(Sheet sheet) const { return HasRows(sheet) ? sheetLists_[Slot(sheet)].View : nullptr; }
   QLineEdit* InstanceEdit() const { return instanceEdit_; }
   QLineEdit* FrameLabelsEdit() const { return frameLabelsEdit_; }
   QToolBar* ToolBar() const { return toolBar_; }
@@ -190,19 +176,19 @@ class TSwfForm : public SwfWindow {
   FileDialog& SaveASDialog() { return saveASDialog_; }
   int SavedWindowState() const { return savedState_; }
   // Column widths as last read or shown.
-  int ColumnWidth(ListViewId id, int column) const;
-  void SetColumnWidth(ListViewId id, int column, int width);
+  int ColumnWidth(Sheet sheet, int column) const;
+  void SetColumnWidth(Sheet sheet, int column, int width);
   QSplitter* BottomSplitter() const { return bottomSplit_; }
   QSplitter* MainSplitter() const { return mainSplit_; }
   QSplitter* FramesSplitter() const { return framesSplit_; }
   SheetRowLists& Rows() { return rows_; }
-  // The model behind a sheet's list (not the property list's).
-  SheetModel* ListModel(ListViewId id) const { return id < kObjInfoList ? models_[id] : nullptr; }
+  // The model behind a sheet's list; nil for the Timeline.
+  SheetModel* ListModel(Sheet sheet) const { return HasRows(sheet) ? models_[Slot(sheet)] : nullptr; }
   // The row selected in a sheet's list, and selecting one there as a click
   // does, the list taking the focus unless `takeFocus` is off (nil clears
   // the selection; false when the row is not listed).
-  BaseObj* SelectedRowOf(ListViewId id) const;
-  bool SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus = true);
+  BaseObj* SelectedRowOf(Sheet sheet) const;
+  bool SelectRowIn(Sheet sheet, const BaseObj* row, bool takeFocus = true);
   int InfoIcon() const { return infoIcon_; }
 
   // The timeline's selection as last reported; setting it changes no view
@@ -317,7 +303,19 @@ class TSwfForm : public SwfWindow {
   void BuildMenus();
   void BuildPopupMenus();
   void ApplySavedState();
-  void ApplyColumnWidths(ListViewId id);
+  // A list view with the widths of its columns as last read or shown.
+  struct ListColumns {
+    const char* Name = "";  // the view's object name, which its settings keys start with
+    const std::vector<SheetColumn>* Columns = nullptr;
+    std::vector<int> FallbackWidths;  // taken when the settings cannot be read
+    QTreeView* View = nullptr;
+    std::vector<int> Widths;
+  };
+  static size_t Slot(Sheet sheet) { return static_cast<size_t>(sheet); }
+  // The sheets' lists, then the property list: the order in which the
+  // settings keep their widths.
+  std::array<ListColumns*, kRowSheetCount + 1> ListsInSettingsOrder();
+  static void ApplyColumnWidths(const ListColumns& list);
   void ReadColumnWidths(const IniFile& ini);
   void SetFallbackSettings();
   void SyncColumnWidths();
@@ -334,21 +332,22 @@ class TSwfForm : public SwfWindow {
   void RunFileCommand(const std::string& what, const std::function<void()>& body);
   // What the list views are asked: the selected row, selecting a row (nil:
   // clear the selection), listing the rows anew, the number listed.
-  void ShowRows(ListViewId id);
+  void ShowRows(Sheet sheet);
   // The handlers of the sheets' lists: a new selection, a double click, the
   // list entered, a search box's text changed.
   void ConnectLists();
-  void ListSelectionChanged(ListViewId id);
-  void ListDoubleClicked(ListViewId id);
-  void ListEntered(ListViewId id);
-  void SearchList(ListViewId id, const QString& text);
+  void ListSelectionChanged(Sheet sheet);
+  void ListDoubleClicked(Sheet sheet);
+  void ListEntered(Sheet sheet);
+  void PropertyListEntered();
+  void SearchList(Sheet sheet, const QString& text);
   // Widens the columns of a shown list whose texts on screen are cut off;
   // never narrows one.
-  void FitColumns(ListViewId id);
-  int ShownCount(ListViewId id) const;
+  void FitColumns(Sheet sheet);
+  int ShownCount(Sheet sheet) const;
   // Collects a sheet's rows once per movie and lists them; hides a sheet
   // without rows.
-  void FillList(ListViewId id, const char* caption, int32_t frame = -1);
+  void FillList(Sheet sheet, const char* caption, int32_t frame = -1);
   void ShowProperties(ViewSelection& v);
   void ShowPropertyList(const PropertyList& list);
   LibraryFilterSet LibraryFilters() const;
@@ -402,16 +401,16 @@ class TSwfForm : public SwfWindow {
   QLabel* infoCap_ = nullptr;
   QLabel* infoImage_ = nullptr;
   QTreeWidget* infoList_ = nullptr;
-  std::array<QTreeView*, kListViewCount> lists_{};
+  std::array<ListColumns, kRowSheetCount> sheetLists_;
+  ListColumns propertyList_;
   FocusEntry* focusEntry_ = nullptr;
-  std::array<SheetModel*, kObjInfoList> models_{};
+  std::array<SheetModel*, kRowSheetCount> models_{};
   QLineEdit* instanceEdit_ = nullptr;
   QLineEdit* frameLabelsEdit_ = nullptr;
   QMenu* utilityMenu_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
   SwfActions actions_;
   SwfPopupMenus popups_;
-  std::array<std::vector<int>, kListViewCount> widths_;
   FileDialog saveASDialog_;
   QSize initialSize_{520, 440};
   int savedState_ = 0;

@@ -38,64 +38,55 @@
 
 namespace quintra {
 
-namespace {
-
-const Sheet kSheetOfList[] = {Sheet::Frames,      Sheet::Layers,        Sheet::Library,    Sheet::InstanceNames,
-                              Sheet::FrameLabels, Sheet::ActionScripts, Sheet::SpecialTags};
-
-Sheet SheetOf(ListViewId id) { return kSheetOfList[id]; }
-
-}  // namespace
-
-Sheet SheetOfList(ListViewId id) { return SheetOf(id); }
-
 // ---- the lists (what the list views are asked) ----
 
-BaseObj* TSwfForm::SelectedRowOf(ListViewId id) const {
-  if (id >= kObjInfoList || !models_[id]) return nullptr;
-  const QModelIndexList rows = lists_[id]->selectionModel()->selectedRows();
-  return rows.isEmpty() ? nullptr : models_[id]->RowAt(rows.first().row());
+BaseObj* TSwfForm::SelectedRowOf(Sheet sheet) const {
+  SheetModel* model = ListModel(sheet);
+  if (!model) return nullptr;
+  const QModelIndexList rows = ListView(sheet)->selectionModel()->selectedRows();
+  return rows.isEmpty() ? nullptr : model->RowAt(rows.first().row());
 }
 
-bool TSwfForm::SelectRowIn(ListViewId id, const BaseObj* row, bool takeFocus) {
-  if (id >= kObjInfoList || !models_[id]) return false;
-  QTreeView* list = lists_[id];
-  const int pos = row ? models_[id]->PositionOf(row) : -1;
+bool TSwfForm::SelectRowIn(Sheet sheet, const BaseObj* row, bool takeFocus) {
+  SheetModel* model = ListModel(sheet);
+  if (!model) return false;
+  QTreeView* list = ListView(sheet);
+  const int pos = row ? model->PositionOf(row) : -1;
   if (pos < 0) {
     list->clearSelection();
     return false;
   }
   // The list the row is selected in becomes the source of the selection, as
   // with a click.
-  if (id == kFramesList) lastList_ = 1;
-  if (id == kLayersList) lastList_ = 2;
+  if (sheet == Sheet::Frames) lastList_ = 1;
+  if (sheet == Sheet::Layers) lastList_ = 2;
   SelectListItem(list, pos);
   if (takeFocus && list->isVisible()) list->setFocus();
   return true;
 }
 
-void TSwfForm::ShowRows(ListViewId id) {
-  if (id >= kObjInfoList || !models_[id]) return;
-  SheetModel* model = models_[id];
-  if (id == kFramesList) model->SetShowUnmodified(actions_.ShowUnmodFrames->isChecked());
-  if (id == kLayersList) model->SetShowUnmodified(actions_.ShowUnmodLayers->isChecked());
-  if (id == kLibraryList) model->SetLibraryFilters(LibraryFilters());
+void TSwfForm::ShowRows(Sheet sheet) {
+  SheetModel* model = ListModel(sheet);
+  if (!model) return;
+  if (sheet == Sheet::Frames) model->SetShowUnmodified(actions_.ShowUnmodFrames->isChecked());
+  if (sheet == Sheet::Layers) model->SetShowUnmodified(actions_.ShowUnmodLayers->isChecked());
+  if (sheet == Sheet::Library) model->SetLibraryFilters(LibraryFilters());
   SheetContext ctx;
   ctx.FrameBase = Selection().FrameBase > 0 ? Selection().FrameBase : 1;
   ctx.DictRef = flash_ ? flash_->DictObj : nullptr;
-  ObjList* rows = rows_.List(SheetOf(id));
+  ObjList* rows = rows_.List(sheet);
   model->SetRows(rows && rows->Count > 0 ? rows : nullptr, ctx, MovieVersion());
-  if (id == kLibraryList) {
+  if (sheet == Sheet::Library) {
     // A filter is offered only for the symbol types the movie has.
     bool present[kLibraryFilterCount] = {};
     if (rows) LibraryFiltersPresent(*rows, present);
     for (int f = 0; f < kLibraryFilterCount; ++f) actions_.LibraryFilter[f]->setEnabled(present[f]);
   }
-  FitColumns(id);
+  FitColumns(sheet);
 }
 
-void TSwfForm::FitColumns(ListViewId id) {
-  QTreeView* list = lists_[id];
+void TSwfForm::FitColumns(Sheet sheet) {
+  QTreeView* list = ListView(sheet);
   if (!list || !list->isVisible() || !list->model()) return;
   constexpr int kWidest = 400;
   // The rows in view are measured, and the last row too: frame numbers grow
@@ -109,49 +100,49 @@ void TSwfForm::FitColumns(ListViewId id) {
   }
 }
 
-int TSwfForm::ShownCount(ListViewId id) const {
-  return id < kObjInfoList && models_[id] ? models_[id]->Count() : 0;
+int TSwfForm::ShownCount(Sheet sheet) const {
+  const SheetModel* model = ListModel(sheet);
+  return model ? model->Count() : 0;
 }
 
 void TSwfForm::ClearSheets() {
-  for (int i = kFramesList; i <= kSpecialTagsList; ++i) {
-    SetProgress(5 * (i + 1));
-    if (models_[i]) models_[i]->SetRows(nullptr, SheetContext(), MovieVersion());
+  for (Sheet sheet : kRowSheets) {
+    SetProgress(5 * (static_cast<int>(sheet) + 1));
+    if (SheetModel* model = ListModel(sheet)) model->SetRows(nullptr, SheetContext(), MovieVersion());
   }
 }
 
 void TSwfForm::ClearRows() { rows_.ClearAll(); }
 
 void TSwfForm::ConnectLists() {
-  for (int i = kFramesList; i <= kSpecialTagsList; ++i) {
-    const auto id = static_cast<ListViewId>(i);
-    QTreeView* list = lists_[id];
+  for (Sheet sheet : kRowSheets) {
+    QTreeView* list = ListView(sheet);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this, id] { ListSelectionChanged(id); });
-    connect(list, &QAbstractItemView::doubleClicked, this, [this, id] { ListDoubleClicked(id); });
-    if (SheetSortable(SheetOf(id))) {
-      connect(list->header(), &QHeaderView::sectionClicked, this, [this, id](int column) {
+            [this, sheet] { ListSelectionChanged(sheet); });
+    connect(list, &QAbstractItemView::doubleClicked, this, [this, sheet] { ListDoubleClicked(sheet); });
+    if (SheetSortable(sheet)) {
+      connect(list->header(), &QHeaderView::sectionClicked, this, [this, sheet, list](int column) {
         BusyGuard busy("sorting");
-        models_[id]->SortByColumn(column);
-        ShowSelectedListItem(lists_[id]);
+        ListModel(sheet)->SortByColumn(column);
+        ShowSelectedListItem(list);
       });
     }
   }
   connect(instanceEdit_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { SearchList(kInstanceNamesList, text); });
+          [this](const QString& text) { SearchList(Sheet::InstanceNames, text); });
   connect(frameLabelsEdit_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { SearchList(kFrameLabelsList, text); });
+          [this](const QString& text) { SearchList(Sheet::FrameLabels, text); });
 }
 
-void TSwfForm::ListSelectionChanged(ListViewId id) {
-  switch (id) {
-    case kFramesList:
+void TSwfForm::ListSelectionChanged(Sheet sheet) {
+  switch (sheet) {
+    case Sheet::Frames:
       lastList_ = 1;
       FramesListViewSelectItem();
       break;
-    case kLayersList:
+    case Sheet::Layers:
       lastList_ = 2;
-      if (auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(kLayersList))) selectedDepth_ = layer->Depth;
+      if (auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(Sheet::Layers))) selectedDepth_ = layer->Depth;
       UpdateSelection(kUpdateAll);
       break;
     default:
@@ -160,13 +151,13 @@ void TSwfForm::ListSelectionChanged(ListViewId id) {
   }
 }
 
-void TSwfForm::ListDoubleClicked(ListViewId id) {
-  switch (id) {
-    case kLibraryList:
+void TSwfForm::ListDoubleClicked(Sheet sheet) {
+  switch (sheet) {
+    case Sheet::Library:
       // The library's default: the symbol in the special form.
       ActionOpenSelectedNewExecute(true);
       break;
-    case kSpecialTagsList:
+    case Sheet::SpecialTags:
       ActionHexViewExecute();
       break;
     default:
@@ -175,70 +166,70 @@ void TSwfForm::ListDoubleClicked(ListViewId id) {
   }
 }
 
-void TSwfForm::ListEntered(ListViewId id) {
-  if (id >= kObjInfoList) {
-    if (!infoList_->currentItem() && infoList_->topLevelItemCount() > 0)
-      infoList_->setCurrentItem(infoList_->topLevelItem(0));
-    return;
-  }
-  if (id == kFramesList) lastList_ = 1;
-  if (id == kLayersList) lastList_ = 2;
-  if (!SelectedRowOf(id) && ShownCount(id) > 0) {
-    SelectRowIn(id, models_[id]->RowAt(0));
+void TSwfForm::ListEntered(Sheet sheet) {
+  if (sheet == Sheet::Frames) lastList_ = 1;
+  if (sheet == Sheet::Layers) lastList_ = 2;
+  if (!SelectedRowOf(sheet) && ShownCount(sheet) > 0) {
+    SelectRowIn(sheet, ListModel(sheet)->RowAt(0));
     return;  // the selection handler updates the views
   }
   UpdateSelection(kUpdateAll);
 }
 
-void TSwfForm::SearchList(ListViewId id, const QString& text) {
+void TSwfForm::PropertyListEntered() {
+  if (!infoList_->currentItem() && infoList_->topLevelItemCount() > 0)
+    infoList_->setCurrentItem(infoList_->topLevelItem(0));
+}
+
+void TSwfForm::SearchList(Sheet sheet, const QString& text) {
   BusyGuard busy("Searching");
-  const int pos = models_[id]->Search(text);
+  SheetModel* model = ListModel(sheet);
+  const int pos = model->Search(text);
   // The typing goes on in the box.
-  if (pos >= 0) SelectRowIn(id, models_[id]->RowAt(pos), false);
+  if (pos >= 0) SelectRowIn(sheet, model->RowAt(pos), false);
 }
 
 // ---- fillers ----
 
-void TSwfForm::FillList(ListViewId id, const char* caption, int32_t frame) {
+void TSwfForm::FillList(Sheet sheet, const char* caption, int32_t frame) {
   auto known = Answering();
   try {
     {
       BusyGuard busy(caption);
       // Rows collected before survive the refill, so the selected one stays
       // selected; rows collected anew are new objects.
-      const bool kept = rows_.Collected(SheetOf(id)) && id != kLayersList;
-      BaseObj* selected = kept ? SelectedRowOf(id) : nullptr;
-      if (!kept) models_[id]->SetRows(nullptr, SheetContext(), MovieVersion());
-      rows_.Collect(SheetOf(id), flash_, frame);
-      ShowRows(id);
-      if (selected) SelectRowIn(id, selected, false);
+      const bool kept = rows_.Collected(sheet) && sheet != Sheet::Layers;
+      BaseObj* selected = kept ? SelectedRowOf(sheet) : nullptr;
+      if (!kept) ListModel(sheet)->SetRows(nullptr, SheetContext(), MovieVersion());
+      rows_.Collect(sheet, flash_, frame);
+      ShowRows(sheet);
+      if (selected) SelectRowIn(sheet, selected, false);
     }
-    const Sheet sheet = SheetOf(id);
     if (sheet == Sheet::Library)
-      tabs_->setTabVisible(TabOf(sheet), ShownCount(id) > 0 || rows_.List(Sheet::Library)->Count > 0);
+      tabs_->setTabVisible(TabOf(sheet), ShownCount(sheet) > 0 || rows_.List(Sheet::Library)->Count > 0);
     else if (TabOf(sheet) != TabOf(Sheet::Frames))
-      tabs_->setTabVisible(TabOf(sheet), ShownCount(id) > 0);
+      tabs_->setTabVisible(TabOf(sheet), ShownCount(sheet) > 0);
   } catch (const MyException&) {
   }
   ShowErrorLog();
 }
 
-void TSwfForm::UpdateFrames() { FillList(kFramesList, "Updating frames"); }
-void TSwfForm::UpdateLayers(int32_t frame) { FillList(kLayersList, "Updating layers", frame); }
-void TSwfForm::UpdateLibrary() { FillList(kLibraryList, "Updating library"); }
-void TSwfForm::UpdateInstanceNames() { FillList(kInstanceNamesList, "Updating instance names"); }
-void TSwfForm::UpdateFrameLabels() { FillList(kFrameLabelsList, "Updating frame labels"); }
-void TSwfForm::UpdateActionScripts() { FillList(kActionScriptsList, "Updating action scripts"); }
-void TSwfForm::UpdateSpecialTags() { FillList(kSpecialTagsList, "Updating special tags"); }
+void TSwfForm::UpdateFrames() { FillList(Sheet::Frames, "Updating frames"); }
+void TSwfForm::UpdateLayers(int32_t frame) { FillList(Sheet::Layers, "Updating layers", frame); }
+void TSwfForm::UpdateLibrary() { FillList(Sheet::Library, "Updating library"); }
+void TSwfForm::UpdateInstanceNames() { FillList(Sheet::InstanceNames, "Updating instance names"); }
+void TSwfForm::UpdateFrameLabels() { FillList(Sheet::FrameLabels, "Updating frame labels"); }
+void TSwfForm::UpdateActionScripts() { FillList(Sheet::ActionScripts, "Updating action scripts"); }
+void TSwfForm::UpdateSpecialTags() { FillList(Sheet::SpecialTags, "Updating special tags"); }
 
 void TSwfForm::RefillFramesKeepingPlace() {
-  auto* selected = dynamic_cast<FrameItem*>(SelectedRowOf(kFramesList));
+  auto* selected = dynamic_cast<FrameItem*>(SelectedRowOf(Sheet::Frames));
   const int32_t frameNo = selected ? selected->FrameNo : -1;
   UpdateFrames();
   if (frameNo >= 0) {
     for (int32_t i = 1; i <= rows_.List(Sheet::Frames)->Count; ++i) {
       auto* row = rows_.List(Sheet::Frames)->Get<FrameItem>(i);
-      if (row->FrameNo >= frameNo && SelectRowIn(kFramesList, row)) break;
+      if (row->FrameNo >= frameNo && SelectRowIn(Sheet::Frames, row)) break;
     }
   } else {
     FocusFirstFrame(true);
@@ -246,22 +237,22 @@ void TSwfForm::RefillFramesKeepingPlace() {
 }
 
 void TSwfForm::FramesListViewSelectItem() {
-  auto* frame = dynamic_cast<FrameItem*>(SelectedRowOf(kFramesList));
+  auto* frame = dynamic_cast<FrameItem*>(SelectedRowOf(Sheet::Frames));
   UpdateLayers(frame ? frame->FrameNo : -1);
   if (frame && selectedDepth_ != -1) {
     ObjList* layers = rows_.List(Sheet::Layers);
     for (int32_t i = 1; i <= layers->Count; ++i)
-      if (layers->Get<LayerItem>(i)->Depth == selectedDepth_ && SelectRowIn(kLayersList, layers->Get<LayerItem>(i)))
+      if (layers->Get<LayerItem>(i)->Depth == selectedDepth_ && SelectRowIn(Sheet::Layers, layers->Get<LayerItem>(i)))
         break;
   }
   UpdateSelection(kUpdateAll);
 }
 
 void TSwfForm::FocusFirstFrame(bool always) {
-  if (!always && SelectedRowOf(kFramesList)) return;
+  if (!always && SelectedRowOf(Sheet::Frames)) return;
   ObjList* frames = rows_.List(Sheet::Frames);
   for (int32_t i = 1; i <= frames->Count; ++i)
-    if (SelectRowIn(kFramesList, frames->Get<BaseObj>(i))) break;
+    if (SelectRowIn(Sheet::Frames, frames->Get<BaseObj>(i))) break;
 }
 
 // ---- rows the commands ask about ----
@@ -278,7 +269,7 @@ void TSwfForm::CopyNameOfRow() {
 }
 
 void TSwfForm::PopupMenuASPopup() {
-  auto* row = dynamic_cast<ScriptItem*>(SelectedRowOf(kActionScriptsList));
+  auto* row = dynamic_cast<ScriptItem*>(SelectedRowOf(Sheet::ActionScripts));
   if (!row) {
     scriptRowIsButton_.reset();
     return;
@@ -295,8 +286,8 @@ int TSwfForm::LibraryRowCount() const { return rows_.List(Sheet::Library)->Count
 // ---- the selection ----
 
 void TSwfForm::SelectionFromList(int source) {
-  const auto id = static_cast<ListViewId>(source - 1);
-  ApplyRowSelection(SelectionFromRow(SheetOfList(id), SelectedRowOf(id), flash_), *view_);
+  const auto sheet = static_cast<Sheet>(source - 1);
+  ApplyRowSelection(SelectionFromRow(sheet, SelectedRowOf(sheet), flash_), *view_);
 }
 
 void TSwfForm::UpdateSelection(int mask) {
@@ -305,8 +296,10 @@ void TSwfForm::UpdateSelection(int mask) {
   try {
     int source = 0;
     QWidget* focus = QApplication::focusWidget();
-    for (int i = kFramesList; i <= kSpecialTagsList; ++i)
-      if (focus && lists_[i] && (focus == lists_[i] || lists_[i]->isAncestorOf(focus))) source = i + 1;
+    for (Sheet sheet : kRowSheets) {
+      QTreeView* list = ListView(sheet);
+      if (focus && list && (focus == list || list->isAncestorOf(focus))) source = static_cast<int>(sheet) + 1;
+    }
     if (source == 0) {
       const std::optional<Sheet> sheet = SheetOfTab(tabs_->currentIndex());
       if (sheet == Sheet::Timeline)
@@ -391,7 +384,7 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
     q.Timeline = timeline_.get();
     q.FrameRows = rows_.Collected(Sheet::Frames) ? rows_.List(Sheet::Frames) : nullptr;
     q.LibraryRows = rows_.Collected(Sheet::Library) ? rows_.List(Sheet::Library) : nullptr;
-    auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(kLayersList));
+    auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(Sheet::Layers));
     q.SelectedLayerDepth = layer ? layer->Depth : -1;
     q.TimelineX = timelineSel_.X;
     q.TimelineY = timelineSel_.Y;
@@ -418,19 +411,19 @@ void TSwfForm::TraceSelected(BaseObj* row, bool alternative) {
     SetActivePage(*plan.Target);
     switch (*plan.Target) {
       case Sheet::Frames:
-        SelectRowIn(kFramesList, nullptr);
-        if (plan.FrameRow && SelectRowIn(kFramesList, plan.FrameRow)) {
+        SelectRowIn(Sheet::Frames, nullptr);
+        if (plan.FrameRow && SelectRowIn(Sheet::Frames, plan.FrameRow)) {
           UpdateLayers(static_cast<FrameItem*>(plan.FrameRow)->FrameNo);
           if (plan.LayerIndex > 0) {
             ObjList* layers = rows_.List(Sheet::Layers);
-            if (plan.LayerIndex <= layers->Count) SelectRowIn(kLayersList, layers->Get<BaseObj>(plan.LayerIndex), false);
-            if (plan.FocusLayers) lists_[kLayersList]->setFocus();
+            if (plan.LayerIndex <= layers->Count) SelectRowIn(Sheet::Layers, layers->Get<BaseObj>(plan.LayerIndex), false);
+            if (plan.FocusLayers) ListView(Sheet::Layers)->setFocus();
           }
         }
         break;
       case Sheet::Library:
-        SelectRowIn(kLibraryList, nullptr);
-        if (plan.LibraryRow) SelectRowIn(kLibraryList, plan.LibraryRow);
+        SelectRowIn(Sheet::Library, nullptr);
+        if (plan.LibraryRow) SelectRowIn(Sheet::Library, plan.LibraryRow);
         break;
       case Sheet::Timeline:
         if (plan.TimelineRow > 0)
