@@ -102,6 +102,8 @@ class BaseObj {
   template <class T, class... Args>
   friend T* NewObj(BaseObj* parent, Args&&... args);
   friend void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
+  template <class T>
+  friend void FreeExactObj(T* obj);
 
  public:
 
@@ -186,6 +188,23 @@ T* NewObj(BaseObj* parent, Args&&... args) {
 
 // Frees `ref` when `sender` owns it (warns otherwise) and clears the reference.
 void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
+
+// FreeObjRaw for an object that is a T and nothing derived from it, which no
+// parent holds any more: as in NewObj, its life-cycle steps are called
+// without virtual dispatch and may be inlined (the hot path of freeing the
+// trees of a decode, hundreds of thousands of nodes).
+template <class T>
+void FreeExactObj(T* obj) {
+  --NumBaseObjs;
+  obj->T::Clear();
+  obj->T::Done();
+  if (obj->inArena_) {
+    obj->T::~T();
+    ObjArena::Release(obj);
+  } else {
+    delete obj;
+  }
+}
 
 template <class T>
 void FreeObj(T*& ref, const BaseObj* sender) {

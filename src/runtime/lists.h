@@ -97,6 +97,12 @@ class ListBase : public BaseObj {
  protected:
   explicit ListBase(const ListTraits& traits) : traits_(traits) {}
 
+  // Clear for a list that holds no items any more (a kind that takes them
+  // out itself): the room goes back without the steps of SetCapacity.
+  void ReleaseItems() {
+    GrowCount = 0;
+    ReleaseBlock();
+  }
   // Items beyond n leave the list; ObjList frees them.
   virtual void DropBeyond(int32_t n) {
     if (Count > n) Count = n;

@@ -133,10 +133,8 @@ Decoder::Decoder(ActScript& script)
     : script_(script),
       n_(script.ActCount()),
       budget_(kCloneAllowanceBase + kCloneAllowancePerAction * script.ActCount()),
-      loops_(MakeObj<Long2List>(nullptr)),
       trialBudget_(kTrialWorkBase + kTrialWorkPerAction * script.ActCount()),
       savedObserver_(Exp::FreeObserver) {
-  loops_->SetDelta(64);
   Exp::FreeObserver = this;
 }
 
@@ -152,18 +150,7 @@ void Decoder::Run(Exp* result) {
   ObjPtr<Long4List> nests = MakeObj<Long4List>(nullptr);
   nests->SetDelta(32);
   try {
-    for (int32_t k = 1; k <= n_; ++k) script_.GetAct(k)->Mark = -1;
-    loops_->Clear();
-    loopsByTarget_.assign(static_cast<size_t>(n_) + 1, {});
-    for (int32_t k = 1; k <= n_; ++k) {
-      Act* a = script_.GetAct(k);
-      if (a->ActionID != kActIf) continue;
-      const int32_t t = TargetIndex(a);
-      if (t < k) {
-        loops_->AddItem(Long2{t, k});
-        loopsByTarget_[static_cast<size_t>(t)].push_back(k);
-      }
-    }
+    ScanScript();
     FindJumpLoops();
     DecodeBlock(1, n_, result, Containers{&stack, &regs, targets.get(), nests.get()});
   } catch (const std::bad_alloc&) {
@@ -174,6 +161,31 @@ void Decoder::Run(Exp* result) {
     throw;
   }
   FinishDecode(result, stack, *targets);
+}
+
+void Decoder::ScanScript() {
+  const auto n = static_cast<size_t>(n_);
+  codes_.assign(n + 1, 0);
+  targets_.assign(n + 1, 0);
+  backIfsFrom_.assign(n + 2, 0);
+  for (int32_t k = 1; k <= n_; ++k) {
+    Act* a = script_.GetAct(k);
+    a->Mark = -1;
+    const auto at = static_cast<size_t>(k);
+    codes_[at] = a->ActionID;
+    if (a->ActionID != kActJump && a->ActionID != kActIf) continue;
+    const int32_t t = TargetIndex(a);
+    targets_[at] = t;
+    // Counted by target first; the counts become starts below.
+    if (a->ActionID == kActIf && t < k) ++backIfsFrom_[static_cast<size_t>(t) + 1];
+  }
+  for (size_t t = 1; t <= n + 1; ++t) backIfsFrom_[t] += backIfsFrom_[t - 1];
+  backIfs_.assign(static_cast<size_t>(backIfsFrom_[n + 1]), 0);
+  std::vector<int32_t> next(backIfsFrom_.begin(), backIfsFrom_.end() - 1);
+  for (int32_t k = 1; k <= n_; ++k) {
+    const int32_t t = targets_[static_cast<size_t>(k)];
+    if (codes_[static_cast<size_t>(k)] == kActIf && t < k) backIfs_[static_cast<size_t>(next[static_cast<size_t>(t)]++)] = k;
+  }
 }
 
 void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
@@ -195,7 +207,10 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
   }
   // Jumps that no loop claimed: to themselves, or to the next action. The
   // walk lists the nodes after their sub-nodes, as the duplicates want them,
-  // when values are left over to look for.
+  // when values are left over to look for. Shared sub-trees are plain
+  // expressions, which hold neither a Jump nor a duplicate: the walk passes
+  // them by (a chain shared by many copies would cost the square of its
+  // length).
   Exp* values = stack.Own();
   const bool leftOver = values->SubCount() > 0;
   std::vector<Exp*> postOrder;
@@ -210,7 +225,7 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
     }
     if (next < node->SubCount()) {
       Exp* sub = node->Sub(++next);
-      pending.emplace_back(sub, 0);
+      if (sub->Shares == 0) pending.emplace_back(sub, 0);
     } else {
       if (leftOver) postOrder.push_back(node);
       pending.pop_back();

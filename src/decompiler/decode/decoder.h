@@ -136,10 +136,7 @@ class Decoder : public ExpFreeObserver {
 
   // Script access.
   Act* ActAt(int32_t k) const { return k >= 1 && k <= n_ ? script_.GetAct(k) : nullptr; }
-  bool Is(int32_t k, uint16_t code) const {
-    Act* a = ActAt(k);
-    return a && a->ActionID == code;
-  }
+  bool Is(int32_t k, uint16_t code) const { return k >= 1 && k <= n_ && codes_[static_cast<size_t>(k)] == code; }
   int32_t IndexOf(const Act* a) const { return script_.IndexOfAct(a); }
   // Index of the action `a` links to; 0 when none.
   int32_t TargetIndex(const Act* a) const { return a ? script_.IndexOfAct(a->GetLink()) : 0; }
@@ -229,14 +226,33 @@ class Decoder : public ExpFreeObserver {
                    PtrList* targets);
   void FinishDecode(Exp* result, ValueStack& stack, PtrList& targets);
 
+  // The If indices of the backward Ifs to target index t, in script order.
+  struct IfsBack {
+    const int32_t* First;
+    const int32_t* Last;
+    bool empty() const { return First == Last; }
+  };
+  IfsBack LoopsByTarget(int32_t t) const {
+    const auto at = static_cast<size_t>(t);
+    return IfsBack{backIfs_.data() + backIfsFrom_[at], backIfs_.data() + backIfsFrom_[at + 1]};
+  }
+  // Reads the script once: the action codes, the targets of Jumps and Ifs,
+  // the backward Ifs; the passes after it read these instead of the action
+  // objects, which lie all over the heap.
+  void ScanScript();
+
   ActScript& script_;
   int32_t n_;
   int32_t depth_ = 0;
   bool deep_ = false;
   CloneBudget budget_;
-  ObjPtr<Long2List> loops_;
-  // If indices of the backward Ifs by their target index.
-  std::vector<std::vector<int32_t>> loopsByTarget_;
+  // By index (0 unused): the action code, and the target index of a Jump or
+  // an If (0 for other actions and for none).
+  std::vector<uint16_t> codes_;
+  std::vector<int32_t> targets_;
+  // LoopsByTarget: the Ifs to t are backIfs_[backIfsFrom_[t] .. backIfsFrom_[t + 1]).
+  std::vector<int32_t> backIfsFrom_;
+  std::vector<int32_t> backIfs_;
   // By head index, the Jump that closes a loop no If closes; 0 for none.
   std::vector<int32_t> jumpLoopEnd_;
   // By head index, while a loop at that head is decoded: the loops there that

@@ -114,7 +114,7 @@ void Decoder::FindJumpLoops() {
   // continues.
   for (int32_t k = 1; k <= n_; ++k) {
     if (!Is(k, kActJump)) continue;
-    const int32_t t = TargetIndex(ActAt(k));
+    const int32_t t = targets_[static_cast<size_t>(k)];
     if (t >= 1 && t < k) jumpLoopEnd_[static_cast<size_t>(t)] = k;
   }
   // The If of a while, for or for-in loop stands between the head and the
@@ -123,9 +123,9 @@ void Decoder::FindJumpLoops() {
   std::vector<bool> closedByIf(static_cast<size_t>(n_) + 1, false);
   for (int32_t k = 1; k <= n_; ++k) {
     if (!Is(k, kActIf)) continue;
-    const int32_t t = TargetIndex(ActAt(k));
+    const int32_t t = targets_[static_cast<size_t>(k)];
     for (const int32_t j : {t - 1, t - 5}) {
-      if (j <= k || !Is(j, kActJump) || TargetIndex(ActAt(j)) > k) continue;
+      if (j <= k || !Is(j, kActJump) || targets_[static_cast<size_t>(j)] > k) continue;
       if (j == t - 5 && !IsEnumerationCleanup(j + 1)) continue;
       closedByIf[static_cast<size_t>(j)] = true;
     }
@@ -147,20 +147,22 @@ bool Decoder::CheckLoopStart(Cursor& cur) {
   const int32_t opened = openedUpTo_[static_cast<size_t>(i)] != 0 ? openedUpTo_[static_cast<size_t>(i)] : INT32_MAX;
   int32_t jumpLoop = jumpLoopEnd_[static_cast<size_t>(i)];
   if (jumpLoop >= opened || jumpLoop > cur.Last || (jumpLoop != 0 && !CanNest())) jumpLoop = 0;
-  const std::vector<int32_t>& ends = loopsByTarget_[static_cast<size_t>(i)];
+  const IfsBack ends = LoopsByTarget(i);
   bool cleanup = false;
   // The loop that ends last opens first, so the innermost nest is the one
   // that ends first. Loops inside one that a Jump closes open as its body is
   // decoded.
-  for (auto it = ends.rbegin(); it != ends.rend() && *it > jumpLoop; ++it) {
-    if (*it >= opened) continue;
+  for (const int32_t* it = ends.Last; it != ends.First;) {
+    const int32_t end = *--it;
+    if (end <= jumpLoop) break;
+    if (end >= opened) continue;
     if (!cleanup && IsForInTest(cur)) {
       cleanup = true;
       continue;
     }
-    Exp* head = Exp::New(ActAt(*it), kExpDoHead);
+    Exp* head = Exp::New(ActAt(end), kExpDoHead);
     cur.Statements->AddObj(head);
-    BeginNest(*cur.C.Nests, i, *it, -1, *it + 1, head);
+    BeginNest(*cur.C.Nests, i, end, -1, end + 1, head);
   }
   if (cleanup) {
     cur.I += 3;
@@ -175,7 +177,7 @@ bool Decoder::CheckLoopStart(Cursor& cur) {
   const int32_t head = i + 1;
   const int32_t end = jumpLoopEnd_[static_cast<size_t>(head)];
   const int32_t entry = TargetIndex(cur.A);
-  if (end == 0 || end > cur.Last || entry <= head || entry > end || !loopsByTarget_[static_cast<size_t>(head)].empty() ||
+  if (end == 0 || end > cur.Last || entry <= head || entry > end || !LoopsByTarget(head).empty() ||
       openedUpTo_[static_cast<size_t>(head)] != 0 || !CanNest())
     return false;
   DecodeJumpLoop(cur, head, end, entry);

@@ -87,14 +87,20 @@ void Exp::Clear() {
     pending = static_cast<Exp*>(node->Parent);
     node->Parent = nullptr;
     detach(node);
-    FreeObj(node, nullptr);
+    FreeExactObj(node);
   }
-  ObjList::Clear();
+  ReleaseItems();
 }
 
 void Exp::Done() {
   if (Watched && FreeObserver) FreeObserver->Freed(this);
   ObjList::Done();
+}
+
+void Exp::AddObj(BaseObj* obj) {
+  ObjPtr<BaseObj> owned(obj);
+  if (owned) Grow();
+  ObjList::AddObj(owned.release());
 }
 
 Exp* Exp::New(quintra::Act* act, int32_t kind) {

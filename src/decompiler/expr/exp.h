@@ -62,7 +62,7 @@ class ExpFreeObserver {
   virtual void Freed(const Exp* node) = 0;
 };
 
-class Exp : public ObjList {
+class Exp final : public ObjList {
  public:
   Exp();
 
@@ -83,6 +83,11 @@ class Exp : public ObjList {
   mutable int32_t Shares = 0;
 
   void Init() override;
+  // Takes `obj` once there is room for it: when growing fails (out of
+  // memory) the node is freed instead of belonging to nobody. The decoder
+  // hands popped operands and new nodes over this way by the hundred.
+  using ObjList::AddObj;
+  void AddObj(BaseObj* obj) override;
   // Frees the sub-tree without recursion, so that a deep expression chain
   // cannot exhaust the stack.
   void Clear() override;
