@@ -95,6 +95,16 @@ void FreeBlock(BlockHead* head) noexcept {
 
 int64_t ObjArena::BlocksInUse() { return blocksInUse; }
 
+void ObjArena::GiveBackKept() noexcept {
+  auto giveBack = [](Slab*& slab) {
+    std::free(slab->Mem);
+    delete slab;
+    slab = nullptr;
+  };
+  if (spare) giveBack(spare);
+  if (cutting && cutting->InUse == 0) giveBack(cutting);
+}
+
 void ObjArena::OpenBlock() {
   CloseBlock();
   Slab* from = nullptr;

@@ -40,12 +40,17 @@ void* Take(size_t n) {
   return block + kHead;
 }
 
+// The blocks handed out come from malloc, whatever the compiler infers from
+// seeing them returned by operator new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void Give(void* p) noexcept {
   if (!p) return;
   char* block = static_cast<char*>(p) - kHead;
   heapBytes -= static_cast<int64_t>(*reinterpret_cast<size_t*>(block));
   std::free(block);
 }
+#pragma GCC diagnostic pop
 
 }  // namespace
 
@@ -105,6 +110,10 @@ class OutOfMemory : public DecodeTest {
     bool ended = false;
     const int32_t objects = NumBaseObjs;
     const int64_t arenaBlocks = ObjArena::BlocksInUse();
+    // The arena keeps slabs for the next decompile, depending on how many
+    // blocks the last one cut: room held on purpose, not left behind, so it
+    // is given back on both sides.
+    ObjArena::GiveBackKept();
     const int64_t before = heapBytes;
     {
       StringListOutput out;
@@ -126,6 +135,7 @@ class OutOfMemory : public DecodeTest {
     EXPECT_EQ(ObjArena::BlocksInUse(), arenaBlocks);
     // The log is the one thing meant to stay.
     std::vector<std::string>().swap(ErrorLog);
+    ObjArena::GiveBackKept();
     EXPECT_EQ(heapBytes, before) << "heap bytes kept after the decompile";
     return ended;
   }
