@@ -253,6 +253,31 @@ class DocumentWindowTest : public QObject {
     s.main->ActionCloseAllExecute();
   }
 
+  // Back on the Frames sheet with the focus elsewhere, the views show the
+  // row of the list chosen last there: the frame, then the layer.
+  void framesSheetShowsTheListChosenLast() {
+    const std::string file = Corpus(kRichMovie);
+    if (!fs::exists(file)) QSKIP("corpus not found");
+    qtest::DocumentSession s;
+    TSwfForm* w = s.Open(file);
+    QVERIFY(w);
+    SelectFrameWithLayers(w);
+    BaseObj* frame = w->SelectedRowOf(Sheet::Frames);
+    BaseObj* layer = FirstListed(w, Sheet::Layers);
+    QVERIFY(frame && layer);
+    auto backFrom = [w](Sheet away) {
+      w->SetActivePage(away);
+      w->ScriptPane()->setFocus();
+      w->SetActivePage(Sheet::Frames);
+      FlushDeferredUpdate();
+      return w->View().SelectedRow;
+    };
+    QCOMPARE(backFrom(Sheet::InstanceNames), frame);
+    QVERIFY(Select(w, Sheet::Layers, layer));
+    QCOMPARE(backFrom(Sheet::Library), layer);
+    s.main->ActionCloseAllExecute();
+  }
+
   // Tracing from a row of each sheet ends on another sheet with a row (or a
   // timeline cell) selected there.
   void tracingFromEachSheet() {

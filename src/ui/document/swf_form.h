@@ -355,9 +355,12 @@ class TSwfForm : public SwfWindow {
   // Empties the list views and the row lists.
   void ClearSheets();
   void ClearRows();
-  // Fills the view selection from the row selected in the list that is the
-  // source of the selection (1 frames .. 7 special tags).
-  void SelectionFromList(int source);
+  // The sheet whose selection the views show: the one whose list has the
+  // focus, else the one in front (on the Frames sheet, the list of the two
+  // that last had the focus); none while that is not known.
+  std::optional<Sheet> SelectionSource() const;
+  // Fills the view selection from the row selected in a sheet's list.
+  void SelectionFromList(Sheet sheet);
   // LoadSwf and OpenFlash without the error log that ends them.
   void LoadAndShow(const std::string& fileName, bool& failed);
   void ShowTakenOver(Flash* flash);
@@ -384,9 +387,9 @@ class TSwfForm : public SwfWindow {
   TimelineRect timelineSel_;
   // Depth of the layer row last selected on the Frames sheet; -1 none.
   int32_t selectedDepth_ = -1;
-  // Which list of the Frames sheet last had the focus (1 frames, 2 layers);
-  // -1 none.
-  int32_t lastList_ = -1;
+  // Which list of the Frames sheet last had the focus (Frames or Layers);
+  // none before either had it.
+  std::optional<Sheet> lastList_;
 
   QToolBar* toolBar_ = nullptr;
   QToolBar* libraryToolBar_ = nullptr;

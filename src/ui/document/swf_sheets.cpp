@@ -58,8 +58,7 @@ bool TSwfForm::SelectRowIn(Sheet sheet, const BaseObj* row, bool takeFocus) {
   }
   // The list the row is selected in becomes the source of the selection, as
   // with a click.
-  if (sheet == Sheet::Frames) lastList_ = 1;
-  if (sheet == Sheet::Layers) lastList_ = 2;
+  if (sheet == Sheet::Frames || sheet == Sheet::Layers) lastList_ = sheet;
   SelectListItem(list, pos);
   if (takeFocus && list->isVisible()) list->setFocus();
   return true;
@@ -137,11 +136,11 @@ void TSwfForm::ConnectLists() {
 void TSwfForm::ListSelectionChanged(Sheet sheet) {
   switch (sheet) {
     case Sheet::Frames:
-      lastList_ = 1;
+      lastList_ = Sheet::Frames;
       FramesListViewSelectItem();
       break;
     case Sheet::Layers:
-      lastList_ = 2;
+      lastList_ = Sheet::Layers;
       if (auto* layer = dynamic_cast<LayerItem*>(SelectedRowOf(Sheet::Layers))) selectedDepth_ = layer->Depth;
       UpdateSelection(kUpdateAll);
       break;
@@ -167,8 +166,7 @@ void TSwfForm::ListDoubleClicked(Sheet sheet) {
 }
 
 void TSwfForm::ListEntered(Sheet sheet) {
-  if (sheet == Sheet::Frames) lastList_ = 1;
-  if (sheet == Sheet::Layers) lastList_ = 2;
+  if (sheet == Sheet::Frames || sheet == Sheet::Layers) lastList_ = sheet;
   if (!SelectedRowOf(sheet) && ShownCount(sheet) > 0) {
     SelectRowIn(sheet, ListModel(sheet)->RowAt(0));
     return;  // the selection handler updates the views
@@ -285,8 +283,18 @@ int TSwfForm::LibraryRowCount() const { return rows_.List(Sheet::Library)->Count
 
 // ---- the selection ----
 
-void TSwfForm::SelectionFromList(int source) {
-  const auto sheet = static_cast<Sheet>(source - 1);
+std::optional<Sheet> TSwfForm::SelectionSource() const {
+  if (QWidget* focus = QApplication::focusWidget()) {
+    for (Sheet sheet : kRowSheets) {
+      QTreeView* list = ListView(sheet);
+      if (list && (focus == list || list->isAncestorOf(focus))) return sheet;
+    }
+  }
+  const std::optional<Sheet> shown = SheetOfTab(tabs_->currentIndex());
+  return shown == Sheet::Frames ? lastList_ : shown;
+}
+
+void TSwfForm::SelectionFromList(Sheet sheet) {
   ApplyRowSelection(SelectionFromRow(sheet, SelectedRowOf(sheet), flash_), *view_);
 }
 
@@ -294,27 +302,13 @@ void TSwfForm::UpdateSelection(int mask) {
   if (!view_) return;
   auto known = Answering();
   try {
-    int source = 0;
-    QWidget* focus = QApplication::focusWidget();
-    for (Sheet sheet : kRowSheets) {
-      QTreeView* list = ListView(sheet);
-      if (focus && list && (focus == list || list->isAncestorOf(focus))) source = static_cast<int>(sheet) + 1;
-    }
-    if (source == 0) {
-      const std::optional<Sheet> sheet = SheetOfTab(tabs_->currentIndex());
-      if (sheet == Sheet::Timeline)
-        source = 8;
-      else if (sheet == Sheet::Frames)
-        source = lastList_ < 0 ? 0 : lastList_;
-      else if (sheet)
-        source = static_cast<int>(*sheet) + 1;
-    }
+    const std::optional<Sheet> source = SelectionSource();
     view_->PreviewKind = -1;
     view_->ScriptObject = view_->SaveObject = view_->SelectedRow = nullptr;
-    if (source == 8)
+    if (source == Sheet::Timeline)
       UpdateTimelineSelection();
-    else if (source != 0)
-      SelectionFromList(source);
+    else if (source)
+      SelectionFromList(*source);
     view_->UpdateMask = static_cast<uint8_t>(mask);
     RequestViewUpdate(view_);
   } catch (const MyException&) {
