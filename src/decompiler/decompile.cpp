@@ -46,8 +46,9 @@ void WriteScript(ActScript& script, MyText& text, PrintForm form, bool raised) {
     case PrintForm::ActionScript: {
       // The nodes of a decode, its trial copies above all, are made and freed
       // by the hundred thousand: from an arena of its own each is a pointer
-      // bump and a count, and the blocks go back once the tree is freed.
-      ObjArena arena;
+      // bump and a count, the room of a freed one is taken again, and the
+      // blocks go back once the tree is freed.
+      ObjArena arena(ObjArena::kReuseFreedRoom);
       SwitchScope useArena(CurrentObjArena, &arena);
       ExpPtr root(Exp::New());
       DecodeActSrc(&script, root.get());

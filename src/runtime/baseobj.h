@@ -200,7 +200,7 @@ void FreeExactObj(T* obj) {
   obj->T::Done();
   if (obj->inArena_) {
     obj->T::~T();
-    ObjArena::Release(obj);
+    ObjArena::Release(obj, sizeof(T));
   } else {
     delete obj;
   }

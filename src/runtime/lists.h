@@ -167,7 +167,7 @@ class ListBase : public BaseObj {
   void ReleaseBlock(bool empty = true) {
     if (Items) {
       if (itemsInArena_) {
-        ObjArena::Release(Items);
+        ObjArena::Release(Items, static_cast<size_t>(Capacity) * sizeof(T));
       } else {
         void* block = Items;
         SafeReallocMem(block, 0, 0);

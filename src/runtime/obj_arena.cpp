@@ -42,7 +42,12 @@ struct BlockHead {
   Slab* From;
   int64_t Live;  // objects handed out and not yet freed
   bool Open;     // an arena still hands out room from the block
+  // The reusing arena whose freed rooms may lie in the block, which stays
+  // until that arena ends; nil for the others. Its blocks are chained.
+  ObjArena* Owner;
+  BlockHead* NextOwned;
 };
+constexpr size_t kSizeClasses = ObjArena::kMaxObject / ObjArena::kAlign + 1;
 constexpr size_t kHeadRoom = (sizeof(BlockHead) + ObjArena::kAlign - 1) & ~(ObjArena::kAlign - 1);
 static_assert(kHeadRoom + ObjArena::kAlign + ObjArena::kMaxObject <= kBlockSize);
 
@@ -105,11 +110,42 @@ void ObjArena::GiveBackKept() noexcept {
   if (cutting && cutting->InUse == 0) giveBack(cutting);
 }
 
+ObjArena::ObjArena(Reuse) {
+  // Under AddressSanitizer freed room stays poisoned instead, so that a use
+  // after free is caught.
+#ifndef QUINTRA_ARENA_CHECKED
+  freed_ = new void*[kSizeClasses]();
+#endif
+}
+
+ObjArena::~ObjArena() {
+  CloseBlock();
+  for (auto* head = static_cast<BlockHead*>(owned_); head;) {
+    BlockHead* next = head->NextOwned;
+    head->Owner = nullptr;
+    if (head->Live == 0) FreeBlock(head);
+    head = next;
+  }
+  delete[] freed_;
+}
+
+void* ObjArena::TakeFreed(size_t sizeClass) noexcept {
+  void* room = freed_[sizeClass];
+  freed_[sizeClass] = *static_cast<void**>(room);
+  ++HeadOf(room)->Live;
+  return room;
+}
+
 void ObjArena::OpenBlock() {
   CloseBlock();
   Slab* from = nullptr;
   void* block = TakeBlock(from);
-  auto* head = ::new (block) BlockHead{from, 0, true};
+  auto* head = ::new (block) BlockHead{from, 0, true, nullptr, nullptr};
+  if (freed_) {
+    head->Owner = this;
+    head->NextOwned = static_cast<BlockHead*>(owned_);
+    owned_ = head;
+  }
   live_ = &head->Live;
   next_ = static_cast<char*>(block) + kHeadRoom;
   end_ = static_cast<char*>(block) + kBlockSize;
@@ -120,7 +156,7 @@ void ObjArena::CloseBlock() noexcept {
   if (!live_) return;
   BlockHead* head = HeadOf(live_);
   head->Open = false;
-  if (head->Live == 0) FreeBlock(head);
+  if (head->Live == 0 && !head->Owner) FreeBlock(head);
   live_ = nullptr;
   next_ = end_ = nullptr;
 }
@@ -145,7 +181,17 @@ void ObjArena::Release(void* room) noexcept {
   QUINTRA_POISON(size, kAlign + *reinterpret_cast<size_t*>(size));
 #endif
   BlockHead* head = HeadOf(room);
-  if (--head->Live == 0 && !head->Open) FreeBlock(head);
+  if (--head->Live == 0 && !head->Open && !head->Owner) FreeBlock(head);
+}
+
+void ObjArena::Release(void* room, size_t bytes) noexcept {
+  BlockHead* head = HeadOf(room);
+  ObjArena* owner = head->Owner;
+  if (!owner) return Release(room);
+  --head->Live;
+  const size_t sizeClass = ((bytes + kAlign - 1) & ~(kAlign - 1)) / kAlign;
+  *static_cast<void**>(room) = owner->freed_[sizeClass];
+  owner->freed_[sizeClass] = room;
 }
 
 }  // namespace quintra

@@ -6,6 +6,11 @@
 // has moved on to another block or ended. An object may therefore outlive the
 // arena it came from (taken into another list, say): ownership, FreeObj and
 // the object counters work for it as for any other object.
+//
+// An arena that reuses freed room (one decode's) hands room given back with
+// its size out again before it cuts new room: a decode makes and frees the
+// nodes of its trial decodes among the nodes it keeps, so without reuse its
+// blocks would hold every node it ever made. Its blocks stay until it ends.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +37,10 @@ class ObjArena {
   // objects are packed as tightly as that allows.
   static constexpr size_t kAlign = alignof(void*) > alignof(int64_t) ? alignof(void*) : alignof(int64_t);
 
+  enum Reuse { kReuseFreedRoom };
   ObjArena() = default;
-  ~ObjArena() { CloseBlock(); }
+  explicit ObjArena(Reuse);
+  ~ObjArena();
   ObjArena(const ObjArena&) = delete;
   ObjArena& operator=(const ObjArena&) = delete;
 
@@ -43,6 +50,7 @@ class ObjArena {
     return AllocateChecked(bytes);
 #endif
     bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (freed_ && freed_[bytes / kAlign]) return TakeFreed(bytes / kAlign);
     if (static_cast<size_t>(end_ - next_) < bytes) OpenBlock();
     void* room = next_;
     next_ += bytes;
@@ -51,6 +59,9 @@ class ObjArena {
   }
   // Gives back room that an arena (any arena) handed out.
   static void Release(void* room) noexcept;
+  // The same for room of `bytes` (the size asked for), which an arena that
+  // reuses freed room hands out again.
+  static void Release(void* room, size_t bytes) noexcept;
 
   // Blocks taken from the heap and not yet given back, over all arenas.
   static int64_t BlocksInUse();
@@ -61,12 +72,17 @@ class ObjArena {
 
  private:
   void* AllocateChecked(size_t bytes);
+  void* TakeFreed(size_t sizeClass) noexcept;
   void OpenBlock();
   void CloseBlock() noexcept;
 
   char* next_ = nullptr;
   char* end_ = nullptr;
   int64_t* live_ = nullptr;  // the open block's count of objects not yet freed
+  // Reusing arenas: by size in units of kAlign, the freed rooms, chained
+  // through their first word; and the blocks this arena opened.
+  void** freed_ = nullptr;
+  void* owned_ = nullptr;
 };
 
 // The arena that NewObj takes objects from; nil for the general heap. Set for

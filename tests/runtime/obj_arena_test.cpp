@@ -102,5 +102,49 @@ TEST_F(ObjArenas, ListItemsMoveBetweenArenaAndHeapWhole) {
   EXPECT_EQ(ObjArena::BlocksInUse(), blocks);
 }
 
+
+// A decode's arena takes freed room again, of the size it was asked for,
+// before it cuts new room; its blocks stay until it ends, and what outlives
+// it is freed as from any arena.
+TEST_F(ObjArenas, AReusingArenaHandsFreedRoomOutAgain) {
+  const int64_t blocks = ObjArena::BlocksInUse();
+  ObjPtr<ObjList> keeper = MakeObj<ObjList>(nullptr);
+  {
+    ObjArena arena(ObjArena::kReuseFreedRoom);
+    SwitchScope use(CurrentObjArena, &arena);
+    ObjList* first = NewObj<ObjList>(nullptr);
+    LongList* items = NewObj<LongList>(nullptr);
+    for (int32_t i = 0; i < 3; ++i) items->AddItem(i);
+    const void* room = first;
+    const void* itemRoom = items->Items;
+    // Last freed, first taken: the list object goes before the other one.
+    FreeExactObj(items);
+    FreeExactObj(first);
+    ObjList* again = NewObj<ObjList>(nullptr);
+    LongList* other = NewObj<LongList>(nullptr);
+    other->AddItem(9);
+    const bool reused = static_cast<const void*>(again) == room && static_cast<const void*>(other->Items) == itemRoom;
+#ifdef QUINTRA_ARENA_CHECKED
+    EXPECT_FALSE(reused);  // freed room stays poisoned for the sanitizer
+#else
+    EXPECT_TRUE(reused);
+#endif
+    EXPECT_EQ(other->GetItem(1), 9);
+    FreeExactObj(again);
+    keeper->AddObj(other);
+    // Enough for several blocks, every other one kept.
+    for (int i = 0; i < 5000; ++i) {
+      ObjPtr<SwfStream> s = MakeObj<SwfStream>(nullptr);
+      s->WriteByte(static_cast<uint8_t>(i));
+      if (i % 2 == 0) keeper->AddObj(std::move(s));
+    }
+    EXPECT_GT(ObjArena::BlocksInUse(), blocks + 2);
+  }
+  ASSERT_EQ(keeper->Count, 2501);
+  EXPECT_EQ(keeper->Get<SwfStream>(2501)->Data[0], static_cast<uint8_t>(4998 % 256));
+  keeper->Clear();
+  EXPECT_EQ(ObjArena::BlocksInUse(), blocks);
+}
+
 }  // namespace
 }  // namespace quintra::test
