@@ -1,5 +1,6 @@
 #include "decompiler/expr/exp.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,7 @@ void Exp::Init() {
   Mark = kMarkNone;
   Watched = false;
   Shares = 0;
+  Nodes = 0;
 }
 
 void Exp::Clear() {
@@ -183,11 +185,19 @@ int64_t Exp::Measure(const Exp* node, int64_t stopAt, bool& plain) {
   pending.Push(node);
   while (!pending.Empty() && n < stopAt) {
     const Exp* e = pending.Pop();
+    if (e != node && e->Nodes > 0) {
+      n += e->Nodes;
+      continue;
+    }
     ++n;
     if (e != node && (e->IsBlock() || e->Watched || e->Mark != kMarkNone)) plain = false;
     for (int32_t k = 1; k <= e->Count; ++k) pending.Push(e->Sub(k));
   }
-  return n;
+  // A plain tree counted whole keeps its count: expressions do not change
+  // once a value is made of them.
+  if (pending.Empty() && plain && !node->Watched && node->Mark == kMarkNone && n <= INT32_MAX)
+    node->Nodes = static_cast<int32_t>(n);
+  return std::min(n, stopAt);
 }
 
 Exp* Exp::Clone(const Exp* node, int64_t& budget) {

@@ -81,6 +81,10 @@ class Exp final : public ObjList {
   // last holder frees it. A shared node never changes: expressions are
   // complete once a value is made of them.
   mutable int32_t Shares = 0;
+  // The nodes of the tree below and with this one, all plain (see Measure),
+  // once a count has walked it whole; 0 while not known. A chain of values
+  // each made of the one before is then counted in one step per link.
+  mutable int32_t Nodes = 0;
 
   void Init() override;
   // Takes `obj` once there is room for it: when growing fails (out of

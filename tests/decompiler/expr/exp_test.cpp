@@ -154,6 +154,13 @@ TEST_F(ExpTest, BudgetedCopyOfAPlainExpressionSharesItsOperands) {
     EXPECT_EQ(copy->Sub(1), add->Sub(1));
     EXPECT_EQ(copy->Sub(2), add->Sub(2));
     EXPECT_TRUE(Exp::Equals(copy.get(), add.get()));
+    // The count is kept, and a value made of this one is counted from it.
+    EXPECT_EQ(add->Nodes, 4);
+    ExpPtr outer(Exp::New(A(2)));
+    outer->Push(Exp::Clone(add.get()));
+    outer->Sub(1)->Nodes = add->Nodes;
+    EXPECT_EQ(Exp::CountNodes(outer.get(), INT64_MAX), 5);
+    EXPECT_EQ(Exp::CountNodes(outer.get(), 3), 3);
     const std::string dump = DumpExp(add.get());
     (originalFirst ? add : copy).reset();
     const Exp* left = originalFirst ? copy.get() : add.get();
