@@ -396,7 +396,8 @@ void DefineButton2Tag::ImportBodyFrom(SwfStream& s, int32_t length) {
   const uint16_t actionOffset = s.ReadWord();
   // The conditions are found after the records' end byte, not through the
   // offset; an offset beyond the body only tells that it is damaged.
-  if (actionOffset > start + length - offsetAt) Warning("DefineButton2Tag.ImportBodyFrom:ActionOffset points past the tag");
+  // The length may be a damaged record's claim of up to 2 GB: 64-bit sums.
+  if (actionOffset > int64_t{start} + length - offsetAt) Warning("DefineButton2Tag.ImportBodyFrom:ActionOffset points past the tag");
   Records->ImportFrom(s, DictRef);
   if (actionOffset != 0) Conditions->ImportFrom(s, length - (s.Position - start));
 }

@@ -256,6 +256,29 @@ TEST_F(TagTest, LengthBeyondTheDataIsCriticalWithoutAllocatingIt) {
   }
 }
 
+// Every tag class reads such a body within the data and ends the same way:
+// a reader that adds the claimed length to a position overflows (found by
+// the fuzz target in the button reader).
+TEST_F(TagTest, EveryTagReadsALengthBeyondTheDataWithinIt) {
+  for (uint32_t length : {0x7FFFFFF0u, 0xFFFFFFFFu}) {
+    for (uint16_t code = 1; code <= kLastTableCode + 1; ++code) {
+      SCOPED_TRACE(std::to_string(code) + " " + std::to_string(length));
+      ClearErrorLog();
+      Bytes in;
+      const uint16_t word = static_cast<uint16_t>(code << 6 | 63);
+      in.push_back(static_cast<uint8_t>(word));
+      in.push_back(static_cast<uint8_t>(word >> 8));
+      for (int i = 0; i < 4; ++i) in.push_back(static_cast<uint8_t>(length >> (8 * i)));
+      for (int i = 0; i < 10; ++i) in.push_back(static_cast<uint8_t>(i + 1));
+      auto s = StreamOf(in);
+      ObjPtr<Tag> tag(NewTag(TagCode{code}, nullptr));
+      EXPECT_THROW(tag->ImportFrom(*s, nullptr), MyException);
+      EXPECT_EQ(LastLog(), "BitStream: Invalid position. [Critical Error]");
+      EXPECT_EQ(s->Position, static_cast<int32_t>(in.size()) + 1);
+    }
+  }
+}
+
 TEST_F(TagTest, ShortFormLengthBeyondTheDataIsCritical) {
   const Bytes in = {static_cast<uint8_t>(9 << 6 | 3), 0, 1, 2};
   auto s = StreamOf(in);
