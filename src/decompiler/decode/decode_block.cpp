@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "decompiler/decode/decoder.h"
@@ -127,6 +128,37 @@ constexpr int64_t kTrialWorkBase = 100000;
 // Operand counts this far beyond the stack are no real counts.
 constexpr int32_t kCountSlack = 64;
 
+// Whether the tree holds a duplicate (a marked copy). The answer for every
+// shared node on the way is kept, so that trees sharing sub-trees are walked
+// once in all.
+bool HoldsDuplicate(const Exp* root, std::unordered_map<const Exp*, bool>& known) {
+  if (auto found = known.find(root); found != known.end()) return found->second;
+  struct Frame {
+    const Exp* Node;
+    int32_t Next;
+    bool Holds;
+  };
+  std::vector<Frame> frames{{root, 0, root->Mark != kMarkNone}};
+  for (;;) {
+    Frame& f = frames.back();
+    if (!f.Holds && f.Next < f.Node->SubCount()) {
+      const Exp* sub = f.Node->Sub(++f.Next);
+      if (sub->Shares > 0)
+        if (auto found = known.find(sub); found != known.end()) {
+          f.Holds = found->second;
+          continue;
+        }
+      frames.push_back({sub, 0, sub->Mark != kMarkNone});
+      continue;
+    }
+    const Frame done = f;
+    frames.pop_back();
+    if (done.Node->Shares > 0) known[done.Node] = done.Holds;
+    if (frames.empty()) return done.Holds;
+    frames.back().Holds = frames.back().Holds || done.Holds;
+  }
+}
+
 }  // namespace
 
 Decoder::Decoder(ActScript& script)
@@ -207,12 +239,16 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
   }
   // Jumps that no loop claimed: to themselves, or to the next action. The
   // walk lists the nodes after their sub-nodes, as the duplicates want them,
-  // when values are left over to look for. Shared sub-trees are plain
-  // expressions, which hold neither a Jump nor a duplicate: the walk passes
-  // them by (a chain shared by many copies would cost the square of its
-  // length).
+  // when values are left over to look for. Shared sub-trees hold no Jump
+  // (see Exp::Settled): without values left over the walk passes them by (a
+  // chain shared by many copies would cost the square of its length). With
+  // them, the duplicates a shared tree holds may become visible in one place
+  // and not in another: the second place to reach such a tree takes a copy
+  // of its own, as it had before copies shared.
   Exp* values = stack.Own();
   const bool leftOver = values->SubCount() > 0;
+  std::unordered_map<const Exp*, bool> holdsDuplicate;
+  std::unordered_set<const Exp*> reached;
   std::vector<Exp*> postOrder;
   std::vector<std::pair<Exp*, int32_t>> pending{{result, 0}};
   while (!pending.empty()) {
@@ -225,7 +261,9 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
     }
     if (next < node->SubCount()) {
       Exp* sub = node->Sub(++next);
-      if (sub->Shares == 0) pending.emplace_back(sub, 0);
+      if (sub->Shares > 0 && !(leftOver && HoldsDuplicate(sub, holdsDuplicate))) continue;
+      if (sub->Shares > 0 && !reached.insert(sub).second) sub = node->Unshare(next);
+      pending.emplace_back(sub, 0);
     } else {
       if (leftOver) postOrder.push_back(node);
       pending.pop_back();

@@ -143,6 +143,17 @@ Exp* Exp::TakeSub(int32_t i) {
   return Sub(i);
 }
 
+Exp* Exp::Unshare(int32_t i) {
+  Exp* shared = Sub(i);
+  if (shared->Shares == 0) return shared;
+  Exp* own = Clone(shared);
+  --shared->Shares;
+  if (shared->Parent == this) shared->Parent = nullptr;
+  Items[i - 1] = own;
+  own->Parent = this;
+  return own;
+}
+
 // The node alone, with room for exactly the sub-nodes it will hold: copies
 // are the bulk of what a decode allocates.
 Exp* Exp::CopyTop(const Exp* from) {
@@ -179,7 +190,7 @@ int64_t Exp::CountNodes(const Exp* node, int64_t stopAt) {
 
 int64_t Exp::Measure(const Exp* node, int64_t stopAt, bool& plain) {
   if (!node) return 0;
-  plain = !node->IsBlock();
+  plain = true;
   int64_t n = 0;
   WalkStack<const Exp*> pending;
   pending.Push(node);
@@ -190,13 +201,11 @@ int64_t Exp::Measure(const Exp* node, int64_t stopAt, bool& plain) {
       continue;
     }
     ++n;
-    if (e != node && (e->IsBlock() || e->Watched || e->Mark != kMarkNone)) plain = false;
+    if (e != node && !e->Settled()) plain = false;
     for (int32_t k = 1; k <= e->Count; ++k) pending.Push(e->Sub(k));
   }
-  // A plain tree counted whole keeps its count: expressions do not change
-  // once a value is made of them.
-  if (pending.Empty() && plain && !node->Watched && node->Mark == kMarkNone && n <= INT32_MAX)
-    node->Nodes = static_cast<int32_t>(n);
+  // A tree counted whole whose nodes never change keeps its count.
+  if (pending.Empty() && plain && node->Settled() && n <= INT32_MAX) node->Nodes = static_cast<int32_t>(n);
   return std::min(n, stopAt);
 }
 
@@ -206,7 +215,9 @@ Exp* Exp::Clone(const Exp* node, int64_t& budget) {
   const int64_t size = Measure(node, budget + 1, plain);
   if (size > budget) return nullptr;
   budget -= size;
-  if (!plain) return Clone(node);
+  // A block's statements tell by their parent link that they stand among
+  // statements; a copy of a block has statements of its own.
+  if (!plain || node->IsBlock()) return Clone(node);
   // Room first (CopyTop): running out of it leaves no count raised.
   Exp* copy = CopyTop(node);
   for (int32_t k = 0; k < node->Count; ++k) {

@@ -75,15 +75,15 @@ class Exp final : public ObjList {
   // Some list points at the node without owning it: its freeing is told to
   // the free observer. (Copies are not watched.)
   bool Watched = false;
-  // Holders of the node besides its first one: a copy of a plain expression
-  // holds the operands of the original instead of copies of them (see the
+  // Holders of the node besides its first one: a copy of a settled tree
+  // holds the sub-nodes of the original instead of copies of them (see the
   // budgeted Clone). Freeing a holder of a shared node only counts down; the
-  // last holder frees it. A shared node never changes: expressions are
-  // complete once a value is made of them.
+  // last holder frees it. A shared node never changes: a value is complete
+  // once it is made, and the nodes changed later are never shared.
   mutable int32_t Shares = 0;
-  // The nodes of the tree below and with this one, all plain (see Measure),
-  // once a count has walked it whole; 0 while not known. A chain of values
-  // each made of the one before is then counted in one step per link.
+  // The nodes of the tree below and with this one, all settled (see
+  // Measure), once a count has walked it whole; 0 while not known. A chain of
+  // values each made of the one before is then counted in one step per link.
   mutable int32_t Nodes = 0;
 
   void Init() override;
@@ -112,8 +112,15 @@ class Exp final : public ObjList {
   void MakeSub(int32_t i, Exp* node);
   // The sub-node at i, which stays in place; fills a gap like MakeSub.
   Exp* TakeSub(int32_t i);
+  // The sub-node at i (1..Count), made this node's own: a shared one is
+  // replaced by a whole copy.
+  Exp* Unshare(int32_t i);
 
   bool IsBlock() const { return Act == nullptr; }
+  // Nothing changes the node once a value holds it: a Jump is classified
+  // after its loop or at the end of the decode, and a watched node is
+  // changed through the list that watches it.
+  bool Settled() const { return !Watched && Code() != kActJump; }
   uint16_t Code() const { return Act ? Act->ActionID : 0xFFFF; }
 
   // A new unowned node.
@@ -121,12 +128,13 @@ class Exp final : public ObjList {
   // Deep copy, unowned; nil gives nil.
   static Exp* Clone(const Exp* node);
   // As Clone, but only when the tree has at most `budget` nodes, which are then
-  // taken from the budget; nil otherwise (the budget unchanged). A plain
-  // expression (operators and values, no block, watched node or marked copy
-  // below its top) is copied by its top node alone, which shares the
-  // operands of the original: a decode copies every value it makes and every
-  // value a trial reads, and chains such as a + b + c + ... made each copy
-  // as long as the chain so far. The budget is charged as for a whole copy.
+  // taken from the budget; nil otherwise (the budget unchanged). A tree
+  // whose nodes below its top are all settled (and whose top is no block) is
+  // copied by its top node alone, which shares the sub-nodes of the
+  // original: a decode copies every value it makes and every value a trial
+  // reads, chains such as a + b + c + ... made each copy as long as the chain
+  // so far, and an object of functions was copied whole for every value
+  // made of it. The budget is charged as for a whole copy.
   static Exp* Clone(const Exp* node, int64_t& budget);
   // Nodes in the tree, counted up to `stopAt` at most.
   static int64_t CountNodes(const Exp* node, int64_t stopAt);
@@ -139,12 +147,10 @@ class Exp final : public ObjList {
  private:
   void FillTo(int32_t i, const char* op);
   static Exp* CopyTop(const Exp* from);
-  // CountNodes, telling also whether the tree is plain enough for its copy
-  // to share its operands. Blocks (the branches of a conditional, a
-  // function's body) change after the copy (their jumps are classified
-  // later) and tell statements by where they stand, and marked copies below
-  // the top are told apart by FinishDecode: a tree holding one is copied
-  // whole.
+  // CountNodes, telling also whether every node below the top is settled,
+  // so that a copy may share the sub-nodes. (Marked copies below the top may
+  // be shared: the end of the decode gives each place its own before it
+  // changes a mark.)
   static int64_t Measure(const Exp* node, int64_t stopAt, bool& plain);
 };
 

@@ -38,6 +38,24 @@ TEST_F(Decoding, AValueNeverConsumedShowsItsDuplicate) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+// The assignment's value holds the duplicate of the old x, and its own
+// duplicate is a copy sharing that one: the two values of x left over show
+// the duplicates made first, the one of the read and the one in the hidden
+// copy, and the assignment traced keeps its duplicate hidden.
+TEST_F(Decoding, ALeftOverValueShowsOneDuplicateOfASharedTree) {
+  Asm a;
+  a.GetVar("x").Op(kActPushDuplicate).Op(kActPushDuplicate);
+  a.S("x").GetVar("x").Op(kActIncrement).Op(kActSetVariable).Op(kActTrace).End();
+  EXPECT_EQ(Decode(a),
+            "block\n  GetVariable m920\n    Push \"x\"\n  GetVariable m910\n    Push \"x\"\n"
+            "  Increment m910\n    GetVariable\n      Push \"x\"\n"
+            "  SetVariable k450 m910\n    Increment\n      GetVariable\n        Push \"x\"\n    Push \"x\"\n"
+            "    GetVariable m920\n      Push \"x\"\n"
+            "  Trace\n    SetVariable k450\n      Increment\n        GetVariable\n          Push \"x\"\n"
+            "      Push \"x\"\n      GetVariable m910\n        Push \"x\"\n");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(Decoding, GotoFollowedByPlayInTheRange) {
   EXPECT_EQ(Decode(Asm().GotoFrame(4).Op(kActPlay).End()), "block\n  GotoFrame k100\n");
   // As the last action of a range the goto keeps its kind.

@@ -135,12 +135,11 @@ TEST_F(ExpTest, CloneIsDeepAndEqualIgnoringTheMark) {
   EXPECT_FALSE(Exp::Equals(copy.get(), add.get()));
 }
 
-// The decoder's copies: a plain expression is copied by its top node, which
-// holds the original's operands; either may be freed first (the fixture's
+// The decoder's copies: a settled tree is copied by its top node, which
+// holds the original's sub-nodes; either may be freed first (the fixture's
 // counters see every node freed once), and the budget pays for the whole
-// tree. A tree holding a block, a watched node or a marked copy below its top
-// is copied whole.
-TEST_F(ExpTest, BudgetedCopyOfAPlainExpressionSharesItsOperands) {
+// tree.
+TEST_F(ExpTest, BudgetedCopySharesTheSubNodesThatNeverChange) {
   for (const bool originalFirst : {true, false}) {
     SCOPED_TRACE(originalFirst ? "original freed first" : "copy freed first");
     ExpPtr add(Exp::New(A(2)));
@@ -168,18 +167,30 @@ TEST_F(ExpTest, BudgetedCopyOfAPlainExpressionSharesItsOperands) {
     EXPECT_EQ(left->Sub(1)->Shares, 0);
     EXPECT_TRUE(left->Sub(1)->Parent == nullptr || left->Sub(1)->Parent == left);
   }
-  for (const int inner : {0, 1, 2}) {
-    SCOPED_TRACE(inner);
-    ExpPtr call(Exp::New(A(2)));
-    call->Push(Exp::New(A(1)));
+  // Nodes changed after a value holds them are copied: a watched node, a
+  // Jump, and the statements of a block copied as the top. A block or a
+  // marked copy below the top is shared.
+  struct Case {
+    const char* Name;
+    bool Shared;
+  };
+  ObjPtr<JumpAct> jump = MakeObj<JumpAct>(nullptr);
+  for (const Case& c : {Case{"block below", true}, Case{"marked copy below", true}, Case{"watched", false},
+                        Case{"jump", false}, Case{"block top", false}}) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = c.Name;
+    ExpPtr call(name == "block top" ? Exp::New() : Exp::New(A(2)));
+    call->Push(Exp::New(name == "jump" ? jump.get() : A(1)));
     Exp* sub = call->Sub(1);
-    if (inner == 0) sub->Push(Exp::New());
-    if (inner == 1) sub->Watched = true;
-    if (inner == 2) sub->Mark = kMarkDuplicate;
+    if (name == "block below") sub->Push(Exp::New());
+    if (name == "marked copy below") sub->Mark = kMarkDuplicate;
+    if (name == "watched") sub->Watched = true;
     int64_t budget = 10;
     ExpPtr copy(Exp::Clone(call.get(), budget));
-    EXPECT_NE(copy->Sub(1), sub);
-    EXPECT_EQ(sub->Shares, 0);
+    EXPECT_EQ(budget, 10 - Exp::CountNodes(call.get(), 100));
+    EXPECT_EQ(copy->Sub(1) == sub, c.Shared);
+    EXPECT_EQ(sub->Shares, c.Shared ? 1 : 0);
+    EXPECT_TRUE(Exp::Equals(copy.get(), call.get()));
   }
   int64_t small = 1;
   ExpPtr two(Exp::New(A(2)));
