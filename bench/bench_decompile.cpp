@@ -29,6 +29,7 @@
 #include "decompiler/decompile.h"
 #include "movie_bytes.h"
 #include "runtime/errors.h"
+#include "runtime/obj_arena.h"
 #include "swf/movie/script_walk.h"
 
 using namespace quintra;
@@ -166,6 +167,9 @@ int64_t StatusKb(const char* field) {
 
 // Peak resident bytes above the start of loading `m` and writing it.
 int64_t PeakOf(const MovieBytes& m, bool pcode) {
+  // Slabs the arenas keep for the next operation would count as room that
+  // is there before.
+  ObjArena::GiveBackKept();
   malloc_trim(0);
   const int64_t before = StatusKb("VmRSS");
   // Resets the peak to the present size.

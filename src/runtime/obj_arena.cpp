@@ -53,10 +53,12 @@ static_assert(kHeadRoom + ObjArena::kAlign + ObjArena::kMaxObject <= kBlockSize)
 
 int64_t blocksInUse = 0;
 Slab* cutting = nullptr;  // the slab the next block is cut from
-// The last slab given back whole, kept for the next one: an operation that
-// takes a few blocks and gives them back (a decompile) would otherwise have
-// fresh pages mapped, faulted in and unmapped again each time.
-Slab* spare = nullptr;
+// Slabs given back whole, kept for the next ones: an operation that takes a
+// few megabytes of blocks and gives them back (a decompile) would otherwise
+// have fresh pages mapped, faulted in and unmapped again each time.
+constexpr int32_t kSparesKept = 8;
+Slab* spares[kSparesKept] = {};
+int32_t spareCount = 0;
 
 BlockHead* HeadOf(void* room) {
   return reinterpret_cast<BlockHead*>(reinterpret_cast<uintptr_t>(room) & ~(uintptr_t{kBlockSize} - 1));
@@ -64,9 +66,8 @@ BlockHead* HeadOf(void* room) {
 
 void* TakeBlock(Slab*& from) {
   if (!cutting || cutting->Handed == kSlabBlocks) {
-    if (spare) {
-      cutting = spare;
-      spare = nullptr;
+    if (spareCount > 0) {
+      cutting = spares[--spareCount];
     } else {
       auto slab = std::make_unique<Slab>();
       slab->Mem = static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize * kSlabBlocks));
@@ -90,8 +91,10 @@ void FreeBlock(BlockHead* head) noexcept {
   if (slab == cutting && slab->Handed < kSlabBlocks) return;
   if (slab == cutting) cutting = nullptr;
   slab->Handed = 0;
-  std::swap(slab, spare);
-  if (!slab) return;
+  if (spareCount < kSparesKept) {
+    spares[spareCount++] = slab;
+    return;
+  }
   std::free(slab->Mem);
   delete slab;
 }
@@ -106,7 +109,7 @@ void ObjArena::GiveBackKept() noexcept {
     delete slab;
     slab = nullptr;
   };
-  if (spare) giveBack(spare);
+  while (spareCount > 0) giveBack(spares[--spareCount]);
   if (cutting && cutting->InUse == 0) giveBack(cutting);
 }
 

@@ -66,7 +66,7 @@ class ObjArena {
   // Blocks taken from the heap and not yet given back, over all arenas.
   static int64_t BlocksInUse();
   // Gives back to the heap the slabs kept with no block in use (the one being
-  // cut and the one kept for the next operation), so that what the heap
+  // cut and those kept for the next operations), so that what the heap
   // holds can be measured against a state before.
   static void GiveBackKept() noexcept;
 
