@@ -42,6 +42,7 @@ Exp* CloneBudget::TryCopy(const Exp* node) {
     return nullptr;
   }
   left_ -= before - allowed;
+  decoder_.TrackJumpCopies(copy, node);
   return copy;
 }
 
@@ -164,7 +165,7 @@ bool HoldsDuplicate(const Exp* root, std::unordered_map<const Exp*, bool>& known
 Decoder::Decoder(ActScript& script)
     : script_(script),
       n_(script.ActCount()),
-      budget_(kCloneAllowanceBase + kCloneAllowancePerAction * script.ActCount()),
+      budget_(kCloneAllowanceBase + kCloneAllowancePerAction * script.ActCount(), *this),
       trialBudget_(kTrialWorkBase + kTrialWorkPerAction * script.ActCount()),
       savedObserver_(Exp::FreeObserver) {
   Exp::FreeObserver = this;
@@ -173,6 +174,23 @@ Decoder::Decoder(ActScript& script)
 Decoder::~Decoder() { Exp::FreeObserver = savedObserver_; }
 
 void Decoder::Freed(const Exp* node) { tracked_.erase(node); }
+
+void Decoder::TrackJumpCopies(Exp* copy, const Exp* original) {
+  if (copy->Code() == kActJump) Track(copy);
+  // A copy sharing the original's sub-nodes holds no Jump below its top
+  // (see Exp::Settled); a whole copy is new nodes throughout.
+  if (copy->SubCount() == 0 || copy->Sub(1) == original->Sub(1)) return;
+  std::vector<Exp*> pending{copy};
+  while (!pending.empty()) {
+    Exp* node = pending.back();
+    pending.pop_back();
+    for (int32_t k = 1; k <= node->SubCount(); ++k) {
+      Exp* sub = node->Sub(k);
+      if (sub->Code() == kActJump) Track(sub);
+      pending.push_back(sub);
+    }
+  }
+}
 
 void Decoder::Run(Exp* result) {
   ValueStack stack(budget_, nullptr);
@@ -237,41 +255,43 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
       }
     }
   }
-  // Jumps that no loop claimed: to themselves, or to the next action. The
-  // walk lists the nodes after their sub-nodes, as the duplicates want them,
-  // when values are left over to look for. Shared sub-trees hold no Jump
-  // (see Exp::Settled): without values left over the walk passes them by (a
-  // chain shared by many copies would cost the square of its length). With
-  // them, the duplicates a shared tree holds may become visible in one place
-  // and not in another: the second place to reach such a tree takes a copy
-  // of its own, as it had before copies shared.
+  // Jumps that no loop claimed: to themselves, or to the next action. Every
+  // Jump alive is tracked, copies too (TrackJumpCopies), so without values
+  // left over no walk of the tree is needed.
+  for (const Exp* tracked : tracked_) {
+    if (tracked->Code() != kActJump || tracked->Kind != kExpNoKind) continue;
+    auto* node = const_cast<Exp*>(tracked);
+    const int32_t d = TargetIndex(node->Act);
+    const int32_t s = IndexOf(node->Act);
+    if (d != 0 && d == s) node->Kind = kExpJumpToSelf;
+    if (d != 0 && d == s + 1) node->Kind = kExpJumpToNext;
+  }
   Exp* values = stack.Own();
-  const bool leftOver = values->SubCount() > 0;
+  if (values->SubCount() == 0) return;
+  // The walk lists the nodes after their sub-nodes, as the duplicates want
+  // them. Shared sub-trees without a duplicate are passed by (a chain shared
+  // by many copies would cost the square of its length). A duplicate that a
+  // shared tree holds may become visible in one place and not in another:
+  // the second place to reach such a tree takes a copy of its own, as it had
+  // before copies shared.
   std::unordered_map<const Exp*, bool> holdsDuplicate;
   std::unordered_set<const Exp*> reached;
   std::vector<Exp*> postOrder;
   std::vector<std::pair<Exp*, int32_t>> pending{{result, 0}};
   while (!pending.empty()) {
     auto& [node, next] = pending.back();
-    if (next == 0 && node->Act && node->Act->ActionID == kActJump && node->Kind == kExpNoKind) {
-      const int32_t d = TargetIndex(node->Act);
-      const int32_t s = IndexOf(node->Act);
-      if (d != 0 && d == s) node->Kind = kExpJumpToSelf;
-      if (d != 0 && d == s + 1) node->Kind = kExpJumpToNext;
-    }
     if (next < node->SubCount()) {
       Exp* sub = node->Sub(++next);
-      if (sub->Shares > 0 && !(leftOver && HoldsDuplicate(sub, holdsDuplicate))) continue;
+      if (sub->Shares > 0 && !HoldsDuplicate(sub, holdsDuplicate)) continue;
       if (sub->Shares > 0 && !reached.insert(sub).second) sub = node->Unshare(next);
       pending.emplace_back(sub, 0);
     } else {
-      if (leftOver) postOrder.push_back(node);
+      postOrder.push_back(node);
       pending.pop_back();
     }
   }
   // Values computed and never consumed show where they were computed: the
   // duplicate made there becomes visible and the value leaves the stack.
-  if (!leftOver) return;
   std::unordered_map<const Act*, std::vector<int32_t>> byAct;
   for (int32_t k = 1; k <= values->SubCount(); ++k) byAct[values->Sub(k)->Act].push_back(k);
   std::vector<bool> taken(static_cast<size_t>(values->SubCount()) + 1, false);

@@ -31,9 +31,12 @@ constexpr int32_t kMaxDepth = 300;
 // Copies of trees share one allowance per decode, and no single copy passes a
 // fixed size, so that duplicating a value again and again cannot make the tree
 // grow without bound.
+class Decoder;
+
 class CloneBudget {
  public:
-  explicit CloneBudget(int64_t nodes) : left_(nodes) {}
+  // Copies that hold a Jump are shown to `decoder` (TrackJumpCopies).
+  CloneBudget(int64_t nodes, Decoder& decoder) : left_(nodes), decoder_(decoder) {}
   // A copy, or a dummy once the allowance is used up.
   Exp* Copy(const Exp* node);
   // A copy, or nil once the allowance is used up.
@@ -42,6 +45,7 @@ class CloneBudget {
  private:
   void Exhausted();
   int64_t left_;
+  Decoder& decoder_;
   bool warned_ = false;
 };
 
@@ -123,6 +127,10 @@ class Decoder : public ExpFreeObserver {
   void DecodeBlock(int32_t first, int32_t last, Exp* statements, const Containers& c);
 
   void Freed(const Exp* node) override;
+  // Tracks the Jumps of `copy`, a copy of `original` just made, so that the
+  // end of the decode finds every Jump it has to classify without walking
+  // the tree.
+  void TrackJumpCopies(Exp* copy, const Exp* original);
 
  private:
   struct Cursor {
@@ -258,8 +266,8 @@ class Decoder : public ExpFreeObserver {
   // By head index, while a loop at that head is decoded: the loops there that
   // end at or after this index are open already; 0 when none is.
   std::vector<int32_t> openedUpTo_;
-  // Jump and SetTarget nodes that lists point at and that are still alive
-  // (few: every other node is freed without a look here).
+  // Jump and SetTarget nodes that lists point at, and copies of Jumps, that
+  // are still alive (few: every other node is freed without a look here).
   std::unordered_set<const Exp*> tracked_;
   int64_t trialWork_ = 0;
   int64_t trialBudget_;

@@ -250,6 +250,23 @@ TEST_F(Decoding, JumpsToThemselvesAndToTheNextAction) {
 
 // ---- Damaged and hostile scripts ------------------------------------------
 
+// The value stored in the register holds a Jump to the next action in one
+// branch; the copy that the register gives back is classified as the
+// original is, though no list points at it.
+TEST_F(Decoding, ACopiedJumpIsClassifiedAsItsOriginal) {
+  Asm a;
+  a.GetVar("c").If("T").I(1).Jump("N").Label("N").Jump("J").Label("T").I(2).Label("J");
+  a.Store(0).Op(kActPop).Reg(0).Op(kActTrace).End();
+  EXPECT_EQ(Decode(a),
+            "block\n  GetVariable m910\n    Push \"c\"\n"
+            "  If k760 m910\n    GetVariable\n      Push \"c\"\n    block\n      Jump k812\n      Push 1\n"
+            "    block\n      Push 2\n"
+            "  Pop\n    If k760\n      GetVariable\n        Push \"c\"\n      block\n        Jump k812\n        Push 1\n"
+            "      block\n        Push 2\n"
+            "  Trace\n    If k760\n      GetVariable\n        Push \"c\"\n      block\n        Jump k812\n"
+            "        Push 1\n      block\n        Push 2\n");
+}
+
 TEST_F(Decoding, IfToItselfMovesOn) {
   Asm a;
   a.SetVar("a", 1).Label("S").GetVar("c").If("S").SetVar("b", 2).End();
