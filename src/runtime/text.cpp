@@ -7,12 +7,21 @@
 
 namespace quintra {
 
-std::string IndentStr(int32_t level) {
+void AppendIndent(std::string& out, int32_t level) {
   // IndentSize is clamped here too, as a stray setting must not make a
   // negative or enormous indentation.
   const int64_t blanks = static_cast<int64_t>(std::min(level, kMaxIndentLevels)) * ClampIndentSize(IndentSize);
-  std::string indent(static_cast<size_t>(std::max<int64_t>(blanks, 0)), ' ');
-  if (level > kMaxIndentLevels) indent += "/*" + IntToDotStr(level) + "*/ ";
+  out.append(static_cast<size_t>(std::max<int64_t>(blanks, 0)), ' ');
+  if (level > kMaxIndentLevels) {
+    out += "/*";
+    out += IntToDotStr(level);
+    out += "*/ ";
+  }
+}
+
+std::string IndentStr(int32_t level) {
+  std::string indent;
+  AppendIndent(indent, level);
   return indent;
 }
 

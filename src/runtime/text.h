@@ -20,6 +20,8 @@ constexpr int32_t kMaxIndentLevels = 16;
 // beyond kMaxIndentLevels gives the blanks of that level and the level as a
 // comment: "/*17*/ ".
 std::string IndentStr(int32_t level);
+// IndentStr's text appended to `out`, for a line built in place.
+void AppendIndent(std::string& out, int32_t level);
 
 // A number as the user typed it: blanks dropped and ',' read as the decimal point.
 std::string NormalizeNumberText(const std::string& text);

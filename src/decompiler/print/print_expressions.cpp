@@ -228,7 +228,7 @@ void AsPrinter::WriteCall1(const Exp* node, const char* name) {
   WriteKeywordCall(node, name);
 }
 
-void AsPrinter::WriteKeywordCall(const Exp* node, const std::string& name) {
+void AsPrinter::WriteKeywordCall(const Exp* node, std::string_view name) {
   Add(name, KeywordColor);
   // An undefined operand is the call without one: "stop", not "stop (undefined)".
   if (!IsUndefinedPush(node->Sub(1))) {

@@ -16,7 +16,7 @@ void AsPrinter::WriteNoArgCall(const char* name) {
   StatementEnd();
 }
 
-void AsPrinter::WriteCall2(const Exp* node, const std::string& name) {
+void AsPrinter::WriteCall2(const Exp* node, std::string_view name) {
   if (node->SubCount() == 0) {
     WriteErrorComment(1006, true);
     return;

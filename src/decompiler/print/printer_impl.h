@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "decompiler/expr/exp.h"
 #include "decompiler/text/mytext.h"
@@ -32,7 +33,7 @@ class AsPrinter {
 
  private:
   // ---- frame ----
-  void Add(const std::string& s, int32_t color) { text_.Add(s, color); }
+  void Add(std::string_view s, int32_t color) { text_.Add(s, color); }
   void LineEnd() { text_.FlushLine(); }
   void StatementEnd();
   void SetLevel(int32_t level);
@@ -51,7 +52,7 @@ class AsPrinter {
 
   // ---- statements ----
   void WriteNoArgCall(const char* name);
-  void WriteCall2(const Exp* node, const std::string& name);
+  void WriteCall2(const Exp* node, std::string_view name);
   void WritePop(const Exp* node);
   void WriteCloneSprite(const Exp* node);
   void WriteSetProperty(const Exp* node);
@@ -88,7 +89,7 @@ class AsPrinter {
   void WriteLess(const Exp* node, bool flash4);
   void WriteCall1(const Exp* node, const char* name);
   // The keyword and, unless it is undefined, its one operand in parentheses.
-  void WriteKeywordCall(const Exp* node, const std::string& name);
+  void WriteKeywordCall(const Exp* node, std::string_view name);
   void WriteCall3(const Exp* node, const char* name);
   void WritePropertyName(const Exp* node);
   void WriteGetProperty(const Exp* node);

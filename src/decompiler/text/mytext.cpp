@@ -76,7 +76,7 @@ void MyText::StartLineOrRun(int32_t color) {
   if (AtLineStart) {
     // The line keeps its buffer from one line to the next.
     Line.clear();
-    if (Indent > 0) Line += IndentStr(Indent);
+    if (Indent > 0) AppendIndent(Line, Indent);
     AtLineStart = false;
   }
   if (RecordsColors() && color != LastColor) {
@@ -86,8 +86,6 @@ void MyText::StartLineOrRun(int32_t color) {
     LastColor = color;
   }
 }
-
-void MyText::Add(std::string_view text, int32_t color) { AddInPlace(color) += text; }
 
 void MyText::FlushLine() {
   if (Output) Output->AddLine(Line);

@@ -110,7 +110,7 @@ class MyText : public BaseObj {
   void Done() override;
 
   void SetIndent(int32_t level);
-  void Add(std::string_view text, int32_t color);
+  void Add(std::string_view text, int32_t color) { AddInPlace(color) += text; }
   // The pending line, begun and coloured as Add does, for a writer that
   // appends its text in place instead of building it apart first.
   std::string& AddInPlace(int32_t color) {
