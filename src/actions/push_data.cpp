@@ -231,7 +231,7 @@ void PushDataConstant::ExportBodyTo(SwfStream& s) {
     s.WriteWord(Index);
 }
 
-std::string PushDataConstant::GetString() const {
+std::string_view PushDataConstant::GetStringView() const {
   if (!Pool || Pool->ObjID != kAct || Pool->ActionID != kActConstantPool) return "?";
   if (Index >= Pool->Pool.size()) return "!ERROR!";
   return Pool->Pool[Index];

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/baseobj.h"
 #include "runtime/bitstream.h"
@@ -174,7 +175,9 @@ class PushDataConstant : public PushData {
   std::string ToPcodeText() const override;
 
   // "?" while unbound, "!ERROR!" for an index outside the pool.
-  std::string GetString() const;
+  std::string GetString() const { return std::string(GetStringView()); }
+  // GetString's text without a copy, valid while the pool is unchanged.
+  std::string_view GetStringView() const;
 };
 
 // The value object for a push type byte, owned by `owner` (its Push action).

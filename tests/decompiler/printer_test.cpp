@@ -8,6 +8,8 @@
 
 #include "decompiler/text/syntax_colors.h"
 #include "decompiler/tree_builder.h"
+#include "runtime/options.h"
+#include "runtime/switch_scope.h"
 #include "runtime/text.h"
 
 namespace quintra::test {
@@ -112,6 +114,8 @@ std::vector<Case> ExpressionCases() {
       {"Newline", [](Trees& t) { return t.Str("\n"); }, "newline"},
       {"Escapes", [](Trees& t) { return t.Str("a\tb\"c'd\\e\x01\r\b\f\n"); },
        "\"a\\tb\\\"c\\'d\\\\e\\x01\\r\\b\\f\\n\""},
+      {"EscapesAtBothEnds", [](Trees& t) { return t.Str("\x1F" "ab\x7F" "cd\\"); }, "\"\\x1Fab\x7F" "cd\\\\\""},
+      {"EvaluatedNameIsEscaped", [](Trees& t) { return t.Var("a\"b\n"); }, "eval (\"a\\\"b\\n\")"},
       {"HighBytesKept", [](Trees& t) { return t.Str("\xC3\xA9"); }, "\"\xC3\xA9\""},
       {"PlainName", [](Trees& t) { return t.Var("_root"); }, "_root"},
       {"PathNames", [](Trees& t) { return t.Bin(0x47, t.Var("/clip:v"), t.Var("../x")); }, "/clip:v + ../x"},
@@ -215,6 +219,48 @@ TEST_F(Printer, NamesTakeKeywordAndPropertyColoursWhenColouring) {
   EXPECT_EQ(ColorAt(4), KeywordColor);
   EXPECT_EQ(ColorAt(12), PropertyColor);
   EXPECT_EQ(ColorAt(9), TextColor);
+}
+
+// Each colour run of the printed text as its piece of text and its colour.
+using Runs = std::vector<std::pair<std::string, int32_t>>;
+Runs RunPieces(const StringListOutput& out) {
+  const std::string text = out.Text();
+  Runs runs;
+  for (const auto& r : out.Colors)
+    runs.emplace_back(text.substr(static_cast<size_t>(r.Start), static_cast<size_t>(r.Length)), r.Color);
+  return runs;
+}
+
+// Names, strings with escapes and numbers read from strings are written into
+// the line in place: each piece keeps the colour run it had as a text of its
+// own. Colours are named by the scheme's variables (several share a value).
+TEST_F(Printer, ColourRunsOfNamesStringsAndNumbers) {
+  struct ColourCase {
+    const char* name;
+    std::function<Exp*(Trees&)> make;
+    bool raised;
+    std::vector<std::pair<std::string, const int32_t*>> pieces;
+  };
+  const std::vector<ColourCase> cases = {
+      {"StringWithEscapes", [](Trees& t) { return t.Str("a\tb\"c"); }, false,
+       {{"\"a\\tb\\\"c\"", &StringColor}, {";\n", &TextColor}}},
+      {"EvaluatedNameWithEscape", [](Trees& t) { return t.Var("my\nvar"); }, false,
+       {{"eval (\"", &ValueColor}, {"my\\nvar", &TextColor}, {"\")", &ValueColor}, {";\n", &TextColor}}},
+      {"KeywordAndPropertyNames", [](Trees& t) { return t.Member(t.Var("_root"), "_x"); }, false,
+       {{"_root", &KeywordColor}, {".", &TextColor}, {"_x", &PropertyColor}, {";\n", &TextColor}}},
+      {"RaisedNumberString", [](Trees& t) { return t.Bin(0x47, t.Str("x"), t.Str("12")); }, true,
+       {{"\"x\"", &StringColor}, {" + ", &TextColor}, {"12", &ValueColor}, {";\n", &TextColor}}},
+  };
+  // The classic scheme tells every colour apart; the other shares some.
+  for (const bool mx : {false, true}) {
+    SwitchScope scheme(MXColors, mx);
+    for (const ColourCase& c : cases) {
+      Print(Trees::Block({T().N(0x17, {c.make(T())})}), c.raised, true);
+      Runs expected;
+      for (const auto& [piece, color] : c.pieces) expected.emplace_back(piece, *color);
+      EXPECT_EQ(RunPieces(out_), expected) << c.name << (mx ? " (MX colours)" : "");
+    }
+  }
 }
 
 // ---- statements ----

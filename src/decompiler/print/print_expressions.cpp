@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string_view>
 
 #include "actions/action_names.h"
 #include "decompiler/expr/exp_queries.h"
@@ -23,7 +24,7 @@ bool IsIdentChar(char c) {
 
 // An identifier or a slash/colon target path ("/clip:v", "../x"): printed as it
 // is, where anything else needs the eval form.
-bool IsPlainName(const std::string& t) {
+bool IsPlainName(std::string_view t) {
   const size_t n = t.size();
   if (n == 0) return false;
   size_t i = 0;
@@ -57,18 +58,25 @@ bool IsPlainName(const std::string& t) {
 
 // A name that can follow a point: what can't (a number, a path, a blank)
 // is written as a string in brackets.
-bool IsDotName(const std::string& t) {
+bool IsDotName(std::string_view t) {
   if (t.empty() || (t[0] >= '0' && t[0] <= '9')) return false;
   for (char c : t)
     if (!IsIdentChar(c)) return false;
   return true;
 }
 
-std::string Escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\'' || c == '\\'; }
+
+// `text` as it stands between quotes in source, appended to `out`; the runs
+// between escapes go over whole.
+void AppendEscaped(std::string& out, std::string_view text) {
+  const size_t n = text.size();
+  size_t from = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!NeedsEscape(c)) continue;
+    out.append(text, from, i - from);
+    from = i + 1;
     switch (c) {
       case 0x08: out += "\\b"; break;
       case 0x09: out += "\\t"; break;
@@ -78,18 +86,30 @@ std::string Escape(const std::string& text) {
       case '"': out += "\\\""; break;
       case '\'': out += "\\'"; break;
       case '\\': out += "\\\\"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02X", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
+      default: {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const char code[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        out.append(code, sizeof code);
         break;
+      }
     }
   }
+  out.append(text, from, n - from);
+}
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendEscaped(out, text);
   return out;
+}
+
+// The text of a push-item node whose push type is a string or a pool
+// constant, read in place.
+std::string_view StringPushText(const Exp* node) {
+  const PushData* d = ExpPushData(node);
+  if (d->ValueType == kPushString) return static_cast<const PushDataString*>(d)->Text;
+  return static_cast<const PushDataConstant*>(d)->GetStringView();
 }
 
 std::string Lower(std::string s) {
@@ -108,9 +128,10 @@ bool AsPrinter::LiteralIsNumber(const Exp* node) const {
     case kPushString:
     case kPushConstant8:
     case kPushConstant16: {
-      const std::string text = GetExpStr(node);
+      if (!raised_) return false;
+      const std::string_view text = StringPushText(node);
       double v;
-      return raised_ && !text.empty() && text != "\n" && ReadDecimalNumber(Escape(text), v);
+      return !text.empty() && text != "\n" && ReadDecimalNumber(Escape(text), v);
     }
     default: return false;
   }
@@ -140,7 +161,7 @@ void AsPrinter::WritePushValue(const Exp* node) {
   switch (type) {
     case kPushString:
     case kPushConstant8:
-    case kPushConstant16: WriteVarName(GetExpStr(node), false); break;
+    case kPushConstant16: WriteVarName(StringPushText(node), false); break;
     case kPushFloat:
     case kPushInteger: Add(GetExpStr(node), TextColor); break;
     case kPushNull: Add("null", KeywordColor); break;
@@ -326,7 +347,7 @@ void AsPrinter::WriteCondition(const Exp* node) {
   WriteSubExp(node, kPrecUnary);
 }
 
-void AsPrinter::WriteVarName(const std::string& text, bool asName) {
+void AsPrinter::WriteVarName(std::string_view text, bool asName) {
   if (!asName) {
     if (text.empty()) {
       Add("\"\"", StringColor);
@@ -341,25 +362,29 @@ void AsPrinter::WriteVarName(const std::string& text, bool asName) {
   if (text_.Colorize) {
     if (!asName)
       color = StringColor;
-    else if (IsKnownIdentifier(text))
+    else if (IsKnownIdentifier(std::string(text)))
       color = KeywordColor;
-    else if (IsPropertyName(text))
+    else if (IsPropertyName(std::string(text)))
       color = PropertyColor;
   }
-  const std::string esc = Escape(text);
   if (!asName) {
     double v;
-    if (raised_ && ReadDecimalNumber(esc, v))
+    if (raised_ && ReadDecimalNumber(Escape(text), v)) {
       Add(FloatToDotStr(v), ValueColor);
-    else
-      Add("\"" + esc + "\"", color);
+      return;
+    }
+    std::string& line = text_.AddInPlace(color);
+    line += '"';
+    AppendEscaped(line, text);
+    line += '"';
     return;
   }
   if (IsPlainName(text)) {
-    Add(esc, color);
+    // Nothing in a plain name needs an escape.
+    Add(text, color);
   } else {
     Add("eval (\"", ValueColor);
-    Add(esc, color);
+    AppendEscaped(text_.AddInPlace(color), text);
     Add("\")", ValueColor);
   }
 }
@@ -370,7 +395,7 @@ void AsPrinter::WriteEvalExp(const Exp* node) {
     return;
   }
   if (IsStringPush(node)) {
-    WriteVarName(GetExpStr(node), true);
+    WriteVarName(StringPushText(node), true);
     return;
   }
   Add("eval ", KeywordColor);
@@ -385,7 +410,7 @@ void AsPrinter::WriteMemberExp(const Exp* node) {
     return;
   }
   if (IsStringPush(node)) {
-    const std::string name = GetExpStr(node);
+    const std::string_view name = StringPushText(node);
     if (IsDotName(name)) {
       Add(".", TextColor);
       WriteEvalExp(node);
@@ -403,7 +428,7 @@ void AsPrinter::WriteMemberExp(const Exp* node) {
 
 void AsPrinter::WriteGetVariable(const Exp* node) {
   const Exp* name = node->Sub(1);
-  if (ExpPushType(name) == kPushString && GetExpStr(name) == "/:$version") {
+  if (ExpPushType(name) == kPushString && StringPushText(name) == "/:$version") {
     Add("getVersion", KeywordColor);
     Add("()", TextColor);
     return;
@@ -493,8 +518,8 @@ void AsPrinter::WriteInitObject(const Exp* node) {
   for (int32_t i = node->Kind; i >= 1; --i) {
     const Exp* key = node->Sub(2 * i);
     // A key that is no name is written as the string it is.
-    if (IsStringPush(key) && !IsPlainName(GetExpStr(key)))
-      WriteVarName(GetExpStr(key), false);
+    if (IsStringPush(key) && !IsPlainName(StringPushText(key)))
+      WriteVarName(StringPushText(key), false);
     else
       WriteEvalExp(key);
     Add(":", TextColor);

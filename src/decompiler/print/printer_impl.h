@@ -95,7 +95,7 @@ class AsPrinter {
   void WriteGetProperty(const Exp* node);
   void WriteCondition(const Exp* node);
   void WriteRelation(const Exp* left, const char* op, int32_t color, const Exp* right);
-  void WriteVarName(const std::string& text, bool asName);
+  void WriteVarName(std::string_view text, bool asName);
   void WriteEvalExp(const Exp* node);
   void WriteMemberExp(const Exp* node);
   void WriteGetVariable(const Exp* node);
