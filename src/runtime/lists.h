@@ -17,6 +17,9 @@ namespace quintra {
 [[noreturn]] void InvalidListNo(const char* listName, const char* op);
 
 // Fixed facts of one list type: kind, growth and bounds.
+// Items a list's first growth takes room for while an arena is current.
+constexpr int32_t kFirstArenaItems = 4;
+
 struct ListTraits {
   const char* Name;       // type name used in messages
   uint8_t Kind;
@@ -25,10 +28,8 @@ struct ListTraits {
   int32_t MaxItems;
   bool DeltaDoubles;      // doubles at every fifth growth
   int32_t NominalItemSize;  // bytes an item weighs for the 5 MB question
+  int32_t FirstArenaItems = kFirstArenaItems;
 };
-
-// Items a list's first growth takes room for while an arena is current.
-constexpr int32_t kFirstArenaItems = 4;
 
 // Shared growth and bookkeeping of every list; items live in a block of T.
 template <class T>
@@ -142,7 +143,7 @@ class ListBase : public BaseObj {
     // than the items. Beyond that the list takes its Delta; these first steps
     // do not count towards the doubling of Delta.
     if (CurrentObjArena) {
-      const int32_t doubled = Capacity == 0 ? kFirstArenaItems : Capacity * 2;
+      const int32_t doubled = Capacity == 0 ? traits_.FirstArenaItems : Capacity * 2;
       if (doubled < Delta && static_cast<size_t>(doubled) * sizeof(T) <= ObjArena::kMaxObject) {
         const uint8_t growths = GrowCount;
         SetCapacity(doubled);

@@ -11,7 +11,8 @@ namespace quintra {
 
 namespace {
 
-const ListTraits kExpTraits{"Exp", kExp, 16, 16, 0x1FFFFFFF, true, 4};
+// Most nodes hold one or two operands.
+const ListTraits kExpTraits{"Exp", kExp, 16, 16, 0x1FFFFFFF, true, 4, 2};
 
 // The pending work of a walk over a tree. Most trees a decode copies or
 // compares are a handful of nodes, and a heap block for every walk cost more
@@ -45,6 +46,7 @@ class WalkStack {
 }  // namespace
 
 Exp::Exp() : ObjList(kExpTraits) {}
+static_assert(sizeof(void*) != 8 || sizeof(Exp) <= 72, "a node grew: a large decode holds millions");
 
 void Exp::Init() {
   ObjList::Init();
@@ -205,7 +207,7 @@ int64_t Exp::Measure(const Exp* node, int64_t stopAt, bool& plain) {
     for (int32_t k = 1; k <= e->Count; ++k) pending.Push(e->Sub(k));
   }
   // A tree counted whole whose nodes never change keeps its count.
-  if (pending.Empty() && plain && node->Settled() && n <= INT32_MAX) node->Nodes = static_cast<int32_t>(n);
+  if (pending.Empty() && plain && node->Settled() && n <= kMaxKeptNodes) node->Nodes = static_cast<uint16_t>(n);
   return std::min(n, stopAt);
 }
 

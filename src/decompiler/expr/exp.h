@@ -68,23 +68,27 @@ class Exp final : public ObjList {
 
   static inline ExpFreeObserver* FreeObserver = nullptr;
 
+  // (The fields are packed: a decode of a large script holds millions of
+  // nodes.)
   quintra::Act* Act = nullptr;  // not owned; nil for blocks and dummies
   int32_t Kind = kExpNoKind;
-  uint16_t Mark = kMarkNone;
   int32_t Aux = -1;
-  // Some list points at the node without owning it: its freeing is told to
-  // the free observer. (Copies are not watched.)
-  bool Watched = false;
   // Holders of the node besides its first one: a copy of a settled tree
   // holds the sub-nodes of the original instead of copies of them (see the
   // budgeted Clone). Freeing a holder of a shared node only counts down; the
   // last holder frees it. A shared node never changes: a value is complete
   // once it is made, and the nodes changed later are never shared.
-  mutable int32_t Shares = 0;
+  mutable int32_t Shares : 31 = 0;
+  // Some list points at the node without owning it: its freeing is told to
+  // the free observer. (Copies are not watched.)
+  bool Watched : 1 = false;
+  uint16_t Mark = kMarkNone;
   // The nodes of the tree below and with this one, all settled (see
-  // Measure), once a count has walked it whole; 0 while not known. A chain of
-  // values each made of the one before is then counted in one step per link.
-  mutable int32_t Nodes = 0;
+  // Measure), once a count has walked it whole; 0 while not known (or beyond
+  // kMaxKeptNodes). A chain of values each made of the one before is then
+  // counted in one step per link.
+  mutable uint16_t Nodes = 0;
+  static constexpr int64_t kMaxKeptNodes = UINT16_MAX;
 
   void Init() override;
   // Takes `obj` once there is room for it: when growing fails (out of
