@@ -217,7 +217,9 @@ void Decoder::ScanScript() {
   const auto n = static_cast<size_t>(n_);
   codes_.assign(n + 1, 0);
   targets_.assign(n + 1, 0);
-  backIfsFrom_.assign(n + 2, 0);
+  isHead_.assign(n + 2, false);
+  // (target, If) of the backward Ifs, in script order.
+  std::vector<std::pair<int32_t, int32_t>> ifsBack;
   for (int32_t k = 1; k <= n_; ++k) {
     Act* a = script_.GetAct(k);
     a->Mark = -1;
@@ -226,15 +228,22 @@ void Decoder::ScanScript() {
     if (a->ActionID != kActJump && a->ActionID != kActIf) continue;
     const int32_t t = TargetIndex(a);
     targets_[at] = t;
-    // Counted by target first; the counts become starts below.
-    if (a->ActionID == kActIf && t < k) ++backIfsFrom_[static_cast<size_t>(t) + 1];
+    if (t < 1 || t >= k) continue;
+    if (!isHead_[static_cast<size_t>(t)]) heads_.push_back(Head{t, 0, 0, 0, 0});
+    isHead_[static_cast<size_t>(t)] = true;
+    if (a->ActionID == kActIf) ifsBack.emplace_back(t, k);
   }
-  for (size_t t = 1; t <= n + 1; ++t) backIfsFrom_[t] += backIfsFrom_[t - 1];
-  backIfs_.assign(static_cast<size_t>(backIfsFrom_[n + 1]), 0);
-  std::vector<int32_t> next(backIfsFrom_.begin(), backIfsFrom_.end() - 1);
-  for (int32_t k = 1; k <= n_; ++k) {
-    const int32_t t = targets_[static_cast<size_t>(k)];
-    if (codes_[static_cast<size_t>(k)] == kActIf && t < k) backIfs_[static_cast<size_t>(next[static_cast<size_t>(t)]++)] = k;
+  std::sort(heads_.begin(), heads_.end(), [](const Head& a, const Head& b) { return a.At < b.At; });
+  std::stable_sort(ifsBack.begin(), ifsBack.end(),
+                   [](const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) {
+                     return a.first < b.first;
+                   });
+  backIfs_.reserve(ifsBack.size());
+  size_t next = 0;
+  for (Head& h : heads_) {
+    h.IfsFrom = static_cast<int32_t>(backIfs_.size());
+    for (; next < ifsBack.size() && ifsBack[next].first == h.At; ++next) backIfs_.push_back(ifsBack[next].second);
+    h.IfsTo = static_cast<int32_t>(backIfs_.size());
   }
 }
 

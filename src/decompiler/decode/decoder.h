@@ -5,6 +5,7 @@
 // loops and switches, jump classification).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -241,12 +242,40 @@ class Decoder : public ExpFreeObserver {
     bool empty() const { return First == Last; }
   };
   IfsBack LoopsByTarget(int32_t t) const {
-    const auto at = static_cast<size_t>(t);
-    return IfsBack{backIfs_.data() + backIfsFrom_[at], backIfs_.data() + backIfsFrom_[at + 1]};
+    const Head* h = HeadAt(t);
+    if (!h) return IfsBack{nullptr, nullptr};
+    return IfsBack{backIfs_.data() + h->IfsFrom, backIfs_.data() + h->IfsTo};
+  }
+  // What a loop may start at: the target of a backward If or Jump.
+  struct Head {
+    int32_t At;
+    // The backward Ifs to it are backIfs_[IfsFrom .. IfsTo).
+    int32_t IfsFrom;
+    int32_t IfsTo;
+    // The Jump that closes a loop no If closes; 0 for none.
+    int32_t JumpLoopEnd;
+    // While a loop here is decoded: the loops here that end at or after this
+    // index are open already; 0 when none is.
+    int32_t OpenedUpTo;
+  };
+  // The head at index i; nil when no backward branch leads there (most
+  // actions: the table is kept by head, not by action, for its memory).
+  Head* HeadAt(int32_t i) {
+    return isHead_[static_cast<size_t>(i)] ? &*std::lower_bound(heads_.begin(), heads_.end(), i, HeadBefore) : nullptr;
+  }
+  const Head* HeadAt(int32_t i) const { return const_cast<Decoder*>(this)->HeadAt(i); }
+  static bool HeadBefore(const Head& h, int32_t i) { return h.At < i; }
+  int32_t JumpLoopEnd(int32_t i) const {
+    const Head* h = HeadAt(i);
+    return h ? h->JumpLoopEnd : 0;
+  }
+  int32_t OpenedUpTo(int32_t i) const {
+    const Head* h = HeadAt(i);
+    return h ? h->OpenedUpTo : 0;
   }
   // Reads the script once: the action codes, the targets of Jumps and Ifs,
-  // the backward Ifs; the passes after it read these instead of the action
-  // objects, which lie all over the heap.
+  // the loop heads and the backward Ifs; the passes after it read these
+  // instead of the action objects, which lie all over the heap.
   void ScanScript();
 
   ActScript& script_;
@@ -258,14 +287,11 @@ class Decoder : public ExpFreeObserver {
   // an If (0 for other actions and for none).
   std::vector<uint16_t> codes_;
   std::vector<int32_t> targets_;
-  // LoopsByTarget: the Ifs to t are backIfs_[backIfsFrom_[t] .. backIfsFrom_[t + 1]).
-  std::vector<int32_t> backIfsFrom_;
+  // The loop heads in script order, and by index whether one is there.
+  std::vector<Head> heads_;
+  std::vector<bool> isHead_;
+  // The If indices of the backward Ifs, by head and then in script order.
   std::vector<int32_t> backIfs_;
-  // By head index, the Jump that closes a loop no If closes; 0 for none.
-  std::vector<int32_t> jumpLoopEnd_;
-  // By head index, while a loop at that head is decoded: the loops there that
-  // end at or after this index are open already; 0 when none is.
-  std::vector<int32_t> openedUpTo_;
   // Jump and SetTarget nodes that lists point at, and copies of Jumps, that
   // are still alive (few: every other node is freed without a look here).
   std::unordered_set<const Exp*> tracked_;

@@ -108,14 +108,12 @@ bool Decoder::IsForInTest(const Cursor& cur) const {
 }
 
 void Decoder::FindJumpLoops() {
-  jumpLoopEnd_.assign(static_cast<size_t>(n_) + 1, 0);
-  openedUpTo_.assign(static_cast<size_t>(n_) + 1, 0);
   // The last Jump back to a head closes the loop there; the others are its
   // continues.
   for (int32_t k = 1; k <= n_; ++k) {
     if (!Is(k, kActJump)) continue;
     const int32_t t = targets_[static_cast<size_t>(k)];
-    if (t >= 1 && t < k) jumpLoopEnd_[static_cast<size_t>(t)] = k;
+    if (t >= 1 && t < k) HeadAt(t)->JumpLoopEnd = k;
   }
   // The If of a while, for or for-in loop stands between the head and the
   // closing Jump and leaves the loop just past that Jump, or past the
@@ -134,18 +132,19 @@ void Decoder::FindJumpLoops() {
   std::vector<int32_t> endsBefore(static_cast<size_t>(n_) + 1, 0);
   for (int32_t k = 1; k <= n_; ++k)
     endsBefore[static_cast<size_t>(k)] = endsBefore[static_cast<size_t>(k) - 1] + (Is(k, kActEnd) ? 1 : 0);
-  for (int32_t head = 1; head <= n_; ++head) {
-    int32_t& end = jumpLoopEnd_[static_cast<size_t>(head)];
+  for (Head& h : heads_) {
+    int32_t& end = h.JumpLoopEnd;
     if (end != 0 && (closedByIf[static_cast<size_t>(end)] ||
-                     endsBefore[static_cast<size_t>(end)] != endsBefore[static_cast<size_t>(head) - 1]))
+                     endsBefore[static_cast<size_t>(end)] != endsBefore[static_cast<size_t>(h.At) - 1]))
       end = 0;
   }
 }
 
 bool Decoder::CheckLoopStart(Cursor& cur) {
   const int32_t i = cur.I;
-  const int32_t opened = openedUpTo_[static_cast<size_t>(i)] != 0 ? openedUpTo_[static_cast<size_t>(i)] : INT32_MAX;
-  int32_t jumpLoop = jumpLoopEnd_[static_cast<size_t>(i)];
+  const Head* here = HeadAt(i);
+  const int32_t opened = here && here->OpenedUpTo != 0 ? here->OpenedUpTo : INT32_MAX;
+  int32_t jumpLoop = here ? here->JumpLoopEnd : 0;
   if (jumpLoop >= opened || jumpLoop > cur.Last || (jumpLoop != 0 && !CanNest())) jumpLoop = 0;
   const IfsBack ends = LoopsByTarget(i);
   bool cleanup = false;
@@ -175,10 +174,10 @@ bool Decoder::CheckLoopStart(Cursor& cur) {
   // A Jump just before the head of such a loop that enters it further on.
   if (!Is(i, kActJump) || i >= n_) return false;
   const int32_t head = i + 1;
-  const int32_t end = jumpLoopEnd_[static_cast<size_t>(head)];
+  const int32_t end = JumpLoopEnd(head);
   const int32_t entry = TargetIndex(cur.A);
   if (end == 0 || end > cur.Last || entry <= head || entry > end || !LoopsByTarget(head).empty() ||
-      openedUpTo_[static_cast<size_t>(head)] != 0 || !CanNest())
+      OpenedUpTo(head) != 0 || !CanNest())
     return false;
   DecodeJumpLoop(cur, head, end, entry);
   return true;
@@ -219,7 +218,7 @@ void Decoder::DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t ent
       int32_t& slot;
       int32_t saved;
       ~Opened() { slot = saved; }
-    } opened{openedUpTo_[static_cast<size_t>(head)], openedUpTo_[static_cast<size_t>(head)]};
+    } opened{HeadAt(head)->OpenedUpTo, HeadAt(head)->OpenedUpTo};
     opened.slot = end;
     const Containers c{stack, cur.C.Regs, cur.C.Targets, &nests};
     if (entry == 0) {
