@@ -1,4 +1,5 @@
 // Expressions, calls, names and literals in print.
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -65,7 +66,14 @@ bool IsDotName(std::string_view t) {
   return true;
 }
 
-bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\'' || c == '\\'; }
+// The bytes that stand escaped between quotes: control bytes, quotes and the
+// backslash.
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = true;
+  table['"'] = table['\''] = table['\\'] = true;
+  return table;
+}();
 
 // `text` as it stands between quotes in source, appended to `out`; the runs
 // between escapes go over whole.
@@ -74,7 +82,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
   size_t from = 0;
   for (size_t i = 0; i < n; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (!NeedsEscape(c)) continue;
+    if (!kNeedsEscape[c]) continue;
     out.append(text, from, i - from);
     from = i + 1;
     switch (c) {
@@ -107,7 +115,7 @@ std::string Escape(std::string_view text) {
 // The text of a push-item node whose push type is a string or a pool
 // constant, read in place.
 std::string_view StringPushText(const Exp* node) {
-  const PushData* d = ExpPushData(node);
+  const PushData* d = static_cast<const PushAct*>(node->Act)->GetValue(node->Kind);
   if (d->ValueType == kPushString) return static_cast<const PushDataString*>(d)->Text;
   return static_cast<const PushDataConstant*>(d)->GetStringView();
 }
@@ -120,7 +128,7 @@ std::string Lower(std::string s) {
 }  // namespace
 
 bool AsPrinter::LiteralIsNumber(const Exp* node) const {
-  const int32_t type = ExpPushType(node);
+  const int32_t type = PushTypeOf(node);
   switch (type) {
     case kPushFloat:
     case kPushInteger: return true;
@@ -138,7 +146,7 @@ bool AsPrinter::LiteralIsNumber(const Exp* node) const {
 }
 
 bool AsPrinter::LiteralPrintsNegative(const Exp* node) const {
-  const int32_t type = ExpPushType(node);
+  const int32_t type = PushTypeOf(node);
   const std::string text = GetExpStr(node);
   switch (type) {
     case kPushFloat:
@@ -157,7 +165,7 @@ bool AsPrinter::LiteralPrintsNegative(const Exp* node) const {
 }
 
 void AsPrinter::WritePushValue(const Exp* node) {
-  const int32_t type = ExpPushType(node);
+  const int32_t type = PushTypeOf(node);
   switch (type) {
     case kPushString:
     case kPushConstant8:
@@ -333,7 +341,7 @@ void AsPrinter::WriteCondition(const Exp* node) {
         WriteRelation(node->Sub(2), " <= ", TextColor, node->Sub(1));
       return;
     case kActPush:
-      if (ExpPushType(node) == kPushBoolean) {
+      if (PushTypeOf(node) == kPushBoolean) {
         Add(GetExpValD(node) != 0.0 ? "false" : "true", KeywordColor);
         return;
       }
@@ -428,7 +436,7 @@ void AsPrinter::WriteMemberExp(const Exp* node) {
 
 void AsPrinter::WriteGetVariable(const Exp* node) {
   const Exp* name = node->Sub(1);
-  if (ExpPushType(name) == kPushString && StringPushText(name) == "/:$version") {
+  if (PushTypeOf(name) == kPushString && StringPushText(name) == "/:$version") {
     Add("getVersion", KeywordColor);
     Add("()", TextColor);
     return;
@@ -467,7 +475,7 @@ void AsPrinter::WriteArguments(const Exp* node, int32_t first, int32_t last) {
 
 void AsPrinter::WriteCallFunction(const Exp* node) {
   const Exp* fn = node->Sub(1);
-  const int32_t type = ExpPushType(fn);
+  const int32_t type = PushTypeOf(fn);
   if (type == kPushFloat || type == kPushDouble || type == kPushInteger)
     Add(GetExpStr(fn), ValueColor);
   else
@@ -578,7 +586,7 @@ void AsPrinter::WriteASnative(const Exp* node) {
 
 void AsPrinter::WriteOtherComment(const Exp* node, int64_t threshold) {
   if (!EnableOtherComments) return;
-  if (ExpPushType(node) != kPushInteger || node->SubCount() != 0) return;
+  if (PushTypeOf(node) != kPushInteger || node->SubCount() != 0) return;
   bool ok = false;
   const double v = GetExpValD(node, &ok);
   if (!ok || v <= static_cast<double>(threshold)) return;

@@ -23,11 +23,11 @@ constexpr int32_t kDebugPrefixColor = 0x008000;
 bool IsLiteral(const Exp* node) { return CodeOf(node) == kActPush; }
 
 bool IsStringPush(const Exp* node) {
-  const int32_t t = ExpPushType(node);
+  const int32_t t = PushTypeOf(node);
   return t == kPushString || t == kPushConstant8 || t == kPushConstant16;
 }
 
-bool IsUndefinedPush(const Exp* node) { return ExpPushType(node) == kPushUndefined; }
+bool IsUndefinedPush(const Exp* node) { return PushTypeOf(node) == kPushUndefined; }
 
 void EKExpStr5(const Exp* tree, MyText* text, bool raised) {
   SetSyntaxColors();
@@ -198,7 +198,9 @@ void AsPrinter::WriteSubExp(const Exp* node, int minPrec) {
     WriteErrorComment(1000, false);
     return;
   }
-  if (NeedPar(node) || PlainPrec(node) < minPrec) {
+  // NeedPar of a push item is whether its type is unknown.
+  const bool needPar = IsLiteral(node) ? PushTypeOf(node) == -1 : NeedPar(node);
+  if (needPar || PlainPrec(node) < minPrec) {
     Add("(", ParenColor);
     WriteExp(node);
     Add(")", ParenColor);

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "actions/actions.h"
 #include "decompiler/expr/exp.h"
+#include "decompiler/expr/exp_queries.h"
 #include "decompiler/text/mytext.h"
 
 namespace quintra {
@@ -152,6 +154,14 @@ class DepthRaise {
 // Small node helpers shared by the printer's files.
 inline int32_t CodeOf(const Exp* node) { return node && node->Act ? node->Act->ActionID : -1; }
 inline bool HasAct(const Exp* node) { return node && node->Act; }
+// ExpPushType, asked of nearly every operand: an item the Push holds is read
+// here; an item number outside the Push goes to ExpPushType, which warns.
+inline int32_t PushTypeOf(const Exp* node) {
+  if (CodeOf(node) != kActPush) return -1;
+  const auto* push = static_cast<const PushAct*>(node->Act);
+  if (node->Kind < 1 || node->Kind > push->ValueCount()) return ExpPushType(node);
+  return push->GetValue(node->Kind)->ValueType;
+}
 // A push-item node: one pushed constant.
 bool IsLiteral(const Exp* node);
 bool IsStringPush(const Exp* node);
