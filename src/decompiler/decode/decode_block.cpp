@@ -110,6 +110,7 @@ const Exp* Registers::Read(int32_t r) {
 }
 
 void Registers::Write(int32_t r, Exp* value) {
+  written_ = true;
   slots_->MakeSub(r + 1, value);
   if (static_cast<size_t>(r) >= own_.size()) own_.resize(static_cast<size_t>(r) + 1, false);
   own_[static_cast<size_t>(r)] = true;
@@ -193,6 +194,7 @@ void Decoder::TrackJumpCopies(Exp* copy, const Exp* original) {
 }
 
 void Decoder::Run(Exp* result) {
+  root_ = result;
   ValueStack stack(budget_, nullptr);
   Registers regs(nullptr);
   ObjPtr<PtrList> targets = MakeObj<PtrList>(nullptr);
@@ -229,10 +231,13 @@ void Decoder::ScanScript() {
     const int32_t t = TargetIndex(a);
     targets_[at] = t;
     if (t < 1 || t >= k) continue;
+    backFrom_.push_back(BackFrom{k, t});
     if (!isHead_[static_cast<size_t>(t)]) heads_.push_back(Head{t, 0, 0, 0, 0});
     isHead_[static_cast<size_t>(t)] = true;
     if (a->ActionID == kActIf) ifsBack.emplace_back(t, k);
   }
+  for (size_t k = backFrom_.size(); k-- > 1;)
+    backFrom_[k - 1].LeastTarget = std::min(backFrom_[k - 1].LeastTarget, backFrom_[k].LeastTarget);
   std::sort(heads_.begin(), heads_.end(), [](const Head& a, const Head& b) { return a.At < b.At; });
   std::stable_sort(ifsBack.begin(), ifsBack.end(),
                    [](const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) {
@@ -360,7 +365,58 @@ void Decoder::DecodeBlock(int32_t first, int32_t last, Exp* statements, const Co
     }
     // Handlers may consume actions after theirs, never give any back.
     i = std::max(i, cur.I);
+    if (statements == root_ && depth_ == 1) DropDeadDuplicates(cur);
   }
+}
+
+namespace {
+
+// Statements the script's own list gathers between two looks for dead
+// duplicates: each look costs a step per statement gathered since the last.
+constexpr int32_t kDuplicatesLookedAtOnce = 64;
+
+}  // namespace
+
+bool Decoder::BranchesBackTo(int32_t p) const {
+  auto from = std::upper_bound(backFrom_.begin(), backFrom_.end(), p,
+                               [](int32_t at, const BackFrom& b) { return at < b.Source; });
+  return from != backFrom_.end() && from->LeastTarget <= p;
+}
+
+// A hidden duplicate matters only if a value left over at the end was
+// computed where it was made (FinishDecode). At the top of the script, with
+// the stack empty and no register ever written, every value left over at the
+// end is yet to be computed: it comes from an action after this one, and no
+// later branch leads back to this one or before it, so no later loop looks
+// back into the statements gathered so far either. Their duplicates are then
+// freed: on a long script they would be a third of the tree. (Duplicates of
+// dummies stay: a dummy may stand for a value at any time. The list keeps
+// two statements at least, as the printer counts them around an undefined.)
+void Decoder::DropDeadDuplicates(const Cursor& cur) {
+  Exp* list = cur.Statements;
+  const int32_t count = list->SubCount();
+  droppedUpTo_ = std::min(droppedUpTo_, count);
+  if (count - droppedUpTo_ < kDuplicatesLookedAtOnce) return;
+  if (cur.C.Stack->Depth() != 0 || cur.C.Regs->Written() || BranchesBackTo(cur.I)) return;
+  auto dead = [](const Exp* s) { return s->Mark == kMarkDuplicate && s->Act && s->Shares == 0; };
+  int32_t kept = droppedUpTo_;
+  for (int32_t k = droppedUpTo_ + 1; k <= count; ++k)
+    if (!dead(list->Sub(k))) ++kept;
+  if (kept < 2) return;
+  int32_t to = droppedUpTo_;
+  for (int32_t k = droppedUpTo_; k < count; ++k) {
+    auto* s = static_cast<Exp*>(list->Items[k]);
+    if (!dead(s)) {
+      list->Items[to++] = s;
+      continue;
+    }
+    // (Freed as the tree frees its nodes, so that the room is taken again.)
+    list->Items[k] = nullptr;
+    s->Parent = nullptr;
+    FreeExactObj(s);
+  }
+  list->Count = to;
+  droppedUpTo_ = to;
 }
 
 void Decoder::EmitStatement(Cursor& cur, Exp* node) { cur.Statements->AddObj(node); }

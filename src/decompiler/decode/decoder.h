@@ -94,8 +94,11 @@ class Registers {
   const Exp* Read(int32_t r);
   // Takes `value`.
   void Write(int32_t r, Exp* value);
+  // Whether any register of this file was written.
+  bool Written() const { return written_; }
 
  private:
+  bool written_ = false;
   Registers* parent_;
   int32_t inherited_;
   ExpPtr slots_;
@@ -157,6 +160,11 @@ class Decoder : public ExpFreeObserver {
   int32_t FindStatementStartingAt(const Exp* list, int32_t index) const;
 
   void Dispatch(Cursor& cur);
+  // Frees the hidden duplicates among the script's own statements once no
+  // value left over at the end can be one of theirs (see decode_block.cpp).
+  void DropDeadDuplicates(const Cursor& cur);
+  // Whether a branch after action p leads back to p or before it.
+  bool BranchesBackTo(int32_t p) const;
   void EmitStatement(Cursor& cur, Exp* node);
   void EmitValue(Cursor& cur, Exp* node);
   Exp* DuplicateOf(const Exp* node);
@@ -292,6 +300,16 @@ class Decoder : public ExpFreeObserver {
   std::vector<bool> isHead_;
   // The If indices of the backward Ifs, by head and then in script order.
   std::vector<int32_t> backIfs_;
+  // The backward branches (If and Jump) by source index, each with the least
+  // target of those from it on.
+  struct BackFrom {
+    int32_t Source;
+    int32_t LeastTarget;
+  };
+  std::vector<BackFrom> backFrom_;
+  // The script's own statements and where DropDeadDuplicates goes on.
+  Exp* root_ = nullptr;
+  int32_t droppedUpTo_ = 0;
   // Jump and SetTarget nodes that lists point at, and copies of Jumps, that
   // are still alive (few: every other node is freed without a look here).
   std::unordered_set<const Exp*> tracked_;

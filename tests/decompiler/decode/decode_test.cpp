@@ -56,6 +56,43 @@ TEST_F(Decoding, ALeftOverValueShowsOneDuplicateOfASharedTree) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+// On a long script the hidden duplicates of the statements gathered so far
+// are freed once no value left over at the end can be one of theirs and no
+// loop can take statements back from among them. A value still on the
+// stack, or one kept in a register, keeps them (its duplicate is shown where
+// it was computed), and so does a loop whose head gathers them (they move
+// into the loop).
+TEST_F(Decoding, DuplicatesAreFreedOnlyWhenNothingCanTakeThemBack) {
+  struct Case {
+    const char* Name;
+    bool Freed;
+  };
+  for (const Case& c : {Case{"plain", true}, Case{"value left on the stack", false},
+                        Case{"value kept in a register", false}, Case{"head of a loop", false}}) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = c.Name;
+    Asm a;
+    if (name == "value left on the stack") a.GetVar("early").I(1).Op(kActAdd2);
+    if (name == "value kept in a register") a.GetVar("early").I(1).Op(kActAdd2).Store(0).Op(kActPop);
+    if (name == "head of a loop") a.Label("H");
+    for (int k = 0; k < 200; ++k) a.S("x").GetVar("x").I(1).Op(kActAdd2).Op(kActSetVariable);
+    if (name == "value kept in a register") a.Reg(0);
+    if (name == "head of a loop") a.GetVar("c").Op(kActNot).If("E").Op(kActPlay).Jump("H").Label("E");
+    a.End();
+    const std::string tree = Decode(a);
+    size_t hidden = 0;
+    for (size_t at = tree.find(" m910\n"); at != std::string::npos; at = tree.find(" m910\n", at + 1)) ++hidden;
+    // Two per statement (the read of x and the sum) when none is freed.
+    if (c.Freed)
+      EXPECT_LT(hidden, 200u);
+    else
+      EXPECT_GE(hidden, 400u);
+    const bool shown = tree.find("  Add2 m920\n    Push 1\n    GetVariable\n      Push \"early\"\n") != std::string::npos;
+    EXPECT_EQ(shown, name.find("value") == 0);
+    EXPECT_EQ(ErrorCount(), 0);
+  }
+}
+
 TEST_F(Decoding, GotoFollowedByPlayInTheRange) {
   EXPECT_EQ(Decode(Asm().GotoFrame(4).Op(kActPlay).End()), "block\n  GotoFrame k100\n");
   // As the last action of a range the goto keeps its kind.
