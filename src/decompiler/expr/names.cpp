@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <vector>
 
 namespace quintra {
 
@@ -348,11 +350,30 @@ std::string Lower(std::string s) {
   return s;
 }
 
-template <size_t N>
-bool Contains(const char* const (&table)[N], const std::string& name) {
-  const std::string low = Lower(name);
-  return std::any_of(std::begin(table), std::end(table), [&](const char* e) { return low == e; });
-}
+// A table's entries sorted, to find a name in lower case by binary search:
+// the printer asks for every name it colours.
+class NameSet {
+ public:
+  template <size_t N>
+  explicit NameSet(const char* const (&table)[N]) : names_(std::begin(table), std::end(table)) {
+    std::sort(names_.begin(), names_.end());
+    for (std::string_view n : names_) longest_ = std::max(longest_, n.size());
+  }
+
+  bool HoldsLowered(std::string_view name) const {
+    // Longer than every entry: in no case can it match.
+    if (name.size() > longest_) return false;
+    char low[32];
+    if (name.size() > sizeof low) return std::binary_search(names_.begin(), names_.end(), Lower(std::string(name)));
+    for (size_t i = 0; i < name.size(); ++i)
+      low[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    return std::binary_search(names_.begin(), names_.end(), std::string_view(low, name.size()));
+  }
+
+ private:
+  std::vector<std::string_view> names_;
+  size_t longest_ = 0;
+};
 
 }  // namespace
 
@@ -361,9 +382,15 @@ std::string GetPropertyName(int32_t index) {
   return "_unknown propery#" + std::to_string(index);
 }
 
-bool IsPropertyName(const std::string& name) { return Contains(kPropNames, name); }
+bool IsPropertyName(std::string_view name) {
+  static const NameSet names(kPropNames);
+  return names.HoldsLowered(name);
+}
 
-bool IsKnownIdentifier(const std::string& name) { return Contains(kKnownIdents, name); }
+bool IsKnownIdentifier(std::string_view name) {
+  static const NameSet names(kKnownIdents);
+  return names.HoldsLowered(name);
+}
 
 bool FindASnativeName(double n, double m, std::string& name) {
   for (const ASnativeData& r : kASnativeTable) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quintra {
 
@@ -18,9 +19,9 @@ struct ASnativeData {
 // "_x" .. "_ymouse" for 0..21; "_unknown propery#" and the index otherwise.
 std::string GetPropertyName(int32_t index);
 // Case-insensitive membership of the property names.
-bool IsPropertyName(const std::string& name);
+bool IsPropertyName(std::string_view name);
 // Case-insensitive membership of the built-in identifiers.
-bool IsKnownIdentifier(const std::string& name);
+bool IsKnownIdentifier(std::string_view name);
 // Name of the native function (n, m); false and "" when there is none.
 bool FindASnativeName(double n, double m, std::string& name);
 

@@ -370,9 +370,9 @@ void AsPrinter::WriteVarName(std::string_view text, bool asName) {
   if (text_.Colorize) {
     if (!asName)
       color = StringColor;
-    else if (IsKnownIdentifier(std::string(text)))
+    else if (IsKnownIdentifier(text))
       color = KeywordColor;
-    else if (IsPropertyName(std::string(text)))
+    else if (IsPropertyName(text))
       color = PropertyColor;
   }
   if (!asName) {

@@ -3,6 +3,7 @@
 #include "decompiler/expr/exp_queries.h"
 #include "decompiler/expr/names.h"
 
+#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -36,6 +37,22 @@ TEST_F(Names, KnownIdentifiersAreLowerCaseUniqueAndFoundInAnyCase) {
   EXPECT_TRUE(IsKnownIdentifier("GotoAndPlay"));
   EXPECT_TRUE(IsKnownIdentifier("__proto__"));
   EXPECT_FALSE(IsKnownIdentifier("gotoandplay2"));
+  // Every entry is found in upper case, and what is around it only when it is
+  // an entry too: its prefix, itself with a byte more or with a NUL.
+  for (int32_t i = 0; i < KnownIdentCount(); ++i) {
+    const std::string s = KnownIdent(i);
+    std::string upper = s;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_TRUE(IsKnownIdentifier(upper)) << upper;
+    const std::string prefix = s.substr(0, s.size() - 1);
+    EXPECT_EQ(IsKnownIdentifier(prefix), seen.count(prefix) == 1) << s;
+    EXPECT_EQ(IsKnownIdentifier(s + "2"), seen.count(s + "2") == 1) << s;
+    EXPECT_FALSE(IsKnownIdentifier(s + std::string(1, '\0'))) << s;
+  }
+  EXPECT_FALSE(IsKnownIdentifier(""));
+  EXPECT_FALSE(IsKnownIdentifier(std::string(200, 'a')));
+  EXPECT_TRUE(IsPropertyName("_FramesLoaded"));
+  EXPECT_FALSE(IsPropertyName("_framesloaded\xC3"));
 }
 
 TEST_F(Names, NativeTableIsSortedAndFoundByBothNumbers) {
