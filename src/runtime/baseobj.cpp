@@ -46,9 +46,9 @@ void FreeObjRaw(BaseObj*& ref, const BaseObj* sender) {
   --NumBaseObjs;
   obj->Clear();
   obj->Done();
-  if (obj->inArena_) {
+  if (const size_t units = obj->arenaUnits_) {
     obj->~BaseObj();
-    ObjArena::Release(obj);
+    ObjArena::Release(obj, units * ObjArena::kAlign);
   } else {
     delete obj;
   }

@@ -96,9 +96,11 @@ class BaseObj {
   uint8_t ObjID = 0;
 
  private:
-  // Made in an arena block rather than by the general heap; NewObj sets it
-  // and FreeObjRaw gives the room back accordingly.
-  bool inArena_ = false;
+  // The room the object takes in an arena block, in units of
+  // ObjArena::kAlign; 0 when the general heap made it. NewObj sets it and
+  // the frees give the room back accordingly, with its size, so that an
+  // arena that reuses freed room can hand it out again.
+  uint8_t arenaUnits_ = 0;
   template <class T, class... Args>
   friend T* NewObj(BaseObj* parent, Args&&... args);
   friend void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
@@ -153,7 +155,8 @@ T* NewObj(BaseObj* parent, Args&&... args) {
       ObjArena::Release(room);
       throw;
     }
-    obj->inArena_ = true;
+    static_assert(ObjArena::kMaxObject / ObjArena::kAlign <= UINT8_MAX);
+    obj->arenaUnits_ = static_cast<uint8_t>((sizeof(T) + ObjArena::kAlign - 1) / ObjArena::kAlign);
   } else {
     obj = new T(std::forward<Args>(args)...);
   }
@@ -198,7 +201,7 @@ void FreeExactObj(T* obj) {
   --NumBaseObjs;
   obj->T::Clear();
   obj->T::Done();
-  if (obj->inArena_) {
+  if (obj->arenaUnits_) {
     obj->T::~T();
     ObjArena::Release(obj, sizeof(T));
   } else {
