@@ -204,6 +204,51 @@ TEST_F(TextSink, TextAddedInPlaceMatchesTextAdded) {
   EXPECT_EQ(inPlace.Colors, added.Colors);
 }
 
+// An output that counts positions as a UTF-8 decoder does: a whole sequence
+// is one position (two past U+FFFF), any other byte one. Split inside a
+// sequence, a text counts more than whole.
+class DecodingOutput : public StringListOutput {
+ public:
+  DecodingOutput() : StringListOutput(true) {}
+  int32_t LengthOf(std::string_view text) const override {
+    int32_t n = 0;
+    for (size_t i = 0; i < text.size();) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      const size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      bool whole = len > 1 && i + len <= text.size();
+      for (size_t k = 1; whole && k < len; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+      n += whole && len == 4 ? 2 : 1;
+      i += whole ? len : 1;
+    }
+    return n;
+  }
+};
+
+TEST_F(TextSink, RunsStandWhereTheOutputCountsTheWholeLine) {
+  DecodingOutput out;
+  out.AddLine("framing");
+  auto t = MakeObj<MyText>(nullptr, &out, true);
+  t->SetIndent(1);
+  // A sequence split over two pieces (\xC3 then \xA9), a four-byte one, and
+  // ASCII after them.
+  const std::pair<const char*, int32_t> pieces[] = {
+      {"caf", 0x10}, {"\xC3", 0x20}, {"\xA9", 0x30}, {" = ", 0x40}, {"\xF0\x9F\x98\x80", 0x50},
+      {"x\xC3", 0x60}, {"\xA9\xC3\xA9", 0x70}, {";", 0x80}};
+  std::string line = "    ";
+  std::vector<std::pair<int32_t, int32_t>> want;
+  for (const auto& [text, color] : pieces) {
+    want.emplace_back(8 + out.LengthOf(line), color);
+    t->Add(text, color);
+    line += text;
+  }
+  t->FlushLine();
+  ASSERT_EQ(out.Lines, (std::vector<std::string>{"framing", line}));
+  ExpectRuns(Runs(*t), want);
+  // Each run stands where the whole line before it counts, never where its
+  // pieces would add up to: "caf\xC3" and "\xA9" count 5 apart but 4 together.
+  EXPECT_EQ(want[3].first, 8 + 4 + 4);
+}
+
 class SyntaxColorsTest : public ModelTest {
  protected:
   void TearDown() override {

@@ -76,15 +76,33 @@ void MyText::StartLineOrRun(int32_t color) {
   if (AtLineStart) {
     // The line keeps its buffer from one line to the next.
     Line.clear();
+    measuredBytes_ = 0;
+    measuredLength_ = 0;
     if (Indent > 0) AppendIndent(Line, Indent);
     AtLineStart = false;
   }
   if (RecordsColors() && color != LastColor) {
     // Where the text will stand once the pending line has reached the output.
-    const int64_t pos = static_cast<int64_t>(Output->TextLength()) + Output->LengthOf(Line);
+    const int64_t pos = static_cast<int64_t>(Output->TextLength()) + PendingLength();
     ColorRunList->AddItem({ClampPos(pos), color});
     LastColor = color;
   }
+}
+
+int64_t MyText::PendingLength() {
+  const std::string_view line(Line);
+  // Writers only append; a line cut back is measured again.
+  if (measuredBytes_ > line.size()) measuredBytes_ = 0, measuredLength_ = 0;
+  // Up to the last ASCII byte the line is measured for good; what follows
+  // may still join bytes added later.
+  size_t whole = line.size();
+  while (whole > measuredBytes_ && static_cast<unsigned char>(line[whole - 1]) >= 0x80) --whole;
+  if (whole > measuredBytes_) {
+    measuredLength_ += Output->LengthOf(line.substr(measuredBytes_, whole - measuredBytes_));
+    measuredBytes_ = whole;
+  }
+  if (whole == line.size()) return measuredLength_;
+  return measuredLength_ + Output->LengthOf(line.substr(whole));
 }
 
 void MyText::FlushLine() {

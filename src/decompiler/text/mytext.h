@@ -27,8 +27,10 @@ class TextOutput {
   // Length of the whole text so far, line breaks included.
   virtual int32_t TextLength() const = 0;
   // Positions `text` will take once added (differs from its byte count when
-  // the output decodes the bytes).
-  virtual int32_t LengthOf(const std::string& text) const { return static_cast<int32_t>(text.size()); }
+  // the output decodes the bytes). A text that ends with an ASCII byte takes
+  // as many as its output always, whatever follows: a line can be measured
+  // in parts cut after ASCII bytes.
+  virtual int32_t LengthOf(std::string_view text) const { return static_cast<int32_t>(text.size()); }
 
   // Colouring, called by rich-text users only. Between BeginUpdate and
   // EndUpdate the view need not repaint.
@@ -127,6 +129,15 @@ class MyText : public BaseObj {
  private:
   void StartLineOrRun(int32_t color);
   bool RecordsColors() const { return Colorize && Output && Output->IsRichText(); }
+  // The output's positions of the pending line, measured from where the last
+  // call left off, so a line with many colours is not measured again and
+  // again from its start.
+  int64_t PendingLength();
+
+  // Line's first measuredBytes_ bytes (ending with an ASCII byte) take
+  // measuredLength_ positions.
+  size_t measuredBytes_ = 0;
+  int64_t measuredLength_ = 0;
 };
 
 }  // namespace quintra

@@ -28,7 +28,7 @@ ScriptView::ScriptView(QWidget* parent) : QPlainTextEdit(parent) {
   document()->setUndoRedoEnabled(false);
 }
 
-int32_t ScriptView::LengthOf(const std::string& text) const {
+int32_t ScriptView::LengthOf(std::string_view text) const {
   return static_cast<int32_t>(ModelText(text, version_).size());
 }
 

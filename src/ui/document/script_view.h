@@ -26,7 +26,7 @@ class ScriptView : public QPlainTextEdit, public ScriptViewControl {
   void AddLine(const std::string& line) override;
   bool IsRichText() const override { return true; }
   int32_t TextLength() const override { return length_; }
-  int32_t LengthOf(const std::string& text) const override;
+  int32_t LengthOf(std::string_view text) const override;
   void BeginUpdate() override;
   void EndUpdate() override;
   void SetColor(int32_t start, int32_t length, int32_t color) override;

@@ -43,7 +43,7 @@ size_t Utf8Sequence(const uint8_t* p, size_t left, char32_t& code) {
 
 }  // namespace
 
-QString ModelText(const std::string& bytes, int swfVersion) {
+QString ModelText(std::string_view bytes, int swfVersion) {
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t size = bytes.size();
   QString out;

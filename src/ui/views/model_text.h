@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace quintra {
 
@@ -12,6 +13,6 @@ namespace quintra {
 // byte that does not belong to a UTF-8 sequence (a tag's raw bytes shown as
 // text, a name written by a tool that knew no UTF-8) shows as its
 // Windows-1252 character, never as a replacement mark.
-QString ModelText(const std::string& bytes, int swfVersion);
+QString ModelText(std::string_view bytes, int swfVersion);
 
 }  // namespace quintra
