@@ -113,9 +113,11 @@ class BaseObj {
 
   // Init sets the kind and makes owned sub-objects; each override calls its
   // base's Init first. Clear returns fields to defaults; Done frees what Init made.
-  virtual void Init();
+  // (Init and Done are inline: every object of a decode's trees, made and
+  // freed by the million, passes through them.)
+  virtual void Init() { ++NumInits; }
   virtual void Clear() {}
-  virtual void Done();
+  virtual void Done() { --NumInits; }
 
   // Nearest ancestor (not the object itself) whose kind is `kind`.
   BaseObj* FindParent(uint8_t kind) const;
