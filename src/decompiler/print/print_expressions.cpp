@@ -194,7 +194,7 @@ void AsPrinter::WritePushValue(const Exp* node) {
   }
 }
 
-void AsPrinter::WriteUnaryOp(const Exp* node, const char* op) {
+void AsPrinter::WriteUnaryOp(const Exp* node, std::string_view op) {
   if (!node || node->SubCount() == 0) {
     WriteErrorComment(1001, false);
     return;
@@ -211,7 +211,7 @@ void AsPrinter::WriteUnaryOp(const Exp* node, const char* op) {
   }
 }
 
-void AsPrinter::WriteBinary(const Exp* node, const char* op, int32_t color, bool swapped, int errorCode) {
+void AsPrinter::WriteBinary(const Exp* node, std::string_view op, int32_t color, bool swapped, int errorCode) {
   if (!node || node->SubCount() < 2) {
     WriteErrorComment(errorCode, false);
     return;
@@ -221,15 +221,15 @@ void AsPrinter::WriteBinary(const Exp* node, const char* op, int32_t color, bool
   WriteSubExp(node->Sub(swapped ? 2 : 1));
 }
 
-void AsPrinter::WriteBinaryOp(const Exp* node, const char* op) { WriteBinary(node, op, TextColor, false, 1002); }
-void AsPrinter::WriteBinaryKeywordOp(const Exp* node, const char* op) {
+void AsPrinter::WriteBinaryOp(const Exp* node, std::string_view op) { WriteBinary(node, op, TextColor, false, 1002); }
+void AsPrinter::WriteBinaryKeywordOp(const Exp* node, std::string_view op) {
   WriteBinary(node, op, KeywordColor, false, 1003);
 }
-void AsPrinter::WriteBinaryValueOp(const Exp* node, const char* op) { WriteBinary(node, op, ValueColor, false, 1931); }
-void AsPrinter::WriteBinaryOpSwapped(const Exp* node, const char* op) {
+void AsPrinter::WriteBinaryValueOp(const Exp* node, std::string_view op) { WriteBinary(node, op, ValueColor, false, 1931); }
+void AsPrinter::WriteBinaryOpSwapped(const Exp* node, std::string_view op) {
   WriteBinary(node, op, TextColor, true, 1004);
 }
-void AsPrinter::WriteBinaryValueOpSwapped(const Exp* node, const char* op) {
+void AsPrinter::WriteBinaryValueOpSwapped(const Exp* node, std::string_view op) {
   WriteBinary(node, op, ValueColor, true, 1941);
 }
 
@@ -249,7 +249,7 @@ void AsPrinter::WriteLess(const Exp* node, bool flash4) {
   }
 }
 
-void AsPrinter::WriteCall1(const Exp* node, const char* name) {
+void AsPrinter::WriteCall1(const Exp* node, std::string_view name) {
   if (!node || node->SubCount() == 0) {
     WriteErrorComment(1005, false);
     return;
@@ -267,7 +267,7 @@ void AsPrinter::WriteKeywordCall(const Exp* node, std::string_view name) {
   }
 }
 
-void AsPrinter::WriteCall3(const Exp* node, const char* name) {
+void AsPrinter::WriteCall3(const Exp* node, std::string_view name) {
   if (!node || node->SubCount() < 3) {
     WriteErrorComment(1007, false);
     return;
@@ -303,7 +303,7 @@ void AsPrinter::WriteGetProperty(const Exp* node) {
   Add(")", TextColor);
 }
 
-void AsPrinter::WriteRelation(const Exp* left, const char* op, int32_t color, const Exp* right) {
+void AsPrinter::WriteRelation(const Exp* left, std::string_view op, int32_t color, const Exp* right) {
   WriteSubExp(left);
   Add(op, color);
   WriteSubExp(right);

@@ -10,7 +10,7 @@
 
 namespace quintra {
 
-void AsPrinter::WriteNoArgCall(const char* name) {
+void AsPrinter::WriteNoArgCall(std::string_view name) {
   Add(name, KeywordColor);
   Add("()", TextColor);
   StatementEnd();

@@ -56,7 +56,7 @@ void AsPrinter::WriteErrorComment(int code, bool endLine) {
 }
 
 void AsPrinter::DebugPrefix(const Exp* node) {
-  if (!DEBUGACT1 || !node->Act) return;
+  if (!node->Act) return;
   const BaseObj* owner = node->Parent;
   const bool statement = owner == root_ || (owner && owner->ObjID == kExp && static_cast<const Exp*>(owner)->IsBlock());
   if (!statement) return;
@@ -152,7 +152,7 @@ void AsPrinter::WriteExp(const Exp* node) {
   }
   SwitchScope deeper(nesting_, nesting_ + 1);
   try {
-    DebugPrefix(node);
+    if (DEBUGACT1) DebugPrefix(node);
     if (node->IsBlock()) {
       WriteBlock(node);
       return;

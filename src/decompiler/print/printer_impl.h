@@ -53,7 +53,7 @@ class AsPrinter {
   void WriteErrorComment(int code, bool endLine);
 
   // ---- statements ----
-  void WriteNoArgCall(const char* name);
+  void WriteNoArgCall(std::string_view name);
   void WriteCall2(const Exp* node, std::string_view name);
   void WritePop(const Exp* node);
   void WriteCloneSprite(const Exp* node);
@@ -81,22 +81,22 @@ class AsPrinter {
 
   // ---- expressions ----
   void WritePushValue(const Exp* node);
-  void WriteUnaryOp(const Exp* node, const char* op);
-  void WriteBinary(const Exp* node, const char* op, int32_t color, bool swapped, int errorCode);
-  void WriteBinaryOp(const Exp* node, const char* op);
-  void WriteBinaryKeywordOp(const Exp* node, const char* op);
-  void WriteBinaryValueOp(const Exp* node, const char* op);
-  void WriteBinaryOpSwapped(const Exp* node, const char* op);
-  void WriteBinaryValueOpSwapped(const Exp* node, const char* op);
+  void WriteUnaryOp(const Exp* node, std::string_view op);
+  void WriteBinary(const Exp* node, std::string_view op, int32_t color, bool swapped, int errorCode);
+  void WriteBinaryOp(const Exp* node, std::string_view op);
+  void WriteBinaryKeywordOp(const Exp* node, std::string_view op);
+  void WriteBinaryValueOp(const Exp* node, std::string_view op);
+  void WriteBinaryOpSwapped(const Exp* node, std::string_view op);
+  void WriteBinaryValueOpSwapped(const Exp* node, std::string_view op);
   void WriteLess(const Exp* node, bool flash4);
-  void WriteCall1(const Exp* node, const char* name);
+  void WriteCall1(const Exp* node, std::string_view name);
   // The keyword and, unless it is undefined, its one operand in parentheses.
   void WriteKeywordCall(const Exp* node, std::string_view name);
-  void WriteCall3(const Exp* node, const char* name);
+  void WriteCall3(const Exp* node, std::string_view name);
   void WritePropertyName(const Exp* node);
   void WriteGetProperty(const Exp* node);
   void WriteCondition(const Exp* node);
-  void WriteRelation(const Exp* left, const char* op, int32_t color, const Exp* right);
+  void WriteRelation(const Exp* left, std::string_view op, int32_t color, const Exp* right);
   void WriteVarName(std::string_view text, bool asName);
   void WriteEvalExp(const Exp* node);
   void WriteMemberExp(const Exp* node);
