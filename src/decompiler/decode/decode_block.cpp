@@ -109,8 +109,15 @@ const Exp* Registers::Read(int32_t r) {
   return slots_->TakeSub(r + 1);
 }
 
+void Registers::ActionsHeld(std::vector<const Act*>& acts) const {
+  for (int32_t r = 0; r < slots_->SubCount(); ++r) {
+    const bool inherited = parent_ && r < inherited_ && !own_[static_cast<size_t>(r)];
+    if (!inherited) acts.push_back(slots_->Sub(r + 1)->Act);
+  }
+  if (parent_) parent_->ActionsHeld(acts);
+}
+
 void Registers::Write(int32_t r, Exp* value) {
-  written_ = true;
   slots_->MakeSub(r + 1, value);
   if (static_cast<size_t>(r) >= own_.size()) own_.resize(static_cast<size_t>(r) + 1, false);
   own_[static_cast<size_t>(r)] = true;
@@ -374,6 +381,7 @@ namespace {
 // Statements the script's own list gathers between two looks for dead
 // duplicates: each look costs a step per statement gathered since the last.
 constexpr int32_t kDuplicatesLookedAtOnce = 64;
+constexpr int32_t kValuesLookedAt = 256;
 
 }  // namespace
 
@@ -384,21 +392,35 @@ bool Decoder::BranchesBackTo(int32_t p) const {
 }
 
 // A hidden duplicate matters only if a value left over at the end was
-// computed where it was made (FinishDecode). At the top of the script, with
-// the stack empty and no register ever written, every value left over at the
-// end is yet to be computed: it comes from an action after this one, and no
-// later branch leads back to this one or before it, so no later loop looks
-// back into the statements gathered so far either. Their duplicates are then
-// freed: on a long script they would be a third of the tree. (Duplicates of
-// dummies stay: a dummy may stand for a value at any time. The list keeps
-// two statements at least, as the printer counts them around an undefined.)
+// computed by its action (FinishDecode matches them by action). At the top
+// of the script every value left over at the end is either yet to be
+// computed, by an action after this one, or a copy of a value the stack or a
+// register holds now: the duplicates of all other actions can no longer be
+// shown. And when no later branch leads back to this action or before it, no
+// later loop looks back into the statements gathered so far either. Those
+// duplicates are then freed: on a long script they would be a third of the
+// tree. (Duplicates of dummies stay: a dummy may stand for a value at any
+// time. The list keeps two statements at least, as the printer counts them
+// around an undefined.)
 void Decoder::DropDeadDuplicates(const Cursor& cur) {
   Exp* list = cur.Statements;
   const int32_t count = list->SubCount();
   droppedUpTo_ = std::min(droppedUpTo_, count);
   if (count - droppedUpTo_ < kDuplicatesLookedAtOnce) return;
-  if (cur.C.Stack->Depth() != 0 || cur.C.Regs->Written() || BranchesBackTo(cur.I)) return;
-  auto dead = [](const Exp* s) { return s->Mark == kMarkDuplicate && s->Act && s->Shares == 0; };
+  // A stack this deep is no real script's: looking at it again and again
+  // would cost more than the duplicates.
+  const Exp* values = cur.C.Stack->Own();
+  if (values->SubCount() > kValuesLookedAt || cur.C.Stack->Depth() != values->SubCount() ||
+      BranchesBackTo(cur.I))
+    return;
+  std::vector<const Act*> held;
+  for (int32_t k = 1; k <= values->SubCount(); ++k) held.push_back(values->Sub(k)->Act);
+  cur.C.Regs->ActionsHeld(held);
+  std::sort(held.begin(), held.end());
+  auto dead = [&held](const Exp* s) {
+    return s->Mark == kMarkDuplicate && s->Act && s->Shares == 0 &&
+           !std::binary_search(held.begin(), held.end(), s->Act);
+  };
   int32_t kept = droppedUpTo_;
   for (int32_t k = droppedUpTo_ + 1; k <= count; ++k)
     if (!dead(list->Sub(k))) ++kept;

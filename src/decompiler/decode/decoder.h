@@ -94,11 +94,10 @@ class Registers {
   const Exp* Read(int32_t r);
   // Takes `value`.
   void Write(int32_t r, Exp* value);
-  // Whether any register of this file was written.
-  bool Written() const { return written_; }
+  // Adds the actions of the values the registers hold (their top nodes').
+  void ActionsHeld(std::vector<const Act*>& acts) const;
 
  private:
-  bool written_ = false;
   Registers* parent_;
   int32_t inherited_;
   ExpPtr slots_;

@@ -59,16 +59,17 @@ TEST_F(Decoding, ALeftOverValueShowsOneDuplicateOfASharedTree) {
 // On a long script the hidden duplicates of the statements gathered so far
 // are freed once no value left over at the end can be one of theirs and no
 // loop can take statements back from among them. A value still on the
-// stack, or one kept in a register, keeps them (its duplicate is shown where
-// it was computed), and so does a loop whose head gathers them (they move
-// into the loop).
+// stack, or one kept in a register, keeps the duplicate of its own action
+// (it is shown where the value was computed); a loop whose head gathers the
+// statements keeps them all (they move into the loop).
 TEST_F(Decoding, DuplicatesAreFreedOnlyWhenNothingCanTakeThemBack) {
   struct Case {
     const char* Name;
     bool Freed;
+    bool Shown;
   };
-  for (const Case& c : {Case{"plain", true}, Case{"value left on the stack", false},
-                        Case{"value kept in a register", false}, Case{"head of a loop", false}}) {
+  for (const Case& c : {Case{"plain", true, false}, Case{"value left on the stack", true, true},
+                        Case{"value kept in a register", true, true}, Case{"head of a loop", false, false}}) {
     SCOPED_TRACE(c.Name);
     const std::string name = c.Name;
     Asm a;
@@ -88,7 +89,7 @@ TEST_F(Decoding, DuplicatesAreFreedOnlyWhenNothingCanTakeThemBack) {
     else
       EXPECT_GE(hidden, 400u);
     const bool shown = tree.find("  Add2 m920\n    Push 1\n    GetVariable\n      Push \"early\"\n") != std::string::npos;
-    EXPECT_EQ(shown, name.find("value") == 0);
+    EXPECT_EQ(shown, c.Shown);
     EXPECT_EQ(ErrorCount(), 0);
   }
 }
