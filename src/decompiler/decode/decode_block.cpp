@@ -10,6 +10,7 @@
 #include "decompiler/expr/exp_queries.h"
 #include "decompiler/listing/pcode.h"
 #include "runtime/errors.h"
+#include "runtime/switch_scope.h"
 
 namespace quintra {
 
@@ -444,6 +445,7 @@ void Decoder::DropDeadDuplicates(const Cursor& cur) {
 void Decoder::EmitStatement(Cursor& cur, Exp* node) { cur.Statements->AddObj(node); }
 
 Exp* Decoder::DuplicateOf(const Exp* node) {
+  SwitchScope apart(CurrentObjArena, &duplicates_);
   Exp* copy = budget_.TryCopy(node);
   if (copy) copy->Mark = kMarkDuplicate;
   return copy;

@@ -15,6 +15,7 @@
 #include "decompiler/decode/nest_list.h"
 #include "decompiler/expr/exp.h"
 #include "runtime/lists.h"
+#include "runtime/obj_arena.h"
 
 namespace quintra {
 
@@ -287,6 +288,10 @@ class Decoder : public ExpFreeObserver {
 
   ActScript& script_;
   int32_t n_;
+  // The hidden duplicates' own room. Most are freed soon (DropDeadDuplicates,
+  // trials); kept apart, their freed room goes to later duplicates and the
+  // tree's nodes lie in the order they were made, which the printer walks.
+  ObjArena duplicates_{ObjArena::kReuseFreedRoom};
   int32_t depth_ = 0;
   bool deep_ = false;
   CloneBudget budget_;
