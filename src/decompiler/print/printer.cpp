@@ -106,6 +106,27 @@ bool AsPrinter::SkipsIntoLoopTest(const Exp* jump, const Exp* loop) const {
   return true;
 }
 
+namespace {
+
+constexpr int32_t kStatementsAhead = 2;
+
+// Asks for the actions of the first nodes of a statement, walking it as the
+// writing will.
+void PrefetchActions(const Exp* statement) {
+  constexpr int32_t kNodes = 16;
+  const Exp* pending[kNodes];
+  int32_t n = 0, seen = 0;
+  pending[n++] = statement;
+  while (n > 0 && seen < kNodes) {
+    const Exp* e = pending[--n];
+    ++seen;
+    if (e->Act) __builtin_prefetch(e->Act);
+    for (int32_t k = e->SubCount(); k >= 1 && n < kNodes; --k) pending[n++] = e->Sub(k);
+  }
+}
+
+}  // namespace
+
 void AsPrinter::WriteBlock(const Exp* node) {
   const int32_t outer = level_;
   SetLevel(outer + 1);
@@ -113,6 +134,9 @@ void AsPrinter::WriteBlock(const Exp* node) {
   const int32_t count = node->SubCount();
   for (int32_t i = 1; i <= count; ++i) {
     const Exp* s = node->Sub(i);
+    // The actions of a long script lie far from its tree: asking early for
+    // those of the statements ahead keeps the writing from waiting on each.
+    if (i + kStatementsAhead <= count) PrefetchActions(node->Sub(i + kStatementsAhead));
     if (CodeOf(s) == kActJump) {
       // The next statement, over the duplicates that print nothing.
       int32_t next = i + 1;
