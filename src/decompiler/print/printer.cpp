@@ -136,7 +136,8 @@ void AsPrinter::WriteBlock(const Exp* node) {
     const Exp* s = node->Sub(i);
     // The actions of a long script lie far from its tree: asking early for
     // those of the statements ahead keeps the writing from waiting on each.
-    if (i + kStatementsAhead <= count) PrefetchActions(node->Sub(i + kStatementsAhead));
+    if (i + kStatementsAhead <= count)
+      if (const Exp* ahead = node->Sub(i + kStatementsAhead); ahead->Mark != kMarkDuplicate) PrefetchActions(ahead);
     if (CodeOf(s) == kActJump) {
       // The next statement, over the duplicates that print nothing.
       int32_t next = i + 1;
