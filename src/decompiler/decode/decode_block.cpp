@@ -282,11 +282,7 @@ void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
   // left over no walk of the tree is needed.
   for (const Exp* tracked : tracked_) {
     if (tracked->Code() != kActJump || tracked->Kind != kExpNoKind) continue;
-    auto* node = const_cast<Exp*>(tracked);
-    const int32_t d = TargetIndex(node->Act);
-    const int32_t s = IndexOf(node->Act);
-    if (d != 0 && d == s) node->Kind = kExpJumpToSelf;
-    if (d != 0 && d == s + 1) node->Kind = kExpJumpToNext;
+    if (TargetIndex(tracked->Act) != 0) const_cast<Exp*>(tracked)->Kind = JumpKind(tracked, -1, -1);
   }
   Exp* values = stack.Own();
   if (values->SubCount() == 0) return;
