@@ -51,8 +51,16 @@ void WriteScript(ActScript& script, MyText& text, PrintForm form, bool raised) {
       ObjArena arena(ObjArena::kReuseFreedRoom);
       SwitchScope useArena(CurrentObjArena, &arena);
       ExpPtr root(Exp::New());
-      DecodeActSrc(&script, root.get());
-      EKExpStr5(root.get(), &text, raised);
+      // Statements are written as the decode lets them go, and freed: the
+      // tree of a long script is never whole.
+      StatementWriter writer(root.get(), text, raised);
+      struct Sink final : StatementSink {
+        explicit Sink(StatementWriter& w) : writer(w) {}
+        void Take(int32_t count) override { writer.Take(count); }
+        StatementWriter& writer;
+      } sink(writer);
+      DecodeActSrc(&script, root.get(), &sink);
+      writer.Finish();
       break;
     }
   }

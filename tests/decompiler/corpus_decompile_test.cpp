@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "decompiler/braces.h"
+#include "decompiler/decode/decoder.h"
 #include "decompiler/decompile.h"
 #include "decompiler/flash4.h"
+#include "decompiler/print/printer.h"
 #include "support/test_support.h"
 #include "swf/chars/button.h"
 #include "swf/chars/sprite.h"
@@ -38,6 +40,18 @@ bool LogExplainsGaps() {
   return false;
 }
 
+// A corpus movie as far as it loads (a damaged one stops part way).
+ObjPtr<Flash> LoadCorpusMovie(const std::string& file) {
+  auto flash = MakeObj<Flash>(nullptr);
+  bool failed = false;
+  std::string name = file;
+  try {
+    flash->LoadFromFile(name, failed);
+  } catch (const MyException&) {
+  }
+  return flash;
+}
+
 bool HasErrorComment(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     if (line.find("/* Error") != std::string::npos) return true;
@@ -50,13 +64,7 @@ TEST_F(CorpusDecompile, EveryScriptDecompilesWithoutUnexplainedGaps) {
   int scripts = 0, withGaps = 0;
   std::vector<std::string> unexplained, unbalanced;
   for (const std::string& file : files) {
-    auto flash = MakeObj<Flash>(nullptr);
-    bool failed = false;
-    std::string name = file;
-    try {
-      flash->LoadFromFile(name, failed);
-    } catch (const MyException&) {
-    }
+    auto flash = LoadCorpusMovie(file);
     ClearErrorLog();
     ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
       ++scripts;
@@ -88,6 +96,36 @@ TEST_F(CorpusDecompile, EveryScriptDecompilesWithoutUnexplainedGaps) {
   EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " scripts, first " << unexplained.front();
   EXPECT_TRUE(unbalanced.empty()) << unbalanced.size() << " scripts, first " << unbalanced.front();
   RecordProperty("scripts_with_gaps", withGaps);
+}
+
+// The decompiler writes a script's statements as the decode lets them go
+// and frees them; the text is the one the whole tree prints.
+TEST_F(CorpusDecompile, StatementsWrittenAsTheyGoPrintAsTheWholeTree) {
+  const auto files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  int scripts = 0;
+  std::vector<std::string> differing;
+  for (const std::string& file : files) {
+    auto flash = LoadCorpusMovie(file);
+    ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
+      const int v = script.GetSwfVersion();
+      if (v >= 1 && v <= 4) return;
+      ++scripts;
+      StringListOutput streamed, whole;
+      try {
+        DecompileTo(&script, &streamed, {});
+        ExpPtr tree(Exp::New());
+        DecodeActSrc(&script, tree.get());
+        ObjPtr<MyText> text(MyText::Create(nullptr, &whole, false));
+        EKExpStr5(tree.get(), text.get(), false);
+      } catch (const MyException&) {
+      }
+      if (streamed.Lines != whole.Lines) differing.push_back(file + ": " + where);
+    });
+    ClearErrorLog();
+  }
+  EXPECT_GT(scripts, 100);
+  EXPECT_TRUE(differing.empty()) << differing.size() << " scripts, first " << differing.front();
 }
 
 // Every object that holds scripts, named as the probe names it, with the
@@ -142,13 +180,7 @@ TEST_F(CorpusDecompile, ProbePrintsEveryObjectWithScripts) {
   int checked = 0, buttons = 0, sprites = 0, initClips = 0;
   for (size_t n = 0; n < files.size(); ++n) {
     const std::string& file = files[n];
-    auto flash = MakeObj<Flash>(nullptr);
-    bool failed = false;
-    std::string name = file;
-    try {
-      flash->LoadFromFile(name, failed);
-    } catch (const MyException&) {
-    }
+    auto flash = LoadCorpusMovie(file);
     ClearErrorLog();
     const auto expected = ObjectsWithScripts(*flash);
     ClearErrorLog();

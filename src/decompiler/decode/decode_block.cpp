@@ -110,12 +110,14 @@ const Exp* Registers::Read(int32_t r) {
   return slots_->TakeSub(r + 1);
 }
 
-void Registers::ActionsHeld(std::vector<const Act*>& acts) const {
+void Registers::ActionsHeld(std::vector<const Act*>& acts, const std::function<bool(int32_t)>& readAgain) const {
   for (int32_t r = 0; r < slots_->SubCount(); ++r) {
     const bool inherited = parent_ && r < inherited_ && !own_[static_cast<size_t>(r)];
-    if (!inherited) acts.push_back(slots_->Sub(r + 1)->Act);
+    if (inherited) continue;
+    const Act* a = slots_->Sub(r + 1)->Act;
+    if (a && readAgain(r)) acts.push_back(a);
   }
-  if (parent_) parent_->ActionsHeld(acts);
+  if (parent_) parent_->ActionsHeld(acts, readAgain);
 }
 
 void Registers::Write(int32_t r, Exp* value) {
@@ -171,10 +173,11 @@ bool HoldsDuplicate(const Exp* root, std::unordered_map<const Exp*, bool>& known
 
 }  // namespace
 
-Decoder::Decoder(ActScript& script)
+Decoder::Decoder(ActScript& script, StatementSink* sink)
     : script_(script),
       n_(script.ActCount()),
       budget_(kCloneAllowanceBase + kCloneAllowancePerAction * script.ActCount(), *this),
+      sink_(sink),
       trialBudget_(kTrialWorkBase + kTrialWorkPerAction * script.ActCount()),
       savedObserver_(Exp::FreeObserver) {
   Exp::FreeObserver = this;
@@ -380,6 +383,14 @@ namespace {
 constexpr int32_t kDuplicatesLookedAtOnce = 64;
 constexpr int32_t kValuesLookedAt = 256;
 
+bool ReadsRegister(const PushAct& push, int32_t r) {
+  for (int32_t v = 1; v <= push.ValueCount(); ++v)
+    if (const PushData* d = push.GetValue(v);
+        d->ValueType == kPushRegister && static_cast<const PushDataRegister*>(d)->Register == r)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 bool Decoder::BranchesBackTo(int32_t p) const {
@@ -412,7 +423,7 @@ void Decoder::DropDeadDuplicates(const Cursor& cur) {
     return;
   std::vector<const Act*> held;
   for (int32_t k = 1; k <= values->SubCount(); ++k) held.push_back(values->Sub(k)->Act);
-  cur.C.Regs->ActionsHeld(held);
+  cur.C.Regs->ActionsHeld(held, [&](int32_t r) { return !Overwritten(r, cur.I); });
   std::sort(held.begin(), held.end());
   auto dead = [&held](const Exp* s) {
     return s->Mark == kMarkDuplicate && s->Act && s->Shares == 0 &&
@@ -421,21 +432,99 @@ void Decoder::DropDeadDuplicates(const Cursor& cur) {
   int32_t kept = droppedUpTo_;
   for (int32_t k = droppedUpTo_ + 1; k <= count; ++k)
     if (!dead(list->Sub(k))) ++kept;
-  if (kept < 2) return;
-  int32_t to = droppedUpTo_;
-  for (int32_t k = droppedUpTo_; k < count; ++k) {
-    auto* s = static_cast<Exp*>(list->Items[k]);
-    if (!dead(s)) {
-      list->Items[to++] = s;
+  if (kept + letGo_ >= 2) {
+    int32_t to = droppedUpTo_;
+    for (int32_t k = droppedUpTo_; k < count; ++k) {
+      auto* s = static_cast<Exp*>(list->Items[k]);
+      if (!dead(s)) {
+        list->Items[to++] = s;
+        continue;
+      }
+      // (Freed as the tree frees its nodes, so that the room is taken again.)
+      list->Items[k] = nullptr;
+      s->Parent = nullptr;
+      FreeExactObj(s);
+    }
+    list->Count = to;
+    droppedUpTo_ = to;
+  }
+  // An open loop or switch may still claim the Jumps of statements before it.
+  if (sink_ && cur.C.Nests->Count == 0) LetGoSettled(cur, held);
+}
+
+// What DropDeadDuplicates has checked makes the statements gathered so far
+// final, except for the nodes the end of the decode still changes: Jumps no
+// loop claimed and tellTarget ends (FinishDecode), and duplicates a value
+// left over at the end may yet show.
+Decoder::Finality Decoder::Final(const Exp* statement, const std::vector<const Act*>& held) {
+  if (statement->Shares > 0) return Finality::NotYet;
+  std::vector<const Exp*>& todo = finalWalk_;
+  todo.assign(1, statement);
+  while (!todo.empty()) {
+    const Exp* e = todo.back();
+    todo.pop_back();
+    const int32_t code = e->Code();
+    if (code == kActJump ? e->Kind == kExpNoKind : e->Watched) return Finality::Never;
+    if (e->Mark == kMarkDuplicate || e->Mark == kMarkVisibleDuplicate) {
+      // A duplicate of a dummy may stand for any value.
+      if (!e->Act) return Finality::Never;
+      if (std::binary_search(held.begin(), held.end(), e->Act)) return Finality::NotYet;
+    }
+    for (int32_t k = e->SubCount(); k >= 1; --k) todo.push_back(e->Sub(k));
+  }
+  return Finality::Final;
+}
+
+void Decoder::LetGoSettled(const Cursor& cur, const std::vector<const Act*>& held) {
+  Exp* list = cur.Statements;
+  const int32_t count = list->SubCount();
+  // A statement that can never be let go holds back all after it.
+  if (count == 0 || list->Sub(1) == stuck_) return;
+  // The last statement stays, for what the handlers may yet look at.
+  int32_t settled = 0;
+  while (settled < count - 1) {
+    const Finality f = Final(list->Sub(settled + 1), held);
+    if (f == Finality::Final) {
+      ++settled;
       continue;
     }
-    // (Freed as the tree frees its nodes, so that the room is taken again.)
+    if (f == Finality::Never && settled == 0) stuck_ = list->Sub(1);
+    break;
+  }
+  if (settled == 0) return;
+  sink_->Take(settled);
+  for (int32_t k = 0; k < settled; ++k) {
+    auto* s = static_cast<Exp*>(list->Items[k]);
     list->Items[k] = nullptr;
     s->Parent = nullptr;
     FreeExactObj(s);
   }
-  list->Count = to;
-  droppedUpTo_ = to;
+  std::move(list->Items + settled, list->Items + count, list->Items);
+  list->Count = count - settled;
+  letGo_ += settled;
+  droppedUpTo_ = std::max(0, droppedUpTo_ - settled);
+}
+
+bool Decoder::Overwritten(int32_t r, int32_t at) {
+  if (fates_.size() <= static_cast<size_t>(r)) fates_.resize(static_cast<size_t>(r) + 1);
+  RegisterFate& f = fates_[static_cast<size_t>(r)];
+  // Until the action found last is passed, no action before it touches r.
+  if (f.NextAccess <= at) {
+    int32_t k = at + 1;
+    for (; k <= n_; ++k) {
+      const uint16_t code = codes_[static_cast<size_t>(k)];
+      if (code == kActStoreRegister && static_cast<const StoreRegisterAct*>(script_.GetAct(k))->Register == r) break;
+      if (code == kActPush && ReadsRegister(*static_cast<const PushAct*>(script_.GetAct(k)), r)) break;
+    }
+    f.NextAccess = k;
+    f.Written = k <= n_ && codes_[static_cast<size_t>(k)] == kActStoreRegister;
+    f.LastOver = 0;
+    if (f.Written)
+      for (int32_t s = at + 1; s < k; ++s)
+        if (targets_[static_cast<size_t>(s)] > k) f.LastOver = s;
+  }
+  if (f.NextAccess > n_) return true;
+  return f.Written && f.LastOver <= at;
 }
 
 void Decoder::EmitStatement(Cursor& cur, Exp* node) { cur.Statements->AddObj(node); }
@@ -830,12 +919,12 @@ void Decoder::DecodeJump(Cursor& cur) {
 
 }  // namespace decode
 
-void DecodeActSrc(ActScript* script, Exp* result) {
+void DecodeActSrc(ActScript* script, Exp* result, StatementSink* sink) {
   if (!script || !result) {
     Warning("DecodeActSrc:invalid parameters");
     return;
   }
-  decode::Decoder decoder(*script);
+  decode::Decoder decoder(*script, sink);
   decoder.Run(result);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +19,18 @@
 #include "runtime/obj_arena.h"
 
 namespace quintra {
+
+// Takes the statements at the head of a script's own list as the decode lets
+// them go: they are complete and nothing later can change them. The sink
+// writes them before they are freed, so that a long script never holds its
+// whole tree.
+class StatementSink {
+ public:
+  virtual ~StatementSink() = default;
+  // The first `count` statements of the script's list; the decode takes them
+  // out of the list once this returns.
+  virtual void Take(int32_t count) = 0;
+};
 
 namespace decode {
 
@@ -95,8 +108,9 @@ class Registers {
   const Exp* Read(int32_t r);
   // Takes `value`.
   void Write(int32_t r, Exp* value);
-  // Adds the actions of the values the registers hold (their top nodes').
-  void ActionsHeld(std::vector<const Act*>& acts) const;
+  // Adds the actions of the values the registers hold (their top nodes'),
+  // of the registers r for which readAgain(r) is true.
+  void ActionsHeld(std::vector<const Act*>& acts, const std::function<bool(int32_t)>& readAgain) const;
 
  private:
   Registers* parent_;
@@ -122,7 +136,8 @@ Long4List* CloneNestsForTrial(const Long4List* nests);
 
 class Decoder : public ExpFreeObserver {
  public:
-  explicit Decoder(ActScript& script);
+  // `sink`, when given, takes the script's own statements as they settle.
+  explicit Decoder(ActScript& script, StatementSink* sink = nullptr);
   ~Decoder() override;
 
   void Run(Exp* result);
@@ -163,6 +178,19 @@ class Decoder : public ExpFreeObserver {
   // Frees the hidden duplicates among the script's own statements once no
   // value left over at the end can be one of theirs (see decode_block.cpp).
   void DropDeadDuplicates(const Cursor& cur);
+  // Hands the leading statements of the script's own list that can no longer
+  // change to the sink, and frees them; `held` as DropDeadDuplicates finds it.
+  void LetGoSettled(const Cursor& cur, const std::vector<const Act*>& held);
+  // Whether `statement` is final once no branch leads back to it: Never
+  // when it holds a node the end of the decode changes.
+  enum class Finality { Final, NotYet, Never };
+  Finality Final(const Exp* statement, const std::vector<const Act*>& held);
+  // Whether the value register r holds after action `at` is never read
+  // again: no action after `at` reads r, or the next one to touch r writes
+  // it and no branch from before that write leads past it. (The decode
+  // reads and writes registers in script order, and one register file
+  // serves every block but trials, which start at an If.)
+  bool Overwritten(int32_t r, int32_t at);
   // Whether a branch after action p leads back to p or before it.
   bool BranchesBackTo(int32_t p) const;
   void EmitStatement(Cursor& cur, Exp* node);
@@ -311,9 +339,24 @@ class Decoder : public ExpFreeObserver {
     int32_t LeastTarget;
   };
   std::vector<BackFrom> backFrom_;
+  // By register, what Overwritten found: the next action to touch it (past
+  // the script's end for none), whether that one writes it, and the last
+  // action before it that branches past it (0 for none).
+  struct RegisterFate {
+    int32_t NextAccess = 0;
+    bool Written = false;
+    int32_t LastOver = 0;
+  };
+  std::vector<RegisterFate> fates_;
   // The script's own statements and where DropDeadDuplicates goes on.
   Exp* root_ = nullptr;
   int32_t droppedUpTo_ = 0;
+  StatementSink* sink_;
+  // Statements handed to the sink and taken out of the script's own list.
+  int32_t letGo_ = 0;
+  // A first statement that can never be let go (see Final); nil for none.
+  const Exp* stuck_ = nullptr;
+  std::vector<const Exp*> finalWalk_;
   // Jump and SetTarget nodes that lists point at, and copies of Jumps, that
   // are still alive (few: every other node is freed without a look here).
   std::unordered_set<const Exp*> tracked_;
@@ -327,7 +370,8 @@ class Decoder : public ExpFreeObserver {
 
 }  // namespace decode
 
-// Decodes `script` into the block node `result`.
-void DecodeActSrc(ActScript* script, Exp* result);
+// Decodes `script` into the block node `result`. With a sink, statements
+// leave `result` as they settle (see StatementSink); the rest stay in it.
+void DecodeActSrc(ActScript* script, Exp* result, StatementSink* sink = nullptr);
 
 }  // namespace quintra

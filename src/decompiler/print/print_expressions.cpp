@@ -176,7 +176,7 @@ void AsPrinter::WritePushValue(const Exp* node) {
     case kPushUndefined: {
       const BaseObj* owner = node->Parent;
       const bool amongStatements = owner && owner->ObjID == kExp && static_cast<const Exp*>(owner)->IsBlock() &&
-                                   static_cast<const Exp*>(owner)->SubCount() > 1;
+                                   StatementCount(static_cast<const Exp*>(owner)) > 1;
       if (!amongStatements) Add("undefined", KeywordColor);
       break;
     }

@@ -1,6 +1,7 @@
 #include "decompiler/print/printer.h"
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -37,6 +38,32 @@ void EKExpStr5(const Exp* tree, MyText* text, bool raised) {
   }
   AsPrinter(*text, tree, raised).WriteExp(tree);
   text->Flush();
+}
+
+StatementWriter::StatementWriter(const Exp* root, MyText& text, bool raised)
+    : printer_(std::make_unique<AsPrinter>(text, root, raised)), root_(root) {
+  SetSyntaxColors();
+  // As EKExpStr5 enters the root block.
+  AsPrinter& p = *printer_;
+  p.nesting_ = 1;
+  outer_ = p.level_;
+  p.SetLevel(outer_ + 1);
+  p.blockLevel_ = p.level_;
+}
+
+StatementWriter::~StatementWriter() = default;
+
+void StatementWriter::Take(int32_t count) {
+  // The decode never lets a Jump go, so no Jump here looks past `count` for
+  // the loop it skips into.
+  printer_->WriteStatements(root_, count);
+  printer_->letGo_ += count;
+}
+
+void StatementWriter::Finish() {
+  printer_->WriteStatements(root_, root_->SubCount());
+  printer_->CloseBlock(outer_);
+  printer_->text_.Flush();
 }
 
 void AsPrinter::SetLevel(int32_t level) {
@@ -131,8 +158,13 @@ void AsPrinter::WriteBlock(const Exp* node) {
   const int32_t outer = level_;
   SetLevel(outer + 1);
   SwitchScope block(blockLevel_, level_);
+  WriteStatements(node, node->SubCount());
+  CloseBlock(outer);
+}
+
+void AsPrinter::WriteStatements(const Exp* node, int32_t last) {
   const int32_t count = node->SubCount();
-  for (int32_t i = 1; i <= count; ++i) {
+  for (int32_t i = 1; i <= last; ++i) {
     const Exp* s = node->Sub(i);
     // The actions of a long script lie far from its tree: asking early for
     // those of the statements ahead keeps the writing from waiting on each.
@@ -152,6 +184,9 @@ void AsPrinter::WriteBlock(const Exp* node) {
     }
     WriteExp(s);
   }
+}
+
+void AsPrinter::CloseBlock(int32_t outer) {
   SetLevel(level_ - 1);
   // A loop head or tellTarget opened inside the block and never closed.
   while (level_ > outer) {
@@ -159,6 +194,10 @@ void AsPrinter::WriteBlock(const Exp* node) {
     SetLevel(level_ - 1);
     if (depth_ == 0) LineEnd();
   }
+}
+
+int32_t AsPrinter::StatementCount(const Exp* block) const {
+  return block->SubCount() + (block == root_ ? letGo_ : 0);
 }
 
 void AsPrinter::WriteExp(const Exp* node) {

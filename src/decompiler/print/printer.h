@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "decompiler/expr/exp.h"
 #include "decompiler/text/mytext.h"
@@ -22,5 +23,30 @@ constexpr int32_t kMaxPrintNesting = 1000;
 // for a malformed tree: gaps become "/* Error<code> */" comments. Nodes nested
 // deeper than kMaxPrintNesting print as "/* ... */", with one warning.
 void EKExpStr5(const Exp* tree, MyText* text, bool raised);
+
+class AsPrinter;
+
+// Writes a script's root block while the decode is still gathering it: the
+// statements at its head are written when the decode lets them go (Take),
+// before it frees them, and the rest at the end (Finish). The text is the
+// one EKExpStr5 writes of the whole tree.
+class StatementWriter {
+ public:
+  StatementWriter(const Exp* root, MyText& text, bool raised);
+  ~StatementWriter();
+  StatementWriter(const StatementWriter&) = delete;
+  StatementWriter& operator=(const StatementWriter&) = delete;
+
+  // Writes the first `count` statements the root holds now; the caller then
+  // takes them out of it.
+  void Take(int32_t count);
+  // Writes the statements left and ends the block.
+  void Finish();
+
+ private:
+  std::unique_ptr<AsPrinter> printer_;
+  const Exp* root_;
+  int32_t outer_ = 0;
+};
 
 }  // namespace quintra

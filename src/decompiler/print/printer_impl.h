@@ -41,6 +41,12 @@ class AsPrinter {
   void SetLevel(int32_t level);
   void Dispatch(const Exp* node);
   void WriteBlock(const Exp* node);
+  // Statements 1..last of a block, and the end of the block entered at
+  // level `outer`.
+  void WriteStatements(const Exp* node, int32_t last);
+  void CloseBlock(int32_t outer);
+  // A block's statements, those of the root written and let go before too.
+  int32_t StatementCount(const Exp* block) const;
   // A Jump that skips a while loop's head statements to reach its test: the
   // layout of a for loop whose increments stand before the test.
   bool SkipsIntoLoopTest(const Exp* jump, const Exp* loop) const;
@@ -134,8 +140,11 @@ class AsPrinter {
   int32_t nesting_ = 0;  // WriteExp calls now running
   bool tooDeepWarned_ = false;
   const Exp* forFromWhile_ = nullptr;  // the while loop to print as a for loop
+  // Statements of the root written and taken out of it (StatementWriter).
+  int32_t letGo_ = 0;
 
   friend class DepthRaise;
+  friend class StatementWriter;
 };
 
 // Raises the expression depth for a scope, restoring it also when an

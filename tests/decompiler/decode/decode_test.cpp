@@ -6,6 +6,8 @@
 
 #include "decompiler/decode/constructs.h"
 #include "decompiler/listing/pcode.h"
+#include "decompiler/print/printer.h"
+#include "decompiler/text/mytext.h"
 
 namespace quintra::test {
 namespace {
@@ -90,6 +92,96 @@ TEST_F(Decoding, DuplicatesAreFreedOnlyWhenNothingCanTakeThemBack) {
       EXPECT_GE(hidden, 400u);
     const bool shown = tree.find("  Add2 m920\n    Push 1\n    GetVariable\n      Push \"early\"\n") != std::string::npos;
     EXPECT_EQ(shown, c.Shown);
+    EXPECT_EQ(ErrorCount(), 0);
+  }
+}
+
+// A script's text, written from the whole tree, and written as the decode
+// lets its statements go (what the decompiler does).
+struct BothWays {
+  std::string Whole;
+  std::string Streamed;
+  int32_t Taken = 0;
+};
+
+std::string Joined(const StringListOutput& out) {
+  std::string s;
+  for (const std::string& line : out.Lines) s += line + "\n";
+  return s;
+}
+
+BothWays WriteBothWays(ActScript& script) {
+  BothWays both;
+  {
+    ExpPtr tree(Exp::New());
+    DecodeActSrc(&script, tree.get());
+    StringListOutput out;
+    ObjPtr<MyText> text(MyText::Create(nullptr, &out, false));
+    EKExpStr5(tree.get(), text.get(), false);
+    both.Whole = Joined(out);
+  }
+  ExpPtr root(Exp::New());
+  StringListOutput out;
+  ObjPtr<MyText> text(MyText::Create(nullptr, &out, false));
+  StatementWriter writer(root.get(), *text, false);
+  struct Counting final : StatementSink {
+    Counting(StatementWriter& w, int32_t& n) : writer(w), taken(n) {}
+    void Take(int32_t count) override {
+      taken += count;
+      writer.Take(count);
+    }
+    StatementWriter& writer;
+    int32_t& taken;
+  } sink(writer, both.Taken);
+  DecodeActSrc(&script, root.get(), &sink);
+  writer.Finish();
+  both.Streamed = Joined(out);
+  return both;
+}
+
+// Statements leave the tree once nothing later can change them, and the
+// text is the same as if the whole tree had been kept. What the end of the
+// decode still changes holds them back: a value that may yet show where it
+// was computed (on the stack, or in a register that is read again), a
+// tellTarget whose end is still to be matched, a Jump no loop has claimed,
+// and a loop head that will gather them.
+TEST_F(Decoding, StatementsLeaveTheTreeOnceNothingCanChangeThem) {
+  struct Case {
+    const char* Name;
+    bool LetGo;
+    const char* Shows;
+  };
+  for (const Case& c : {Case{"plain", true, "x = x + 1;"},
+                        Case{"value left on the stack", false, "not popped"},
+                        Case{"value kept in a register read at the end", false, "not popped"},
+                        Case{"register written again before it is read", true, "x = x + 1;"},
+                        Case{"tellTarget open", false, "tellTarget"},
+                        Case{"Jump no loop claims", false, "x = x + 1;"},
+                        Case{"head of a loop", false, "while"}}) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = c.Name;
+    Asm a;
+    if (name == "value left on the stack") a.GetVar("early").I(1).Op(kActAdd2);
+    if (name.rfind("register", 0) == 0 || name.find("in a register") != std::string::npos)
+      a.GetVar("early").I(1).Op(kActAdd2).Store(0).Op(kActPop);
+    if (name == "tellTarget open") a.SetTarget("a");
+    if (name == "Jump no loop claims") a.Jump("N").Label("N");
+    if (name == "head of a loop") a.Label("H");
+    for (int k = 0; k < 200; ++k) a.S("x").GetVar("x").I(1).Op(kActAdd2).Op(kActSetVariable);
+    if (name == "register written again before it is read") a.I(5).Store(0).Op(kActPop);
+    if (name.find("register") != std::string::npos) a.Reg(0);
+    if (name == "tellTarget open") a.SetTarget("");
+    if (name == "head of a loop") a.GetVar("c").Op(kActNot).If("E").Op(kActPlay).Jump("H").Label("E");
+    a.End();
+    script = Read(a.Bytes(), false);
+    script->VersionCache = 6;
+    const BothWays both = WriteBothWays(*script);
+    EXPECT_EQ(both.Streamed, both.Whole);
+    EXPECT_NE(both.Whole.find(c.Shows), std::string::npos) << both.Whole.substr(0, 300);
+    if (c.LetGo)
+      EXPECT_GT(both.Taken, 150);
+    else
+      EXPECT_EQ(both.Taken, 0);
     EXPECT_EQ(ErrorCount(), 0);
   }
 }
