@@ -463,13 +463,16 @@ Decoder::Finality Decoder::Final(const Exp* statement, const std::vector<const A
   while (!todo.empty()) {
     const Exp* e = todo.back();
     todo.pop_back();
-    const int32_t code = e->Code();
-    if (code == kActJump ? e->Kind == kExpNoKind : e->Watched) return Finality::Never;
+    // (Only watched nodes change at the end, every Jump among them; the
+    // actions of the others, which lie all over the heap, are not read.)
+    if (e->Watched && (e->Code() != kActJump || e->Kind == kExpNoKind)) return Finality::Never;
     if (e->Mark == kMarkDuplicate || e->Mark == kMarkVisibleDuplicate) {
       // A duplicate of a dummy may stand for any value.
       if (!e->Act) return Finality::Never;
       if (std::binary_search(held.begin(), held.end(), e->Act)) return Finality::NotYet;
     }
+    // A counted tree with no mark below holds nothing that changes.
+    if (e->Nodes > 0 && !e->MarkBelow) continue;
     for (int32_t k = e->SubCount(); k >= 1; --k) todo.push_back(e->Sub(k));
   }
   return Finality::Final;

@@ -59,6 +59,7 @@ void Exp::Init() {
   Watched = false;
   Shares = 0;
   Nodes = 0;
+  MarkBelow = false;
 }
 
 void Exp::Clear() {
@@ -193,13 +194,16 @@ int64_t Exp::CountNodes(const Exp* node, int64_t stopAt) {
 int64_t Exp::Measure(const Exp* node, int64_t stopAt, bool& plain) {
   if (!node) return 0;
   plain = true;
+  bool marked = false;
   int64_t n = 0;
   WalkStack<const Exp*> pending;
   pending.Push(node);
   while (!pending.Empty() && n < stopAt) {
     const Exp* e = pending.Pop();
+    if (e != node) marked = marked || e->Mark != kMarkNone;
     if (e != node && e->Nodes > 0) {
       n += e->Nodes;
+      marked = marked || e->MarkBelow;
       continue;
     }
     ++n;
@@ -207,7 +211,10 @@ int64_t Exp::Measure(const Exp* node, int64_t stopAt, bool& plain) {
     for (int32_t k = 1; k <= e->Count; ++k) pending.Push(e->Sub(k));
   }
   // A tree counted whole whose nodes never change keeps its count.
-  if (pending.Empty() && plain && node->Settled() && n <= kMaxKeptNodes) node->Nodes = static_cast<uint16_t>(n);
+  if (pending.Empty() && plain && node->Settled() && n <= kMaxKeptNodes) {
+    node->Nodes = static_cast<uint16_t>(n);
+    node->MarkBelow = marked;
+  }
   return std::min(n, stopAt);
 }
 

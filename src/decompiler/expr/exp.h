@@ -78,10 +78,12 @@ class Exp final : public ObjList {
   // budgeted Clone). Freeing a holder of a shared node only counts down; the
   // last holder frees it. A shared node never changes: a value is complete
   // once it is made, and the nodes changed later are never shared.
-  mutable int32_t Shares : 31 = 0;
+  mutable int32_t Shares : 30 = 0;
   // Some list points at the node without owning it: its freeing is told to
   // the free observer. (Copies are not watched.)
   bool Watched : 1 = false;
+  // Kept with Nodes: whether a node below this one is marked (a duplicate).
+  mutable bool MarkBelow : 1 = false;
   uint16_t Mark = kMarkNone;
   // The nodes of the tree below and with this one, all settled (see
   // Measure), once a count has walked it whole; 0 while not known (or beyond

@@ -154,6 +154,7 @@ TEST_F(Decoding, StatementsLeaveTheTreeOnceNothingCanChangeThem) {
   for (const Case& c : {Case{"plain", true, "x = x + 1;"},
                         Case{"value left on the stack", false, "not popped"},
                         Case{"value kept in a register read at the end", false, "not popped"},
+                        Case{"value stored from inside a function, read at the end", false, "not popped"},
                         Case{"register written again before it is read", true, "x = x + 1;"},
                         Case{"tellTarget open", false, "tellTarget"},
                         Case{"Jump no loop claims", false, "x = x + 1;"},
@@ -162,14 +163,21 @@ TEST_F(Decoding, StatementsLeaveTheTreeOnceNothingCanChangeThem) {
     const std::string name = c.Name;
     Asm a;
     if (name == "value left on the stack") a.GetVar("early").I(1).Op(kActAdd2);
-    if (name.rfind("register", 0) == 0 || name.find("in a register") != std::string::npos)
-      a.GetVar("early").I(1).Op(kActAdd2).Store(0).Op(kActPop);
+    const bool stored = name == "value kept in a register read at the end" ||
+                        name == "register written again before it is read";
+    if (stored) a.GetVar("early").I(1).Op(kActAdd2).Store(0).Op(kActPop);
+    // f = function () { ... }: the register's value was computed in the
+    // function's body, whose duplicate lies below the assignment's operand.
+    if (name == "value stored from inside a function, read at the end") {
+      a.S("f").Function("", {}, "F").GetVar("early").I(1).Op(kActAdd2).Store(0).Op(kActPop).Label("F");
+      a.Op(kActSetVariable);
+    }
     if (name == "tellTarget open") a.SetTarget("a");
     if (name == "Jump no loop claims") a.Jump("N").Label("N");
     if (name == "head of a loop") a.Label("H");
     for (int k = 0; k < 200; ++k) a.S("x").GetVar("x").I(1).Op(kActAdd2).Op(kActSetVariable);
     if (name == "register written again before it is read") a.I(5).Store(0).Op(kActPop);
-    if (name.find("register") != std::string::npos) a.Reg(0);
+    if (stored || name == "value stored from inside a function, read at the end") a.Reg(0);
     if (name == "tellTarget open") a.SetTarget("");
     if (name == "head of a loop") a.GetVar("c").Op(kActNot).If("E").Op(kActPlay).Jump("H").Label("E");
     a.End();
