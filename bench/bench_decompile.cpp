@@ -16,11 +16,13 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,22 +98,29 @@ BENCHMARK_CAPTURE(DecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(
 BENCHMARK_CAPTURE(LoadListMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadDecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
 
-// Seconds per run of `f`: the least of a few batches, each long enough for
-// the clock.
-template <class F>
-double SecondsPerRun(F&& f) {
+// Seconds per run of each of `runs`: the least over a few rounds, each of
+// which times every one in turn for long enough for the clock. A movie takes
+// a few milliseconds; timed one after the other, a burst of noise on the
+// machine fell on one side of a ratio only, and the corpus's worst ratio
+// named a different movie on every run.
+template <size_t N>
+std::array<double, N> SecondsPerRun(const std::array<std::function<void()>, N>& runs) {
   using Clock = std::chrono::steady_clock;
-  double best = 1e30;
-  for (int batch = 0; batch < 3; ++batch) {
-    int64_t runs = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-      f();
-      ++runs;
-      elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < 0.005);
-    best = std::min(best, elapsed / static_cast<double>(runs));
+  constexpr int kRounds = 5;
+  std::array<double, N> best;
+  best.fill(1e30);
+  for (int round = 0; round < kRounds; ++round) {
+    for (size_t k = 0; k < N; ++k) {
+      int64_t count = 0;
+      const auto start = Clock::now();
+      double elapsed = 0;
+      do {
+        runs[k]();
+        ++count;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+      } while (elapsed < 0.004);
+      best[k] = std::min(best[k], elapsed / static_cast<double>(count));
+    }
   }
   return best;
 }
@@ -130,11 +139,13 @@ void BM_DecompileOverListCorpus(benchmark::State& state) {
     for (const std::string& file : CorpusFiles()) {
       const MovieBytes m = FromFile(file);
       auto s = StreamOf(m);
-      const double loadList = SecondsPerRun([&] { DecompileAll(*Load(m, *s), true); });
-      const double loadDecompile = SecondsPerRun([&] { DecompileAll(*Load(m, *s), false); });
       auto flash = Load(m, *s);
-      const double list = SecondsPerRun([&] { DecompileAll(*flash, true); });
-      const double decompile = SecondsPerRun([&] { DecompileAll(*flash, false); });
+      const auto [loadList, loadDecompile, list, decompile] = SecondsPerRun<4>({
+          [&] { DecompileAll(*Load(m, *s), true); },
+          [&] { DecompileAll(*Load(m, *s), false); },
+          [&] { DecompileAll(*flash, true); },
+          [&] { DecompileAll(*flash, false); },
+      });
       ratios.push_back({loadDecompile / loadList, decompile / list, file.substr(std::min(dir.size() + 1, file.size()))});
     }
   }
