@@ -263,23 +263,30 @@ void Decoder::ScanScript() {
   }
 }
 
-void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
-  // A tellTarget close without an open block stands for an open one.
-  int32_t open = 0;
-  for (int32_t k = 1; k <= targets.Count; ++k) {
-    if (!Alive(targets.GetItem(k))) continue;
-    auto* node = static_cast<Exp*>(targets.GetItem(k));
-    if (node->Kind == kExpTellBegin) {
+namespace {
+
+// Matches tellTarget opens and closes in script order: a close without an
+// open one stands for an open one.
+void MatchTell(Exp& node, int32_t& open) {
+  if (node.Kind == kExpTellBegin) {
+    ++open;
+  } else if (node.Kind == kExpTellEnd) {
+    if (open > 0) {
+      --open;
+    } else {
+      node.Kind = kExpTellBegin;
       ++open;
-    } else if (node->Kind == kExpTellEnd) {
-      if (open > 0) {
-        --open;
-      } else {
-        node->Kind = kExpTellBegin;
-        ++open;
-      }
     }
   }
+}
+
+}  // namespace
+
+void Decoder::FinishDecode(Exp* result, ValueStack& stack, PtrList& targets) {
+  // Those let go already were matched as they went.
+  int32_t open = openTells_;
+  for (int32_t k = tellsMatched_ + 1; k <= targets.Count; ++k)
+    if (Alive(targets.GetItem(k))) MatchTell(*static_cast<Exp*>(targets.GetItem(k)), open);
   // Jumps that no loop claimed: to themselves, or to the next action. Every
   // Jump alive is tracked, copies too (TrackJumpCopies), so without values
   // left over no walk of the tree is needed.
@@ -456,16 +463,22 @@ void Decoder::DropDeadDuplicates(const Cursor& cur) {
 // final, except for the nodes the end of the decode still changes: Jumps no
 // loop claimed and tellTarget ends (FinishDecode), and duplicates a value
 // left over at the end may yet show.
-Decoder::Finality Decoder::Final(const Exp* statement, const std::vector<const Act*>& held) {
+Decoder::Finality Decoder::Final(const Exp* statement, const std::vector<const Act*>& held,
+                                 std::vector<const Exp*>& tells) {
   if (statement->Shares > 0) return Finality::NotYet;
   std::vector<const Exp*>& todo = finalWalk_;
   todo.assign(1, statement);
   while (!todo.empty()) {
     const Exp* e = todo.back();
     todo.pop_back();
-    // (Only watched nodes change at the end, every Jump among them; the
+    // (Only watched nodes change at the end: Jumps and tellTarget nodes. The
     // actions of the others, which lie all over the heap, are not read.)
-    if (e->Watched && (e->Code() != kActJump || e->Kind == kExpNoKind)) return Finality::Never;
+    if (e->Watched) {
+      if (e->Code() != kActJump)
+        tells.push_back(e);
+      else if (e->Kind == kExpNoKind)
+        return Finality::Never;
+    }
     if (e->Mark == kMarkDuplicate || e->Mark == kMarkVisibleDuplicate) {
       // A duplicate of a dummy may stand for any value.
       if (!e->Act) return Finality::Never;
@@ -485,15 +498,21 @@ void Decoder::LetGoSettled(const Cursor& cur, const std::vector<const Act*>& hel
   if (count == 0 || list->Sub(1) == stuck_) return;
   // The last statement stays, for what the handlers may yet look at.
   int32_t settled = 0;
+  // The tellTarget nodes of the statements, and the statements before the
+  // first that holds one.
+  std::vector<const Exp*> tells;
+  int32_t beforeTells = 0;
   while (settled < count - 1) {
-    const Finality f = Final(list->Sub(settled + 1), held);
+    const Finality f = Final(list->Sub(settled + 1), held, tells);
     if (f == Finality::Final) {
       ++settled;
+      if (tells.empty()) beforeTells = settled;
       continue;
     }
     if (f == Finality::Never && settled == 0) stuck_ = list->Sub(1);
     break;
   }
+  if (!tells.empty() && !MatchTellsLetGo(*cur.C.Targets, tells)) settled = beforeTells;
   if (settled == 0) return;
   sink_->Take(settled);
   for (int32_t k = 0; k < settled; ++k) {
@@ -506,6 +525,28 @@ void Decoder::LetGoSettled(const Cursor& cur, const std::vector<const Act*>& hel
   list->Count = count - settled;
   letGo_ += settled;
   droppedUpTo_ = std::max(0, droppedUpTo_ - settled);
+}
+
+// The end of the decode matches the tellTarget nodes of the list in order.
+// When those of the statements let go come first among the nodes alive,
+// they are matched now, as they would be then; the end goes on from them.
+bool Decoder::MatchTellsLetGo(PtrList& targets, std::vector<const Exp*>& tells) {
+  std::sort(tells.begin(), tells.end());
+  size_t found = 0;
+  int32_t k = tellsMatched_;
+  while (found < tells.size() && k < targets.Count) {
+    const void* entry = targets.GetItem(k + 1);
+    if (Alive(entry)) {
+      if (!std::binary_search(tells.begin(), tells.end(), static_cast<const Exp*>(entry))) break;
+      ++found;
+    }
+    ++k;
+  }
+  if (found < tells.size()) return false;
+  for (int32_t j = tellsMatched_ + 1; j <= k; ++j)
+    if (Alive(targets.GetItem(j))) MatchTell(*static_cast<Exp*>(targets.GetItem(j)), openTells_);
+  tellsMatched_ = k;
+  return true;
 }
 
 bool Decoder::Overwritten(int32_t r, int32_t at) {

@@ -184,7 +184,11 @@ class Decoder : public ExpFreeObserver {
   // Whether `statement` is final once no branch leads back to it: Never
   // when it holds a node the end of the decode changes.
   enum class Finality { Final, NotYet, Never };
-  Finality Final(const Exp* statement, const std::vector<const Act*>& held);
+  // The tellTarget nodes found are added to `tells`.
+  Finality Final(const Exp* statement, const std::vector<const Act*>& held, std::vector<const Exp*>& tells);
+  // Matches the tellTarget nodes `tells` of statements to be let go, when
+  // they come first among those the end would match; false when they do not.
+  bool MatchTellsLetGo(PtrList& targets, std::vector<const Exp*>& tells);
   // Whether the value register r holds after action `at` is never read
   // again: no action after `at` reads r, or the next one to touch r writes
   // it and no branch from before that write leads past it. (The decode
@@ -357,6 +361,10 @@ class Decoder : public ExpFreeObserver {
   // A first statement that can never be let go (see Final); nil for none.
   const Exp* stuck_ = nullptr;
   std::vector<const Exp*> finalWalk_;
+  // The entries of the tellTarget list matched as their statements were let
+  // go, and the tellTargets they left open.
+  int32_t tellsMatched_ = 0;
+  int32_t openTells_ = 0;
   // Jump and SetTarget nodes that lists point at, and copies of Jumps, that
   // are still alive (few: every other node is freed without a look here).
   std::unordered_set<const Exp*> tracked_;

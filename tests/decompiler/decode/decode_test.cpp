@@ -156,7 +156,9 @@ TEST_F(Decoding, StatementsLeaveTheTreeOnceNothingCanChangeThem) {
                         Case{"value kept in a register read at the end", false, "not popped"},
                         Case{"value stored from inside a function, read at the end", false, "not popped"},
                         Case{"register written again before it is read", true, "x = x + 1;"},
-                        Case{"tellTarget open", false, "tellTarget"},
+                        Case{"tellTarget open across the statements", true, "tellTarget"},
+                        Case{"tellTarget closed once too often", true, "tellTarget"},
+                        Case{"tellTarget inside an if, open across the statements", true, "tellTarget"},
                         Case{"Jump no loop claims", false, "x = x + 1;"},
                         Case{"head of a loop", false, "while"}}) {
     SCOPED_TRACE(c.Name);
@@ -172,13 +174,19 @@ TEST_F(Decoding, StatementsLeaveTheTreeOnceNothingCanChangeThem) {
       a.S("f").Function("", {}, "F").GetVar("early").I(1).Op(kActAdd2).Store(0).Op(kActPop).Label("F");
       a.Op(kActSetVariable);
     }
-    if (name == "tellTarget open") a.SetTarget("a");
+    // The end matches the tellTargets in order: the one let go first leaves
+    // a tellTarget open that the last one closes; a close with none open
+    // opens one.
+    if (name == "tellTarget open across the statements") a.SetTarget("a");
+    if (name == "tellTarget closed once too often") a.SetTarget("a").SetTarget("").SetTarget("");
+    if (name == "tellTarget inside an if, open across the statements")
+      a.GetVar("c").If("T").SetTarget("a").Label("T");
     if (name == "Jump no loop claims") a.Jump("N").Label("N");
     if (name == "head of a loop") a.Label("H");
     for (int k = 0; k < 200; ++k) a.S("x").GetVar("x").I(1).Op(kActAdd2).Op(kActSetVariable);
     if (name == "register written again before it is read") a.I(5).Store(0).Op(kActPop);
     if (stored || name == "value stored from inside a function, read at the end") a.Reg(0);
-    if (name == "tellTarget open") a.SetTarget("");
+    if (name.rfind("tellTarget", 0) == 0) a.SetTarget("");
     if (name == "head of a loop") a.GetVar("c").Op(kActNot).If("E").Op(kActPlay).Jump("H").Label("E");
     a.End();
     script = Read(a.Bytes(), false);
