@@ -98,31 +98,33 @@ BENCHMARK_CAPTURE(DecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(
 BENCHMARK_CAPTURE(LoadListMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadDecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
 
-// Seconds per run of each of `runs`: the least over a few rounds, each of
-// which times every one in turn for long enough for the clock. A movie takes
-// a few milliseconds; timed one after the other, a burst of noise on the
-// machine fell on one side of a ratio only, and the corpus's worst ratio
-// named a different movie on every run.
-template <size_t N>
-std::array<double, N> SecondsPerRun(const std::array<std::function<void()>, N>& runs) {
+// The ratio of the seconds per run of `over` to those of `under`: the median
+// over a few rounds, each of which times the two one right after the other,
+// for long enough for the clock. A movie takes a few milliseconds; timed one
+// after the other, a burst of noise on the machine fell on one side of a
+// ratio only, and the corpus's worst ratio named a different movie on every
+// run. A slow stretch now slows both sides of a round alike.
+double RatioOfRuns(const std::function<void()>& over, const std::function<void()>& under) {
   using Clock = std::chrono::steady_clock;
+  auto secondsPerRun = [](const std::function<void()>& run) {
+    int64_t count = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+      run();
+      ++count;
+      elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < 0.004);
+    return elapsed / static_cast<double>(count);
+  };
   constexpr int kRounds = 5;
-  std::array<double, N> best;
-  best.fill(1e30);
-  for (int round = 0; round < kRounds; ++round) {
-    for (size_t k = 0; k < N; ++k) {
-      int64_t count = 0;
-      const auto start = Clock::now();
-      double elapsed = 0;
-      do {
-        runs[k]();
-        ++count;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-      } while (elapsed < 0.004);
-      best[k] = std::min(best[k], elapsed / static_cast<double>(count));
-    }
+  std::array<double, kRounds> ratios;
+  for (double& ratio : ratios) {
+    const double below = secondsPerRun(under);
+    ratio = secondsPerRun(over) / below;
   }
-  return best;
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[kRounds / 2];
 }
 
 // Every corpus movie: loading and decompiling over loading and listing (the
@@ -140,13 +142,10 @@ void BM_DecompileOverListCorpus(benchmark::State& state) {
       const MovieBytes m = FromFile(file);
       auto s = StreamOf(m);
       auto flash = Load(m, *s);
-      const auto [loadList, loadDecompile, list, decompile] = SecondsPerRun<4>({
-          [&] { DecompileAll(*Load(m, *s), true); },
-          [&] { DecompileAll(*Load(m, *s), false); },
-          [&] { DecompileAll(*flash, true); },
-          [&] { DecompileAll(*flash, false); },
-      });
-      ratios.push_back({loadDecompile / loadList, decompile / list, file.substr(std::min(dir.size() + 1, file.size()))});
+      const double whole = RatioOfRuns([&] { DecompileAll(*Load(m, *s), false); },
+                                       [&] { DecompileAll(*Load(m, *s), true); });
+      const double writing = RatioOfRuns([&] { DecompileAll(*flash, false); }, [&] { DecompileAll(*flash, true); });
+      ratios.push_back({whole, writing, file.substr(std::min(dir.size() + 1, file.size()))});
     }
   }
   if (ratios.empty()) return;
