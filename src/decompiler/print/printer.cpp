@@ -1,6 +1,7 @@
 #include "decompiler/print/printer.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -56,14 +57,30 @@ StatementWriter::~StatementWriter() = default;
 void StatementWriter::Take(int32_t count) {
   // The decode never lets a Jump go, so no Jump here looks past `count` for
   // the loop it skips into.
-  printer_->WriteStatements(root_, count);
+  Guarded([&] { printer_->WriteStatements(root_, count); });
   printer_->letGo_ += count;
 }
 
 void StatementWriter::Finish() {
-  printer_->WriteStatements(root_, root_->SubCount());
-  printer_->CloseBlock(outer_);
+  Guarded([&] {
+    printer_->WriteStatements(root_, root_->SubCount());
+    printer_->CloseBlock(outer_);
+  });
   printer_->text_.Flush();
+}
+
+// As WriteExp around the whole block: a failure outside any one statement
+// ends the block with an error comment, and nothing of it is written after.
+void StatementWriter::Guarded(const std::function<void()>& write) {
+  if (failed_) return;
+  try {
+    write();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    failed_ = true;
+    printer_->WriteErrorComment(999, true);
+  }
 }
 
 void AsPrinter::SetLevel(int32_t level) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "decompiler/expr/exp.h"
@@ -44,9 +45,12 @@ class StatementWriter {
   void Finish();
 
  private:
+  void Guarded(const std::function<void()>& write);
+
   std::unique_ptr<AsPrinter> printer_;
   const Exp* root_;
   int32_t outer_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace quintra
