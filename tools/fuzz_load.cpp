@@ -4,7 +4,8 @@
 // same bytes, and a load that logged no critical error must save (either
 // fault aborts, so the fuzzer keeps the input). Every character is described
 // as the probe's chars listing does, every script is listed as p-code and
-// decompiled as the probe's as command does, and the display list is
+// decompiled as the probe's as command does (the text, written as the decode
+// lets statements go, must be the one the whole tree prints), and the display list is
 // replayed through every frame. Questions are answered Yes so that reading
 // goes as far as it can.
 //
@@ -47,6 +48,7 @@
 #include "swf/movie/script_walk.h"
 #include "decompile_walk.h"
 #include "resave_check.h"
+#include "streamed_text_check.h"
 
 using namespace quintra;
 
@@ -134,6 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DecompileObjTo(object, &out, {}, flash->DictObj);
       } catch (const MyException&) {
       }
+    });
+    ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
+      if (StreamedTextIsWholeTreeText(script)) return;
+      std::fprintf(stderr, "%s: the text written as statements go differs from the whole tree's\n", where.c_str());
+      std::abort();
     });
     Movie& movie = *flash->MovieObj;
     ObjPtr<SwfRect> bounds = MakeObj<SwfRect>(nullptr);

@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "decompiler/braces.h"
-#include "decompiler/decode/decoder.h"
 #include "decompiler/decompile.h"
 #include "decompiler/flash4.h"
-#include "decompiler/print/printer.h"
 #include "support/test_support.h"
 #include "swf/chars/button.h"
 #include "swf/chars/sprite.h"
@@ -23,6 +21,7 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
+#include "streamed_text_check.h"
 
 namespace quintra::test {
 namespace {
@@ -108,19 +107,8 @@ TEST_F(CorpusDecompile, StatementsWrittenAsTheyGoPrintAsTheWholeTree) {
   for (const std::string& file : files) {
     auto flash = LoadCorpusMovie(file);
     ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
-      const int v = script.GetSwfVersion();
-      if (v >= 1 && v <= 4) return;
       ++scripts;
-      StringListOutput streamed, whole;
-      try {
-        DecompileTo(&script, &streamed, {});
-        ExpPtr tree(Exp::New());
-        DecodeActSrc(&script, tree.get());
-        ObjPtr<MyText> text(MyText::Create(nullptr, &whole, false));
-        EKExpStr5(tree.get(), text.get(), false);
-      } catch (const MyException&) {
-      }
-      if (streamed.Lines != whole.Lines) differing.push_back(file + ": " + where);
+      if (!StreamedTextIsWholeTreeText(script)) differing.push_back(file + ": " + where);
     });
     ClearErrorLog();
   }

@@ -503,12 +503,15 @@ void Decoder::LetGoSettled(const Cursor& cur, const std::vector<const Act*>& hel
   std::vector<const Exp*> tells;
   int32_t beforeTells = 0;
   while (settled < count - 1) {
+    const size_t tellsBefore = tells.size();
     const Finality f = Final(list->Sub(settled + 1), held, tells);
     if (f == Finality::Final) {
       ++settled;
       if (tells.empty()) beforeTells = settled;
       continue;
     }
+    // (Those of a statement that stays are matched when it goes.)
+    tells.resize(tellsBefore);
     if (f == Finality::Never && settled == 0) stuck_ = list->Sub(1);
     break;
   }
