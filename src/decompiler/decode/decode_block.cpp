@@ -494,8 +494,10 @@ Decoder::Finality Decoder::Final(const Exp* statement, const std::vector<const A
 void Decoder::LetGoSettled(const Cursor& cur, const std::vector<const Act*>& held) {
   Exp* list = cur.Statements;
   const int32_t count = list->SubCount();
-  // A statement that can never be let go holds back all after it.
-  if (count == 0 || list->Sub(1) == stuck_) return;
+  // A statement that can never be let go holds back all after it; one that
+  // cannot go yet is walked again only once the list has doubled, so that a
+  // large one held back long is not walked at every look.
+  if (count == 0 || list->Sub(1) == stuck_ || count < retryAt_) return;
   // The last statement stays, for what the handlers may yet look at.
   int32_t settled = 0;
   // The tellTarget nodes of the statements, and the statements before the
@@ -515,6 +517,7 @@ void Decoder::LetGoSettled(const Cursor& cur, const std::vector<const Act*>& hel
     if (f == Finality::Never && settled == 0) stuck_ = list->Sub(1);
     break;
   }
+  retryAt_ = settled == 0 ? 2 * count : 0;
   if (!tells.empty() && !MatchTellsLetGo(*cur.C.Targets, tells)) settled = beforeTells;
   if (settled == 0) return;
   sink_->Take(settled);

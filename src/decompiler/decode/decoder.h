@@ -360,6 +360,9 @@ class Decoder : public ExpFreeObserver {
   int32_t letGo_ = 0;
   // A first statement that can never be let go (see Final); nil for none.
   const Exp* stuck_ = nullptr;
+  // The list's length at which a first statement that could not go yet is
+  // looked at again (0: at the next look).
+  int32_t retryAt_ = 0;
   std::vector<const Exp*> finalWalk_;
   // The entries of the tellTarget list matched as their statements were let
   // go, and the tellTargets they left open.
