@@ -10,7 +10,6 @@ namespace quintra {
 int32_t NumBaseObjs = 0;
 int32_t NumInits = 0;
 
-
 BaseObj* BaseObj::FindParent(uint8_t kind) const {
   for (BaseObj* p = Parent; p; p = p->Parent)
     if (p->ObjID == kind) return p;

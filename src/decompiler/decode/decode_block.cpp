@@ -390,6 +390,16 @@ namespace {
 constexpr int32_t kDuplicatesLookedAtOnce = 64;
 constexpr int32_t kValuesLookedAt = 256;
 
+// Frees the statement at 0-based `k` of `list` and leaves its slot empty,
+// for the caller to close the gap. (Freed as the tree frees its nodes, so
+// that the room is taken again.)
+void FreeStatementAt(Exp& list, int32_t k) {
+  auto* s = static_cast<Exp*>(list.Items[k]);
+  list.Items[k] = nullptr;
+  s->Parent = nullptr;
+  FreeExactObj(s);
+}
+
 bool ReadsRegister(const PushAct& push, int32_t r) {
   for (int32_t v = 1; v <= push.ValueCount(); ++v)
     if (const PushData* d = push.GetValue(v);
@@ -447,10 +457,7 @@ void Decoder::DropDeadDuplicates(const Cursor& cur) {
         list->Items[to++] = s;
         continue;
       }
-      // (Freed as the tree frees its nodes, so that the room is taken again.)
-      list->Items[k] = nullptr;
-      s->Parent = nullptr;
-      FreeExactObj(s);
+      FreeStatementAt(*list, k);
     }
     list->Count = to;
     droppedUpTo_ = to;
@@ -521,12 +528,7 @@ void Decoder::LetGoSettled(const Cursor& cur, const std::vector<const Act*>& hel
   if (!tells.empty() && !MatchTellsLetGo(*cur.C.Targets, tells)) settled = beforeTells;
   if (settled == 0) return;
   sink_->Take(settled);
-  for (int32_t k = 0; k < settled; ++k) {
-    auto* s = static_cast<Exp*>(list->Items[k]);
-    list->Items[k] = nullptr;
-    s->Parent = nullptr;
-    FreeExactObj(s);
-  }
+  for (int32_t k = 0; k < settled; ++k) FreeStatementAt(*list, k);
   std::move(list->Items + settled, list->Items + count, list->Items);
   list->Count = count - settled;
   letGo_ += settled;
