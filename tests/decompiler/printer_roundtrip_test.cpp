@@ -2,7 +2,8 @@
 // operator are printed, parsed back with a small precedence parser and
 // compared in a canonical form that merges only the spellings the printer
 // merges on purpose (Add and Add2 both read +, a swapped Less reads >, 0 - x
-// reads -x, a negated test reads as its opposite relation, ...).
+// reads -x, a negated test reads as its opposite relation, the Number () of a
+// Flash 4 operator's operand reads as the operand, ...).
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -60,6 +61,20 @@ Canon Negate(const Canon& c) {
   if (c.Op == "lt") return Make("le", {c.Kids[1], c.Kids[0]});
   if (c.Op == "bool") return Leaf("bool", c.Atom == "true" ? "false" : "true");
   return Make("!", {c});
+}
+
+// The Number () a Flash 4 Add, Equals or Less prints around an operand it
+// turns into a number is that operator's own conversion.
+Canon WithoutConversions(Canon c) {
+  const bool numeric = c.Op == "+" || c.Op == "==" || c.Op == "!=" || c.Op == "<" || c.Op == "<=";
+  for (Canon& k : c.Kids) {
+    k = WithoutConversions(std::move(k));
+    if (numeric && k.Op == "call" && k.Kids.size() == 2 && k.Kids[0].Text() == "var:Number") {
+      Canon operand = std::move(k.Kids[1]);
+      k = std::move(operand);
+    }
+  }
+  return c;
 }
 
 // ---- the tree side ----
@@ -340,11 +355,11 @@ TEST_F(PrinterRoundTrip, RandomTreesOfDepthFiveReadBackWithTheirNesting) {
   for (uint32_t seed = 1; seed <= 1500; ++seed) {
     RandomTrees gen(*trees_, seed);
     Exp* e = gen.Make(5);
-    const std::string expected = CanonOf(e).Text();
+    const std::string expected = WithoutConversions(CanonOf(e)).Text();
     const std::string printed = PrintExpression(*trees_, e);
     std::string actual;
     try {
-      actual = Parser(printed).ParseAll().Text();
+      actual = WithoutConversions(Parser(printed).ParseAll()).Text();
     } catch (const std::exception& ex) {
       actual = std::string("parse error: ") + ex.what();
     }

@@ -74,7 +74,9 @@ struct Case {
 
 std::vector<Case> ExpressionCases() {
   return {
-      {"AddIsFlash4Plus", [](Trees& t) { return t.Bin(0x0A, t.Var("a"), t.Int(1)); }, "a + 1"},
+      {"AddIsFlash4Plus", [](Trees& t) { return t.Bin(0x0A, t.Var("a"), t.Int(1)); }, "Number (a) + 1"},
+      {"AddOfNumbers", [](Trees& t) { return t.Bin(0x0A, t.Int(2), t.Bin(0x0C, t.Var("a"), t.Int(1))); },
+       "2 + (a * 1)"},
       {"Add2", [](Trees& t) { return t.Bin(0x47, t.Var("a"), t.Str("s")); }, "a + \"s\""},
       {"OperandsInParens", [](Trees& t) { return t.Bin(0x0B, t.Var("a"), t.Bin(0x0B, t.Var("b"), t.Var("c"))); },
        "a - (b - c)"},
@@ -97,7 +99,7 @@ std::vector<Case> ExpressionCases() {
       {"NotOfVariable", [](Trees& t) { return t.N(0x12, {t.Var("a")}); }, "!a"},
       {"NotOfNot", [](Trees& t) { return t.N(0x12, {t.N(0x12, {t.Var("a")})}); }, "a"},
       {"NotOfEquals2", [](Trees& t) { return t.N(0x12, {t.Bin(0x49, t.Var("a"), t.Int(1))}); }, "a != 1"},
-      {"NotOfEquals", [](Trees& t) { return t.N(0x12, {t.Bin(0x0E, t.Var("a"), t.Int(1))}); }, "a <> 1"},
+      {"NotOfEquals", [](Trees& t) { return t.N(0x12, {t.Bin(0x0E, t.Var("a"), t.Int(1))}); }, "Number (a) <> 1"},
       {"NotOfLess2", [](Trees& t) { return t.N(0x12, {t.Bin(0x48, t.Int(5), t.Var("x"))}); }, "x <= 5"},
       {"NotOfLess2Plain", [](Trees& t) { return t.N(0x12, {t.Bin(0x48, t.Var("x"), t.Var("y"))}); }, "x >= y"},
       {"NotOfGreater", [](Trees& t) { return t.N(0x12, {t.Bin(0x67, t.Var("x"), t.Var("y"))}); }, "x <= y"},
@@ -118,7 +120,8 @@ std::vector<Case> ExpressionCases() {
       {"EvaluatedNameIsEscaped", [](Trees& t) { return t.Var("a\"b\n"); }, "eval (\"a\\\"b\\n\")"},
       {"HighBytesKept", [](Trees& t) { return t.Str("\xC3\xA9"); }, "\"\xC3\xA9\""},
       {"PlainName", [](Trees& t) { return t.Var("_root"); }, "_root"},
-      {"PathNames", [](Trees& t) { return t.Bin(0x47, t.Var("/clip:v"), t.Var("../x")); }, "/clip:v + ../x"},
+      {"PathNames", [](Trees& t) { return t.Bin(0x47, t.Var("/clip:v"), t.Var("../x")); },
+       "eval (\"/clip:v\") + eval (\"../x\")"},
       {"DottedNameIsEvaluated", [](Trees& t) { return t.Var("a.b"); }, "eval (\"a.b\")"},
       {"BlankNameIsEvaluated", [](Trees& t) { return t.Var("my var"); }, "eval (\"my var\")"},
       {"ComputedName", [](Trees& t) { return t.N(0x1C, {t.Bin(0x21, t.Str("v"), t.Var("i"))}); },

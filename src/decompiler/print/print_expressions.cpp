@@ -23,38 +23,26 @@ bool IsIdentChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// An identifier or a slash/colon target path ("/clip:v", "../x"): printed as it
-// is, where anything else needs the eval form.
+// Words the text reads as a literal, a keyword or an operator: a variable so
+// named is no identifier there.
+bool IsReservedWord(std::string_view t) {
+  static constexpr std::string_view kWords[] = {
+      "add", "and", "break", "case", "continue", "default", "delete", "do", "else", "eq", "false", "for",
+      "function", "ge", "gt", "if", "in", "instanceof", "le", "lt", "ne", "new", "newline", "not", "null",
+      "or", "return", "switch", "true", "typeof", "var", "void", "while", "with"};
+  for (std::string_view w : kWords)
+    if (t == w) return true;
+  return false;
+}
+
+// A name printed as it is; anything else needs the eval form. A slash or colon
+// target path ("/clip:v", "../x") is not one: plain, it would read as a
+// division, a label or nothing at all.
 bool IsPlainName(std::string_view t) {
-  const size_t n = t.size();
-  if (n == 0) return false;
-  size_t i = 0;
-  while (i < n) {
-    const char c = t[i];
-    if (IsIdentChar(c)) {
-      ++i;
-    } else if (c == '/') {
-      if (i + 1 < n && (IsIdentChar(t[i + 1]) || t[i + 1] == '.'))
-        ++i;
-      else if (i + 2 < n && t[i + 1] == ':' && IsIdentChar(t[i + 2]))
-        i += 2;
-      else
-        return false;
-    } else if (c == ':') {
-      if (i + 1 < n && IsIdentChar(t[i + 1]))
-        ++i;
-      else
-        return false;
-    } else if (c == '.') {
-      if (i + 2 < n && t[i + 1] == '.' && (t[i + 2] == '/' || t[i + 2] == ':'))
-        i += 2;
-      else
-        return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
+  if (t.empty()) return false;
+  for (char c : t)
+    if (!IsIdentChar(c)) return false;
+  return !IsReservedWord(t);
 }
 
 // A name that can follow a point: what can't (a number, a path, a blank)
@@ -216,9 +204,69 @@ void AsPrinter::WriteBinary(const Exp* node, std::string_view op, int32_t color,
     WriteErrorComment(errorCode, false);
     return;
   }
-  WriteSubExp(node->Sub(swapped ? 1 : 2));
+  WriteOperand(node, node->Sub(swapped ? 1 : 2));
   Add(op, color);
-  WriteSubExp(node->Sub(swapped ? 2 : 1));
+  WriteOperand(node, node->Sub(swapped ? 2 : 1));
+}
+
+bool AsPrinter::PrintsNumber(const Exp* node) const {
+  switch (CodeOf(node)) {
+    case kActPush: {
+      const int32_t type = PushTypeOf(node);
+      return type == kPushFloat || type == kPushInteger || type == kPushDouble || type == kPushBoolean ||
+             LiteralIsNumber(node);
+    }
+    case kActAdd:
+    case kActSubtract:
+    case kActMultiply:
+    case kActDivide:
+    case kActModulo:
+    case kActBitAnd:
+    case kActBitOr:
+    case kActBitXor:
+    case kActBitLShift:
+    case kActBitRShift:
+    case kActBitURShift:
+    case kActDecrement:
+    case kActToInteger:
+    case kActToNumber:
+    case kActStringLength:
+    case kActMBStringLength:
+    case kActCharToAscii:
+    case kActMBCharToAscii:
+    case kActRandomNumber:
+    case kActGetTime:
+    case kActEquals:
+    case kActLess:
+    case kActEquals2:
+    case kActLess2:
+    case kActStrictEquals:
+    case kActGreater:
+    case kActStringEquals:
+    case kActStringLess:
+    case kActStringGreater:
+    case kActInstanceOf: return true;
+    default: return false;
+  }
+}
+
+void AsPrinter::WriteOperand(const Exp* node, const Exp* operand) {
+  bool convert = false;
+  switch (CodeOf(node)) {
+    case kActAdd:
+    case kActEquals: convert = !PrintsNumber(operand); break;
+    // One number makes < compare numbers.
+    case kActLess: convert = !PrintsNumber(node->Sub(1)) && !PrintsNumber(node->Sub(2)); break;
+    default: break;
+  }
+  if (!convert) {
+    WriteSubExp(operand);
+    return;
+  }
+  Add("Number", KeywordColor);
+  Add(" (", TextColor);
+  WriteExp(operand);
+  Add(")", TextColor);
 }
 
 void AsPrinter::WriteBinaryOp(const Exp* node, std::string_view op) { WriteBinary(node, op, TextColor, false, 1002); }
@@ -259,8 +307,9 @@ void AsPrinter::WriteCall1(const Exp* node, std::string_view name) {
 
 void AsPrinter::WriteKeywordCall(const Exp* node, std::string_view name) {
   Add(name, KeywordColor);
-  // An undefined operand is the call without one: "stop", not "stop (undefined)".
-  if (!IsUndefinedPush(node->Sub(1))) {
+  // Only a return reads the same without its operand; any other keyword
+  // without one is a name, a function value or no statement at all.
+  if (CodeOf(node) != kActReturn || !IsUndefinedPush(node->Sub(1))) {
     Add(" (", TextColor);
     WriteExp(node->Sub(1));
     Add(")", TextColor);
@@ -303,10 +352,11 @@ void AsPrinter::WriteGetProperty(const Exp* node) {
   Add(")", TextColor);
 }
 
-void AsPrinter::WriteRelation(const Exp* left, std::string_view op, int32_t color, const Exp* right) {
-  WriteSubExp(left);
+void AsPrinter::WriteRelation(const Exp* node, const Exp* left, std::string_view op, int32_t color,
+                              const Exp* right) {
+  WriteOperand(node, left);
   Add(op, color);
-  WriteSubExp(right);
+  WriteOperand(node, right);
 }
 
 void AsPrinter::WriteCondition(const Exp* node) {
@@ -320,25 +370,25 @@ void AsPrinter::WriteCondition(const Exp* node) {
   }
   switch (CodeOf(node)) {
     case kActNot: WriteExp(node->Sub(1)); return;
-    case kActEquals: WriteRelation(node->Sub(2), " <> ", TextColor, node->Sub(1)); return;
-    case kActEquals2: WriteRelation(node->Sub(2), " != ", TextColor, node->Sub(1)); return;
-    case kActStringEquals: WriteRelation(node->Sub(2), " ne ", KeywordColor, node->Sub(1)); return;
-    case kActStringLess: WriteRelation(node->Sub(2), " ge ", KeywordColor, node->Sub(1)); return;
-    case kActStringGreater: WriteRelation(node->Sub(2), " le ", KeywordColor, node->Sub(1)); return;
+    case kActEquals: WriteRelation(node, node->Sub(2), " <> ", TextColor, node->Sub(1)); return;
+    case kActEquals2: WriteRelation(node, node->Sub(2), " != ", TextColor, node->Sub(1)); return;
+    case kActStringEquals: WriteRelation(node, node->Sub(2), " ne ", KeywordColor, node->Sub(1)); return;
+    case kActStringLess: WriteRelation(node, node->Sub(2), " ge ", KeywordColor, node->Sub(1)); return;
+    case kActStringGreater: WriteRelation(node, node->Sub(2), " le ", KeywordColor, node->Sub(1)); return;
     case kActLess:
     case kActLess2: {
       const int32_t color = CodeOf(node) == kActLess ? ValueColor : TextColor;
       if (IsLiteral(node->Sub(2)) && !IsLiteral(node->Sub(1)))
-        WriteRelation(node->Sub(1), " <= ", color, node->Sub(2));
+        WriteRelation(node, node->Sub(1), " <= ", color, node->Sub(2));
       else
-        WriteRelation(node->Sub(2), " >= ", color, node->Sub(1));
+        WriteRelation(node, node->Sub(2), " >= ", color, node->Sub(1));
       return;
     }
     case kActGreater:
       if (IsLiteral(node->Sub(2)) && !IsLiteral(node->Sub(1)))
-        WriteRelation(node->Sub(1), " >= ", TextColor, node->Sub(2));
+        WriteRelation(node, node->Sub(1), " >= ", TextColor, node->Sub(2));
       else
-        WriteRelation(node->Sub(2), " <= ", TextColor, node->Sub(1));
+        WriteRelation(node, node->Sub(2), " <= ", TextColor, node->Sub(1));
       return;
     case kActPush:
       if (PushTypeOf(node) == kPushBoolean) {
@@ -355,7 +405,7 @@ void AsPrinter::WriteCondition(const Exp* node) {
   WriteSubExp(node, kPrecUnary);
 }
 
-void AsPrinter::WriteVarName(std::string_view text, bool asName) {
+void AsPrinter::WriteVarName(std::string_view text, bool asName, bool afterPoint) {
   if (!asName) {
     if (text.empty()) {
       Add("\"\"", StringColor);
@@ -387,7 +437,8 @@ void AsPrinter::WriteVarName(std::string_view text, bool asName) {
     line += '"';
     return;
   }
-  if (IsPlainName(text)) {
+  // After a point a keyword is a member's name like any other.
+  if (afterPoint || IsPlainName(text)) {
     // Nothing in a plain name needs an escape.
     Add(text, color);
   } else {
@@ -412,6 +463,18 @@ void AsPrinter::WriteEvalExp(const Exp* node) {
   Add(")", TextColor);
 }
 
+bool AsPrinter::WriteSetCall(const Exp* name, const Exp* value) {
+  if (!IsStringPush(name) || IsPlainName(StringPushText(name))) return false;
+  Add("set", KeywordColor);
+  Add(" (", TextColor);
+  WriteVarName(StringPushText(name), false);
+  Add(", ", TextColor);
+  WriteExp(value);
+  if (depth_ == 0) WriteOtherComment(value, 65536);
+  Add(")", TextColor);
+  return true;
+}
+
 void AsPrinter::WriteMemberExp(const Exp* node) {
   if (!node) {
     WriteErrorComment(1012, false);
@@ -421,7 +484,7 @@ void AsPrinter::WriteMemberExp(const Exp* node) {
     const std::string_view name = StringPushText(node);
     if (IsDotName(name)) {
       Add(".", TextColor);
-      WriteEvalExp(node);
+      WriteVarName(name, true, true);
     } else {
       Add("[", TextColor);
       WriteVarName(name, false);

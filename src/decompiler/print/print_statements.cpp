@@ -157,6 +157,10 @@ void AsPrinter::WriteSetVariable(const Exp* node) {
     default:
       break;
   }
+  if (!inc && WriteSetCall(name, value)) {
+    StatementEnd();
+    return;
+  }
   if (HasAct(name))
     WriteEvalExp(name);
   else

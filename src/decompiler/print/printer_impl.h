@@ -96,15 +96,26 @@ class AsPrinter {
   void WriteBinaryValueOpSwapped(const Exp* node, std::string_view op);
   void WriteLess(const Exp* node, bool flash4);
   void WriteCall1(const Exp* node, std::string_view name);
-  // The keyword and, unless it is undefined, its one operand in parentheses.
+  // The keyword and its one operand in parentheses (none for a return of
+  // undefined).
   void WriteKeywordCall(const Exp* node, std::string_view name);
   void WriteCall3(const Exp* node, std::string_view name);
   void WritePropertyName(const Exp* node);
   void WriteGetProperty(const Exp* node);
   void WriteCondition(const Exp* node);
-  void WriteRelation(const Exp* left, std::string_view op, int32_t color, const Exp* right);
-  void WriteVarName(std::string_view text, bool asName);
+  void WriteRelation(const Exp* node, const Exp* left, std::string_view op, int32_t color, const Exp* right);
+  // An operand of `node`; through Number () when `node` is a Flash 4 Add, Less
+  // or Equals, which turns it into a number where the printed operator would
+  // join or compare text.
+  void WriteOperand(const Exp* node, const Exp* operand);
+  // What `node` prints is a number or a boolean, whatever its operands hold.
+  bool PrintsNumber(const Exp* node) const;
+  // `afterPoint`: a member's name, which IsDotName has checked.
+  void WriteVarName(std::string_view text, bool asName, bool afterPoint = false);
   void WriteEvalExp(const Exp* node);
+  // An assignment statement to a name that is no identifier, written as set
+  // with the name as a string; false, writing nothing, for any other name.
+  bool WriteSetCall(const Exp* name, const Exp* value);
   void WriteMemberExp(const Exp* node);
   void WriteGetVariable(const Exp* node);
   void WriteDelete(const Exp* node);
