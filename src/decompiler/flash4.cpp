@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "actions/action_names.h"
 #include "decompiler/text/decimal_text.h"
@@ -66,6 +68,62 @@ std::string HexByte(uint16_t code) {
   return buf;
 }
 
+// Actions that only work on the stack of texts: they write no line.
+bool WritesNoLine(uint16_t code) {
+  switch (code) {
+    case kActPush:
+    case kActGetVariable:
+    case kActAdd:
+    case kActSubtract:
+    case kActMultiply:
+    case kActDivide:
+    case kActEquals:
+    case kActLess:
+    case kActAnd:
+    case kActOr:
+    case kActNot:
+    case kActStringEquals:
+    case kActStringLess:
+    case kActStringAdd:
+    case kActStringLength:
+    case kActToInteger:
+    case kActRandomNumber:
+    case kActMBStringLength:
+    case kActCharToAscii:
+    case kActAsciiToChar:
+    case kActMBCharToAscii:
+    case kActMBAsciiToChar:
+    case kActStringExtract:
+    case kActMBStringExtract:
+    case kActGetTime:
+    case kActGetProperty:
+    case kActPop: return true;
+    default: return false;
+  }
+}
+
+// The largest value of a fixed array over a range of its indexes, in log time.
+class RangeMax {
+ public:
+  explicit RangeMax(const std::vector<int32_t>& values) : n_(values.size()), tree_(2 * n_) {
+    std::copy(values.begin(), values.end(), tree_.begin() + static_cast<std::ptrdiff_t>(n_));
+    for (size_t k = n_; k-- > 1;) tree_[k] = std::max(tree_[2 * k], tree_[2 * k + 1]);
+  }
+  // Over the indexes lo to hi - 1; `none` for an empty range.
+  int32_t Max(size_t lo, size_t hi, int32_t none) const {
+    int32_t m = none;
+    for (lo += n_, hi += n_; lo < hi; lo /= 2, hi /= 2) {
+      if (lo & 1) m = std::max(m, tree_[lo++]);
+      if (hi & 1) m = std::max(m, tree_[--hi]);
+    }
+    return m;
+  }
+
+ private:
+  size_t n_;
+  std::vector<int32_t> tree_;
+};
+
 // One run of the wording over one script.
 class Flash4Writer {
  public:
@@ -105,7 +163,51 @@ class Flash4Writer {
     if (flag == kF4BlockEnds) ++a->BlockEnds;
   }
 
+  // The If Frame Is Loaded blocks as the bytes hold them, and how many
+  // actions up to each one write a line.
+  void FindFixedBlocks() {
+    lines_.assign(static_cast<size_t>(n_) + 1, 0);
+    std::vector<int32_t> lastOf(static_cast<size_t>(n_) + 2, 0);
+    std::vector<int32_t> openerOf(static_cast<size_t>(n_) + 2, -(n_ + 2));
+    bool any = false;
+    for (int32_t i = 1; i <= n_; ++i) {
+      const uint16_t code = script_.GetAct(i)->ActionID;
+      lines_[i] = lines_[i - 1] + (WritesNoLine(code) ? 0 : 1);
+      if (code != kActWaitForFrame && code != kActWaitForFrame2) continue;
+      const int32_t t = Target(i);
+      const int32_t last = t >= 2 ? t - 1 : n_ + 1;  // one that never ends ends past the script
+      lastOf[i] = last;
+      openerOf[last] = std::max(openerOf[last], -i);
+      any = true;
+    }
+    if (!any) return;
+    frameLasts_ = std::make_unique<RangeMax>(lastOf);
+    frameOpeners_ = std::make_unique<RangeMax>(openerOf);
+  }
+
+  // Whether the block of the actions a+1 to b, opened at a, and an If Frame Is
+  // Loaded block overlap with neither holding the other. `endsOnJump`: b is
+  // the Jump an Else or a loop stands for, which the frame test may not skip
+  // on its own.
+  bool CrossesFrameLoaded(int32_t a, int32_t b, bool endsOnJump) const {
+    if (!frameLasts_ || a >= b) return false;
+    if (frameLasts_->Max(a + 1, b + 1, 0) > (endsOnJump ? b - 1 : b)) return true;
+    return -frameOpeners_->Max(a, b, -(n_ + 2)) < a;
+  }
+
+  // Whether a block can hold the forward If at i to t, whose action t - 1 is
+  // a Jump to j (0 when it is none).
+  bool BlockHolds(int32_t i, int32_t t, int32_t j) const {
+    if (j == 0) return !CrossesFrameLoaded(i, t - 1, false);
+    if (j > t) return !CrossesFrameLoaded(i, t - 1, true) && !CrossesFrameLoaded(t - 1, j - 1, false);
+    // A loop whose head writes lines before its test runs them on every
+    // round, which Loop While cannot say.
+    if (j <= i) return !CrossesFrameLoaded(i, t - 1, true) && lines_[i - 1] == lines_[j - 1];
+    return !CrossesFrameLoaded(i, t - 1, j == t);
+  }
+
   void MarkBlocks() {
+    FindFixedBlocks();
     for (int32_t i = 1; i <= n_; ++i) {
       Act* a = script_.GetAct(i);
       const int32_t t = Target(i);
@@ -126,9 +228,15 @@ class Flash4Writer {
           if (!Unwritten(*a)) MarkAct(t, kF4JumpTarget);
           break;
         case kActIf: {
-          if (i >= t) break;
+          // An If no block holds is written as a jump to its label.
+          if (i >= t) {
+            MarkAct(t, kF4JumpTarget);
+            break;
+          }
           const int32_t j = script_.GetAct(t - 1)->ActionID == kActJump ? Target(t - 1) : 0;
-          if (j == 0) {
+          if (!BlockHolds(i, t, j)) {
+            MarkAct(t, kF4JumpTarget);
+          } else if (j == 0) {
             MarkAct(i, kF4OpensBlock);
             MarkAct(t - 1, kF4BlockEnds);
           } else if (j > t) {
@@ -433,6 +541,9 @@ class Flash4Writer {
   const int32_t n_;
   StrStack strs_;
   LongStack kinds_;
+  std::vector<int32_t> lines_;                 // lines_[i]: actions 1 to i that write a line
+  std::unique_ptr<RangeMax> frameLasts_;       // by opener: the last action of its block
+  std::unique_ptr<RangeMax> frameOpeners_;     // by last action: minus the first opener ending there
   int32_t level_ = 1;
   bool inTell_ = false;
 };

@@ -153,6 +153,71 @@ TEST_F(Flash4Wording, Lines) {
   }
 }
 
+// Where the bytes branch in a way no block can hold, the branch is written as a
+// jump to a label, and every such label is written.
+TEST_F(Flash4Wording, BranchesNoBlockHoldsAreJumpsToLabels) {
+  std::vector<WordingCase> cases;
+  cases.push_back({"BackwardIf",
+                   std::move(ScriptAsm().Label("top").Op(0x06).Var("a").If("top").End()),
+                   {"@1:", "    Play", "    If a jump to @1"}});
+  // The step before the test runs on every round: no Loop While can hold it.
+  cases.push_back({"LoopWithItsHeadBeforeTheIf",
+                   std::move(ScriptAsm()
+                                 .Label("head")
+                                 .Str("a")
+                                 .Var("a")
+                                 .Str("1")
+                                 .Op(0x0A)
+                                 .Op(0x1D)
+                                 .Str("3")
+                                 .Var("a")
+                                 .Op(0x0F)
+                                 .If("out")
+                                 .Jump("head")
+                                 .Label("out")
+                                 .End()),
+                   {"@1:", "    Set Variable: \"a\" = a + 1", "    If (3 < a) jump to @13", "    Jump to @1", "@13:"}});
+  // A test of the loop's own condition only still reads as Loop While.
+  cases.push_back({"LoopWhoseHeadIsItsTest",
+                   std::move(ScriptAsm().Label("head").Var("a").Op(0x12).If("out").Op(0x06).Jump("head").Label("out").End()),
+                   {"    Loop While (a)", "        Play", "    End Loop"}});
+  // An If in the block that jumps past its end: the frame test still skips
+  // only the block, and the If skips what follows it too.
+  cases.push_back({"IfLeavingIfFrameIsLoaded",
+                   std::move(ScriptAsm()
+                                 .WaitForFrame(0, 4)
+                                 .Var("a")
+                                 .If("past")
+                                 .Op(0x06)
+                                 .Op(0x07)
+                                 .Label("past")
+                                 .Str("x")
+                                 .Op(0x26)
+                                 .End()),
+                   {"    If Frame Is Loaded (1)", "        If a jump to @7", "        Play", "    End Frame Loaded",
+                    "    Stop", "@7:", "    Trace(\"x\")"}});
+  // An If before the block that jumps into it: the rest is no part of the If.
+  cases.push_back({"IfIntoIfFrameIsLoaded",
+                   std::move(ScriptAsm()
+                                 .Var("a")
+                                 .If("in")
+                                 .WaitForFrame(0, 2)
+                                 .Label("in")
+                                 .Op(0x06)
+                                 .Op(0x07)
+                                 .Str("x")
+                                 .Op(0x26)
+                                 .End()),
+                   {"    If a jump to @5", "    If Frame Is Loaded (1)", "@5:", "        Play", "        Stop",
+                    "    End Frame Loaded", "    Trace(\"x\")"}});
+  // An If whose block lies inside the frame test's block nests as before.
+  cases.push_back({"IfInsideIfFrameIsLoaded",
+                   std::move(ScriptAsm().WaitForFrame(0, 5).Var("a").If("end").Op(0x06).Label("end").Op(0x07).End()),
+                   {"    If Frame Is Loaded (1)", "        If not(a)", "            Play", "        End If",
+                    "        Stop", "    End Frame Loaded"}});
+  for (WordingCase& c : cases) EXPECT_EQ(Words(c.Script), c.Expected) << c.Name;
+}
+
 TEST_F(Flash4Wording, GotoAndPlayThatIsAJumpTargetGetsItsLabelFirst) {
   ScriptAsm a;
   a.Jump("goto").Op(0x07).Label("goto").GotoFrame(4).Op(0x06).End();
