@@ -195,6 +195,8 @@ TEST_F(Printer, RaisedVersionReadsNumbersAndNot) {
   EXPECT_EQ(Expr(T().Str("12"), false), "\"12\"");
   EXPECT_EQ(Expr(T().N(0x12, {T().Var("a")}), true), "not a");
   EXPECT_EQ(Expr(T().Bin(0x0B, T().Int(0), T().Str("-3")), true), "-(-3)");
+  // Its Flash 4 operators read as the numeric ones, without conversions.
+  EXPECT_EQ(Expr(T().Bin(0x0A, T().Var("a"), T().Str("x")), true), "a + \"x\"");
 }
 
 TEST_F(Printer, CommentsForNativesAndColours) {

@@ -252,7 +252,9 @@ bool AsPrinter::PrintsNumber(const Exp* node) const {
 
 void AsPrinter::WriteOperand(const Exp* node, const Exp* operand) {
   bool convert = false;
-  switch (CodeOf(node)) {
+  // A Flash 4 script raised to a later version reads its operators as the
+  // numeric ones they are, as it reads its strings as numbers.
+  switch (raised_ ? -1 : CodeOf(node)) {
     case kActAdd:
     case kActEquals: convert = !PrintsNumber(operand); break;
     // One number makes < compare numbers.

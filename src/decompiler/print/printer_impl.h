@@ -105,8 +105,8 @@ class AsPrinter {
   void WriteCondition(const Exp* node);
   void WriteRelation(const Exp* node, const Exp* left, std::string_view op, int32_t color, const Exp* right);
   // An operand of `node`; through Number () when `node` is a Flash 4 Add, Less
-  // or Equals, which turns it into a number where the printed operator would
-  // join or compare text.
+  // or Equals in a script of a later version, which turns it into a number
+  // where the printed operator would join or compare text.
   void WriteOperand(const Exp* node, const Exp* operand);
   // What `node` prints is a number or a boolean, whatever its operands hold.
   bool PrintsNumber(const Exp* node) const;
