@@ -1,6 +1,7 @@
 #include "decompiler/flash4.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -167,20 +168,21 @@ class Flash4Writer {
   // actions up to each one write a line.
   void FindFixedBlocks() {
     lines_.assign(static_cast<size_t>(n_) + 1, 0);
-    std::vector<int32_t> lastOf(static_cast<size_t>(n_) + 2, 0);
-    std::vector<int32_t> openerOf(static_cast<size_t>(n_) + 2, -(n_ + 2));
-    bool any = false;
+    std::vector<int32_t> lastOf, openerOf;  // made at the first block
     for (int32_t i = 1; i <= n_; ++i) {
       const uint16_t code = script_.GetAct(i)->ActionID;
       lines_[i] = lines_[i - 1] + (WritesNoLine(code) ? 0 : 1);
       if (code != kActWaitForFrame && code != kActWaitForFrame2) continue;
+      if (lastOf.empty()) {
+        lastOf.assign(static_cast<size_t>(n_) + 2, 0);
+        openerOf.assign(static_cast<size_t>(n_) + 2, -(n_ + 2));
+      }
       const int32_t t = Target(i);
       const int32_t last = t >= 2 ? t - 1 : n_ + 1;  // one that never ends ends past the script
       lastOf[i] = last;
       openerOf[last] = std::max(openerOf[last], -i);
-      any = true;
     }
-    if (!any) return;
+    if (lastOf.empty()) return;
     frameLasts_ = std::make_unique<RangeMax>(lastOf);
     frameOpeners_ = std::make_unique<RangeMax>(openerOf);
   }
