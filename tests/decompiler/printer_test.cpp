@@ -109,7 +109,8 @@ std::vector<Case> ExpressionCases() {
        "!(a || b)"},
       {"Null", [](Trees& t) { return t.Null(); }, "null"},
       {"Undefined", [](Trees& t) { return t.Undef(); }, "undefined"},
-      {"Register", [](Trees& t) { return t.Reg(1); }, "/* Error2000 */"},
+      // The decoder keeps a register read only where it prints as the name.
+      {"Register", [](Trees& t) { return t.Reg(1); }, "register1"},
       {"Pi", [](Trees& t) { return t.Dbl(3.141592653589793); }, "Math.PI"},
       {"NotQuitePi", [](Trees& t) { return t.Dbl(3.14159265358979); }, "3.14159265358979"},
       {"EmptyString", [](Trees& t) { return t.Str(""); }, "\"\""},

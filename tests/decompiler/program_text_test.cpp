@@ -84,6 +84,80 @@ TEST_F(ProgramText, AStoredDuplicateIsComputedOnce) {
   }
 }
 
+// A register's value printed again where it is read must read what the
+// bytes read: a value with effects, or one whose reads may have changed by
+// then, or one that more than one store may have left, is printed as the
+// register's name, set where the value was stored.
+TEST_F(ProgramText, ARegisterReadAgainIsItsValueOnlyWhereThatReadsTheSame) {
+  const std::vector<Case> cases = {
+      {"CallReadTwice",
+       [](ScriptAsm& a) {
+         a.Int(0).Str("f").Op(kActCallFunction).StoreRegister(1).Op(kActPop);
+         a.Register(1).Op(kActTrace).Register(1).Op(kActTrace);
+       },
+       {"    register1 = f();", "    trace (register1);", "    trace (register1);"}},
+      {"VariableChangedBeforeTheRead",
+       [](ScriptAsm& a) {
+         a.Var("x").StoreRegister(1).Op(kActPop).Str("x").Int(5).Op(kActSetVariable);
+         a.Register(1).Op(kActTrace);
+       },
+       {"    register1 = x;", "    x = 5;", "    trace (register1);"}},
+      {"PostIncrementThroughARegister",
+       [](ScriptAsm& a) {
+         a.Var("i").StoreRegister(0).Op(kActPop).Str("i").Register(0).Op(kActIncrement).Op(kActSetVariable);
+         a.Register(0).Op(kActTrace);
+       },
+       {"    register0 = i;", "    i = (register0+1);", "    trace (register0);"}},
+      {"SetInBothArms",
+       [](ScriptAsm& a) {
+         a.Var("c").If("E").Int(1).StoreRegister(1).Op(kActPop).Jump("J");
+         a.Label("E").Int(2).StoreRegister(1).Op(kActPop);
+         a.Label("J").Register(1).Op(kActTrace);
+       },
+       {"    if (not c) {", "        register1 = 1;", "    } else {", "        register1 = 2;", "     }",
+        "    trace (register1);"}},
+      {"SetInALoopReadAfterIt",
+       [](ScriptAsm& a) {
+         a.Label("H").Var("i").Int(3).Op(kActLess2).Op(kActNot).If("E");
+         a.Var("i").StoreRegister(1).Op(kActPop).Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Jump("H");
+         a.Label("E").Register(1).Op(kActTrace);
+       },
+       {"    while (i < 3) {", "        register1 = i;", "        i++;", "    }", "    trace (register1);"}},
+      {"CountingDownInALoopClosedByAJump",
+       [](ScriptAsm& a) {
+         a.Int(3).StoreRegister(1).Op(kActPop);
+         a.Label("H").Register(1).Int(0).Op(kActGreater).Op(kActNot).If("E");
+         a.Register(1).Op(kActTrace).Register(1).Int(1).Op(kActSubtract).StoreRegister(1).Op(kActPop).Jump("H");
+         a.Label("E");
+       },
+       {"    register1 = 3;", "    while (register1 > 0) {", "        trace (register1);",
+        "        register1 = register1 - 1;", "    }"}},
+      // Values that read the same again keep printing where they are read.
+      {"VariableReadWithNothingChangedBetween",
+       [](ScriptAsm& a) {
+         a.Var("x").StoreRegister(1).Op(kActPop).Register(1).Op(kActTrace).Register(1).Op(kActTrace);
+       },
+       {"    x;", "    trace (x);", "    trace (x);"}},
+      {"ConstantReadAfterAChange",
+       [](ScriptAsm& a) {
+         a.Int(4).StoreRegister(1).Op(kActPop).Str("x").Int(5).Op(kActSetVariable).Register(1).Op(kActTrace);
+       },
+       {"    4;", "    x = 5;", "    trace (4);"}},
+      {"CallStoredThroughAnAssignment",
+       [](ScriptAsm& a) {
+         a.Str("a").Str("b").Int(0).Str("f").Op(kActCallFunction).StoreRegister(0).Op(kActSetVariable);
+         a.Register(0).Op(kActSetVariable);
+       },
+       {"    a = (b = f());"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScriptAsm a;
+    c.Build(a);
+    EXPECT_EQ(Print(a), c.Expected);
+  }
+}
+
 // A loop that only a Jump back closes reads as a loop, with its breaks and
 // continues.
 TEST_F(ProgramText, ALoopClosedByAJumpIsALoop) {

@@ -214,6 +214,7 @@ void Decoder::Run(Exp* result) {
   nests->SetDelta(32);
   try {
     ScanScript();
+    ScanRegisters();
     FindJumpLoops();
     DecodeBlock(1, n_, result, Containers{&stack, &regs, targets.get(), nests.get()});
   } catch (const std::bad_alloc&) {
@@ -719,7 +720,11 @@ void Decoder::DecodePushItems(Cursor& cur, const PushAct* push, int32_t from) {
     const PushData* d = push->GetValue(k);
     if (d->ValueType == kPushRegister) {
       const int32_t r = static_cast<const PushDataRegister*>(d)->Register;
-      cur.C.Stack->Push(budget_.Copy(cur.C.Regs->Read(r)));
+      const Exp* held = cur.C.Regs->Read(r);
+      // A register that prints as a name reads as that name.
+      const bool named =
+          (held->Code() == kActStoreRegister && held->SubCount() == 0) || ReadNamed(cur.I, k, r);
+      cur.C.Stack->Push(named ? Exp::New(const_cast<PushAct*>(push), k) : budget_.Copy(held));
     } else {
       cur.C.Stack->Push(Exp::New(const_cast<PushAct*>(push), k));
     }
@@ -748,8 +753,20 @@ void Decoder::DecodeStoreRegister(Cursor& cur) {
     cur.C.Regs->Write(r, Exp::New());
     throw MyException("DecodeStoreRegister:empty stack");
   }
-  cur.C.Regs->Write(r, budget_.Copy(top));
   const int32_t i = cur.I;
+  if (StoreNamed(i, r, top)) {
+    // The register keeps only its name: the value is the assignment.
+    cur.C.Regs->Write(r, Exp::New(cur.A));
+    ValueStack& s = *cur.C.Stack;
+    ExpPtr node(Exp::New(cur.A));
+    node->AddObj(s.Pop());
+    Exp* placed = node.release();
+    s.Push(placed);
+    if (!deep_ && cur.Statements != s.Own())
+      if (Exp* copy = DuplicateOf(placed)) cur.Statements->AddObj(copy);
+  } else {
+    cur.C.Regs->Write(r, budget_.Copy(top));
+  }
   if (i + 2 > cur.Last) return;
   const bool setVariable = Is(i + 1, kActSetVariable);
   if (!setVariable && !Is(i + 1, kActSetMember)) return;
@@ -777,22 +794,7 @@ bool ReadsTheSameAgain(const Exp* value, const Exp* name, uint16_t readCode) {
   while (!pending.empty()) {
     const Exp* e = pending.back();
     pending.pop_back();
-    switch (e->Code()) {
-      case kActCallFunction:
-      case kActCallMethod:
-      case kActNewObject:
-      case kActNewMethod:
-      case kActInitArray:
-      case kActInitObject:
-      case kActDefineFunction:
-      case kActSetVariable:
-      case kActSetMember:
-      case kActDelete:
-      case kActDelete2:
-      case kActRandomNumber:
-      case kActGetTime: return false;
-      default: break;
-    }
+    if (HasEffects(e->Code())) return false;
     if (e->Code() == readCode && e->SubCount() >= 1 && Exp::SameValue(e->Sub(1), name)) return false;
     for (int32_t k = 1; k <= e->SubCount(); ++k) pending.push_back(e->Sub(k));
   }

@@ -126,6 +126,10 @@ struct Containers {
   Long4List* Nests;
 };
 
+// Whether every evaluation of a value of this action has effects or gives a
+// new object, so that printing the value a second time is another program.
+bool HasEffects(uint16_t code);
+
 // Nest operations on the list in use (the records own their jump lists).
 void BeginNest(Long4List& nests, int32_t start, int32_t end, int32_t continueTarget, int32_t breakTarget,
                Exp* loopNode);
@@ -313,6 +317,36 @@ class Decoder : public ExpFreeObserver {
     const Head* h = HeadAt(i);
     return h ? h->OpenedUpTo : 0;
   }
+  // Registers read where the value they were given may no longer be what
+  // printing it again reads (registers.cpp). A store of such a register
+  // prints as an assignment to the register's name, and its reads as the
+  // name.
+  void ScanRegisters();
+  // Whether the store at `s` of `value` into register r prints as a name.
+  bool StoreNamed(int32_t s, int32_t r, const Exp* value) const;
+  bool IsPushOf1(int32_t k) const;
+  // Whether item `item` of the Push at k, a read of register r, prints as
+  // the name because no one store reaches it along a straight path.
+  bool ReadNamed(int32_t k, int32_t item, int32_t r) const;
+  // What the scan found of the reads one store reaches along a straight path.
+  struct StoreReads {
+    int32_t Store;
+    // A read prints its value (it is no case test of a switch).
+    bool Printed = false;
+    // Between the store and its last read: an action that may change what
+    // a value reads, and a store of another register.
+    bool Changes = false;
+    bool Stores = false;
+  };
+  std::vector<StoreReads> storeReads_;
+  // By register: some read is reached from more than one store, or from a
+  // store the path to it does not run straight from.
+  std::vector<bool> namedRegs_;
+  // (Push index, item) of those reads, and of reads before any store; in
+  // script order.
+  std::vector<std::pair<int32_t, int32_t>> brokenReads_;
+  std::vector<std::pair<int32_t, int32_t>> unstoredReads_;
+
   // Reads the script once: the action codes, the targets of Jumps and Ifs,
   // the loop heads and the backward Ifs; the passes after it read these
   // instead of the action objects, which lie all over the heap.

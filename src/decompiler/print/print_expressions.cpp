@@ -168,7 +168,11 @@ void AsPrinter::WritePushValue(const Exp* node) {
       if (!amongStatements) Add("undefined", KeywordColor);
       break;
     }
-    case kPushRegister: WriteErrorComment(2000, false); break;
+    // A register read where its value cannot be printed again (see the
+    // decoder's registers.cpp).
+    case kPushRegister:
+      Add(RegisterName(static_cast<const PushDataRegister*>(ExpPushData(node))->Register), TextColor);
+      break;
     case kPushBoolean: Add(GetExpStr(node), KeywordColor); break;
     case kPushDouble: {
       const std::string name = FindConstantName(GetExpValD(node));

@@ -391,6 +391,11 @@ void AsPrinter::Dispatch(const Exp* node) {
       Add(")", ValueColor);
       break;
     case kActGetVariable: WriteGetVariable(node); break;
+    case kActStoreRegister:
+      Add(RegisterName(static_cast<const StoreRegisterAct*>(node->Act)->Register), TextColor);
+      Add(" = ", TextColor);
+      WriteExp(node->Sub(1));
+      break;
     case kActGetMember:
       WriteSubExp(node->Sub(2), kPrecMember);
       WriteMemberExp(node->Sub(1));

@@ -27,6 +27,9 @@ enum PrintPrec : int {
   kPrecPrimary = 20,
 };
 
+// The name a register prints as where its value cannot be printed again.
+inline std::string RegisterName(int32_t r) { return "register" + std::to_string(r); }
+
 class AsPrinter {
  public:
   AsPrinter(MyText& text, const Exp* root, bool raised) : text_(text), root_(root), raised_(raised) {}

@@ -76,7 +76,9 @@ TEST_F(Decoding, DuplicatesAreFreedOnlyWhenNothingCanTakeThemBack) {
     const std::string name = c.Name;
     Asm a;
     if (name == "value left on the stack") a.GetVar("early").I(1).Op(kActAdd2);
-    if (name == "value kept in a register") a.GetVar("early").I(1).Op(kActAdd2).Store(0).Op(kActPop);
+    // (A sum of numbers: a value that reads variables changed since would
+    // print as the register's name.)
+    if (name == "value kept in a register") a.I(2).I(1).Op(kActAdd2).Store(0).Op(kActPop);
     if (name == "head of a loop") a.Label("H");
     for (int k = 0; k < 200; ++k) a.S("x").GetVar("x").I(1).Op(kActAdd2).Op(kActSetVariable);
     if (name == "value kept in a register") a.Reg(0);
@@ -90,7 +92,8 @@ TEST_F(Decoding, DuplicatesAreFreedOnlyWhenNothingCanTakeThemBack) {
       EXPECT_LT(hidden, 200u);
     else
       EXPECT_GE(hidden, 400u);
-    const bool shown = tree.find("  Add2 m920\n    Push 1\n    GetVariable\n      Push \"early\"\n") != std::string::npos;
+    const bool shown = tree.find("  Add2 m920\n    Push 1\n    GetVariable\n      Push \"early\"\n") != std::string::npos ||
+                       tree.find("  Add2 m920\n    Push 1\n    Push 2\n") != std::string::npos;
     EXPECT_EQ(shown, c.Shown);
     EXPECT_EQ(ErrorCount(), 0);
   }
@@ -167,7 +170,7 @@ TEST_F(Decoding, StatementsLeaveTheTreeOnceNothingCanChangeThem) {
     if (name == "value left on the stack") a.GetVar("early").I(1).Op(kActAdd2);
     const bool stored = name == "value kept in a register read at the end" ||
                         name == "register written again before it is read";
-    if (stored) a.GetVar("early").I(1).Op(kActAdd2).Store(0).Op(kActPop);
+    if (stored) a.I(2).I(1).Op(kActAdd2).Store(0).Op(kActPop);
     // f = function () { ... }: the register's value was computed in the
     // function's body, whose duplicate lies below the assignment's operand.
     if (name == "value stored from inside a function, read at the end") {

@@ -1,0 +1,268 @@
+// Registers whose value cannot be printed again where they are read. The
+// decoder prints a register's read as the value stored into it, which reads
+// what the bytes read only when the one store that reaches the read is the
+// last one on a straight path to it, the value has no effects and nothing on
+// that path changes what it reads. Elsewhere the store prints as an
+// assignment to the register's name and the reads as the name.
+#include <algorithm>
+#include <vector>
+
+#include "decompiler/decode/decoder.h"
+#include "decompiler/expr/exp_queries.h"
+
+namespace quintra {
+
+namespace decode {
+
+namespace {
+
+constexpr int32_t kRegisterCount = 256;
+// A stored value larger than this is looked at no further: it prints as it
+// always did.
+constexpr int32_t kMaxValueWalk = 4096;
+
+// Operators whose result depends on their operands alone.
+bool IsPlainOperator(uint16_t code) {
+  switch (code) {
+    case kActAdd:
+    case kActSubtract:
+    case kActMultiply:
+    case kActDivide:
+    case kActEquals:
+    case kActLess:
+    case kActAnd:
+    case kActOr:
+    case kActNot:
+    case kActStringEquals:
+    case kActStringLength:
+    case kActStringExtract:
+    case kActToInteger:
+    case kActStringAdd:
+    case kActStringLess:
+    case kActMBStringLength:
+    case kActCharToAscii:
+    case kActAsciiToChar:
+    case kActMBStringExtract:
+    case kActMBCharToAscii:
+    case kActMBAsciiToChar:
+    case kActModulo:
+    case kActTypeOf:
+    case kActAdd2:
+    case kActLess2:
+    case kActEquals2:
+    case kActToNumber:
+    case kActToString:
+    case kActIncrement:
+    case kActDecrement:
+    case kActBitAnd:
+    case kActBitOr:
+    case kActBitXor:
+    case kActBitLShift:
+    case kActBitRShift:
+    case kActBitURShift:
+    case kActStrictEquals:
+    case kActGreater:
+    case kActStringGreater: return true;
+    default: return false;
+  }
+}
+
+// Actions after which a value that reads variables, members or properties
+// may read something else.
+bool MayChangeWhatIsRead(const Act* a) {
+  if (IsPlainOperator(a->ActionID)) return false;
+  switch (a->ActionID) {
+    case kActEnd:
+    case kActConstantPool:
+    case kActPush:
+    case kActPop:
+    case kActPushDuplicate:
+    case kActStackSwap:
+    case kActStoreRegister:
+    case kActIf:
+    case kActJump:
+    case kActTrace:
+    case kActReturn:
+    case kActGetVariable:
+    case kActGetProperty:
+    case kActGetMember:
+    case kActRandomNumber:
+    case kActGetTime:
+    case kActInitArray:
+    case kActInitObject:
+    case kActTargetPath:
+    case kActEnumerate:
+    case kActEnumerate2:
+    case kActInstanceOf: return false;
+    // A named function is a variable defined.
+    case kActDefineFunction: return !static_cast<const DefineFunctionAct*>(a)->Name.empty();
+    default: return true;
+  }
+}
+
+}  // namespace
+
+bool HasEffects(uint16_t code) {
+  switch (code) {
+    case kActCallFunction:
+    case kActCallMethod:
+    case kActNewObject:
+    case kActNewMethod:
+    case kActInitArray:
+    case kActInitObject:
+    case kActDefineFunction:
+    case kActSetVariable:
+    case kActSetMember:
+    case kActStoreRegister:
+    case kActDelete:
+    case kActDelete2:
+    case kActRandomNumber:
+    case kActGetTime: return true;
+    default: return false;
+  }
+}
+
+namespace {
+
+struct Scope {
+  // The index of the first action after the body; past the script for the
+  // script itself.
+  int32_t End;
+  // By register: the last store in this scope (0 for none), its entry in
+  // storeReads_, and the counts below as they stood at it.
+  std::vector<int32_t> Store;
+  std::vector<int32_t> Entry;
+  std::vector<int32_t> ChangesAt;
+  std::vector<int32_t> StoresAt;
+  // By register: the first read before any store in this scope (0: none).
+  std::vector<int32_t> ReadUnstored;
+  int32_t LastTarget = 0;
+  int32_t Changes = 0;
+  int32_t Stores = 0;
+  explicit Scope(int32_t end)
+      : End(end),
+        Store(kRegisterCount, 0),
+        Entry(kRegisterCount, -1),
+        ChangesAt(kRegisterCount, 0),
+        StoresAt(kRegisterCount, 0),
+        ReadUnstored(kRegisterCount, 0) {}
+};
+
+}  // namespace
+
+void Decoder::ScanRegisters() {
+  if (std::find(codes_.begin(), codes_.end(), kActStoreRegister) == codes_.end()) return;
+  namedRegs_.assign(kRegisterCount, false);
+  // Where a path comes in other than from the action before.
+  std::vector<bool> entered(static_cast<size_t>(n_) + 2, false);
+  for (int32_t k = 1; k <= n_; ++k) {
+    const uint16_t code = codes_[static_cast<size_t>(k)];
+    int32_t t = targets_[static_cast<size_t>(k)];
+    if (code == kActWaitForFrame || code == kActWaitForFrame2) t = TargetIndex(ActAt(k));
+    if (code == kActDefineFunction) t = k + 1;
+    if (t >= 1 && t <= n_) entered[static_cast<size_t>(t)] = true;
+  }
+  // A switch tests its subject, kept in a register, against each case:
+  // those reads print nothing.
+  auto caseTest = [&](int32_t k, int32_t item) {
+    if (item != 1) return false;
+    const auto* push = static_cast<const PushAct*>(ActAt(k));
+    if (push->ValueCount() == 2) return Is(k + 1, kActStrictEquals) && Is(k + 2, kActIf);
+    return push->ValueCount() == 1 && IsPushOf1(k + 1) && Is(k + 2, kActStrictEquals) && Is(k + 3, kActIf);
+  };
+  std::vector<Scope> scopes;
+  scopes.emplace_back(n_ + 1);
+  for (int32_t k = 1; k <= n_; ++k) {
+    while (scopes.size() > 1 && scopes.back().End <= k) scopes.pop_back();
+    Scope& sc = scopes.back();
+    if (entered[static_cast<size_t>(k)]) sc.LastTarget = k;
+    const uint16_t code = codes_[static_cast<size_t>(k)];
+    const Act* a = ActAt(k);
+    if (code == kActPush) {
+      const auto* push = static_cast<const PushAct*>(a);
+      for (int32_t item = 1; item <= push->ValueCount(); ++item) {
+        const PushData* d = push->GetValue(item);
+        if (d->ValueType != kPushRegister) continue;
+        const auto r = static_cast<size_t>(static_cast<const PushDataRegister*>(d)->Register);
+        const int32_t s = sc.Store[r];
+        if (s == 0) {
+          if (sc.ReadUnstored[r] == 0) sc.ReadUnstored[r] = k;
+          unstoredReads_.emplace_back(k, item);
+          continue;
+        }
+        if (sc.LastTarget > s) {
+          namedRegs_[r] = true;
+          brokenReads_.emplace_back(k, item);
+          continue;
+        }
+        // The value of `x = y = v` pushed again: it is the assignment's.
+        if (item == 1 && k == s + 2 && (Is(s + 1, kActSetVariable) || Is(s + 1, kActSetMember))) continue;
+        if (caseTest(k, item)) continue;
+        StoreReads& e = storeReads_[static_cast<size_t>(sc.Entry[r])];
+        e.Printed = true;
+        e.Changes = e.Changes || sc.Changes > sc.ChangesAt[r];
+        e.Stores = e.Stores || sc.Stores > sc.StoresAt[r];
+      }
+    } else if (code == kActStoreRegister) {
+      const auto r = static_cast<size_t>(static_cast<const StoreRegisterAct*>(a)->Register);
+      // A read before the first store takes what a later one left, through
+      // a loop, or what is not known.
+      if (sc.ReadUnstored[r] != 0) namedRegs_[r] = true;
+      sc.Store[r] = k;
+      sc.Entry[r] = static_cast<int32_t>(storeReads_.size());
+      storeReads_.push_back(StoreReads{k});
+      sc.ChangesAt[r] = sc.Changes;
+      sc.StoresAt[r] = sc.Stores;
+      ++sc.Stores;
+    }
+    if (MayChangeWhatIsRead(a)) ++sc.Changes;
+    if (code == kActDefineFunction) {
+      const int32_t end = TargetIndex(a);
+      scopes.emplace_back(end > k ? end : k + 1);
+    }
+  }
+}
+
+bool Decoder::IsPushOf1(int32_t k) const {
+  return Is(k, kActPush) && static_cast<const PushAct*>(ActAt(k))->ValueCount() == 1;
+}
+
+bool Decoder::ReadNamed(int32_t k, int32_t item, int32_t r) const {
+  if (namedRegs_.empty() || !namedRegs_[static_cast<size_t>(r)]) return false;
+  const std::pair<int32_t, int32_t> at{k, item};
+  return std::binary_search(brokenReads_.begin(), brokenReads_.end(), at) ||
+         std::binary_search(unstoredReads_.begin(), unstoredReads_.end(), at);
+}
+
+bool Decoder::StoreNamed(int32_t s, int32_t r, const Exp* value) const {
+  if (namedRegs_.empty()) return false;
+  // The enumeration's value, tested for null and given to the loop
+  // variable: a for-in loop reads it as such.
+  if (IsPushOf1(s + 1) && PushType(ActAt(s + 1), 1) == kPushNull && Is(s + 2, kActEquals2)) return false;
+  if (namedRegs_[static_cast<size_t>(r)]) return true;
+  auto e = std::lower_bound(storeReads_.begin(), storeReads_.end(), s,
+                            [](const StoreReads& x, int32_t at) { return x.Store < at; });
+  if (e == storeReads_.end() || e->Store != s || !e->Printed) return false;
+  bool readsState = false;
+  bool readsName = false;
+  std::vector<const Exp*> pending{value};
+  int32_t walked = 0;
+  while (!pending.empty()) {
+    if (++walked > kMaxValueWalk) return false;
+    const Exp* v = pending.back();
+    pending.pop_back();
+    const uint16_t code = v->Code();
+    if (HasEffects(code)) return true;
+    if (code == kActPush) {
+      if (ExpPushType(v) == kPushRegister) readsName = true;
+    } else if (!IsPlainOperator(code)) {
+      readsState = true;
+    }
+    for (int32_t k = 1; k <= v->SubCount(); ++k) pending.push_back(v->Sub(k));
+  }
+  return (readsState && e->Changes) || (readsName && e->Stores);
+}
+
+}  // namespace decode
+
+}  // namespace quintra
