@@ -275,7 +275,7 @@ void ActScript::ImportFrom(SwfStream& s, int32_t length) {
   }
 }
 
-void ActScript::AppendRead(KeptAct read, ConstantPoolAct*& pool) {
+void ActScript::AppendRead(KeptAct read, PoolsInEffect& pools) {
   // AddObj without touching the action: its parent is this script already.
   Grow();
   Act* act = read.A.release();
@@ -284,6 +284,15 @@ void ActScript::AppendRead(KeptAct read, ConstantPoolAct*& pool) {
   ForgetAsRead();
   readPos_.push_back(read.Pos);
   if (read.Linking) readLinking_.push_back(Count);
+  while (!pools.Bodies.empty() && read.Pos >= pools.Bodies.back().first) {
+    pools.Pool = pools.Bodies.back().second;
+    pools.Bodies.pop_back();
+  }
+  ConstantPoolAct*& pool = pools.Pool;
+  if (read.Code == kActDefineFunction) {
+    const int64_t end = static_cast<int64_t>(act->Pos) + act->Length + static_cast<DefineFunctionAct*>(act)->CodeSize + 3;
+    pools.Bodies.emplace_back(static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX)), pool);
+  }
   if (read.Code == kActConstantPool) {
     pool = static_cast<ConstantPoolAct*>(act);
   } else if (pool && read.Code == kActPush) {
@@ -302,7 +311,7 @@ void ActScript::ImportLinear(SwfStream& block, ReadAlready* already) {
   ClearActions();
   const int32_t size = block.Size;
   block.SetPosition(1);
-  ConstantPoolAct* pool = nullptr;
+  PoolsInEffect pools;
   try {
     while (block.Position <= size) {
       const uint8_t code = block.ExamineByte();
@@ -313,7 +322,7 @@ void ActScript::ImportLinear(SwfStream& block, ReadAlready* already) {
         ActAsk("Script.ImportFrom:Error importing action");
         continue;
       }
-      AppendRead(std::move(a), pool);
+      AppendRead(std::move(a), pools);
       if (code == kActEnd && block.Position <= size && !ActAskYes("tActScript.ImportFrom:unexpected end action"))
         break;
     }
@@ -388,7 +397,7 @@ ActScript::KeptAct ActScript::ReadActAt(SwfStream& block, ReadAlready* already) 
 
 void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already) {
   const int32_t size = block.Size;
-  ConstantPoolAct* pool = nullptr;
+  PoolsInEffect pools;
   int32_t skip = 0;
   bool warned = false;
   block.SetPosition(1);
@@ -415,7 +424,7 @@ void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visi
       // The skipped actions belong to the frame-loaded path: read them
       // whether a path reached them or not.
       if (IsWaitForFrame(a.Code)) skip = SkipCountOf(a.A.get());
-      AppendRead(std::move(a), pool);
+      AppendRead(std::move(a), pools);
     }
   } catch (const MyException&) {
   }

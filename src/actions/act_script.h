@@ -133,8 +133,16 @@ class ActScript : public ObjList {
   KeptAct ReadActAt(SwfStream& block, ReadAlready* already);
   void ImportLinear(SwfStream& block, ReadAlready* already);
   void ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already);
+  // The ConstantPool in effect as the reader goes: a function's own pool
+  // holds to the end of its body, where the one in effect at the function
+  // holds again.
+  struct PoolsInEffect {
+    ConstantPoolAct* Pool = nullptr;
+    // (position after the body, the pool in effect at the function)
+    std::vector<std::pair<int32_t, ConstantPoolAct*>> Bodies;
+  };
   // Appends an action this script's reader made (so already its own).
-  void AppendRead(KeptAct read, ConstantPoolAct*& pool);
+  void AppendRead(KeptAct read, PoolsInEffect& pools);
   // Links and the position index of a script just read, from what the read
   // noted down, so that the actions are not visited again for them.
   void FinishRead();

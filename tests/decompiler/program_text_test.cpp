@@ -158,6 +158,24 @@ TEST_F(ProgramText, ARegisterReadAgainIsItsValueOnlyWhereThatReadsTheSame) {
   }
 }
 
+// A constant reads the pool in effect where it runs: a function's own pool
+// holds for the rest of its body only, whether the function is called or not.
+TEST_F(ProgramText, AConstantReadsThePoolWhereItRuns) {
+  auto pool = [](ScriptAsm& a, std::initializer_list<std::string> strings) {
+    std::vector<uint8_t> body = Code::Word(static_cast<int32_t>(strings.size()));
+    for (const std::string& s : strings) Code::Append(body, Code::Str(s));
+    a.Act(kActConstantPool, body);
+  };
+  ScriptAsm a;
+  pool(a, {"x", "y"});
+  a.DefineFunction("g", {}, "G");
+  pool(a, {"q"});
+  a.Push({{8, 0}}).Op(kActTrace).Label("G");
+  a.Push({{8, 0}}).Op(kActTrace).Push({{8, 1}}).Op(kActTrace);
+  EXPECT_EQ(Print(a), (Text{"    function g () {", "        trace (\"q\");", "    }", "    trace (\"x\");",
+                            "    trace (\"y\");"}));
+}
+
 // A loop that only a Jump back closes reads as a loop, with its breaks and
 // continues.
 TEST_F(ProgramText, ALoopClosedByAJumpIsALoop) {
