@@ -176,6 +176,57 @@ TEST_F(ProgramText, AConstantReadsThePoolWhereItRuns) {
                             "    trace (\"y\");"}));
 }
 
+// A function statement is defined before anything of its scope runs. One
+// that the bytes define later, or inside a branch, is an assignment where it
+// stands (a local one inside a function).
+TEST_F(ProgramText, AFunctionDefinedLaterIsAssignedWhereItStands) {
+  const std::vector<Case> cases = {
+      {"DefinedAfterACall",
+       [](ScriptAsm& a) {
+         a.Int(5).Int(1).Str("h").Op(kActCallFunction).Op(kActTrace);
+         a.DefineFunction("h", {"x"}, "F").Var("x").Op(kActReturn).Label("F");
+         a.Int(6).Int(1).Str("h").Op(kActCallFunction).Op(kActTrace);
+       },
+       {"    trace (h(5));", "    h = function (x) {", "        return (x);", "    };", "    trace (h(6));"}},
+      {"DefinedTwice",
+       [](ScriptAsm& a) {
+         a.DefineFunction("h", {}, "F").Int(1).Op(kActReturn).Label("F");
+         a.Int(0).Str("h").Op(kActCallFunction).Op(kActTrace);
+         a.DefineFunction("h", {}, "G").Int(2).Op(kActReturn).Label("G");
+         a.Int(0).Str("h").Op(kActCallFunction).Op(kActTrace);
+       },
+       {"    function h () {", "        return (1);", "    }", "    trace (h());", "    h = function () {",
+        "        return (2);", "    };", "    trace (h());"}},
+      {"DefinedInABranch",
+       [](ScriptAsm& a) {
+         a.Var("c").If("E").DefineFunction("h", {}, "F").Int(1).Op(kActReturn).Label("F");
+         a.Label("E").Int(0).Str("h").Op(kActCallFunction).Op(kActTrace);
+       },
+       {"    if (not c) {", "        h = function () {", "            return (1);", "        };", "    }",
+        "    trace (h());"}},
+      {"DefinedLaterInsideAFunction",
+       [](ScriptAsm& a) {
+         a.DefineFunction("g", {}, "G").Int(1).Op(kActTrace);
+         a.DefineFunction("h", {}, "F").Int(1).Op(kActReturn).Label("F").Label("G");
+       },
+       {"    function g () {", "        trace (1);", "        var h = function () {", "            return (1);",
+        "        };", "    }"}},
+      // Definitions that come first keep their form, two in a row too.
+      {"DefinedFirst",
+       [](ScriptAsm& a) {
+         a.DefineFunction("g", {}, "G").Label("G").DefineFunction("h", {}, "F").Label("F");
+         a.Int(0).Str("h").Op(kActCallFunction).Op(kActTrace);
+       },
+       {"    function g () {", "    }", "    function h () {", "    }", "    trace (h());"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScriptAsm a;
+    c.Build(a);
+    EXPECT_EQ(Print(a), c.Expected);
+  }
+}
+
 // A loop that only a Jump back closes reads as a loop, with its breaks and
 // continues.
 TEST_F(ProgramText, ALoopClosedByAJumpIsALoop) {

@@ -7,6 +7,7 @@
 #include "decompiler/print/printer_impl.h"
 #include "decompiler/text/syntax_colors.h"
 #include "runtime/errors.h"
+#include "runtime/switch_scope.h"
 
 namespace quintra {
 
@@ -293,8 +294,18 @@ void AsPrinter::WriteWaitForFrame2(const Exp* node) {
 
 void AsPrinter::WriteDefineFunction(const Exp* node) {
   const auto* f = static_cast<const DefineFunctionAct*>(node->Act);
-  Add("function ", KeywordColor);
-  Add(f->Name, TextColor);
+  // A named function defined where it stands: inside a function it is a
+  // local of that function.
+  const bool assigned = !f->Name.empty() && node != functionStatement_;
+  if (assigned) {
+    if (functionDepth_ > 0) Add("var ", KeywordColor);
+    Add(f->Name, TextColor);
+    Add(" = ", TextColor);
+    Add("function", KeywordColor);
+  } else {
+    Add("function ", KeywordColor);
+    Add(f->Name, TextColor);
+  }
   Add(" (", TextColor);
   for (size_t i = 0; i < f->Params.size(); ++i) {
     if (i > 0) Add(", ", TextColor);
@@ -302,8 +313,13 @@ void AsPrinter::WriteDefineFunction(const Exp* node) {
   }
   Add(") {", TextColor);
   LineEnd();
-  WriteExp(node->Sub(1));
+  functionStatement_ = nullptr;
+  {
+    SwitchScope inside(functionDepth_, functionDepth_ + 1);
+    WriteExp(node->Sub(1));
+  }
   Add("}", TextColor);
+  if (assigned) Add(";", TextColor);
   if (!f->Name.empty()) LineEnd();
 }
 

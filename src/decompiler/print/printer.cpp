@@ -181,8 +181,20 @@ void AsPrinter::WriteBlock(const Exp* node) {
 
 void AsPrinter::WriteStatements(const Exp* node, int32_t last) {
   const int32_t count = node->SubCount();
+  // A scope is the script or a function's body; its leading function
+  // definitions may stay statements.
+  const BaseObj* owner = node->Parent;
+  const bool body = owner && owner->ObjID == kExp && CodeOf(static_cast<const Exp*>(owner)) == kActDefineFunction;
+  bool bodyLeading = true;
+  bool& leading = node == root_ ? rootLeading_ : bodyLeading;
+  if (node != root_ && !body) leading = false;
   for (int32_t i = 1; i <= last; ++i) {
     const Exp* s = node->Sub(i);
+    if (s->Mark != kMarkDuplicate) {
+      leading = leading && CodeOf(s) == kActDefineFunction &&
+                !static_cast<const DefineFunctionAct*>(s->Act)->Name.empty();
+      functionStatement_ = leading ? s : nullptr;
+    }
     // The actions of a long script lie far from its tree: asking early for
     // those of the statements ahead keeps the writing from waiting on each.
     if (i + kStatementsAhead <= count)

@@ -154,6 +154,14 @@ class AsPrinter {
   int32_t nesting_ = 0;  // WriteExp calls now running
   bool tooDeepWarned_ = false;
   const Exp* forFromWhile_ = nullptr;  // the while loop to print as a for loop
+  // The named function that prints as a function statement: one defined
+  // before anything else of its scope runs, so that the text, where such a
+  // statement is defined from the start, does what the bytes do. Every
+  // other named function is an assignment where it stands.
+  const Exp* functionStatement_ = nullptr;
+  // Whether the root block has written nothing yet but function statements.
+  bool rootLeading_ = true;
+  int32_t functionDepth_ = 0;  // function bodies now being written
   // Statements of the root written and taken out of it (StatementWriter).
   int32_t letGo_ = 0;
 
