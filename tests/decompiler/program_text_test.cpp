@@ -227,6 +227,31 @@ TEST_F(ProgramText, AFunctionDefinedLaterIsAssignedWhereItStands) {
   }
 }
 
+// A variable's value read before a store to it, and used after the store,
+// is the value read: it is kept under a name set before the store.
+TEST_F(ProgramText, AValueReadBeforeAStoreIsTheOldValue) {
+  const std::vector<Case> cases = {
+      {"DuplicatedThenStored",
+       [](ScriptAsm& a) {
+         a.Var("x").Op(kActPushDuplicate).Str("x").Int(7).Op(kActSetVariable).Op(kActTrace).Op(kActTrace);
+       },
+       {"    value2 = x;", "    x = 7;", "    trace (value2);", "    trace (value2);"}},
+      {"ReadThenStored",
+       [](ScriptAsm& a) { a.Var("i").Str("i").Int(5).Op(kActSetVariable).Op(kActTrace); },
+       {"    value2 = i;", "    i = 5;", "    trace (value2);"}},
+      // A step of the variable read keeps its form.
+      {"PostIncrement",
+       [](ScriptAsm& a) { a.Var("i").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Op(kActTrace); },
+       {"    trace (i++);"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScriptAsm a;
+    c.Build(a);
+    EXPECT_EQ(Print(a), c.Expected);
+  }
+}
+
 // A loop that only a Jump back closes reads as a loop, with its breaks and
 // continues.
 TEST_F(ProgramText, ALoopClosedByAJumpIsALoop) {

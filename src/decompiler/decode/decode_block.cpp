@@ -803,6 +803,40 @@ bool ReadsTheSameAgain(const Exp* value, const Exp* name, uint16_t readCode) {
 
 }  // namespace
 
+namespace {
+
+// Whether `value`, stored under `name`, is the variable read plus or minus
+// one: with the read kept on the stack, that prints as `name++` or `name--`.
+bool StepsTheRead(const Exp* value, const Exp* name) {
+  const uint16_t code = value->Code();
+  if ((code != kActIncrement && code != kActDecrement) || value->SubCount() < 1) return false;
+  const Exp* read = value->Sub(1);
+  return read->Code() == kActGetVariable && read->SubCount() >= 1 && Exp::SameValue(read->Sub(1), name);
+}
+
+}  // namespace
+
+// The value read of a variable is still on the stack, with any copies of
+// it, when the variable is stored: after the store those reads would read
+// the new value. The read is kept under a name before the store, and the
+// copies on the stack become that name.
+void Decoder::KeepOldValue(Cursor& cur, Exp* assignment) {
+  ExpPtr store(assignment);
+  ValueStack& s = *cur.C.Stack;
+  ExpPtr read(s.Pop());
+  int32_t copies = 1;
+  while (s.Top() && Exp::Equals(s.Top(), read.get())) {
+    ExpPtr copy(s.Pop());
+    ++copies;
+  }
+  Act* at = read->Act;
+  ExpPtr keep(Exp::New(at, kExpKeepRead));
+  keep->AddObj(read.release());
+  EmitStatement(cur, keep.release());
+  EmitStatement(cur, store.release());
+  for (int32_t k = 0; k < copies; ++k) s.Push(Exp::New(at, kExpKeptRead));
+}
+
 // SetVariable and SetMember: when the value read of the same variable (or
 // member) is still on top of the stack, the assignment is used as a value and
 // takes that read's place, keeping a copy of it. When the stored value itself
@@ -816,6 +850,11 @@ void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode,
   const Exp* top = s.Top();
   const bool oldValue = top && top->Act && top->Act->ActionID == readCode && top->SubCount() >= 1 &&
                         Exp::SameValue(top->Sub(1), node->Sub(2));
+  if (oldValue && readCode == kActGetVariable && cur.Statements != s.Own() &&
+      !StepsTheRead(node->Sub(1), node->Sub(2))) {
+    KeepOldValue(cur, node.release());
+    return;
+  }
   const bool storedValue = !oldValue && top && Exp::Equals(top, node->Sub(1)) &&
                            !ReadsTheSameAgain(top, node->Sub(2), readCode);
   if (oldValue || storedValue) {

@@ -219,6 +219,7 @@ class Decoder : public ExpFreeObserver {
   void DecodeStackSwap(Cursor& cur);
   void DecodeStoreRegister(Cursor& cur);
   void DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode, int32_t valueKind, int32_t assignedKind);
+  void KeepOldValue(Cursor& cur, Exp* assignment);
   void DecodeStartDrag(Cursor& cur);
   void DecodeCallMethod(Cursor& cur);
   void DecodeCallFunction(Cursor& cur);

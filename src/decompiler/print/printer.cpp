@@ -179,6 +179,16 @@ void AsPrinter::WriteBlock(const Exp* node) {
   CloseBlock(outer);
 }
 
+// A value read before a store to its variable, kept under a name made of
+// where it was read.
+void AsPrinter::WriteKeptRead(const Exp* node) {
+  Add("value" + IntText(IndexInScript(node)), TextColor);
+  if (node->Kind != kExpKeepRead) return;
+  Add(" = ", TextColor);
+  WriteExp(node->Sub(1));
+  StatementEnd();
+}
+
 void AsPrinter::WriteStatements(const Exp* node, int32_t last) {
   const int32_t count = node->SubCount();
   // A scope is the script or a function's body; its leading function
@@ -402,7 +412,12 @@ void AsPrinter::Dispatch(const Exp* node) {
       Add("-1", TextColor);
       Add(")", ValueColor);
       break;
-    case kActGetVariable: WriteGetVariable(node); break;
+    case kActGetVariable:
+      if (node->Kind == kExpKeepRead || node->Kind == kExpKeptRead)
+        WriteKeptRead(node);
+      else
+        WriteGetVariable(node);
+      break;
     case kActStoreRegister:
       Add(RegisterName(static_cast<const StoreRegisterAct*>(node->Act)->Register), TextColor);
       Add(" = ", TextColor);

@@ -77,6 +77,7 @@ class AsPrinter {
   void WriteWaitForFrame(const Exp* node);
   void WriteWaitForFrame2(const Exp* node);
   void WriteDefineFunction(const Exp* node);
+  void WriteKeptRead(const Exp* node);
   void WriteIf(const Exp* node);
   // An If that closes no structure: its p-code line and its test.
   void WritePlainIf(const Exp* node);
