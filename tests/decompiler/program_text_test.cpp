@@ -11,8 +11,23 @@ namespace {
 
 using Text = std::vector<std::string>;
 
+struct Case {
+  const char* Name;
+  void (*Build)(ScriptAsm&);
+  Text Expected;
+};
+
 class ProgramText : public ActionTest {
  protected:
+  void ExpectAll(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      ScriptAsm a;
+      c.Build(a);
+      EXPECT_EQ(Print(a), c.Expected);
+    }
+  }
+
   Text Print(ScriptAsm& a) {
     ObjPtr<ActScript> script = Read(a.End().Bytes(), false);
     StringListOutput out;
@@ -23,11 +38,6 @@ class ProgramText : public ActionTest {
 
 const std::vector<uint8_t> kTrue = {5, 1};
 
-struct Case {
-  const char* Name;
-  void (*Build)(ScriptAsm&);
-  Text Expected;
-};
 
 // A value duplicated and then stored: the later use is the assignment, never
 // a second evaluation of what the store changed or of what has effects.
@@ -150,12 +160,7 @@ TEST_F(ProgramText, ARegisterReadAgainIsItsValueOnlyWhereThatReadsTheSame) {
        },
        {"    a = (b = f());"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ScriptAsm a;
-    c.Build(a);
-    EXPECT_EQ(Print(a), c.Expected);
-  }
+  ExpectAll(cases);
 }
 
 // A constant reads the pool in effect where it runs: a function's own pool
@@ -219,12 +224,7 @@ TEST_F(ProgramText, AFunctionDefinedLaterIsAssignedWhereItStands) {
        },
        {"    function g () {", "    }", "    function h () {", "    }", "    trace (h());"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ScriptAsm a;
-    c.Build(a);
-    EXPECT_EQ(Print(a), c.Expected);
-  }
+  ExpectAll(cases);
 }
 
 // A variable's value read before a store to it, and used after the store,
@@ -244,12 +244,7 @@ TEST_F(ProgramText, AValueReadBeforeAStoreIsTheOldValue) {
        [](ScriptAsm& a) { a.Var("i").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Op(kActTrace); },
        {"    trace (i++);"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ScriptAsm a;
-    c.Build(a);
-    EXPECT_EQ(Print(a), c.Expected);
-  }
+  ExpectAll(cases);
 }
 
 // A loop that only a Jump back closes reads as a loop, with its breaks and
