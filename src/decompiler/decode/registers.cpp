@@ -5,6 +5,7 @@
 // that path changes what it reads. Elsewhere the store prints as an
 // assignment to the register's name and the reads as the name.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "decompiler/decode/decoder.h"
@@ -17,9 +18,10 @@ namespace decode {
 namespace {
 
 constexpr int32_t kRegisterCount = 256;
-// A stored value larger than this is looked at no further: it prints as it
+// A stored value larger than this is looked at no further, so that a value
+// stored again and again costs a bounded step each time: it prints as it
 // always did.
-constexpr int32_t kMaxValueWalk = 4096;
+constexpr int32_t kMaxValueWalk = 512;
 
 // Operators whose result depends on their operands alone.
 bool IsPlainOperator(uint16_t code) {
@@ -124,28 +126,29 @@ bool HasEffects(uint16_t code) {
 
 namespace {
 
+// What a scope knows of one register.
+struct RegisterState {
+  // The last store in the scope (0 for none), its entry in storeReads_, and
+  // the scope's counts below as they stood at it.
+  int32_t Store = 0;
+  int32_t Entry = -1;
+  int32_t ChangesAt = 0;
+  int32_t StoresAt = 0;
+  // The first read before any store in the scope (0: none).
+  int32_t ReadUnstored = 0;
+};
+
 struct Scope {
   // The index of the first action after the body; past the script for the
   // script itself.
   int32_t End;
-  // By register: the last store in this scope (0 for none), its entry in
-  // storeReads_, and the counts below as they stood at it.
-  std::vector<int32_t> Store;
-  std::vector<int32_t> Entry;
-  std::vector<int32_t> ChangesAt;
-  std::vector<int32_t> StoresAt;
-  // By register: the first read before any store in this scope (0: none).
-  std::vector<int32_t> ReadUnstored;
+  // Only the registers the scope touches: nested bodies are many on
+  // damaged data.
+  std::unordered_map<int32_t, RegisterState> Regs;
   int32_t LastTarget = 0;
   int32_t Changes = 0;
   int32_t Stores = 0;
-  explicit Scope(int32_t end)
-      : End(end),
-        Store(kRegisterCount, 0),
-        Entry(kRegisterCount, -1),
-        ChangesAt(kRegisterCount, 0),
-        StoresAt(kRegisterCount, 0),
-        ReadUnstored(kRegisterCount, 0) {}
+  explicit Scope(int32_t end) : End(end) {}
 };
 
 }  // namespace
@@ -184,9 +187,10 @@ void Decoder::ScanRegisters() {
         const PushData* d = push->GetValue(item);
         if (d->ValueType != kPushRegister) continue;
         const auto r = static_cast<size_t>(static_cast<const PushDataRegister*>(d)->Register);
-        const int32_t s = sc.Store[r];
+        RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
+        const int32_t s = reg.Store;
         if (s == 0) {
-          if (sc.ReadUnstored[r] == 0) sc.ReadUnstored[r] = k;
+          if (reg.ReadUnstored == 0) reg.ReadUnstored = k;
           unstoredReads_.emplace_back(k, item);
           continue;
         }
@@ -198,21 +202,22 @@ void Decoder::ScanRegisters() {
         // The value of `x = y = v` pushed again: it is the assignment's.
         if (item == 1 && k == s + 2 && (Is(s + 1, kActSetVariable) || Is(s + 1, kActSetMember))) continue;
         if (caseTest(k, item)) continue;
-        StoreReads& e = storeReads_[static_cast<size_t>(sc.Entry[r])];
+        StoreReads& e = storeReads_[static_cast<size_t>(reg.Entry)];
         e.Printed = true;
-        e.Changes = e.Changes || sc.Changes > sc.ChangesAt[r];
-        e.Stores = e.Stores || sc.Stores > sc.StoresAt[r];
+        e.Changes = e.Changes || sc.Changes > reg.ChangesAt;
+        e.Stores = e.Stores || sc.Stores > reg.StoresAt;
       }
     } else if (code == kActStoreRegister) {
       const auto r = static_cast<size_t>(static_cast<const StoreRegisterAct*>(a)->Register);
       // A read before the first store takes what a later one left, through
       // a loop, or what is not known.
-      if (sc.ReadUnstored[r] != 0) namedRegs_[r] = true;
-      sc.Store[r] = k;
-      sc.Entry[r] = static_cast<int32_t>(storeReads_.size());
+      RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
+      if (reg.ReadUnstored != 0) namedRegs_[r] = true;
+      reg.Store = k;
+      reg.Entry = static_cast<int32_t>(storeReads_.size());
       storeReads_.push_back(StoreReads{k});
-      sc.ChangesAt[r] = sc.Changes;
-      sc.StoresAt[r] = sc.Stores;
+      reg.ChangesAt = sc.Changes;
+      reg.StoresAt = sc.Stores;
       ++sc.Stores;
     }
     if (MayChangeWhatIsRead(a)) ++sc.Changes;
