@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/baseobj.h"
 #include "runtime/bitstream.h"
@@ -56,6 +57,35 @@ inline ObjPtr<Flash> LayeredMovie(int64_t frames, int64_t changed) {
   }
   s->WriteWord(0);
   return LoadWrittenMovie(*s);
+}
+
+// `shapes` shapes on as many layers over shapes / 100 frames: each frame
+// defines 100 shapes and places them at depths of their own, and every
+// object stays to the end. IDs and depths wrap past 65,000 (two objects then
+// share a depth and keep a row each). The movie's bytes as a file holds them.
+inline std::string ShapesOnLayersMovieBytes(int64_t shapes) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  const int64_t frames = (shapes + 99) / 100;
+  s->WriteBytes("FWS\x06\0\0\0\0", 8);
+  s->WriteByte(0x00);  // empty rectangle
+  s->WriteWord(0x0C00);
+  s->WriteWord(static_cast<uint16_t>(frames > 65535 ? 65535 : frames));
+  for (int64_t i = 0; i < shapes; ++i) {
+    const auto id = static_cast<uint16_t>(1 + i % 65000);
+    // DefineShape: the ID, empty bounds, no styles, no records.
+    s->WriteWord(2 << 6 | 7);
+    s->WriteWord(id);
+    for (int k = 0; k < 5; ++k) s->WriteByte(0);
+    s->WriteWord(26 << 6 | 5);  // PlaceObject2 of it at a depth of its own
+    s->WriteByte(0x02);
+    s->WriteWord(id);
+    s->WriteWord(id);
+    if (i % 100 == 99 || i + 1 == shapes) s->WriteWord(1 << 6);
+  }
+  s->WriteWord(0);
+  const uint32_t size = static_cast<uint32_t>(s->Size);
+  for (int k = 0; k < 4; ++k) s->Data[4 + k] = static_cast<uint8_t>(size >> (8 * k));
+  return std::string(reinterpret_cast<const char*>(s->Data), static_cast<size_t>(s->Size));
 }
 
 }  // namespace quintra::bench

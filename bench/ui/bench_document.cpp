@@ -5,9 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "corpus_movies.h"
@@ -15,6 +19,7 @@
 #include "layered_movie.h"
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "ui/document/deferred_update.h"
 #include "ui/document/script_view.h"
@@ -67,6 +72,64 @@ void BM_OpenSyntheticMovieInWindow(benchmark::State& state) {
   }
   if (window.ListModel(Sheet::Frames)->Count() != frames) state.SkipWithError("wrong frame count");
   state.SetComplexityN(frames);
+  CancelDeferredUpdate();
+  ClearErrorLog();
+}
+
+// A movie of n shapes on n layers over n / 100 frames opened into a window
+// from its file (the timeline model, every sheet, the first frame's layers)
+// beside the probe's load of the same file, the two timed in turn in each
+// round; the figure to watch is the ratio window / load (least round of each).
+void BM_OpenShapesOnLayersInWindow(benchmark::State& state) {
+  const int64_t shapes = state.range(0);
+  UseTemporaryAppDir();
+  static QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/shapes" + std::to_string(shapes) + ".swf";
+  {
+    const std::string bytes = bench::ShapesOnLayersMovieBytes(shapes);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  TSwfForm window;
+  // Wall time and the process's CPU time: on a machine shared with other
+  // work the CPU time is the steadier of the two.
+  auto cpuNow = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  double leastLoad = 1e300, leastWindow = 1e300, leastLoadCpu = 1e300, leastWindowCpu = 1e300;
+  for (auto _ : state) {
+    const double c0 = cpuNow();
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      auto flash = MakeObj<Flash>(nullptr);
+      std::string name = path;
+      bool failed = false;
+      flash->LoadFromFile(name, failed);
+      benchmark::DoNotOptimize(flash->DictObj->ChrList->Count);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    const double c1 = cpuNow();
+    window.LoadSwf(path);
+    FlushDeferredUpdate();
+    auto t2 = std::chrono::steady_clock::now();
+    const double c2 = cpuNow();
+    const double load = std::chrono::duration<double>(t1 - t0).count();
+    const double open = std::chrono::duration<double>(t2 - t1).count();
+    leastLoad = std::min(leastLoad, load);
+    leastWindow = std::min(leastWindow, open);
+    leastLoadCpu = std::min(leastLoadCpu, c1 - c0);
+    leastWindowCpu = std::min(leastWindowCpu, c2 - c1);
+    state.SetIterationTime(open);
+  }
+  if (window.ListModel(Sheet::Library)->Count() < 1) state.SkipWithError("no library rows");
+  state.counters["load_ms"] = leastLoad * 1e3;
+  state.counters["window_ms"] = leastWindow * 1e3;
+  state.counters["window/load"] = leastWindow / leastLoad;
+  state.counters["load_cpu_ms"] = leastLoadCpu * 1e3;
+  state.counters["window_cpu_ms"] = leastWindowCpu * 1e3;
+  state.counters["window/load cpu"] = leastWindowCpu / leastLoadCpu;
+  state.SetComplexityN(shapes);
   CancelDeferredUpdate();
   ClearErrorLog();
 }
@@ -151,6 +214,15 @@ void BM_ShowLongScript(benchmark::State& state) {
 
 BENCHMARK(BM_OpenLargestCorpusMovieInWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSyntheticMovieInWindow)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenShapesOnLayersInWindow)
+    ->Arg(15000)
+    ->Arg(30000)
+    ->Arg(60000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLastFrame)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowLongScript)
     ->ArgsProduct({{2500, 10000, 40000}, {0, 1, 2, 3}})

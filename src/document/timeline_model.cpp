@@ -9,6 +9,7 @@
 #include "swf/display/placements.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
+#include "swf/core/tag_table.h"
 
 namespace quintra {
 
@@ -49,32 +50,47 @@ uint8_t FrameFlagsOf(const LayerList& list) {
 
 // Records one replayed frame. Rows are found through their depth; the n-th
 // entry at a depth goes to the n-th row of that depth, so two objects sharing
-// a depth keep a row each.
+// a depth keep a row each. Only the depths a placement or removal of this
+// frame or of the frame before touched are looked at again (the marks of the
+// frame before are gone now): the other rows keep the cell they have.
 class Recorder {
  public:
-  Recorder(ttimelineinfo& model, Dict* dict) : model_(model), dict_(dict), masked_(65536, 0) {}
+  Recorder(ttimelineinfo& model, Dict* dict) : model_(model), dict_(dict), masked_(65536, 0), seenIn_(65536, 0) {}
 
-  void Frame(int32_t f, LayerList& list) {
-    for (auto& row : model_.Layers) row->Seen = 0;
-    for (auto& [depth, slot] : used_) slot = 0;
-    for (int32_t i = 1; i <= list.Count; ++i) {
-      const Layer* entry = list.LayerAt(i);
-      ttlLayer* row = RowFor(entry->Depth, f);
-      row->AddCell(static_cast<uint16_t>(entry->GetChrKind(dict_) | (entry->Marks & 0xFF) | kCellPresent));
-      row->Seen = 1;
-      if (entry->Has(kPlaceHasClipDepth)) MarkMasked(entry->Depth, entry->ClipDepth);
+  void Frame(int32_t f, const quintra::Frame& tags, LayerList& list) {
+    std::vector<uint16_t> now;
+    bool every = false;
+    for (int32_t i = 1; i <= tags.Count; ++i) {
+      Tag* t = tags.TagAt(i);
+      if (!t) continue;
+      const FrameRole role = FrameRoleOf(t->Code);
+      if (role != FrameRole::Place && role != FrameRole::Remove) continue;
+      if (auto* display = dynamic_cast<DisplayTag*>(t))
+        now.push_back(display->Depth);
+      else
+        every = true;
     }
-    for (auto& row : model_.Layers)
-      if (!row->Seen) row->AddCell(0);
+    if (every) {
+      for (const auto& [depth, rows] : rows_) now.push_back(static_cast<uint16_t>(depth));
+      for (int32_t i = 1; i <= list.Count; ++i) now.push_back(list.LayerAt(i)->Depth);
+    }
+    for (uint16_t depth : before_) Revisit(depth, f, list);
+    for (uint16_t depth : now) Revisit(depth, f, list);
+    before_ = std::move(now);
+    recorded_ = f;
     model_.SetFrameFlags(f, FrameFlagsOf(list));
   }
 
   void Finish() {
     for (auto& row : model_.Layers) {
       if (row->Depth >= 0 && row->Depth <= 0xFFFF && masked_[static_cast<size_t>(row->Depth)]) row->Masked = 1;
-      auto last = std::find_if(row->Cells.rbegin(), row->Cells.rend(), [](uint16_t c) { return c != 0; });
-      if (last != row->Cells.rend()) row->Cells.resize(static_cast<size_t>(row->Cells.rend() - last));
-      row->Cells.shrink_to_fit();
+      int32_t end = recorded_ + 1;
+      while (!row->Runs.empty() && row->Runs.back().Code == 0) {
+        end = row->Runs.back().First;
+        row->Runs.pop_back();
+      }
+      row->Count = row->Runs.empty() ? 0 : end - row->FirstFrame;
+      row->Runs.shrink_to_fit();
     }
   }
 
@@ -82,20 +98,29 @@ class Recorder {
   ttimelineinfo& model_;
   Dict* dict_;
   std::vector<uint8_t> masked_;  // one per depth 0 .. 65535
+  std::vector<int32_t> seenIn_;  // per depth, the last frame it was looked at in
   std::unordered_map<int32_t, std::vector<ttlLayer*>> rows_;  // rows of a depth, oldest first
-  std::unordered_map<int32_t, size_t> used_;                  // rows of a depth taken in this frame
+  std::vector<uint16_t> before_;  // depths the frame before touched
+  int32_t recorded_ = 0;          // the last frame recorded
 
-  ttlLayer* RowFor(int32_t depth, int32_t f) {
+  void Revisit(uint16_t depth, int32_t f, LayerList& list) {
+    if (seenIn_[depth] == f) return;
+    seenIn_[depth] = f;
+    const std::vector<Layer*>& entries = list.LayersAtDepth(depth);
     std::vector<ttlLayer*>& rows = rows_[depth];
-    size_t& slot = used_[depth];
-    if (slot == rows.size()) {
-      auto row = std::make_unique<ttlLayer>();
-      row->Depth = depth;
-      row->FirstFrame = f;
-      rows.push_back(row.get());
-      model_.AddLayer(std::move(row));
+    for (size_t n = 0; n < entries.size(); ++n) {
+      const Layer* entry = entries[n];
+      if (n == rows.size()) {
+        auto row = std::make_unique<ttlLayer>();
+        row->Depth = depth;
+        row->FirstFrame = f;
+        rows.push_back(row.get());
+        model_.AddLayer(std::move(row));
+      }
+      rows[n]->SetFrom(f, static_cast<uint16_t>(entry->GetChrKind(dict_) | (entry->Marks & 0xFF) | kCellPresent));
+      if (entry->Has(kPlaceHasClipDepth)) MarkMasked(entry->Depth, entry->ClipDepth);
     }
-    return rows[slot++];
+    for (size_t n = entries.size(); n < rows.size(); ++n) rows[n]->SetFrom(f, 0);
   }
 
   void MarkMasked(int32_t depth, int32_t clipDepth) {
@@ -126,7 +151,7 @@ void BuildTimelineInfo(Movie* movie, Dict* dict, ttimelineinfo* model) {
     int lastPercent = -1;
     for (int32_t f = 1; f <= model->FrameCount; ++f) {
       movie->GotoFrame(f, dict);
-      recorder.Frame(f, *movie->Layers);
+      recorder.Frame(f, *movie->FrameAt(f), *movie->Layers);
       const int percent = static_cast<int>(static_cast<int64_t>(f) * 100 / model->FrameCount);
       if (percent != lastPercent) SetProgress(lastPercent = percent);
     }

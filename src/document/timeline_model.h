@@ -5,7 +5,9 @@
 // pane only draw it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -35,23 +37,42 @@ constexpr uint8_t kFrameStartSound = 0x20;
 constexpr uint8_t kFrameStreamHead = 0x40;
 constexpr uint8_t kFrameStreamBlock = 0x80;
 
-// One row of the timeline.
+// A run of equal cells: from frame First up to the next run's first frame,
+// or to the row's last frame.
+struct CellRun {
+  int32_t First = 0;
+  uint16_t Code = 0;
+};
+
+// One row of the timeline. Its cells are kept as runs, as most objects stay
+// the same for many frames: a movie of many layers over many frames costs
+// its changes, not its layers times its frames.
 struct ttlLayer {
   int32_t Depth = 0;
   uint8_t Visible = 1;  // shown and included in timeline selections
   uint8_t Masked = 0;   // some frame's mask covers this depth
-  int32_t FirstFrame = 0;  // cell i belongs to frame FirstFrame + i
-  std::vector<uint16_t> Cells;
-  uint8_t Seen = 0;  // scratch mark of the builder
+  int32_t FirstFrame = 0;  // the row's cells run from frame FirstFrame
+  std::vector<CellRun> Runs;  // the first at FirstFrame, each with a code other than the one before
+  int32_t Count = 0;           // cells
 
-  int32_t CellCount() const { return static_cast<int32_t>(Cells.size()); }
+  int32_t CellCount() const { return Count; }
   int32_t LastFrame() const { return FirstFrame + CellCount() - 1; }
   // The cell of frame `f`; 0 outside the row's frames.
   uint16_t CellAt(int32_t f) const {
-    const int64_t i = static_cast<int64_t>(f) - FirstFrame;
-    return i >= 0 && i < CellCount() ? Cells[static_cast<size_t>(i)] : 0;
+    if (f < FirstFrame || f > LastFrame()) return 0;
+    auto it = std::upper_bound(Runs.begin(), Runs.end(), f, [](int32_t frame, const CellRun& r) { return frame < r.First; });
+    return it == Runs.begin() ? 0 : std::prev(it)->Code;
   }
-  void AddCell(uint16_t code) { Cells.push_back(code); }
+  // Appends the cell of the frame after the last.
+  void AddCell(uint16_t code) {
+    SetFrom(FirstFrame + Count, code);
+    ++Count;
+  }
+  // From frame `f` (after every run's first frame) the cells are `code`;
+  // the builder sets the count when it ends.
+  void SetFrom(int32_t f, uint16_t code) {
+    if (Runs.empty() || Runs.back().Code != code) Runs.push_back({f, code});
+  }
 };
 
 class ttimelineinfo {

@@ -25,8 +25,8 @@ std::string Describe(const ttimelineinfo& model) {
   char buf[16];
   for (const auto& row : model.Layers) {
     out += std::to_string(row->Depth) + "@" + std::to_string(row->FirstFrame) + (row->Masked ? "m" : "") + ":";
-    for (uint16_t c : row->Cells) {
-      std::snprintf(buf, sizeof buf, " %x", c);
+    for (int32_t f = row->FirstFrame; f <= row->LastFrame(); ++f) {
+      std::snprintf(buf, sizeof buf, " %x", row->CellAt(f));
       out += buf;
     }
     out += "\n";
@@ -117,6 +117,12 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
            .Tag(PlaceObject2, Po2(0x05, 1).M(100, 0)).Show()
            .Tag(PlaceObject2, Po2(0x02, 1).Id(2)).Show().End().Get(),
        "1@1: 121 122 120\n1@1: 121 120 120\n1@3: 121\nflags: 0 0 0"},
+      {"of two objects at one depth the first removed: the second moves up a row, which then runs unchanged",
+       MovieBytes(4)
+           .Tag(DefineShape, Shape(1)).Tag(DefineShape, Shape(2))
+           .Tag(PlaceObject2, Po2(0x02, 1).Id(1)).Tag(PlaceObject2, Po2(0x02, 1).Id(2)).Show()
+           .Tag(RemoveObject2, Body().W(1)).Show().Show().Show().End().Get(),
+       "1@1: 121 120 120 120\n1@1: 121\nflags: 0 0 0 0"},
       {"no placement at all: no rows, flags kept; labels, anchors, scripts, sounds",
        MovieBytes(6, 6)
            .Tag(FrameLabel, Body().S("a")).Show()

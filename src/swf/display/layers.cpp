@@ -313,6 +313,13 @@ int32_t LayerList::IndexOfDepthChr(uint16_t depth, const Tag* chr) {
   return it->second.empty() ? 0 : IndexOf(it->second.front());
 }
 
+const std::vector<Layer*>& LayerList::LayersAtDepth(uint16_t depth) {
+  static const std::vector<Layer*> kNone;
+  SyncIndex();
+  auto it = byDepth_.find(depth);
+  return it == byDepth_.end() ? kNone : it->second;
+}
+
 void LayerList::Append(Layer* layer) {
   SyncIndex();
   ObjList::AddObj(layer);

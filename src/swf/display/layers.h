@@ -112,6 +112,8 @@ class LayerList : public ObjList {
   int32_t IndexOfDepth(uint16_t depth);
   // The first layer at `depth` showing `chr`, else IndexOfDepth.
   int32_t IndexOfDepthChr(uint16_t depth, const Tag* chr);
+  // The layers at `depth`, in list order.
+  const std::vector<Layer*>& LayersAtDepth(uint16_t depth);
   static bool IsActionButton(Dict* dict, Tag* chr);
   void GetBounds(SwfRect& rect, Dict* dict) const;
   void ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict);

@@ -502,6 +502,9 @@ void Movie::GotoFrame(int32_t n, Dict* dict) {
 }
 
 void Movie::UpdateVideoLayers(Dict* dict) {
+  // Only a stream of the dictionary can be a layer's video: without one, no
+  // layer needs looking at (the replay of a big movie asks after every frame).
+  if (dict && dict->VideoStreamTags().empty()) return;
   for (int32_t i = 1; i <= Layers->Count; ++i) {
     Layer* layer = Layers->LayerAt(i);
     if (layer->GetRatioKind(dict) != kRatioVideoFrame) continue;
