@@ -6,8 +6,8 @@
 // Movies: the synthetic script of 1,000,000 actions, and the corpus movies
 // named in QUINTRA_BENCH_MOVIES (paths below the corpus folder, separated by
 // commas). BM_DecompileOverListCorpus times both over every corpus movie
-// and names the three with the highest ratio, which are the ones to name
-// there. Memory is the peak resident size of loading and then listing, or
+// and names the three with the highest ratio among those whose listing
+// takes at least 0.5 ms, which are the ones to name there. Memory is the peak resident size of loading and then listing, or
 // loading and then decompiling, each from a trimmed heap; run the Memory
 // cases in a process of their own (--benchmark_filter=Memory) so that what
 // other cases left behind does not blur them.
@@ -98,13 +98,17 @@ BENCHMARK_CAPTURE(DecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(
 BENCHMARK_CAPTURE(LoadListMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadDecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
 
-// The ratio of the seconds per run of `over` to those of `under`: the median
-// over a few rounds, each of which times the two one right after the other,
-// for long enough for the clock. A movie takes a few milliseconds; timed one
-// after the other, a burst of noise on the machine fell on one side of a
-// ratio only, and the corpus's worst ratio named a different movie on every
-// run. A slow stretch now slows both sides of a round alike.
-double RatioOfRuns(const std::function<void()>& over, const std::function<void()>& under) {
+// The seconds per run of `over` and of `under`, each the least of a few
+// rounds that time the two one right after the other, each round long enough
+// for the clock. Noise on a busy machine only ever adds time, so the least
+// round of each side is the one nearest its cost; a median of ratios still
+// named a different worst movie on every run.
+struct Timed {
+  double Over, Under;
+  double Ratio() const { return Over / Under; }
+};
+
+Timed LeastOfRounds(const std::function<void()>& over, const std::function<void()>& under) {
   using Clock = std::chrono::steady_clock;
   auto secondsPerRun = [](const std::function<void()>& run) {
     int64_t count = 0;
@@ -118,20 +122,26 @@ double RatioOfRuns(const std::function<void()>& over, const std::function<void()
     return elapsed / static_cast<double>(count);
   };
   constexpr int kRounds = 5;
-  std::array<double, kRounds> ratios;
-  for (double& ratio : ratios) {
-    const double below = secondsPerRun(under);
-    ratio = secondsPerRun(over) / below;
+  Timed least{1e300, 1e300};
+  for (int round = 0; round < kRounds; ++round) {
+    least.Under = std::min(least.Under, secondsPerRun(under));
+    least.Over = std::min(least.Over, secondsPerRun(over));
   }
-  std::sort(ratios.begin(), ratios.end());
-  return ratios[kRounds / 2];
+  return least;
 }
 
-// Every corpus movie: loading and decompiling over loading and listing (the
-// label names the three highest), and the writing alone.
+// A movie whose listing takes less than this is left out of the worst
+// figures: a millisecond of work is too short for a ratio that holds on a
+// busy machine. Such movies are reported apart.
+constexpr double kShortListing = 0.0005;
+
+// Every corpus movie: loading and decompiling over loading and listing, and
+// the writing alone. The medians take every movie; the worst figures (the
+// label names the three highest) those whose listing takes at least 0.5 ms,
+// and the "short" figures the others.
 void BM_DecompileOverListCorpus(benchmark::State& state) {
   struct Ratio {
-    double Whole, Writing;
+    Timed Whole, Writing;
     std::string Name;
   };
   std::vector<Ratio> ratios;
@@ -142,25 +152,44 @@ void BM_DecompileOverListCorpus(benchmark::State& state) {
       const MovieBytes m = FromFile(file);
       auto s = StreamOf(m);
       auto flash = Load(m, *s);
-      const double whole = RatioOfRuns([&] { DecompileAll(*Load(m, *s), false); },
-                                       [&] { DecompileAll(*Load(m, *s), true); });
-      const double writing = RatioOfRuns([&] { DecompileAll(*flash, false); }, [&] { DecompileAll(*flash, true); });
+      const Timed whole = LeastOfRounds([&] { DecompileAll(*Load(m, *s), false); },
+                                        [&] { DecompileAll(*Load(m, *s), true); });
+      const Timed writing = LeastOfRounds([&] { DecompileAll(*flash, false); }, [&] { DecompileAll(*flash, true); });
       ratios.push_back({whole, writing, file.substr(std::min(dir.size() + 1, file.size()))});
     }
   }
   if (ratios.empty()) return;
-  auto worst = [&](double Ratio::*field) {
-    std::sort(ratios.begin(), ratios.end(), [&](const Ratio& a, const Ratio& b) { return a.*field > b.*field; });
-    state.counters[field == &Ratio::Whole ? "median ratio" : "writing median ratio"] = ratios[ratios.size() / 2].*field;
-    state.counters[field == &Ratio::Whole ? "worst ratio" : "writing worst ratio"] = ratios.front().*field;
+  auto figures = [&](Timed Ratio::*field, const std::string& prefix) {
+    std::sort(ratios.begin(), ratios.end(),
+              [&](const Ratio& a, const Ratio& b) { return (a.*field).Ratio() > (b.*field).Ratio(); });
+    state.counters[prefix + "median ratio"] = (ratios[ratios.size() / 2].*field).Ratio();
+    double worst = 0, shortWorst = 0;
+    int64_t counted = 0, shorter = 0;
+    for (const Ratio& r : ratios) {
+      const Timed& t = r.*field;
+      if (t.Under >= kShortListing) {
+        worst = std::max(worst, t.Ratio());
+        ++counted;
+      } else {
+        shortWorst = std::max(shortWorst, t.Ratio());
+        ++shorter;
+      }
+    }
+    state.counters[prefix + "worst ratio"] = worst;
+    state.counters[prefix + "movies"] = static_cast<double>(counted);
+    state.counters[prefix + "short worst ratio"] = shortWorst;
+    state.counters[prefix + "short movies"] = static_cast<double>(shorter);
   };
-  worst(&Ratio::Writing);
-  worst(&Ratio::Whole);
+  figures(&Ratio::Writing, "writing ");
+  figures(&Ratio::Whole, "");
   std::ostringstream label;
-  for (size_t k = 0; k < ratios.size() && k < 3; ++k)
-    label << (k ? ", " : "") << ratios[k].Name << " " << static_cast<int>(ratios[k].Whole * 100 + 0.5) / 100.0;
+  size_t named = 0;
+  for (const Ratio& r : ratios) {
+    if (r.Whole.Under < kShortListing) continue;
+    if (named == 3) break;
+    label << (named++ ? ", " : "") << r.Name << " " << static_cast<int>(r.Whole.Ratio() * 100 + 0.5) / 100.0;
+  }
   state.SetLabel(label.str());
-  state.counters["movies"] = static_cast<double>(ratios.size());
 }
 BENCHMARK(BM_DecompileOverListCorpus)->Unit(benchmark::kSecond)->Iterations(1);
 
