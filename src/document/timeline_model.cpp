@@ -9,7 +9,6 @@
 #include "swf/display/placements.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
-#include "swf/core/tag_table.h"
 
 namespace quintra {
 
@@ -59,18 +58,7 @@ class Recorder {
 
   void Frame(int32_t f, const quintra::Frame& tags, LayerList& list) {
     std::vector<uint16_t> now;
-    bool every = false;
-    for (int32_t i = 1; i <= tags.Count; ++i) {
-      Tag* t = tags.TagAt(i);
-      if (!t) continue;
-      const FrameRole role = FrameRoleOf(t->Code);
-      if (role != FrameRole::Place && role != FrameRole::Remove) continue;
-      if (auto* display = dynamic_cast<DisplayTag*>(t))
-        now.push_back(display->Depth);
-      else
-        every = true;
-    }
-    if (every) {
+    if (!tags.AddDisplayDepths(now)) {
       for (const auto& [depth, rows] : rows_) now.push_back(static_cast<uint16_t>(depth));
       for (int32_t i = 1; i <= list.Count; ++i) now.push_back(list.LayerAt(i)->Depth);
     }
