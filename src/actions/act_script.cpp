@@ -161,9 +161,12 @@ std::vector<std::pair<int32_t, uint32_t>> InByteOrder(const Kept& acts) {
   }
   if (back.empty()) return forward;
   std::sort(back.begin(), back.end());
-  std::vector<std::pair<int32_t, uint32_t>> all(acts.size());
-  std::merge(forward.begin(), forward.end(), back.begin(), back.end(), all.begin());
-  return all;
+  // Merged where the forward run already is: a second list of every action
+  // beside it was the peak of loading a long script.
+  const auto middle = static_cast<std::ptrdiff_t>(forward.size());
+  forward.insert(forward.end(), back.begin(), back.end());
+  std::inplace_merge(forward.begin(), forward.begin() + middle, forward.end());
+  return forward;
 }
 
 }  // namespace
@@ -283,19 +286,19 @@ void ActScript::AppendRead(KeptAct read, PoolsInEffect& pools) {
   InvalidateIndexes();
   ForgetAsRead();
   readPos_.push_back(read.Pos);
-  if (read.Linking) readLinking_.push_back(Count);
+  if (read.Linking()) readLinking_.push_back(Count);
   while (!pools.Bodies.empty() && read.Pos >= pools.Bodies.back().first) {
     pools.Pool = pools.Bodies.back().second;
     pools.Bodies.pop_back();
   }
   ConstantPoolAct*& pool = pools.Pool;
-  if (read.Code == kActDefineFunction) {
+  if (read.Code() == kActDefineFunction) {
     const int64_t end = static_cast<int64_t>(act->Pos) + act->Length + static_cast<DefineFunctionAct*>(act)->CodeSize + 3;
     pools.Bodies.emplace_back(static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX)), pool);
   }
-  if (read.Code == kActConstantPool) {
+  if (read.Code() == kActConstantPool) {
     pool = static_cast<ConstantPoolAct*>(act);
-  } else if (pool && read.Code == kActPush) {
+  } else if (pool && read.Code() == kActPush) {
     auto* push = static_cast<PushAct*>(act);
     for (int32_t i = 1; i <= push->ValueCount(); ++i) {
       PushData* v = push->GetValue(i);
@@ -383,7 +386,7 @@ ActScript::KeptAct ActScript::ReadActAt(SwfStream& block, ReadAlready* already) 
       if (next < order.size() && order[next].first == pos) kept = &already->Acts[order[next++].second];
     }
     if (kept) {
-      block.SetPosition(kept->End);
+      block.SetPosition(kept->End());
       return std::move(*kept);
     }
   }
@@ -423,7 +426,7 @@ void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visi
       }
       // The skipped actions belong to the frame-loaded path: read them
       // whether a path reached them or not.
-      if (IsWaitForFrame(a.Code)) skip = SkipCountOf(a.A.get());
+      if (IsWaitForFrame(a.Code())) skip = SkipCountOf(a.A.get());
       AppendRead(std::move(a), pools);
     }
   } catch (const MyException&) {

@@ -115,12 +115,21 @@ class ActScript : public ObjList {
   // What the appending needs of an action is noted down beside it: taken up
   // again after the whole block was read, the action itself has long left the
   // cache, and a script holds up to a million of them.
+  // Sixteen bytes: the length, the linking flag and the code (a byte) share
+  // one word, as a long script keeps one of these per action while it loads.
   struct KeptAct {
     int32_t Pos = 0;  // where it was read
-    int32_t End = 0;  // the position after it
+    uint32_t Packed = 0;  // length (low 23 bits), linking (bit 23), code (high byte)
     ObjPtr<Act> A;
-    uint16_t Code = 0;
-    bool Linking = false;
+
+    KeptAct() = default;
+    KeptAct(int32_t pos, int32_t end, ObjPtr<Act> act, uint16_t code, bool linking)
+        : Pos(pos),
+          Packed(static_cast<uint32_t>(end - pos) | (linking ? 1u << 23 : 0u) | static_cast<uint32_t>(code & 0xFF) << 24),
+          A(std::move(act)) {}
+    int32_t End() const { return Pos + static_cast<int32_t>(Packed & 0x7FFFFF); }  // the position after it
+    uint16_t Code() const { return static_cast<uint16_t>(Packed >> 24); }
+    bool Linking() const { return (Packed >> 23) & 1; }
   };
   struct ReadAlready {
     std::vector<KeptAct>& Acts;  // in the order they were read
