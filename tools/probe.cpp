@@ -167,6 +167,22 @@ void PrintReports(std::FILE* out = reportOut) {
   for (const std::string& text : hooks.Messages) PrintLine(out, "message", text);
 }
 
+// The movie a command works on. The process ends with the command, and
+// nothing counts the objects after it: taking a big model apart object by
+// object was a quarter of the run of loading 100,000 shapes, so the model is
+// left to the end of the process. A sanitized build frees it, for its leak
+// check.
+struct LeftToExit {
+  void operator()([[maybe_unused]] Flash* flash) const {
+#if defined(__SANITIZE_ADDRESS__)
+    ObjDeleter()(flash);
+#endif
+  }
+};
+using Model = std::unique_ptr<Flash, LeftToExit>;
+
+Model NewModel() { return Model(NewObj<Flash>(nullptr)); }
+
 // Loads `name` into `flash`. Returns an exit code.
 int Open(Flash& flash, std::string name) {
   bool failed = false;
@@ -205,7 +221,7 @@ int WriteAndReport(const std::string& path, const std::function<int()>& write) {
 }
 
 int CmdLoad(const std::vector<std::string>& args) {
-  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  Model flash = NewModel();
   int code = Load(*flash, args[0]);
   PrintReports();
   return code;
@@ -213,7 +229,7 @@ int CmdLoad(const std::vector<std::string>& args) {
 
 // Saves what was read, also after an error ended the load, as the user can.
 int CmdSave(const std::vector<std::string>& args) {
-  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  Model flash = NewModel();
   int code = Load(*flash, args[0]);
   if (code != kExitNotOpened) {
     const int written = WriteAndReport(args[1], [&] {
@@ -227,7 +243,7 @@ int CmdSave(const std::vector<std::string>& args) {
 }
 
 int CmdResave(const std::vector<std::string>& args) {
-  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  Model flash = NewModel();
   const size_t logStart = ErrorLog.size();
   int code = Load(*flash, args[0]);
   if (code != kExitNotOpened) {
@@ -251,39 +267,56 @@ int CmdResave(const std::vector<std::string>& args) {
   return code;
 }
 
-// Lines go straight into the block written for one script: a listing of a
-// million lines makes no string per line.
+// Lines go straight into the block written for one script, and the block
+// goes out in pieces of 64 KB: a listing of a million lines makes no string
+// per line and never holds its whole text.
 class BlockOutput : public TextOutput {
  public:
   void AddLine(const std::string& line) override {
     Block += line;
     Block += '\n';
+    if (Block.size() >= kPiece) Flush();
   }
   bool IsRichText() const override { return false; }
-  int32_t TextLength() const override { return static_cast<int32_t>(std::min<size_t>(Block.size(), INT32_MAX)); }
+  int32_t TextLength() const override {
+    return static_cast<int32_t>(std::min<size_t>(written_ + Block.size(), INT32_MAX));
+  }
+  // A new block: its first line is `header`.
+  void Begin(const std::string& header) {
+    Block.clear();
+    written_ = 0;
+    Block += header;
+    Block += '\n';
+  }
+  void Flush() {
+    std::fwrite(Block.data(), 1, Block.size(), stdout);
+    written_ += Block.size();
+    Block.clear();
+  }
 
   std::string Block;
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  size_t written_ = 0;
 };
 
 // Loads quietly (the header goes nowhere) and lists every script.
 int CmdPcode(const std::vector<std::string>& args) {
   reportOut = stderr;
-  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  Model flash = NewModel();
   int code = Open(*flash, args[0]);
   if (code != kExitNotOpened) {
     BlockOutput out;
     ObjPtr<MyText> text(MyText::Create(nullptr, &out, false));
     ForEachScript(*flash, [&](const std::string& where, ActScript& script) {
-      out.Block.clear();
-      out.Block += "== ";
-      out.Block += where;
-      out.Block += '\n';
+      out.Begin("== " + where);
       try {
         WritePCode(script, *text);
       } catch (const MyException&) {
         code = kExitEnded;
       }
-      std::fwrite(out.Block.data(), 1, out.Block.size(), stdout);
+      out.Flush();
     });
   }
   PrintReports();
@@ -293,7 +326,7 @@ int CmdPcode(const std::vector<std::string>& args) {
 // Loads quietly and lists every character of the dictionary.
 int CmdChars(const std::vector<std::string>& args) {
   reportOut = stderr;
-  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  Model flash = NewModel();
   int code = Open(*flash, args[0]);
   if (code != kExitNotOpened) {
     Dict& dict = *flash->DictObj;
@@ -339,7 +372,7 @@ int CmdLayers(const std::vector<std::string>& args) {
   char* end = nullptr;
   const long frame = std::strtol(args[1].c_str(), &end, 10);
   if (args[1].empty() || *end != '\0' || frame < 1) return kExitUsage;
-  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  Model flash = NewModel();
   int code = Open(*flash, args[0]);
   if (code != kExitNotOpened) {
     Movie& movie = *flash->MovieObj;
@@ -362,7 +395,7 @@ PrintOptions asOptions;
 // Loads quietly and decompiles every object that holds scripts.
 int CmdAs(const std::vector<std::string>& args) {
   reportOut = stderr;
-  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  Model flash = NewModel();
   int code = Open(*flash, args[0]);
   if (code == kExitNotOpened) {
     PrintReports();
@@ -527,7 +560,7 @@ void SaveExtract(Flash& flash, const ExtractRequest& r) {
 int CmdExtract(const std::vector<std::string>& args) {
   ExtractRequest r;
   if (!ParseExtract(args, r)) return kExitUsage;
-  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  Model flash = NewModel();
   int code = Open(*flash, r.In);
   if (code == kExitNotOpened) {
     PrintReports();
@@ -549,7 +582,7 @@ int CmdExtract(const std::vector<std::string>& args) {
 
 // Writes the report of a movie as a document window that just opened it.
 int CmdReport(const std::vector<std::string>& args) {
-  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  Model flash = NewModel();
   int code = Open(*flash, args[0]);
   if (code == kExitNotOpened) {
     PrintReports();
