@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -98,26 +98,32 @@ BENCHMARK_CAPTURE(DecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(
 BENCHMARK_CAPTURE(LoadListMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadDecompileMovie, MillionActionMovie, MillionActionMovie)->Unit(benchmark::kMillisecond);
 
-// The seconds per run of `over` and of `under`, each the least of a few
+// The CPU seconds per run of `over` and of `under`, each the least of a few
 // rounds that time the two one right after the other, each round long enough
 // for the clock. Noise on a busy machine only ever adds time, so the least
-// round of each side is the one nearest its cost; a median of ratios still
-// named a different worst movie on every run.
+// round of each side is the one nearest its cost; a median of ratios of wall
+// times still named a different worst movie on every run, and wall time
+// counts the waits for a processor the machine's other work makes.
 struct Timed {
   double Over, Under;
   double Ratio() const { return Over / Under; }
 };
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 Timed LeastOfRounds(const std::function<void()>& over, const std::function<void()>& under) {
-  using Clock = std::chrono::steady_clock;
   auto secondsPerRun = [](const std::function<void()>& run) {
     int64_t count = 0;
-    const auto start = Clock::now();
+    const double start = CpuSeconds();
     double elapsed = 0;
     do {
       run();
       ++count;
-      elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+      elapsed = CpuSeconds() - start;
     } while (elapsed < 0.004);
     return elapsed / static_cast<double>(count);
   };
@@ -130,7 +136,7 @@ Timed LeastOfRounds(const std::function<void()>& over, const std::function<void(
   return least;
 }
 
-// A movie whose listing takes less than this is left out of the worst
+// A movie whose listing takes less than this (CPU time) is left out of the worst
 // figures: a millisecond of work is too short for a ratio that holds on a
 // busy machine. Such movies are reported apart.
 constexpr double kShortListing = 0.0005;
