@@ -1,5 +1,9 @@
 #include "runtime/obj_arena.h"
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -29,8 +33,12 @@ constexpr size_t kBlockSize = 64 * 1024;
 // aligned slabs upset the leak checker's scan at exit.
 constexpr int32_t kSlabBlocks = 1;
 #else
-constexpr int32_t kSlabBlocks = 16;
+constexpr int32_t kSlabBlocks = 32;
 #endif
+
+// A slab (2 MB) is aligned to its size, so that the system can map it as
+// one huge page.
+constexpr size_t kSlabAlign = kBlockSize * kSlabBlocks;
 
 struct Slab {
   char* Mem;
@@ -70,8 +78,14 @@ void* TakeBlock(Slab*& from) {
       cutting = spares[--spareCount];
     } else {
       auto slab = std::make_unique<Slab>();
-      slab->Mem = static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize * kSlabBlocks));
+      slab->Mem = static_cast<char*>(std::aligned_alloc(kSlabAlign, kBlockSize * kSlabBlocks));
       if (!slab->Mem) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE) && !defined(QUINTRA_ARENA_CHECKED)
+      // One fault maps a whole slab where the system allows it, instead of
+      // one fault per page: a big movie's load spent a third of its time in
+      // the kernel mapping the pages of its objects.
+      madvise(slab->Mem, kBlockSize * kSlabBlocks, MADV_HUGEPAGE);
+#endif
       cutting = slab.release();
     }
     // The slab that was full stays with the blocks still in use.
