@@ -66,6 +66,9 @@ struct Decoder::IfParse {
   int32_t head = -1;
   int32_t headCount = 0;
   int32_t breakIndex = -1;
+  // A switch's case tests lead to bodies before this index; a default that
+  // stands between cases (at jb) makes it the switch's end.
+  int32_t caseLimit = 0;
   ExpPtr ts, ts1, ts2;
   ObjPtr<PtrList> tempTargets;
 };
@@ -89,6 +92,13 @@ void AdoptTargets(PtrList* targets, ObjPtr<PtrList>& tempTargets) {
 }
 
 Containers With(const Containers& c, ValueStack* s) { return Containers{s, c.Regs, c.Targets, c.Nests}; }
+
+// Whether `d` is where a continue or a break of an enclosing construct leads.
+bool IsLoopTarget(const Long4List& nests, int32_t d) {
+  for (int32_t k = 0; k < nests.Count; ++k)
+    if (d == nests.Items[k].ContinueTarget || d == nests.Items[k].BreakTarget) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -252,19 +262,66 @@ void Decoder::TestLoopOrBranch(const Cursor& cur, IfParse& p) {
     }
   }
   if (node->Kind == kExpNoKind && t != 0) node->Kind = kExpIf;
-  if (node->Kind == kExpIfElse) {
-    bool into = false;
-    for (int32_t k = i + 1; k <= t - 2 && !into; ++k) {
-      if (!Is(k, kActIf)) continue;
-      const int32_t d = TargetIndex(ActAt(k));
-      into = d >= t && d <= jb - 1;
-    }
-    if (into) {
-      node->Kind = kExpSwitch;
-      for (int32_t k = t; k <= jb - 1; ++k)
-        if (Is(k, kActJump) && TargetIndex(ActAt(k)) > jb) p.breakIndex = TargetIndex(ActAt(k));
-    }
+  if (node->Kind == kExpIfElse) TestSwitch(cur, p);
+}
+
+// An if/else whose part before the Jump holds Ifs into the part the Jump
+// skips is a switch: the Ifs are the further case tests, the Jump leads to
+// the default or to the end.
+void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
+  const int32_t i = p.i;
+  const int32_t t = p.t;
+  const int32_t jb = p.jb;
+  std::vector<int32_t> starts;
+  std::vector<int32_t> into{t};
+  bool testsOnly = true;
+  for (int32_t k = i + 1; k <= t - 2; ++k) {
+    if (!Is(k, kActIf)) continue;
+    const int32_t d = TargetIndex(ActAt(k));
+    if (d >= t && d <= jb - 1) into.push_back(d);
+    if (d > t && d <= p.last && Is(k - 1, kActStrictEquals) && (starts.empty() || d > starts.back()))
+      starts.push_back(d);
+    else
+      testsOnly = false;
   }
+  if (into.size() > 1) {
+    p.node->Kind = kExpSwitch;
+    p.caseLimit = jb;
+    std::sort(into.begin(), into.end());
+    p.breakIndex = SwitchEnd(cur, p, into, jb);
+    return;
+  }
+  // The Flash layout of a switch whose default is not last: every If before
+  // the Jump tests the subject for one case, and its bodies run on past the
+  // default; or of a switch with one case and a default. Its breaks lead past
+  // the default's part.
+  if (!testsOnly || p.cond->Code() != kActStrictEquals) return;
+  std::vector<int32_t> bodies{t};
+  bodies.insert(bodies.end(), starts.begin(), starts.end());
+  const auto at = std::lower_bound(bodies.begin(), bodies.end(), jb);
+  if (at != bodies.end() && *at == jb) return;
+  bodies.insert(at, jb);
+  const int32_t end = SwitchEnd(cur, p, bodies, bodies.back());
+  if (end == -1) return;
+  p.node->Kind = kExpSwitch;
+  p.breakIndex = end;
+  p.caseLimit = end;
+}
+
+// Where the breaks of a switch lead, past `from` (the start of its last
+// part): the nearest target of a Jump of its parts, within the range; -1
+// when a Jump that ends a part leads to `from` itself, which is then the end.
+// Farther Jumps are the continues and breaks of a loop around it.
+int32_t Decoder::SwitchEnd(const Cursor& cur, const IfParse& p, const std::vector<int32_t>& bodies, int32_t from) {
+  int32_t end = -1;
+  for (int32_t k = bodies.front(); k <= from - 1; ++k) {
+    if (!Is(k, kActJump)) continue;
+    const int32_t d = TargetIndex(ActAt(k));
+    if (d == from && (k + 1 == from || std::binary_search(bodies.begin(), bodies.end(), k + 1))) return -1;
+    if (d <= from || d > p.last + 1 || IsLoopTarget(*cur.C.Nests, d)) continue;
+    if (end == -1 || d < end) end = d;
+  }
+  return end;
 }
 
 ValueStack* Decoder::IfBodyStack(ValueStack& stack, std::unique_ptr<ValueStack>& own) {
@@ -454,50 +511,69 @@ void Decoder::BuildAndOr(Cursor& cur, IfParse& p) {
 void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
   const int32_t i = p.i;
   const int32_t t = p.t;
-  int32_t jb = p.jb;
-  const int32_t breakIndex = p.breakIndex;
+  const int32_t jb = p.jb;
+  const int32_t end = p.breakIndex == -1 ? jb : p.breakIndex;
   Exp* n = p.node.get();
   Long4List& nests = *cur.C.Nests;
-  if (breakIndex == -1)
-    BeginNest(nests, i + 1, jb, -1, jb, nullptr);
-  else
-    BeginNest(nests, i + 1, breakIndex, -1, breakIndex, nullptr);
-  struct Close {
-    Long4List& nests;
-    ~Close() { EndNest(nests); }
-  } close{nests};
-  std::vector<Long2> cases;
-  for (int32_t k = i + 1; k <= t - 2; ++k) {
-    if (!Is(k, kActIf)) continue;
-    const int32_t d = TargetIndex(ActAt(k));
-    if (d >= t && d <= jb - 1) cases.push_back(Long2{k, d});
+  BeginNest(nests, i + 1, end, -1, end, nullptr);
+  // The Jumps that neither break the switch nor stay inside it belong to the
+  // construct around it: its continues and breaks.
+  std::vector<Exp*> outer;
+  {
+    struct Close {
+      Long4List& nests;
+      ~Close() { EndNest(nests); }
+    } close{nests};
+    // The parts in the order they stand: a case's test If (0 for the first
+    // case, whose test is the switch's own, -1 for the default) and where
+    // its statements start.
+    std::vector<Long2> parts{Long2{0, t}};
+    for (int32_t k = i + 1; k <= t - 2; ++k) {
+      if (!Is(k, kActIf)) continue;
+      const int32_t d = TargetIndex(ActAt(k));
+      if (d >= t && d <= p.caseLimit - 1) parts.push_back(Long2{k, d});
+    }
+    for (size_t j = 1; j < parts.size(); ++j) ActAt(parts[j].First)->Mark = kExpCase;
+    if (p.breakIndex != -1) {
+      auto at = parts.begin() + 1;
+      while (at != parts.end() && at->Second < jb) ++at;
+      parts.insert(at, Long2{-1, jb});
+    }
+    EmitStatement(cur, p.node.release());
+    auto setContinue = [&](int32_t target) {
+      if (nests.Count > 0) nests.Items[nests.Count - 1].ContinueTarget = target;
+    };
+    auto part = [&](int32_t first, int32_t last) {
+      Exp* block = NewBlock(n);
+      DecodeSub(cur, first, last, block, cur.C);
+      if (nests.Count == 0) return block;
+      Long4& r = nests.Items[nests.Count - 1];
+      for (Exp* jump : JumpsOf(r)) {
+        if (jump->Kind == kExpNoKind) jump->Kind = JumpKind(jump, r.ContinueTarget, r.BreakTarget);
+        if (jump->Kind == kExpNoKind) outer.push_back(jump);
+      }
+      ClearJumps(r);
+      return block;
+    };
+    int32_t from = i + 1;
+    for (size_t j = 0; j < parts.size(); ++j) {
+      const int32_t start = parts[j].Second;
+      const int32_t next = j + 1 < parts.size() ? parts[j + 1].Second : end;
+      if (parts[j].First > 0) {
+        setContinue(start);
+        part(from, parts[j].First);
+        from = parts[j].First + 1;
+      } else if (parts[j].First < 0 && j + 1 < parts.size()) {
+        // A default that other cases follow: an empty test of its own kind.
+        NewBlock(n)->Kind = kExpDefaultCase;
+      }
+      setContinue(start);
+      part(start, next - 1);
+    }
   }
-  for (const Long2& c : cases) ActAt(c.First)->Mark = kExpCase;
-  EmitStatement(cur, p.node.release());
-  auto setContinue = [&](int32_t target) {
-    if (nests.Count > 0) nests.Items[nests.Count - 1].ContinueTarget = target;
-  };
-  auto part = [&](int32_t first, int32_t end) {
-    Exp* block = NewBlock(n);
-    DecodeSub(cur, first, end, block, cur.C);
-    ClassifyNestJumps(nests);
-  };
-  setContinue(t);
-  part(t, (cases.empty() ? jb : cases.front().Second) - 1);
-  int32_t from = i + 1;
-  for (size_t j = 0; j < cases.size(); ++j) {
-    setContinue(cases[j].Second);
-    part(from, cases[j].First);
-    from = cases[j].First + 1;
-    const int32_t end = j + 1 < cases.size() ? cases[j + 1].Second - 1 : jb - 1;
-    part(cases[j].Second, end);
-  }
-  if (breakIndex != -1) {
-    setContinue(jb);
-    part(jb, breakIndex - 1);
-    jb = breakIndex;
-  }
-  cur.I = std::min(jb - 1, p.last);
+  if (nests.Count > 0 && nests.Items[nests.Count - 1].Jumps)
+    for (Exp* jump : outer) nests.Items[nests.Count - 1].Jumps->AddItem(jump);
+  cur.I = std::min(end - 1, p.last);
 }
 
 }  // namespace decode

@@ -237,6 +237,8 @@ class Decoder : public ExpFreeObserver {
   void TestAndOr(const Cursor& cur, IfParse& p);
   void TestConditional(const Cursor& cur, IfParse& p);
   void TestLoopOrBranch(const Cursor& cur, IfParse& p);
+  void TestSwitch(const Cursor& cur, IfParse& p);
+  int32_t SwitchEnd(const Cursor& cur, const IfParse& p, const std::vector<int32_t>& bodies, int32_t from);
   void BuildIf(Cursor& cur, IfParse& p);
   void BuildDoEnd(Cursor& cur, IfParse& p);
   void BuildIfThen(Cursor& cur, IfParse& p);

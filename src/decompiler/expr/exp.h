@@ -38,6 +38,7 @@ enum ExpKind : int32_t {
   kExpOr = 780,              // If: a || b
   kExpSwitch = 785,          // If: switch
   kExpCase = 786,            // If: a further case test of a switch
+  kExpDefaultCase = 787,     // block: stands for the test of a default that other cases follow
   kExpBreak = 801,           // Jump
   kExpContinue = 802,        // Jump
   kExpJumpToSelf = 811,      // Jump to itself (endless loop)

@@ -376,6 +376,10 @@ void AsPrinter::WriteSwitch(const Exp* node) {
   for (int32_t n = 1; n <= count; ++n) {
     if (n % 2 == 0) {
       WriteExp(node->Sub(n));
+    } else if (n < count && node->Sub(n)->Kind == kExpDefaultCase) {
+      Add("default ", KeywordColor);
+      Add(": ", TextColor);
+      LineEnd();
     } else if (n < count) {
       Add("case ", KeywordColor);
       if (n == 1)

@@ -1,0 +1,142 @@
+// Switches and loops as compilers lay them out print as the program the bytes
+// run: where a switch ends, which Jumps leave it and which continue the loop
+// around it, loops tested at the bottom, and for..in over any name.
+#include <string>
+#include <vector>
+
+#include "decompiler/decompile.h"
+#include "decompiler/script_asm.h"
+
+namespace quintra::test {
+namespace {
+
+using Text = std::vector<std::string>;
+
+class ProgramStructure : public ActionTest {
+ public:
+  Text Print(ScriptAsm& a) {
+    ObjPtr<ActScript> script = Read(a.End().Bytes(), false);
+    StringListOutput out;
+    DecompileTo(script.get(), &out, {.version = 6});
+    return out.Lines;
+  }
+};
+
+struct Case {
+  const char* Name;
+  void (*Build)(ScriptAsm&);
+  Text Expected;
+};
+
+void Check(ProgramStructure& t, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScriptAsm a;
+    c.Build(a);
+    Text got = t.Print(a);
+    std::string all;
+    for (const std::string& line : got) all += line + "\n";
+    EXPECT_EQ(got, c.Expected) << all;
+  }
+}
+
+void Tr(ScriptAsm& a, const char* s) { a.Str(s).Op(kActTrace); }
+
+// The subject kept in register 0 and tested against each value, as Flash's
+// own compiler lays a switch out.
+void CaseTest(ScriptAsm& a, int32_t value, const std::string& label) {
+  a.Register(0).Int(value).Op(kActStrictEquals).If(label);
+}
+
+// for (i = 0; i < 4; i++) { switch (i) { case 0: trace("zero"); break;
+// case 1: continue; default: trace("def"); } trace("after" + i); } with or
+// without its default.
+void ForAroundSwitch(ScriptAsm& a, bool withDefault) {
+  a.Str("i").Int(0).Op(kActSetVariable);
+  a.Label("H").Var("i").Int(4).Op(kActLess2).Op(kActNot).If("L");
+  a.Var("i").StoreRegister(0).Int(0).Op(kActStrictEquals).If("C0");
+  CaseTest(a, 1, "C1");
+  a.Jump(withDefault ? "D" : "E");
+  a.Label("C0");
+  Tr(a, "zero");
+  a.Jump("E");
+  a.Label("C1").Jump("INC");
+  if (withDefault) {
+    a.Label("D");
+    Tr(a, "def");
+  }
+  a.Label("E").Str("after").Var("i").Op(kActAdd2).Op(kActTrace);
+  a.Label("INC").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Jump("H");
+  a.Label("L");
+}
+
+// A switch ends where its breaks lead: a Jump to the loop's continue target
+// is a continue, whatever lies farther; a default may stand anywhere.
+TEST_F(ProgramStructure, ASwitchEndsWhereItsBreaksLead) {
+  const Text forLoop = {"    i = 0;", "    for ( ; i < 4 ; i++) {", "        switch (i) {", "            case 0 : ",
+                        "                trace (\"zero\");", "                break;", "            case 1 : ",
+                        "                continue;", "            default : ", "                trace (\"def\");", "",
+                        "        }", "        trace (\"after\" + i);", "    }"};
+  Check(*this,
+        {
+            {"ContinueInAFor", [](ScriptAsm& a) { ForAroundSwitch(a, true); }, forLoop},
+            {"ContinueInAForWithoutDefault", [](ScriptAsm& a) { ForAroundSwitch(a, false); },
+             {"    i = 0;", "    for ( ; i < 4 ; i++) {", "        switch (i) {", "            case 0 : ",
+              "                trace (\"zero\");", "                break;", "            case 1 : ",
+              "                continue;", "        }", "        trace (\"after\" + i);", "    }"}},
+            {"ContinueInAForIn",
+             [](ScriptAsm& a) {
+               a.Var("o").Op(kActEnumerate2);
+               a.Label("H").StoreRegister(0).Push({{2}}).Op(kActEquals2).If("L");
+               a.Push({PStr("k"), {4, 0}}).Op(kActSetVariable);
+               a.Var("k").StoreRegister(1).Str("a").Op(kActStrictEquals).If("C0");
+               a.Register(1).Str("b").Op(kActStrictEquals).If("C1");
+               a.Jump("D");
+               a.Label("C0");
+               Tr(a, "zero");
+               a.Jump("E");
+               a.Label("C1").Jump("H");
+               a.Label("D");
+               Tr(a, "def");
+               a.Label("E").Var("k").Op(kActTrace).Jump("H");
+               a.Label("L");
+             },
+             {"    for (k in o) {", "        switch (k) {", "            case \"a\" : ", "                trace (\"zero\");",
+              "                break;", "            case \"b\" : ", "                continue;", "            default : ",
+              "                trace (\"def\");", "", "        }", "        trace (k);", "    }"}},
+            {"OneCaseAndADefault",
+             [](ScriptAsm& a) {
+               a.Var("x").StoreRegister(0).Int(1).Op(kActStrictEquals).If("C1");
+               a.Jump("D");
+               a.Label("C1");
+               Tr(a, "one");
+               a.Jump("E");
+               a.Label("D");
+               Tr(a, "other");
+               a.Label("E");
+             },
+             {"    switch (x) {", "        case 1 : ", "            trace (\"one\");", "            break;",
+              "        default : ", "            trace (\"other\");", "", "    }"}},
+            {"DefaultBetweenCases",
+             [](ScriptAsm& a) {
+               a.Var("x").StoreRegister(0).Int(1).Op(kActStrictEquals).If("C1");
+               CaseTest(a, 2, "C2");
+               a.Jump("D");
+               a.Label("C1");
+               Tr(a, "one");
+               a.Jump("E");
+               a.Label("D");
+               Tr(a, "def");
+               a.Label("C2");
+               Tr(a, "two");
+               a.Jump("E");
+               a.Label("E");
+             },
+             {"    switch (x) {", "        case 1 : ", "            trace (\"one\");", "            break;",
+              "        default : ", "            trace (\"def\");", "        case 2 : ", "            trace (\"two\");",
+              "            break;", "    }"}},
+        });
+}
+
+}  // namespace
+}  // namespace quintra::test
