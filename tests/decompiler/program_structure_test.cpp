@@ -138,5 +138,43 @@ TEST_F(ProgramStructure, ASwitchEndsWhereItsBreaksLead) {
         });
 }
 
+// A loop tested at its bottom that a Jump enters at its test runs the test
+// first: a while loop. Entered further up, what runs before the test each
+// time stands in the loop's test.
+TEST_F(ProgramStructure, ALoopEnteredAtItsTestIsAWhile) {
+  Check(*this,
+        {
+            {"AtItsTest",
+             [](ScriptAsm& a) {
+               a.Jump("T");
+               a.Label("B").Var("i").Op(kActTrace).Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               a.Label("T").Var("i").Int(3).Op(kActLess2).If("B");
+               Tr(a, "done");
+             },
+             {"    while (i < 3) {", "        trace (i);", "        i++;", "    }", "    trace (\"done\");"}},
+            {"WithAContinueAndABreak",
+             [](ScriptAsm& a) {
+               a.Jump("T");
+               a.Label("B").Var("c").Op(kActNot).If("K").Jump("T");
+               a.Label("K").Var("d").Op(kActNot).If("N").Jump("X");
+               a.Label("N").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               a.Label("T").Var("i").Int(3).Op(kActLess2).If("B");
+               a.Label("X");
+               Tr(a, "done");
+             },
+             {"    while (i < 3) {", "        if (c) {", "        } else {", "            if (d) {", "                break;",
+              "            }", "            i++;", "         }", "    }", "    trace (\"done\");"}},
+            {"InItsMiddle",
+             [](ScriptAsm& a) {
+               a.Jump("M");
+               a.Label("B").Var("i").Op(kActTrace);
+               a.Label("M").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               a.Var("i").Int(3).Op(kActLess2).If("B");
+               Tr(a, "done");
+             },
+             {"    while (i++ , i < 3) {", "        trace (i);", "    }", "    trace (\"done\");"}},
+        });
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -258,6 +258,10 @@ class Decoder : public ExpFreeObserver {
   // not 0, is where a Jump just before the head enters it, skipping the
   // actions from the head on as the first pass's increments.
   void DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t entry);
+  // A loop tested at its bottom that a Jump enters at `entry`, as a while
+  // loop; false, with nothing decoded, when the layout is not that.
+  bool DecodeBottomTestedLoop(Cursor& cur, int32_t head, int32_t entry);
+  void EndLoopNest(Long4List& nests, int32_t mine, const Exp* node);
   bool IsForInTest(const Cursor& cur) const;
   // Push null; Equals2; Not; If back to that Push, from `i` on: what drops
   // the rest of an enumeration.

@@ -174,6 +174,7 @@ bool Decoder::CheckLoopStart(Cursor& cur) {
   // A Jump just before the head of such a loop that enters it further on.
   if (!Is(i, kActJump) || i >= n_) return false;
   const int32_t head = i + 1;
+  if (DecodeBottomTestedLoop(cur, head, TargetIndex(cur.A))) return true;
   const int32_t end = JumpLoopEnd(head);
   const int32_t entry = TargetIndex(cur.A);
   if (end == 0 || end > cur.Last || entry <= head || entry > end || !LoopsByTarget(head).empty() ||
@@ -196,30 +197,44 @@ bool AreIncrements(const Exp* steps) {
   return true;
 }
 
+// Marks the loops at a head that end at or after `end` as open while it lives.
+class OpenedUpToEnd {
+ public:
+  OpenedUpToEnd(int32_t& slot, int32_t end) : slot_(slot), saved_(slot) { slot_ = end; }
+  ~OpenedUpToEnd() { slot_ = saved_; }
+  OpenedUpToEnd(const OpenedUpToEnd&) = delete;
+  OpenedUpToEnd& operator=(const OpenedUpToEnd&) = delete;
+
+ private:
+  int32_t& slot_;
+  int32_t saved_;
+};
+
 }  // namespace
+
+// Nests opened inside a loop and never closed end with it; one closed from
+// inside took the loop's record (number `mine`) with it.
+void Decoder::EndLoopNest(Long4List& nests, int32_t mine, const Exp* node) {
+  while (nests.Count > mine) EndNest(nests);
+  if (nests.Count == mine && nests.Items[mine - 1].LoopNode == node) {
+    ClassifyNestJumps(nests);
+    EndNest(nests);
+  }
+}
 
 void Decoder::DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t entry) {
   ExpPtr node(Exp::New(ActAt(end), kExpJumpLoop));
   Exp* body = Exp::New();
   node->AddObj(body);
   std::unique_ptr<ValueStack> own;
-  ValueStack* stack = cur.C.Stack;
-  if (!deep_) {
-    own = std::make_unique<ValueStack>(budget_, stack);
-    stack = own.get();
-  }
+  ValueStack* stack = IfBodyStack(*cur.C.Stack, own);
   const bool wasDeep = deep_;
   Long4List& nests = *cur.C.Nests;
   BeginNest(nests, head, end, head, end + 1, node.get());
   const int32_t mine = nests.Count;
   {
     // The loops at the head that end with or after this one are open now.
-    struct Opened {
-      int32_t& slot;
-      int32_t saved;
-      ~Opened() { slot = saved; }
-    } opened{HeadAt(head)->OpenedUpTo, HeadAt(head)->OpenedUpTo};
-    opened.slot = end;
+    const OpenedUpToEnd opened(HeadAt(head)->OpenedUpTo, end);
     const Containers c{stack, cur.C.Regs, cur.C.Targets, &nests};
     if (entry == 0) {
       DecodeSub(cur, head, end - 1, body, c);
@@ -238,16 +253,56 @@ void Decoder::DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t ent
       }
     }
   }
-  // Nests opened inside and never closed end with the loop; one closed from
-  // inside took this loop's record with it.
-  while (nests.Count > mine) EndNest(nests);
-  if (nests.Count == mine && nests.Items[mine - 1].LoopNode == node.get()) {
-    ClassifyNestJumps(nests);
-    EndNest(nests);
-  }
+  EndLoopNest(nests, mine, node.get());
   if (!wasDeep && !own->SameAsBelow()) Warning("WHILE block:Stack changed");
   cur.I = end;
   EmitStatement(cur, node.release());
+}
+
+// jump T; B: body; T: test; If B: the loop runs its test first, as a while
+// loop does. What the entry skips to besides the test runs before each test.
+bool Decoder::DecodeBottomTestedLoop(Cursor& cur, int32_t head, int32_t entry) {
+  const IfsBack ends = LoopsByTarget(head);
+  if (ends.empty() || entry <= head || OpenedUpTo(head) != 0 || JumpLoopEnd(head) != 0) return false;
+  const int32_t end = *(ends.Last - 1);
+  if (end > cur.Last || entry >= end) return false;
+  for (const int32_t* it = ends.First; it != ends.Last - 1; ++it)
+    if (*it >= entry) return false;
+  if (!CanNest() || !TrialAllowed()) return false;
+  // The part from the entry to the If must give the test, and besides it only
+  // what reads as an expression before the test.
+  {
+    ObjPtr<PtrList> targets = MakeObj<PtrList>(nullptr);
+    ValueStack trial(budget_, cur.C.Stack);
+    ExpPtr steps(Exp::New());
+    TrialDecode(cur, entry, end - 1, steps.get(), trial, targets.get());
+    if (trial.Depth() != cur.C.Stack->Depth() + 1 || !AreIncrements(steps.get())) return false;
+  }
+  ExpPtr node(Exp::New(ActAt(end), kExpWhile));
+  node->Aux = kExpTestHolds;
+  std::unique_ptr<ValueStack> own;
+  ValueStack* stack = IfBodyStack(*cur.C.Stack, own);
+  const bool wasDeep = deep_;
+  Long4List& nests = *cur.C.Nests;
+  BeginNest(nests, head, end, entry, end + 1, node.get());
+  const int32_t mine = nests.Count;
+  ExpPtr steps(Exp::New());
+  {
+    const OpenedUpToEnd opened(HeadAt(head)->OpenedUpTo, end);
+    const Containers c{stack, cur.C.Regs, cur.C.Targets, &nests};
+    ExpPtr body(Exp::New());
+    DecodeSub(cur, head, entry - 1, body.get(), c);
+    ValueStack test(budget_, stack);
+    DecodeSub(cur, entry, end - 1, steps.get(), Containers{&test, cur.C.Regs, cur.C.Targets, &nests});
+    node->AddObj(test.Pop());
+    node->AddObj(body.release());
+  }
+  EndLoopNest(nests, mine, node.get());
+  if (!wasDeep && !own->SameAsBelow()) Warning("WHILE block:Stack changed");
+  while (steps->SubCount() > 0) node->AddObj(steps->TakeObj(steps->SubCount()));
+  cur.I = end;
+  EmitStatement(cur, node.release());
+  return true;
 }
 
 void Decoder::ActIndexRange(const Exp* node, int32_t& lo, int32_t& hi) const {

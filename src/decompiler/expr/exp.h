@@ -29,6 +29,7 @@ enum ExpKind : int32_t {
   kExpIf = 720,              // If: if without else
   kExpIfElse = 730,          // If: if with else
   kExpWhile = 740,           // If: while loop
+  kExpTestHolds = 741,       // Aux of 740: the loop runs while its If's test holds (tested at the bottom)
   kExpFor = 745,             // If: for loop (Aux increment statements)
   kExpForIn = 750,           // If: for-in over an existing variable
   kExpForInLocal = 755,      // If: for-in declaring its variable

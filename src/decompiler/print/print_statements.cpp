@@ -466,7 +466,10 @@ void AsPrinter::WriteIf(const Exp* node) {
       Add("while", KeywordColor);
       Add(" (", TextColor);
       if (count > 2) WriteHeadStatements(node, count, 3);
-      WriteCondition(node->Sub(1));
+      if (node->Aux == kExpTestHolds)
+        WriteExp(node->Sub(1));
+      else
+        WriteCondition(node->Sub(1));
       Add(") {", TextColor);
       LineEnd();
       WriteExp(node->Sub(2));
