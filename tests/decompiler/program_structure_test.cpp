@@ -176,5 +176,32 @@ TEST_F(ProgramStructure, ALoopEnteredAtItsTestIsAWhile) {
         });
 }
 
+// Other compilers keep the subject on the stack for each test and drop it
+// where each part starts: the subject is evaluated once.
+TEST_F(ProgramStructure, ASwitchEvaluatesItsSubjectOnce) {
+  Check(*this,
+        {
+            {"DuplicatedSubject",
+             [](ScriptAsm& a) {
+               a.Int(1).Int(1).Str("f").Op(kActCallFunction);
+               a.Op(kActPushDuplicate).Int(1).Op(kActStrictEquals).If("C1");
+               a.Op(kActPushDuplicate).Int(2).Op(kActStrictEquals).If("C2");
+               a.Jump("D");
+               a.Label("C1").Op(kActPop);
+               Tr(a, "one");
+               a.Jump("E");
+               a.Label("C2").Op(kActPop);
+               Tr(a, "two");
+               a.Jump("E");
+               a.Label("D").Op(kActPop);
+               Tr(a, "def");
+               a.Label("E");
+             },
+             {"    switch (f(1)) {", "        case 1 : ", "            trace (\"one\");", "            break;",
+              "        case 2 : ", "            trace (\"two\");", "            break;", "        default : ",
+              "            trace (\"def\");", "", "    }"}},
+        });
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -539,6 +539,12 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
       while (at != parts.end() && at->Second < jb) ++at;
       parts.insert(at, Long2{-1, jb});
     }
+    // Other compilers keep the subject on the stack, duplicate it for each
+    // test and drop it with a Pop where every part starts: those Pops are
+    // the switch's own and print nothing.
+    bool kept = p.cond->Code() == kActStrictEquals && p.cond->SubCount() == 2 && p.stack.Depth() > 0 &&
+                Exp::Equals(p.stack.Top(), p.cond->Sub(2));
+    for (const Long2& part : parts) kept = kept && Is(part.Second, kActPop);
     EmitStatement(cur, p.node.release());
     auto setContinue = [&](int32_t target) {
       if (nests.Count > 0) nests.Items[nests.Count - 1].ContinueTarget = target;
@@ -568,8 +574,9 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
         NewBlock(n)->Kind = kExpDefaultCase;
       }
       setContinue(start);
-      part(start, next - 1);
+      part(start + (kept ? 1 : 0), next - 1);
     }
+    if (kept) ExpPtr dropped(p.stack.Pop());
   }
   if (nests.Count > 0 && nests.Items[nests.Count - 1].Jumps)
     for (Exp* jump : outer) nests.Items[nests.Count - 1].Jumps->AddItem(jump);
