@@ -203,5 +203,31 @@ TEST_F(ProgramStructure, ASwitchEvaluatesItsSubjectOnce) {
         });
 }
 
+// Case tests that are no strict comparison of one subject are the cases of a
+// switch on true: each runs as the bytes test it.
+TEST_F(ProgramStructure, LooseCaseTestsAreASwitchOnTrue) {
+  Check(*this,
+        {
+            {"EqualsTests",
+             [](ScriptAsm& a) {
+               a.Var("x").Str("a").Op(kActEquals2).If("C1");
+               a.Var("x").Str("b").Op(kActEquals2).If("C2");
+               a.Jump("D");
+               a.Label("C1");
+               Tr(a, "one");
+               a.Jump("E");
+               a.Label("C2");
+               Tr(a, "two");
+               a.Jump("E");
+               a.Label("D");
+               Tr(a, "def");
+               a.Label("E");
+             },
+             {"    switch (true) {", "        case x == \"a\" : ", "            trace (\"one\");", "            break;",
+              "        case x == \"b\" : ", "            trace (\"two\");", "            break;", "        default : ",
+              "            trace (\"def\");", "", "    }"}},
+        });
+}
+
 }  // namespace
 }  // namespace quintra::test

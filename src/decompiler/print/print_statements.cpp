@@ -1,5 +1,6 @@
 // Statements and control structures in print.
 #include <algorithm>
+#include <vector>
 
 #include "actions/action_names.h"
 #include "decompiler/expr/exp_queries.h"
@@ -365,10 +366,63 @@ void AsPrinter::WriteSwitchValue(const Exp* node) {
   WriteExp(value);
 }
 
+namespace {
+
+bool IsStrictTest(const Exp* test) { return CodeOf(test) == kActStrictEquals && test->SubCount() == 2; }
+
+// What the If that closes a later case's test block tests; nil when none.
+const Exp* LaterCaseTest(const Exp* block) {
+  for (int32_t k = block->SubCount(); k >= 1; --k) {
+    const Exp* s = block->Sub(k);
+    if (s->Mark == kMarkDuplicate) continue;
+    return CodeOf(s) == kActIf && s->Kind == kExpCase && s->SubCount() >= 1 ? s->Sub(1) : nullptr;
+  }
+  return nullptr;
+}
+
+bool GivesBoolean(const Exp* test) {
+  switch (CodeOf(test)) {
+    case kActEquals2:
+    case kActStrictEquals:
+    case kActLess2:
+    case kActGreater:
+    case kActNot:
+    case kActStringEquals:
+    case kActStringLess:
+    case kActStringGreater:
+    case kActInstanceOf: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool AsPrinter::TestsOneSubject(const Exp* node) const {
+  const Exp* first = node->Sub(1);
+  std::vector<const Exp*> tests{first};
+  for (int32_t n = 3; n < node->SubCount(); n += 2) {
+    if (node->Sub(n)->Kind == kExpDefaultCase) continue;
+    const Exp* test = LaterCaseTest(node->Sub(n));
+    if (!test) return true;
+    tests.push_back(test);
+  }
+  bool strict = true;
+  bool boolean = true;
+  for (const Exp* test : tests) {
+    strict = strict && IsStrictTest(test) && IsStrictTest(first) && Exp::SameValue(test->Sub(2), first->Sub(2));
+    boolean = boolean && GivesBoolean(test);
+  }
+  return strict || !boolean;
+}
+
 void AsPrinter::WriteSwitch(const Exp* node) {
+  const bool oneSubject = TestsOneSubject(node);
   Add("switch ", KeywordColor);
   Add("(", TextColor);
-  WriteSwitchValue(node->Sub(1));
+  if (oneSubject)
+    WriteSwitchValue(node->Sub(1));
+  else
+    Add("true", KeywordColor);
   Add(") {", TextColor);
   LineEnd();
   SetLevel(level_ + 1);
@@ -382,10 +436,19 @@ void AsPrinter::WriteSwitch(const Exp* node) {
       LineEnd();
     } else if (n < count) {
       Add("case ", KeywordColor);
-      if (n == 1)
+      if (n == 1 && oneSubject) {
         WriteCaseValue(node->Sub(1));
-      else
+      } else if (n == 1) {
+        WriteExp(node->Sub(1));
+      } else {
+        struct Whole {
+          bool& flag;
+          bool saved;
+          ~Whole() { flag = saved; }
+        } whole{wholeCaseTests_, wholeCaseTests_};
+        wholeCaseTests_ = !oneSubject;
         WriteExp(node->Sub(n));
+      }
       Add(" : ", TextColor);
       LineEnd();
     } else {
@@ -544,7 +607,12 @@ void AsPrinter::WriteIf(const Exp* node) {
       return;
     }
     case kExpSwitch: WriteSwitch(node); return;
-    case kExpCase: WriteCaseValue(node->Sub(1)); return;
+    case kExpCase:
+      if (wholeCaseTests_)
+        WriteExp(node->Sub(1));
+      else
+        WriteCaseValue(node->Sub(1));
+      return;
     default: WritePlainIf(node); return;
   }
 }

@@ -88,6 +88,9 @@ class AsPrinter {
   void WriteSwitch(const Exp* node);
   void WriteSwitchValue(const Exp* node);
   void WriteCaseValue(const Exp* node);
+  // Whether a switch's case tests compare one subject strictly; else it
+  // prints as a switch on true whose cases are the tests.
+  bool TestsOneSubject(const Exp* node) const;
 
   // ---- expressions ----
   void WritePushValue(const Exp* node);
@@ -163,6 +166,8 @@ class AsPrinter {
   // Whether the root block has written nothing yet but function statements.
   bool rootLeading_ = true;
   int32_t functionDepth_ = 0;  // function bodies now being written
+  // While a case test of a switch on true is printed: the case is its whole test.
+  bool wholeCaseTests_ = false;
   // Statements of the root written and taken out of it (StatementWriter).
   int32_t letGo_ = 0;
 
