@@ -229,5 +229,31 @@ TEST_F(ProgramStructure, LooseCaseTestsAreASwitchOnTrue) {
         });
 }
 
+// A for..in loop whose variable is a member or a computed name keeps its loop.
+TEST_F(ProgramStructure, AForInSetsAnyName) {
+  Check(*this,
+        {
+            {"Member",
+             [](ScriptAsm& a) {
+               a.Var("o").Op(kActEnumerate2);
+               a.Label("H").StoreRegister(0).Push({{2}}).Op(kActEquals2).If("L");
+               a.Var("q").Str("cur").Register(0).Op(kActSetMember);
+               a.Var("q").Str("cur").Op(kActGetMember).Op(kActTrace).Jump("H");
+               a.Label("L");
+             },
+             {"    for (q.cur in o) {", "        trace (q.cur);", "    }"}},
+            {"ComputedName",
+             [](ScriptAsm& a) {
+               a.Var("o").Op(kActEnumerate2);
+               a.Label("H").StoreRegister(0).Push({{2}}).Op(kActEquals2).If("L");
+               a.Str("k").Var("n").Op(kActAdd2).Register(0).Op(kActSetVariable);
+               Tr(a, "x");
+               a.Jump("H");
+               a.Label("L");
+             },
+             {"    for (eval (\"k\" + n) in o) {", "        trace (\"x\");", "    }"}},
+        });
+}
+
 }  // namespace
 }  // namespace quintra::test

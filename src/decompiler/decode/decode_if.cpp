@@ -64,6 +64,8 @@ struct Decoder::IfParse {
   bool cleanup = false;
   bool closingJump = false;
   int32_t head = -1;
+  // Where a for-in loop's variable is set.
+  int32_t setAt = 0;
   int32_t headCount = 0;
   int32_t breakIndex = -1;
   // A switch's case tests lead to bodies before this index; a default that
@@ -149,25 +151,67 @@ void Decoder::DecodeIf(Cursor& cur) {
   BuildIf(cur, p);
 }
 
+int32_t Decoder::ForInVariableSet(const IfParse& p) const {
+  const int32_t i = p.i;
+  const Act* push = ActAt(i + 1);
+  const int32_t nameType = PushType(push, 1);
+  if (IsPushOf(push, 2) && (nameType == kPushString || nameType == kPushConstant8 || nameType == kPushConstant16) &&
+      PushType(push, 2) == kPushRegister && (Is(i + 2, kActSetVariable) || Is(i + 2, kActDefineLocal)))
+    return i + 2;
+  // A member or a computed name: what gives the name, then the register the
+  // enumeration's value went to.
+  if (!Is(i - 3, kActStoreRegister)) return 0;
+  const uint8_t r = static_cast<const StoreRegisterAct*>(ActAt(i - 3))->Register;
+  for (int32_t k = i + 1; k <= p.last && k < p.t; ++k) {
+    switch (ActAt(k)->ActionID) {
+      case kActPush:
+      case kActGetVariable:
+      case kActGetMember:
+      case kActAdd:
+      case kActAdd2:
+      case kActStringAdd:
+      case kActSubtract:
+      case kActMultiply:
+      case kActDivide:
+      case kActModulo:
+      case kActToString:
+      case kActToNumber:
+      case kActToInteger: continue;
+      case kActSetVariable:
+      case kActSetMember: {
+        const Act* value = ActAt(k - 1);
+        if (k - 1 <= i || value->ActionID != kActPush) return 0;
+        const auto* push2 = static_cast<const PushAct*>(value);
+        const int32_t n = push2->ValueCount();
+        if (n < 1 || PushType(value, n) != kPushRegister ||
+            static_cast<const PushDataRegister*>(push2->GetValue(n))->Register != r)
+          return 0;
+        return k;
+      }
+      default: return 0;
+    }
+  }
+  return 0;
+}
+
 void Decoder::TestForIn(const Cursor&, IfParse& p) {
   const int32_t i = p.i;
   const int32_t last = p.last;
   int32_t& t = p.t;
   if ((ISEnumerateEqualsNull(p.cond) || ISEnumerateValEqualsNull(p.cond)) && i + 2 <= last) {
-    const Act* push = ActAt(i + 1);
-    const int32_t nameType = PushType(push, 1);
-    if (IsPushOf(push, 2) && (nameType == kPushString || nameType == kPushConstant8 || nameType == kPushConstant16) &&
-        PushType(push, 2) == kPushRegister && (Is(i + 2, kActSetVariable) || Is(i + 2, kActDefineLocal))) {
-      if (t - 1 <= last && i + 2 < t - 4 && IsEnumerationCleanup(t - 4)) {
+    const int32_t set = ForInVariableSet(p);
+    if (set != 0) {
+      p.setAt = set;
+      if (t - 1 <= last && set < t - 4 && IsEnumerationCleanup(t - 4)) {
         p.cleanup = true;
         t -= 4;
       }
-      if (t - 1 <= last && i + 2 < t - 1 && Is(t - 1, kActJump) && TargetIndex(ActAt(t - 1)) < i) {
+      if (t - 1 <= last && set < t - 1 && Is(t - 1, kActJump) && TargetIndex(ActAt(t - 1)) < i) {
         p.head = TargetIndex(ActAt(t - 1));
         p.closingJump = true;
         t -= 1;
       }
-      p.node->Kind = Is(i + 2, kActSetVariable) ? kExpForIn : kExpForInLocal;
+      p.node->Kind = Is(set, kActDefineLocal) ? kExpForInLocal : kExpForIn;
     }
   }
 }
@@ -454,10 +498,11 @@ void Decoder::BuildForIn(Cursor& cur, IfParse& p) {
   Exp* n = p.node.get();
   Long4List& nests = *cur.C.Nests;
   const bool wasDeep = deep_;
+  const int32_t set = p.setAt;
   Exp* v = NewBlock(n);
-  DecodeSub(cur, i + 1, i + 2, v, cur.C);
+  DecodeSub(cur, i + 1, set, v, cur.C);
   for (int32_t k = v->SubCount(); k >= 1; --k) {
-    if (v->Sub(k)->Act == ActAt(i + 2)) {
+    if (v->Sub(k)->Act == ActAt(set)) {
       v->Sub(k)->Kind = kExpForInVariable;
       break;
     }
@@ -466,12 +511,12 @@ void Decoder::BuildForIn(Cursor& cur, IfParse& p) {
   std::unique_ptr<ValueStack> own;
   ValueStack* s = IfBodyStack(p.stack, own);
   if (!p.cleanup)
-    BeginNest(nests, i + 3, t - 1, head, -1, n);
+    BeginNest(nests, set + 1, t - 1, head, -1, n);
   else if (p.closingJump)
-    BeginNest(nests, i + 3, t, head, t + 1, nullptr);
+    BeginNest(nests, set + 1, t, head, t + 1, nullptr);
   else
-    BeginNest(nests, i + 3, t - 1, -1, t, nullptr);
-  DecodeSub(cur, i + 3, t - 1, b, With(cur.C, s));
+    BeginNest(nests, set + 1, t - 1, -1, t, nullptr);
+  DecodeSub(cur, set + 1, t - 1, b, With(cur.C, s));
   ClassifyNestJumps(nests);
   EndNest(nests);
   if (!wasDeep && !own->SameAsBelow()) Warning("FORIN block:Stack changed");

@@ -233,6 +233,8 @@ class Decoder : public ExpFreeObserver {
   void DecodeIf(Cursor& cur);
   // What DecodeIf learns about one If, shared by its tests and builders (decode_if.cpp).
   struct IfParse;
+  // Where the loop variable of a for-in loop tested by the If is set; 0 for none.
+  int32_t ForInVariableSet(const IfParse& p) const;
   void TestForIn(const Cursor& cur, IfParse& p);
   void TestAndOr(const Cursor& cur, IfParse& p);
   void TestConditional(const Cursor& cur, IfParse& p);

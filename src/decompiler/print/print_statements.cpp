@@ -202,6 +202,13 @@ void AsPrinter::WriteSetMember(const Exp* node) {
         Add(")", ValueColor);
       }
       return;
+    case kExpForInVariable:
+      if (hasObject) {
+        WriteMemberTarget(node);
+        Add(" ", TextColor);
+      }
+      WriteExp(value);
+      return;
     case kExpMemberOld:
       if (inc) {
         WriteMemberTarget(node);
