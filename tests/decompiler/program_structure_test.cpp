@@ -255,5 +255,28 @@ TEST_F(ProgramStructure, AForInSetsAnyName) {
         });
 }
 
+// An else-if chain is flat however long: its links are no nesting, and the
+// branches of its last links still nest what they hold.
+TEST_F(ProgramStructure, AnElseIfChainLongerThanTheNestingLimitStaysFlat) {
+  constexpr int kBranches = 700;
+  ScriptAsm a;
+  for (int i = 0; i < kBranches; ++i) {
+    const std::string next = "N" + std::to_string(i);
+    a.Var("x").Int(i).Op(kActEquals2).Op(kActNot).If(next);
+    if (i == kBranches - 1) a.Var("y").Op(kActNot).If("Y").Int(i).Op(kActTrace).Label("Y");
+    a.Int(i).Op(kActTrace).Jump("End").Label(next);
+  }
+  Tr(a, "none");
+  a.Label("End");
+  const Text lines = Print(a);
+  ASSERT_EQ(lines.size(), 2u * kBranches + 6);
+  EXPECT_EQ(lines[0], "    if (x == 0) {");
+  EXPECT_EQ(lines[2 * kBranches - 2], "    } else if (x == " + std::to_string(kBranches - 1) + ") {");
+  EXPECT_EQ(lines[2 * kBranches - 1], "        if (y) {");
+  EXPECT_EQ(lines[2 * kBranches + 3], "    } else {");
+  EXPECT_EQ(lines[2 * kBranches + 4], "        trace (\"none\");");
+  EXPECT_EQ(lines[2 * kBranches + 5], "     }");
+}
+
 }  // namespace
 }  // namespace quintra::test

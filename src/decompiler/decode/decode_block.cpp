@@ -365,7 +365,7 @@ void Decoder::DecodeBlock(int32_t first, int32_t last, Exp* statements, const Co
   if (first < 1) first = 1;
   if (last > n_) last = n_;
   Cursor cur{first, last, first, nullptr, statements, c};
-  for (int32_t i = first; i <= last; ++i) {
+  for (int32_t i = first; i <= cur.Last; ++i) {
     cur.I = i;
     cur.A = script_.GetAct(i);
     if (trialDepth_ > 0) ++trialWork_;
@@ -380,7 +380,14 @@ void Decoder::DecodeBlock(int32_t first, int32_t last, Exp* statements, const Co
     }
     // Handlers may consume actions after theirs, never give any back.
     i = std::max(i, cur.I);
-    if (statements == root_ && depth_ == 1) DropDeadDuplicates(cur);
+    if (cur.Statements == root_ && depth_ == 1) DropDeadDuplicates(cur);
+    while (i >= cur.Last && !cur.Resumes.empty()) {
+      const Resume back = cur.Resumes.back();
+      cur.Resumes.pop_back();
+      cur.Statements = back.Statements;
+      cur.Last = back.Last;
+      i = std::max(i, back.I);
+    }
   }
 }
 

@@ -439,6 +439,17 @@ void Decoder::BuildIfElse(Cursor& cur, IfParse& p) {
   const bool wasDeep = deep_;
   DecodeSub(cur, p.i + 1, p.t - 2, NewBlock(p.node.get()), cur.C);
   Exp* b2 = NewBlock(p.node.get());
+  if (deep_ && depth_ >= kChainDepth && p.t <= cur.Last) {
+    // The else part is decoded next in this block, on its stack: deep
+    // blocks share it anyway.
+    const int32_t after = std::min(p.jb - 1, cur.Last);
+    EmitStatement(cur, p.node.release());
+    cur.Resumes.push_back(Resume{cur.Statements, cur.Last, after});
+    cur.Statements = b2;
+    cur.Last = after;
+    cur.I = p.t - 1;
+    return;
+  }
   std::unique_ptr<ValueStack> own;
   DecodeSub(cur, p.t, p.jb - 1, b2, With(cur.C, IfBodyStack(p.stack, own)));
   if (!wasDeep && !own->SameAsBelow()) Warning("IFELSE block:Stack changed");

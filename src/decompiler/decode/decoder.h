@@ -42,6 +42,10 @@ constexpr int32_t kDeepDepth = 10;
 // no switch, chain hundreds of them; a level takes well under 10 KB of stack
 // even in a sanitizer build.
 constexpr int32_t kMaxDepth = 300;
+// From this nesting on, the else part of an if/else goes on in the block of
+// its if instead of one of its own, so that an else-if chain of any length
+// leaves room for what its branches nest.
+constexpr int32_t kChainDepth = kMaxDepth - 40;
 
 // Copies of trees share one allowance per decode, and no single copy passes a
 // fixed size, so that duplicating a value again and again cannot make the tree
@@ -156,6 +160,13 @@ class Decoder : public ExpFreeObserver {
   void TrackJumpCopies(Exp* copy, const Exp* original);
 
  private:
+  // An else part decoded in the block of its if: where the block goes on
+  // after it.
+  struct Resume {
+    Exp* Statements;
+    int32_t Last;
+    int32_t I;
+  };
   struct Cursor {
     int32_t First;
     int32_t Last;
@@ -163,6 +174,7 @@ class Decoder : public ExpFreeObserver {
     Act* A;
     Exp* Statements;
     Containers C;
+    std::vector<Resume> Resumes = {};
   };
 
   // Script access.
