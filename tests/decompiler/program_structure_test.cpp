@@ -278,5 +278,37 @@ TEST_F(ProgramStructure, AnElseIfChainLongerThanTheNestingLimitStaysFlat) {
   EXPECT_EQ(lines[2 * kBranches + 5], "     }");
 }
 
+// A loop tested at its bottom by an If that leaves it and a Jump back to its
+// head, with a continue or a do-while sharing that head before the If: the
+// Jump closes the loop and the If is its break.
+TEST_F(ProgramStructure, ALoopLeftByAnIfAtItsBottom) {
+  Check(*this,
+        {
+            {"ContinueInALoopClosedByIfAndJump",
+             [](ScriptAsm& a) {
+               a.Label("H").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               a.Var("i").Int(2).Op(kActEquals2).Op(kActNot).If("K").Jump("H");
+               a.Label("K").Var("i").Op(kActTrace);
+               a.Var("i").Int(5).Op(kActLess2).Op(kActNot).If("L").Jump("H");
+               a.Label("L");
+               Tr(a, "done");
+             },
+             {"    while (true) {", "        i++;", "        if (i == 2) {", "            continue;", "        }",
+              "        trace (i);", "        if (i >= 5) {", "            break;", "        }", "    }",
+              "    trace (\"done\");"}},
+            {"DoWhileSharingItsHead",
+             [](ScriptAsm& a) {
+               a.Label("H").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               a.Var("i").Int(3).Op(kActLess2).If("H");
+               a.Var("i").Int(9).Op(kActLess2).Op(kActNot).If("L");
+               a.Str("j").Var("j").Op(kActIncrement).Op(kActSetVariable).Jump("H");
+               a.Label("L");
+               Tr(a, "done");
+             },
+             {"    while (true) {", "        do {", "            i++;", "        } while  (i < 3);", "        if (i >= 9) {",
+              "            break;", "        }", "        j++;", "    }", "    trace (\"done\");"}},
+        });
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -427,6 +427,15 @@ void Decoder::BuildDoEnd(Cursor& cur, IfParse& p) {
 
 void Decoder::BuildIfThen(Cursor& cur, IfParse& p) {
   const bool wasDeep = deep_;
+  const Long4List& nests = *cur.C.Nests;
+  if (p.t - 1 > cur.Last && nests.Count > 0 && nests.Items[nests.Count - 1].LoopKind != kExpNoKind &&
+      p.t == nests.Items[nests.Count - 1].BreakTarget) {
+    // Its target is past the loop's closing action: it leaves the loop.
+    p.node->Aux = kExpBreakWhenHolds;
+    NewBlock(p.node.get());
+    EmitStatement(cur, p.node.release());
+    return;
+  }
   Exp* b = NewBlock(p.node.get());
   std::unique_ptr<ValueStack> own;
   DecodeSub(cur, p.i + 1, p.t - 1, b, With(cur.C, IfBodyStack(p.stack, own)));

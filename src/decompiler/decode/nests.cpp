@@ -110,10 +110,13 @@ bool Decoder::IsForInTest(const Cursor& cur) const {
 void Decoder::FindJumpLoops() {
   // The last Jump back to a head closes the loop there; the others are its
   // continues.
+  std::vector<int32_t> firstJumpBack(static_cast<size_t>(n_) + 1, 0);
   for (int32_t k = 1; k <= n_; ++k) {
     if (!Is(k, kActJump)) continue;
     const int32_t t = targets_[static_cast<size_t>(k)];
-    if (t >= 1 && t < k) HeadAt(t)->JumpLoopEnd = k;
+    if (t < 1 || t >= k) continue;
+    HeadAt(t)->JumpLoopEnd = k;
+    if (firstJumpBack[static_cast<size_t>(t)] == 0) firstJumpBack[static_cast<size_t>(t)] = k;
   }
   // The If of a while, for or for-in loop stands between the head and the
   // closing Jump and leaves the loop just past that Jump, or past the
@@ -125,6 +128,13 @@ void Decoder::FindJumpLoops() {
     for (const int32_t j : {t - 1, t - 5}) {
       if (j <= k || !Is(j, kActJump) || targets_[static_cast<size_t>(j)] > k) continue;
       if (j == t - 5 && !IsEnumerationCleanup(j + 1)) continue;
+      // An If that a branch back to the head comes before (a continue, the
+      // end of a do-while sharing the head) tests the loop at its bottom:
+      // the Jump closes the loop, the If leaves it.
+      const int32_t h = targets_[static_cast<size_t>(j)];
+      const int32_t back = firstJumpBack[static_cast<size_t>(h)];
+      const IfsBack ifs = LoopsByTarget(h);
+      if ((back != 0 && back < k) || (!ifs.empty() && *ifs.First < k)) continue;
       closedByIf[static_cast<size_t>(j)] = true;
     }
   }

@@ -27,6 +27,7 @@ enum ExpKind : int32_t {
   kExpDoHead = 700,          // If: head of a do-while loop
   kExpDoEnd = 710,           // If: end of a do-while loop
   kExpIf = 720,              // If: if without else
+  kExpBreakWhenHolds = 721,  // Aux of 720: the If leaves its loop when its test holds
   kExpIfElse = 730,          // If: if with else
   kExpWhile = 740,           // If: while loop
   kExpTestHolds = 741,       // Aux of 740: the loop runs while its If's test holds (tested at the bottom)

@@ -498,6 +498,21 @@ void AsPrinter::WriteIf(const Exp* node) {
       return;
     case kExpIf:
     case kExpIfElse: {
+      if (node->Kind == kExpIf && node->Aux == kExpBreakWhenHolds) {
+        Add("if", KeywordColor);
+        Add(" (", TextColor);
+        WriteExp(node->Sub(1));
+        Add(") {", TextColor);
+        LineEnd();
+        SetLevel(level_ + 1);
+        Add("break", KeywordColor);
+        Add(";", TextColor);
+        LineEnd();
+        SetLevel(level_ - 1);
+        Add("}", TextColor);
+        LineEnd();
+        return;
+      }
       // The If jumps past the part that follows it when its test holds: that
       // part comes first, under the negated test, whatever the test is.
       Add("if", KeywordColor);
