@@ -38,9 +38,9 @@ namespace decode {
 // on the stack they were entered with.
 constexpr int32_t kDeepDepth = 10;
 // Beyond this nesting, blocks, structures and trial decodes are decoded flat.
-// Each branch of an else-if chain is a level, and Flash 5 scripts, which have
-// no switch, chain hundreds of them; a level takes well under 10 KB of stack
-// even in a sanitizer build.
+// Each branch of an else-if chain is a level up to kChainDepth, and Flash 5
+// scripts, which have no switch, chain hundreds of them; a level takes well
+// under 10 KB of stack even in a sanitizer build.
 constexpr int32_t kMaxDepth = 300;
 // From this nesting on, the else part of an if/else goes on in the block of
 // its if instead of one of its own, so that an else-if chain of any length
