@@ -200,6 +200,23 @@ TEST_F(ProgramStructure, ASwitchEvaluatesItsSubjectOnce) {
              {"    switch (f(1)) {", "        case 1 : ", "            trace (\"one\");", "            break;",
               "        case 2 : ", "            trace (\"two\");", "            break;", "        default : ",
               "            trace (\"def\");", "", "    }"}},
+            // What a part does to the subject's variable is no use of the subject.
+            {"SubjectVariableSetInAPart",
+             [](ScriptAsm& a) {
+               a.Var("x");
+               a.Op(kActPushDuplicate).Int(1).Op(kActStrictEquals).If("C1");
+               a.Op(kActPushDuplicate).Int(2).Op(kActStrictEquals).If("C2");
+               a.Jump("D");
+               a.Label("C1").Op(kActPop).Str("x").Int(0).Op(kActSetVariable);
+               a.Jump("E");
+               a.Label("C2").Op(kActPop);
+               Tr(a, "two");
+               a.Jump("E");
+               a.Label("D").Op(kActPop);
+               a.Label("E");
+             },
+             {"    switch (x) {", "        case 1 : ", "            x = 0;", "            break;", "        case 2 : ",
+              "            trace (\"two\");", "            break;", "        default : ", "", "    }"}},
         });
 }
 
@@ -307,6 +324,17 @@ TEST_F(ProgramStructure, ALoopLeftByAnIfAtItsBottom) {
              },
              {"    while (true) {", "        do {", "            i++;", "        } while  (i < 3);", "        if (i >= 9) {",
               "            break;", "        }", "        j++;", "    }", "    trace (\"done\");"}},
+            {"StatementsBeforeTheIf",
+             [](ScriptAsm& a) {
+               a.Label("H").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               a.Var("c").Op(kActNot).If("K");
+               Tr(a, "c");
+               a.Label("K").Var("i").Int(5).Op(kActLess2).Op(kActNot).If("L").Jump("H");
+               a.Label("L");
+               Tr(a, "done");
+             },
+             {"    while (true) {", "        i++;", "        if (c) {", "            trace (\"c\");", "        }",
+              "        if (i >= 5) {", "            break;", "        }", "    }", "    trace (\"done\");"}},
         });
 }
 

@@ -67,6 +67,9 @@ struct Decoder::IfParse {
   // Where a for-in loop's variable is set.
   int32_t setAt = 0;
   int32_t headCount = 0;
+  // The head statements are no expressions: the If leaves a loop that its
+  // Jump closes.
+  bool bottomExit = false;
   int32_t breakIndex = -1;
   // A switch's case tests lead to bodies before this index; a default that
   // stands between cases (at jb) makes it the switch's end.
@@ -302,6 +305,7 @@ void Decoder::TestLoopOrBranch(const Cursor& cur, IfParse& p) {
       } else if (const int32_t k = FindStatementStartingAt(cur.Statements, jb); k > 0) {
         node->Kind = kExpWhile;
         p.headCount = cur.Statements->SubCount() - k + 1;
+        p.bottomExit = !ReadAsExpressions(cur.Statements, k);
       }
     }
   }
@@ -379,7 +383,7 @@ void Decoder::BuildIf(Cursor& cur, IfParse& p) {
     case kExpDoEnd: return BuildDoEnd(cur, p);
     case kExpIf: return BuildIfThen(cur, p);
     case kExpIfElse: return BuildIfElse(cur, p);
-    case kExpWhile: return BuildWhile(cur, p);
+    case kExpWhile: return p.bottomExit ? BuildBottomExitLoop(cur, p) : BuildWhile(cur, p);
     case kExpForIn:
     case kExpForInLocal: return BuildForIn(cur, p);
     case kExpConditional: return BuildConditional(cur, p);
@@ -511,6 +515,33 @@ void Decoder::BuildWhile(Cursor& cur, IfParse& p) {
   EmitStatement(cur, p.node.release());
 }
 
+// H: statements; test; If L; rest; Jump H; L: a loop that its Jump closes
+// and its If leaves, run from its head.
+void Decoder::BuildBottomExitLoop(Cursor& cur, IfParse& p) {
+  ExpPtr loop(Exp::New(ActAt(p.t - 1), kExpJumpLoop));
+  Exp* body = NewBlock(loop.get());
+  {
+    ExpPtr reversed(Exp::New());
+    MoveTail(cur.Statements, p.headCount, reversed.get());
+    MoveTail(reversed.get(), p.headCount, body);
+  }
+  p.node->Kind = kExpIf;
+  p.node->Aux = kExpBreakWhenHolds;
+  NewBlock(p.node.get());
+  body->AddObj(p.node.release());
+  Long4List& nests = *cur.C.Nests;
+  const bool wasDeep = deep_;
+  std::unique_ptr<ValueStack> own;
+  ValueStack* s = IfBodyStack(p.stack, own);
+  BeginNest(nests, p.i, p.t - 1, p.jb, p.t, loop.get());
+  DecodeSub(cur, p.i + 1, p.t - 2, body, With(cur.C, s));
+  ClassifyNestJumps(nests);
+  EndNest(nests);
+  if (!wasDeep && !own->SameAsBelow()) Warning("WHILE block:Stack changed");
+  cur.I = std::min(p.t - 1, p.last);
+  EmitStatement(cur, loop.release());
+}
+
 void Decoder::BuildForIn(Cursor& cur, IfParse& p) {
   const int32_t i = p.i;
   const int32_t t = p.t;
@@ -626,13 +657,19 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
       ClearJumps(r);
       return block;
     };
+    // The kept subject is on the stack for the tests only: the parts start
+    // by dropping it.
+    ExpPtr subject;
+    if (kept) subject.reset(p.stack.Pop());
     int32_t from = i + 1;
     for (size_t j = 0; j < parts.size(); ++j) {
       const int32_t start = parts[j].Second;
       const int32_t next = j + 1 < parts.size() ? parts[j + 1].Second : end;
       if (parts[j].First > 0) {
         setContinue(start);
+        if (kept) p.stack.Push(subject.release());
         part(from, parts[j].First);
+        if (kept) subject.reset(p.stack.Pop());
         from = parts[j].First + 1;
       } else if (parts[j].First < 0 && j + 1 < parts.size()) {
         // A default that other cases follow: an empty test of its own kind.
@@ -641,7 +678,6 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
       setContinue(start);
       part(start + (kept ? 1 : 0), next - 1);
     }
-    if (kept) ExpPtr dropped(p.stack.Pop());
   }
   if (nests.Count > 0 && nests.Items[nests.Count - 1].Jumps)
     for (Exp* jump : outer) nests.Items[nests.Count - 1].Jumps->AddItem(jump);

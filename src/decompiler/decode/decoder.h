@@ -134,6 +134,10 @@ struct Containers {
 // new object, so that printing the value a second time is another program.
 bool HasEffects(uint16_t code);
 
+// Whether the statements of `list` from `from` on read as expressions: the
+// increments of a for loop, or what runs before a loop's test.
+bool ReadAsExpressions(const Exp* list, int32_t from = 1);
+
 // Nest operations on the list in use (the records own their jump lists).
 void BeginNest(Long4List& nests, int32_t start, int32_t end, int32_t continueTarget, int32_t breakTarget,
                Exp* loopNode);
@@ -258,6 +262,7 @@ class Decoder : public ExpFreeObserver {
   void BuildIfThen(Cursor& cur, IfParse& p);
   void BuildIfElse(Cursor& cur, IfParse& p);
   void BuildWhile(Cursor& cur, IfParse& p);
+  void BuildBottomExitLoop(Cursor& cur, IfParse& p);
   void BuildForIn(Cursor& cur, IfParse& p);
   void BuildConditional(Cursor& cur, IfParse& p);
   void BuildAndOr(Cursor& cur, IfParse& p);

@@ -194,18 +194,17 @@ bool Decoder::CheckLoopStart(Cursor& cur) {
   return true;
 }
 
-namespace {
-
-// Statements that read as the increments of a for loop.
-bool AreIncrements(const Exp* steps) {
-  for (int32_t k = 1; k <= steps->SubCount(); ++k) {
-    const Exp* s = steps->Sub(k);
+bool ReadAsExpressions(const Exp* list, int32_t from) {
+  for (int32_t k = from; k <= list->SubCount(); ++k) {
+    const Exp* s = list->Sub(k);
     if (s->Mark == kMarkDuplicate) continue;
     const uint16_t code = s->Code();
     if ((code != kActSetVariable && code != kActSetMember && code != kActPop) || s->Kind != kExpNoKind) return false;
   }
   return true;
 }
+
+namespace {
 
 // Marks the loops at a head that end at or after `end` as open while it lives.
 class OpenedUpToEnd {
@@ -255,7 +254,7 @@ void Decoder::DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t ent
       DecodeSub(cur, entry, end - 1, body, c);
       ExpPtr steps(Exp::New());
       DecodeSub(cur, head, entry - 1, steps.get(), c);
-      if (AreIncrements(steps.get())) {
+      if (ReadAsExpressions(steps.get())) {
         while (steps->SubCount() > 0) node->AddObj(steps->TakeObj(steps->SubCount()));
       } else {
         if (nests.Count >= mine) nests.Items[mine - 1].ContinueTarget = -1;
@@ -286,7 +285,7 @@ bool Decoder::DecodeBottomTestedLoop(Cursor& cur, int32_t head, int32_t entry) {
     ValueStack trial(budget_, cur.C.Stack);
     ExpPtr steps(Exp::New());
     TrialDecode(cur, entry, end - 1, steps.get(), trial, targets.get());
-    if (trial.Depth() != cur.C.Stack->Depth() + 1 || !AreIncrements(steps.get())) return false;
+    if (trial.Depth() != cur.C.Stack->Depth() + 1 || !ReadAsExpressions(steps.get())) return false;
   }
   ExpPtr node(Exp::New(ActAt(end), kExpWhile));
   node->Aux = kExpTestHolds;
