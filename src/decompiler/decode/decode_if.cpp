@@ -257,7 +257,9 @@ void Decoder::TestConditional(const Cursor& cur, IfParse& p) {
   const int32_t t = p.t;
   const int32_t jb = p.jb;
   ValueStack& stack = p.stack;
-  if (jb != 0 && t <= jb && TrialAllowed()) {
+  // A part that starts by dropping a value (the kept subject of a switch)
+  // gives no value of a conditional: no trial is made.
+  if (jb != 0 && t <= jb && !Is(t, kActPop) && TrialAllowed()) {
     p.tempTargets = MakeObj<PtrList>(nullptr);
     const int32_t depth = stack.Depth();
     auto branch = [&](int32_t first, int32_t end, ExpPtr& block) {

@@ -272,7 +272,7 @@ void Decoder::DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t ent
 // loop does. What the entry skips to besides the test runs before each test.
 bool Decoder::DecodeBottomTestedLoop(Cursor& cur, int32_t head, int32_t entry) {
   const IfsBack ends = LoopsByTarget(head);
-  if (ends.empty() || entry <= head || OpenedUpTo(head) != 0 || JumpLoopEnd(head) != 0) return false;
+  if (ends.empty() || entry <= head || OpenedUpTo(head) != 0 || JumpLoopEnd(head) >= entry) return false;
   const int32_t end = *(ends.Last - 1);
   if (end > cur.Last || entry >= end) return false;
   for (const int32_t* it = ends.First; it != ends.Last - 1; ++it)

@@ -167,6 +167,70 @@ inline const std::vector<Construct>& Constructs() {
        },
        {"If:785"},
        {"If:786"}},
+      {"SwitchDefaultBetween",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.GetVar("s").Store(0).I(1).Op(kActStrictEquals).If("A" + u);
+         a.Reg(0).I(2).Op(kActStrictEquals).If("B" + u).Jump("D" + u);
+         a.Label("A" + u);
+         body(a);
+         a.Jump("E" + u).Label("D" + u).SetVar("d", 3).Jump("E" + u);
+         a.Label("B" + u).SetVar("b", 2).Label("E" + u);
+       },
+       {"If:785"},
+       {"Jump:801", "Jump:801", "If:786"}},
+      {"SwitchOneCase",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.GetVar("s").Store(0).I(1).Op(kActStrictEquals).If("A" + u).Jump("D" + u);
+         a.Label("A" + u);
+         body(a);
+         a.Jump("E" + u).Label("D" + u).SetVar("d", 3).Label("E" + u);
+       },
+       {"If:785"},
+       {"Jump:801"}},
+      {"SwitchKeptSubject",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.GetVar("s").Op(kActPushDuplicate).I(1).Op(kActStrictEquals).If("A" + u);
+         a.Op(kActPushDuplicate).I(2).Op(kActStrictEquals).If("B" + u).Jump("D" + u);
+         a.Label("A" + u).Op(kActPop);
+         body(a);
+         a.Jump("E" + u).Label("B" + u).Op(kActPop).SetVar("b", 2).Jump("E" + u);
+         a.Label("D" + u).Op(kActPop).SetVar("d", 3).Label("E" + u);
+       },
+       {"If:785"},
+       {"Jump:801", "If:786", "Jump:801"}},
+      {"WhileTestedAtTheBottom",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.Jump("T" + u).Label("B" + u);
+         body(a);
+         a.SetVar("w", 1).Label("T" + u).GetVar("c").If("B" + u);
+       },
+       {"If:740"},
+       {}},
+      {"LeftAtTheBottom",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.Label("H" + u).GetVar("e").Op(kActTrace);
+         body(a);
+         a.GetVar("c").Op(kActNot).If("L" + u).Jump("H" + u).Label("L" + u);
+       },
+       {"Jump:820"},
+       {"If:720"}},
+      {"LeftAtTheBottomContinue",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.Label("H" + u).GetVar("d").Op(kActNot).If("K" + u).Jump("H" + u).Label("K" + u);
+         body(a);
+         a.GetVar("c").Op(kActNot).If("L" + u).Jump("H" + u).Label("L" + u);
+       },
+       {"Jump:820", "If:720", "Jump:802"},
+       {"If:720"}},
+      {"ForInMember",
+       [](Asm& a, const Body& body, const std::string& u) {
+         a.GetVar("o").Op(kActEnumerate2).Label("H" + u).Store(0).Null().Op(kActEquals2).If("L" + u);
+         a.GetVar("q").S("cur").Reg(0).Op(kActSetMember);
+         body(a);
+         a.Jump("H" + u).Label("L" + u);
+       },
+       {"If:750"},
+       {}},
       {"With",
        [](Asm& a, const Body& body, const std::string& u) {
          a.GetVar("o").With("E" + u);
