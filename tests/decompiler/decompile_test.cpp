@@ -12,6 +12,7 @@
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie/script_tags.h"
+#include "actions/action_test_util.h"
 #include "decompiler/script_asm.h"
 #include "swf/movie_builder.h"
 

@@ -1,5 +1,6 @@
 #include "decompiler/flash4.h"
 
+#include "actions/action_test_util.h"
 #include "decompiler/script_asm.h"
 
 namespace quintra::test {

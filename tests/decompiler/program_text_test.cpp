@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "decompiler/decompile.h"
+#include "actions/action_test_util.h"
 #include "decompiler/script_asm.h"
 
 namespace quintra::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/action_test_util.h"
+#include "actions/action_bytes.h"
 
 namespace quintra::test {
 
