@@ -1,19 +1,26 @@
 // Writes COUNT small movies, OUTDIR/layout-SEED.swf for seeds SEED to
 // SEED+COUNT-1, each one frame script laid out as compilers lay out switches,
 // loops, if/else chains, registers and functions (tools/script_layouts.h).
+// --without NAME,... leaves layouts out (the names are in script_layouts.h).
 // tools/layout_oracle.sh runs them through the probe and the meaning oracle.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "runtime/hooks.h"
 #include "script_layouts.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: quintra-layouts SEED COUNT OUTDIR\n");
+  std::set<std::string> without;
+  if (argc == 6 && std::string(argv[4]) == "--without") {
+    std::stringstream names(argv[5]);
+    for (std::string name; std::getline(names, name, ',');) without.insert(name);
+  } else if (argc != 4) {
+    std::fprintf(stderr, "usage: quintra-layouts SEED COUNT OUTDIR [--without NAME,...]\n");
     return 2;
   }
   const unsigned long seed = std::strtoul(argv[1], nullptr, 10);
@@ -24,7 +31,7 @@ int main(int argc, char** argv) {
   quintra::SetHooks(&hooks);
   for (unsigned long k = 0; k < count; ++k) {
     const uint32_t s = static_cast<uint32_t>(seed + k);
-    const std::vector<uint8_t> movie = quintra::layouts::LayoutMovie(s);
+    const std::vector<uint8_t> movie = quintra::layouts::LayoutMovie(s, without);
     const std::filesystem::path file = dir / ("layout-" + std::to_string(s) + ".swf");
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "actions/actions.h"
@@ -25,7 +26,16 @@ namespace quintra::layouts {
 
 class LayoutWriter {
  public:
-  explicit LayoutWriter(uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {}
+  // Layouts named in `without` are left out: "registers", "late-functions"
+  // (every definition but one before the first statement), "switches",
+  // "kept-switches", "equals-switches", "loops", "bottom-tested" (a while
+  // entered by a Jump to its test), "for-in", "split-for-in" (its variable
+  // set from two Push actions), "one-case" (switches of one case),
+  // "middle-default" (a default before the last case), "fall-through"; so
+  // that a fault
+  // found in one layout can be looked for with the others out of the way.
+  explicit LayoutWriter(uint32_t seed, std::set<std::string> without = {})
+      : state_(seed * 2654435761u + 0x9E3779B9u), without_(std::move(without)) {}
 
   // The action bytes of one frame script, End included.
   std::vector<uint8_t> Script() {
@@ -45,7 +55,7 @@ class LayoutWriter {
     }
     for (uint8_t r = 1; r <= kRegisters; ++r) a_.Int(10 * r).StoreRegister(r).Op(kActPop);
     // A function defined before its calls, after them, or both.
-    const uint32_t defs = Draw(3);
+    const uint32_t defs = With("late-functions") ? Draw(3) : 0;
     if (defs != 1) DefineF(0);
     Block(0, 1 + static_cast<int>(Draw(4)));
     if (defs != 0) DefineF(0);
@@ -74,17 +84,17 @@ class LayoutWriter {
     state_ ^= state_ << 5;
     return state_ % n;
   }
+  bool With(const std::string& layout) const { return !without_.count(layout); }
   std::string Fresh() { return "L" + std::to_string(labels_++); }
 
-  void PushName(const std::string& name) {
+  // A name as a push item: a constant of the pool where there is one.
+  std::vector<uint8_t> NameItem(const std::string& name) const {
     if (usePool_)
       for (size_t i = 0; i < kPool.size(); ++i)
-        if (kPool[i] == name) {
-          a_.c.Push({8, static_cast<uint8_t>(i)});
-          return;
-        }
-    a_.c.Push(test::PStr(name));
+        if (kPool[i] == name) return {8, static_cast<uint8_t>(i)};
+    return test::PStr(name);
   }
+  void PushName(const std::string& name) { a_.c.Push(NameItem(name)); }
   void Read(const std::string& name) {
     PushName(name);
     a_.Op(kActGetVariable);
@@ -114,7 +124,8 @@ class LayoutWriter {
       case 3: Read(Readable()); break;
       case 4:
         if (inFunction_) Read(Readable());
-        else a_.Register(static_cast<uint8_t>(1 + Draw(kRegisters)));
+        else if (With("registers")) a_.Register(static_cast<uint8_t>(1 + Draw(kRegisters)));
+        else Read(Readable());
         break;
       case 8:
         if (!inFunction_) {
@@ -177,19 +188,19 @@ class LayoutWriter {
       case 5:
       case 6:
         if (inFunction_) return Return();
-        RegisterValue();
+        if (With("registers")) RegisterValue();
         return false;
       case 7:
       case 8:
-        if (inFunction_ || static_cast<int>(live_.size()) >= 2 * kMaxLoops) return false;
+        if (inFunction_ || !With("loops") || static_cast<int>(live_.size()) >= 2 * kMaxLoops) return false;
         Loop(depth);
         return false;
       case 9:
-        if (inFunction_) return false;
+        if (inFunction_ || !With("switches")) return false;
         Switch(depth);
         return false;
       default:
-        if (inFunction_ || Draw(2)) return false;
+        if (inFunction_ || !With("late-functions") || Draw(2)) return false;
         DefineF(depth);  // defined inside a branch or a loop, or a second time
         return false;
     }
@@ -318,7 +329,8 @@ class LayoutWriter {
     // The for-in key is set on every layout, so that it reads the same.
     PushName(k);
     a_.Str("none").Op(kActSetVariable);
-    const uint32_t kind = Draw(5);
+    uint32_t kind = Draw(5);
+    if ((kind == 4 && !With("for-in")) || (kind == 2 && !With("bottom-tested"))) kind = 1;
     switch (kind) {
       case 0:  // while tested at the top; the counter steps first
         setZero();
@@ -355,8 +367,17 @@ class LayoutWriter {
         setZero();
         Read("o");
         a_.Op(kActEnumerate2).Label(head).StoreRegister(0).Push({{2}}).Op(kActEquals2).If(done);
-        PushName(k);
-        a_.Register(0).Op(kActSetVariable);
+        // One Push holds the name and the register, as Flash's compiler
+        // writes it; now and then two, as a compiler that does not merge
+        // its pushes writes them.
+        std::vector<uint8_t> items = NameItem(k);
+        if (Draw(5) == 0 && With("split-for-in")) {
+          a_.c.Push(items);
+          items.clear();
+        }
+        test::Code::Append(items, {4, 0});
+        a_.c.Push(items);
+        a_.Op(kActSetVariable);
         Read(k);
         a_.Op(kActTrace);
         body(drop, head);
@@ -369,10 +390,13 @@ class LayoutWriter {
 
   // switch (subject) { case ...: }, the subject kept in r0 or on the stack.
   void Switch(int depth) {
-    const uint32_t layout = Draw(4);  // 0, 1: r0 and ===; 2: r0 and ==; 3: kept by PushDuplicate
+    uint32_t layout = Draw(4);  // 0, 1: r0 and ===; 2: r0 and ==; 3: kept by PushDuplicate
+    if ((layout == 2 && !With("equals-switches")) || (layout == 3 && !With("kept-switches"))) layout = 0;
     const bool kept = layout == 3;
-    const int cases = 1 + static_cast<int>(Draw(3));
-    const int defaultAt = static_cast<int>(Draw(static_cast<uint32_t>(cases) + 2)) - 1;  // -1: none
+    int cases = 1 + static_cast<int>(Draw(3));
+    if (cases == 1 && !With("one-case")) cases = 2;
+    int defaultAt = static_cast<int>(Draw(static_cast<uint32_t>(cases) + 2)) - 1;  // -1: none
+    if (defaultAt >= 0 && defaultAt < cases && !With("middle-default")) defaultAt = cases;
     const std::string end = Fresh();
     std::vector<std::string> entry;
     for (int c = 0; c <= cases; ++c) entry.push_back(Fresh());
@@ -397,7 +421,7 @@ class LayoutWriter {
       // The last case runs on to the end, so that the end is reached.
       const bool left = Block(depth + 1, static_cast<int>(Draw(3)), slot + 1 < slots);
       // A kept subject is popped on entry, so its cases cannot fall through.
-      if (!left && (kept || Draw(3) != 0) && slot + 1 < slots) a_.Jump(end);
+      if (!left && (kept || Draw(3) != 0 || !With("fall-through")) && slot + 1 < slots) a_.Jump(end);
     }
     targets_.pop_back();
     a_.Label(end);
@@ -427,6 +451,7 @@ class LayoutWriter {
   }
 
   uint32_t state_;
+  std::set<std::string> without_;
   int labels_ = 0;
   int defined_ = 0;
   bool usePool_ = false;
@@ -439,8 +464,8 @@ class LayoutWriter {
 };
 
 // A version 6 movie of one frame whose DoAction holds the script of `seed`.
-inline std::vector<uint8_t> LayoutMovie(uint32_t seed) {
-  const std::vector<uint8_t> script = LayoutWriter(seed).Script();
+inline std::vector<uint8_t> LayoutMovie(uint32_t seed, const std::set<std::string>& without = {}) {
+  const std::vector<uint8_t> script = LayoutWriter(seed, without).Script();
   auto s = MakeObj<SwfStream>(nullptr);
   auto header = MakeObj<SwfHeader>(nullptr);
   header->Version = 6;

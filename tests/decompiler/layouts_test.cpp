@@ -60,8 +60,9 @@ TEST_F(LayoutMovies, LoadListAndDecompileWithoutErrors) {
   }
 }
 
-// The p-code of a few dozen seeds holds every layout the generator is for.
-TEST_F(LayoutMovies, SeedsCoverTheLayouts) {
+// The p-code of a few dozen seeds holds every layout the generator is for,
+// and none of those it is asked to leave out.
+TEST_F(LayoutMovies, SeedsCoverTheLayoutsAndLeaveOutWhatIsAskedFor) {
   std::set<std::string> seen;
   const std::vector<std::string> wanted{"enumerateValue", "dup",        "strictEquals", "equals",
                                         "setRegister",    "function 'f'", "constants",   "increment",
@@ -73,6 +74,19 @@ TEST_F(LayoutMovies, SeedsCoverTheLayouts) {
         if (line.find(w) != std::string::npos) seen.insert(w);
   }
   for (const std::string& w : wanted) EXPECT_TRUE(seen.count(w)) << w;
+
+  // Registers 1 to 3 are only set at the start; r:0 serves switches and for-in.
+  const std::set<std::string> without{"registers", "switches", "for-in", "late-functions"};
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    ClearErrorLog();
+    int functions = 0;
+    for (const std::string& line : LoadAndList(layouts::LayoutMovie(seed, without)).Pcode) {
+      for (const char* left : {"push r:", "r:0", "dup", "enumerateValue"})
+        EXPECT_EQ(line.find(left), std::string::npos) << seed << ": " << line;
+      functions += line.find("function 'f'") != std::string::npos;
+    }
+    EXPECT_EQ(functions, 1) << seed;
+  }
 }
 
 }  // namespace
