@@ -1,5 +1,6 @@
 #include "document/view_selection.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "swf/core/records.h"
@@ -43,6 +44,21 @@ void ViewSelection::Clear() {
   KeepActions = 1;
   AnchorFrame = AnchorLayer = 0;
   TimelineSelKind = 0;
+  Shown.Clear();
+}
+
+void ShownLines::Filter(std::vector<std::string>& log, size_t from, const void* owner) {
+  size_t kept = from;
+  for (size_t i = from; i < log.size(); ++i) {
+    if (!seen_.emplace(owner, log[i]).second) continue;
+    if (kept != i) log[kept] = std::move(log[i]);
+    ++kept;
+  }
+  log.resize(std::min(kept, log.size()));
+}
+
+void ShownLines::Note(const std::vector<std::string>& log) {
+  for (const std::string& line : log) seen_.emplace(nullptr, line);
 }
 
 void ViewSelection::Done() {

@@ -11,7 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "builders/extraction_selection.h"
 #include "decompiler/text/mytext.h"
@@ -55,6 +58,22 @@ class ScriptViewControl : public TextOutput {
   virtual void ToTop() = 0;
 };
 
+// The log lines a window's views have shown. Reading the same data again (a
+// script decoded anew, a question the load answered taken again) logs the
+// same lines, and the user has seen them: they are shown once per window.
+class ShownLines {
+ public:
+  // Drops from `log`, from `from` on, the lines already shown for `owner`
+  // (nil: for the whole window), and notes the others as shown.
+  void Filter(std::vector<std::string>& log, size_t from, const void* owner);
+  // Notes every line of `log` as shown for the whole window, dropping none.
+  void Note(const std::vector<std::string>& log);
+  void Clear() { seen_.clear(); }
+
+ private:
+  std::set<std::pair<const void*, std::string>> seen_;
+};
+
 class ViewSelection : public BaseObj {
  public:
   uint8_t UpdateMask = 0;
@@ -91,6 +110,8 @@ class ViewSelection : public BaseObj {
   // again (the window binds its own here); kept by Clear.
   const AnswerBook* Answers = nullptr;
   int32_t FrameBase = 1;  // kept by Clear
+  // What the views logged and showed; Clear forgets it with the movie.
+  ShownLines Shown;
 
   void Init() override;
   void Clear() override;

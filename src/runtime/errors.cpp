@@ -24,6 +24,24 @@ std::optional<bool> AnswerBook::Find(const std::string& tidied) const {
   return at->second;
 }
 
+namespace {
+
+// The question asked for a tidied message, on one line, as the log keeps it.
+std::string QuestionLine(const std::string& msg) {
+  std::string line = msg + ".\rDo you want to continue?";
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> AnswerBook::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(goOn_.size());
+  for (const auto& [msg, goOn] : goOn_) lines.push_back(QuestionLine(msg) + (goOn ? " [Yes]" : " [No]"));
+  return lines;
+}
+
 std::string TidyMessage(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 8);
@@ -75,8 +93,7 @@ void AskContinue(const std::string& message) {
     }
   }
   if (RecordedAnswers) RecordedAnswers->Note(msg, answer == Answer::Yes || answer == Answer::YesToAll);
-  std::string line = question;
-  std::replace(line.begin(), line.end(), '\r', ' ');
+  const std::string line = QuestionLine(msg);
   switch (answer) {
     case Answer::Yes:
       ErrorLog.push_back(line + " [Yes]");

@@ -32,6 +32,8 @@ class AnswerBook {
   void Note(const std::string& tidied, bool goOn);
   std::optional<bool> Find(const std::string& tidied) const;
   bool Empty() const { return goOn_.empty(); }
+  // The log line each answer leaves when it is taken again.
+  std::vector<std::string> Lines() const;
   void Clear() { goOn_.clear(); }
 
  private:

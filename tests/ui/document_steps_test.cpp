@@ -131,11 +131,56 @@ class DocumentStepsTest : public QObject {
       QVERIFY2(boxes.Logs() == logs && boxes.Asks() == asks, qtest::Joined(boxes.Seen));
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ListView(Sheet::Frames)));
 
-      // Entering the list anew is the user's own step: it decodes again.
-      w->ScriptPane()->setFocus(Qt::MouseFocusReason);
+      // Going back and forth between the lists and the script pane, and
+      // maximizing the window, select nothing new: nothing is decoded again.
+      const std::string shown = w->ScriptPane()->toPlainText().toStdString();
+      for (int move = 0; move < 3; ++move) {
+        w->ScriptPane()->setFocus(Qt::MouseFocusReason);
+        w->ListView(Sheet::Frames)->setFocus(Qt::MouseFocusReason);
+        w->InfoList()->setFocus(Qt::MouseFocusReason);
+        w->ListView(Sheet::Frames)->setFocus(Qt::MouseFocusReason);
+      }
+      QTest::qWait(300);
+      w->Frame()->showMaximized();
+      QTest::qWait(300);
       w->ListView(Sheet::Frames)->setFocus(Qt::MouseFocusReason);
-      QTest::qWait(600);
-      QVERIFY2(boxes.Logs() == 2 * logs && boxes.Asks() == 2 * asks, qtest::Joined(boxes.Seen));
+      QTest::qWait(300);
+      QVERIFY2(boxes.Logs() == logs && boxes.Asks() == asks, qtest::Joined(boxes.Seen));
+      QCOMPARE(w->ScriptPane()->toPlainText().toStdString(), shown);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // A script's warnings are shown once per window: selected again after
+  // another frame, it shows its text without the box.
+  void aScriptsWarningsShowOnce() {
+    {
+      qtest::DocumentSession s;
+      QVERIFY(s.Start());
+      s.program.Show();
+      QVERIFY(QTest::qWaitForWindowActive(s.main));
+      Body script;
+      script.B(0x17).B(0x00);  // Pop on an empty stack
+      test::MovieBytes m(2, 6);
+      m.Tag(TagCode::DoAction, script).Show().Show();
+      TSwfForm* w = s.OpenBytes("twice.swf", m.End().Get());
+      QVERIFY(w);
+      qtest::BoxWatch boxes([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, "&Yes");
+      QTest::qWait(500);
+      QCOMPARE(boxes.Logs(), 1);
+      const QString shown = w->ScriptPane()->toPlainText();
+      QVERIFY(!shown.isEmpty());
+      SheetModel* frames = w->ListModel(Sheet::Frames);
+      QVERIFY(frames->Count() >= 2);
+      for (int round = 0; round < 2; ++round) {
+        QVERIFY(w->SelectRowIn(Sheet::Frames, frames->RowAt(1)));
+        FlushDeferredUpdate();
+        QVERIFY(w->SelectRowIn(Sheet::Frames, frames->RowAt(0)));
+        FlushDeferredUpdate();
+        QTest::qWait(200);
+      }
+      QVERIFY2(boxes.Logs() == 1, qtest::Joined(boxes.Seen));
+      QCOMPARE(w->ScriptPane()->toPlainText(), shown);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -189,11 +234,13 @@ class DocumentStepsTest : public QObject {
       QCOMPARE(QDir(QString::fromStdString(folder)).entryList({"Symbol00001_*.swf"}).size(), 1);
       fault = step("saved selection", [&] { w->SaveSelectedAs(s.dir.File("shape.swf")); });
       QVERIFY2(fault.isEmpty(), fault);
-      fault = step("preview", [&] {
-        s.main->ActionPreviewExecute();
-        FlushDeferredUpdate();
-      });
-      QVERIFY2(fault.isEmpty(), fault);
+      // The preview reads the shape again and logs the load's answer, which
+      // the window has shown: no log.
+      const size_t before = boxes.Seen.size();
+      s.main->ActionPreviewExecute();
+      FlushDeferredUpdate();
+      QTest::qWait(300);
+      QVERIFY2(boxes.Seen.size() == before, qtest::Joined(boxes.Seen));
       QCOMPARE(boxes.Asks(), 1);
       s.main->ActionPreviewExecute();
       TSwfForm::ExtractSymbolsDialog = nullptr;

@@ -125,6 +125,10 @@ bool TSwfForm::LoadSwf(const std::string& fileName) {
     ErrorLogHold once;
     LoadAndShow(fileName, failed);
   }
+  // The views that read the same data again log these lines, and the
+  // answers the movie's questions got, again: the user has seen them.
+  view_->Shown.Note(ErrorLog);
+  view_->Shown.Note(answers_.Lines());
   ShowErrorLog();
   return !failed;
 }
@@ -166,6 +170,8 @@ void TSwfForm::OpenFlash(Flash* flash) {
     ErrorLogHold once;
     ShowTakenOver(flash);
   }
+  view_->Shown.Note(ErrorLog);
+  view_->Shown.Note(answers_.Lines());
   ShowErrorLog();
 }
 
@@ -220,6 +226,8 @@ void TSwfForm::ClearAll() {
   answers_.Clear();
   timelineSel_ = {};
   selectedDepth_ = -1;
+  shownSheet_.reset();
+  shownRow_ = nullptr;
   view_->Clear();
   RequestViewUpdate(nullptr);
   SetProgress(5);

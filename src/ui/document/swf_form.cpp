@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -860,6 +861,7 @@ void TSwfForm::ApplySavedState() {
 void TSwfForm::showEvent(QShowEvent* e) {
   SwfWindow::showEvent(e);
   if (!stateApplied_) {
+    if (Frame() != this) Frame()->installEventFilter(this);
     stateApplied_ = true;
     SetPanelSizes(panelBotHeight_, panelRightWidth_, framesWidth_);
     ApplySavedState();
@@ -882,7 +884,13 @@ void TSwfForm::closeEvent(QCloseEvent* e) {
 }
 
 bool TSwfForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) {
+  // Maximizing or restoring hides and shows the window, and the focus goes
+  // round its lists meanwhile: the user entered none of them.
+  if (watched == Frame() && watched != this && event->type() == QEvent::WindowStateChange && !stateChanging_) {
+    stateChanging_ = true;
+    QTimer::singleShot(0, this, [this] { stateChanging_ = false; });
+  }
+  if (event->type() == QEvent::FocusIn && !stateChanging_) {
     for (Sheet sheet : kRowSheets)
       if (watched == ListView(sheet) && focusEntry_->Enters(ListView(sheet))) ListEntered(sheet);
     if (watched == infoList_ && focusEntry_->Enters(infoList_)) PropertyListEntered();

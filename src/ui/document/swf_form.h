@@ -390,6 +390,12 @@ class TSwfForm : public SwfWindow {
   // Which list of the Frames sheet last had the focus (Frames or Layers);
   // none before either had it.
   std::optional<Sheet> lastList_;
+  // The list and row whose selection the views were last asked to show: a
+  // list entered again with that row selected reads nothing new.
+  std::optional<Sheet> shownSheet_;
+  const BaseObj* shownRow_ = nullptr;
+  // The window is being maximized, restored or minimized.
+  bool stateChanging_ = false;
 
   QToolBar* toolBar_ = nullptr;
   QToolBar* libraryToolBar_ = nullptr;

@@ -171,6 +171,7 @@ void TSwfForm::ListEntered(Sheet sheet) {
     SelectRowIn(sheet, ListModel(sheet)->RowAt(0));
     return;  // the selection handler updates the views
   }
+  if (shownSheet_ == sheet && shownRow_ && shownRow_ == SelectedRowOf(sheet)) return;
   UpdateSelection(kUpdateAll);
 }
 
@@ -199,6 +200,8 @@ void TSwfForm::FillList(Sheet sheet, const char* caption, int32_t frame) {
       const bool kept = rows_.Collected(sheet) && sheet != Sheet::Layers;
       BaseObj* selected = kept ? SelectedRowOf(sheet) : nullptr;
       if (!kept) ListModel(sheet)->SetRows(nullptr, SheetContext(), MovieVersion());
+      // New rows may take the room of the old.
+      if (!kept && shownSheet_ == sheet) shownRow_ = nullptr;
       rows_.Collect(sheet, flash_, frame);
       ShowRows(sheet);
       if (selected) SelectRowIn(sheet, selected, false);
@@ -303,6 +306,8 @@ void TSwfForm::UpdateSelection(int mask) {
   auto known = Answering();
   try {
     const std::optional<Sheet> source = SelectionSource();
+    shownSheet_ = source;
+    shownRow_ = source && source != Sheet::Timeline ? SelectedRowOf(*source) : nullptr;
     view_->PreviewKind = -1;
     view_->ScriptObject = view_->SaveObject = view_->SelectedRow = nullptr;
     if (source == Sheet::Timeline)

@@ -74,9 +74,21 @@ void UpdateViews(ViewSelection* view) {
     return;
   }
   SwitchScope known(KnownAnswers, view->Answers);
+  // A script's lines are its own; the rest (a question the load answered,
+  // read again by the preview) are the window's.
+  size_t from = ErrorLog.size();
+  const void* owner = nullptr;
   try {
     if (!(view->UpdateMask & kSkipPreview)) UpdatePreview(*view);
-    if (!(view->UpdateMask & kSkipScript)) UpdateScript(*view);
+    if (!(view->UpdateMask & kSkipScript)) {
+      view->Shown.Filter(ErrorLog, from, nullptr);
+      from = ErrorLog.size();
+      owner = view->ScriptObject;
+      UpdateScript(*view);
+      view->Shown.Filter(ErrorLog, from, owner);
+      from = ErrorLog.size();
+      owner = nullptr;
+    }
     if (!(view->UpdateMask & kSkipInfo)) {
       BusyGuard info("Updating info");
       try {
@@ -86,8 +98,8 @@ void UpdateViews(ViewSelection* view) {
       }
     }
   } catch (const MyException&) {
-    ShowErrorLog();
   }
+  view->Shown.Filter(ErrorLog, from, owner);
   ShowErrorLog();
 }
 
