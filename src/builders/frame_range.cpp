@@ -103,14 +103,17 @@ void BuildMovieFromFrames(Flash& target, Flash* source, int32_t fromFrame, int32
   CopyMovieHeader(target, *dict, *dict->Header->FrameSize);
   dict->ResetExportMarks();
   auto scratch = NewScratchStream(8192);
+  InitClipPlaces places(&movie);
   for (int32_t f = fromFrame; f <= toFrame; ++f) {
     InitClipCollection initClips;
+    places.Enter(movie.FrameAt(f));
     if (f == fromFrame) {
       WriteFirstFrame(*scratch, movie, dict, f, depths, disableMasking);
       movie.ResetDisplayList();
     } else {
       WriteLaterFrame(*scratch, *movie.FrameAt(f), dict, depths, disableMasking, keepActions);
     }
+    places.Release();
     initClips.WriteTo(*scratch, dict);
     ReadBackFrame(*scratch, *target.MovieObj, target.DictObj);
   }

@@ -401,6 +401,38 @@ TEST_F(FrameRangeTest, InitClipsComeInTheSourcesOrderAfterTheirFrame) {
   }
 }
 
+// An init clip that stood in a later frame than its sprite stays in its frame
+// of the range (counted from the range's first); one before the range comes
+// with the sprite in the first.
+TEST_F(FrameRangeTest, InitClipsKeepTheirFrameOfTheRange) {
+  const Bytes sprite = Record(TagCode::DefineSprite, Body().W(1).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End)));
+  const Bytes init = Record(TagCode::DoInitAction, Body().W(1).B(0x06).B(0x00));
+  const Bytes place = Record(TagCode::PlaceObject2, Body().B(0x02).W(1).W(1));
+  const Bytes show = Record(TagCode::ShowFrame);
+  MovieBytes m(4);
+  m.Raw(sprite).Raw(place).Show().Show().Raw(init).Show().Show().End();
+  auto source = LoadBytes(m.Get());
+  struct Case {
+    int32_t From, To;
+    int InitFrame;  // of the built movie
+  };
+  for (const Case c : {Case{1, 4, 3}, Case{2, 3, 2}, Case{3, 4, 1}, Case{4, 4, 1}}) {
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), c.From, c.To, nullptr, kScriptsKeep, false, true);
+    const Bytes saved = SaveBytes(*target);
+    EXPECT_EQ(OrderProblems(saved), std::vector<std::string>{}) << c.From << "-" << c.To;
+    size_t at = 0, defined = 0;
+    ASSERT_TRUE(Find(saved, init, at)) << c.From << "-" << c.To;
+    ASSERT_TRUE(Find(saved, sprite, defined));
+    EXPECT_LT(defined, at);
+    // The ShowFrames after the sprite's own.
+    int frame = 1;
+    for (size_t i = defined + sprite.size(); i + show.size() <= at; ++i)
+      if (std::equal(show.begin(), show.end(), saved.begin() + static_cast<std::ptrdiff_t>(i))) ++frame;
+    EXPECT_EQ(frame, c.InitFrame) << c.From << "-" << c.To;
+  }
+}
+
 TEST_F(FrameRangeTest, SaveWritesAnUncompressedFileAndAsksBeforeReplacing) {
   auto source = LoadBytes(FiveFrames());
   TempDir dir;

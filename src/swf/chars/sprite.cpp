@@ -99,6 +99,10 @@ void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
         if (Tag* t = frame->TagAt(i); t->Code == TagCode::PlaceObject2) t->ExportFollowersTo(s);
     }
   }
+  // Those that stood in a later frame wait for it.
+  if (InitClipFrames)
+    for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(TagCode::DoInitAction, Chr)))
+      if (!tag->Exported) InitClipFrames->Defers(tag);
   if (!InitClipCollector) {
     DictRef->ExportRelatedTagTo(TagCode::DoInitAction, Chr, s);
     return;

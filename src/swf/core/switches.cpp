@@ -7,5 +7,6 @@ bool ShapeOutlineMode = false;
 bool RedirectImportAssets = false;
 bool ImportAssetsWritten = false;
 PtrList* InitClipCollector = nullptr;
+InitClipPlaces* InitClipFrames = nullptr;
 
 }  // namespace quintra

@@ -6,6 +6,7 @@
 
 namespace quintra {
 
+class InitClipPlaces;
 class PtrList;
 
 // While set, a video stream writes none of its frames (collecting the
@@ -25,5 +26,8 @@ extern bool ImportAssetsWritten;
 // Frame::ExportTo). A sprite adds its InitClip tags here instead of writing
 // them itself, so that they come out after the frame's tags in dictionary order.
 extern PtrList* InitClipCollector;
+// The timeline being written whose InitClip tags keep their frames (nil when
+// none does): see InitClipPlaces.
+extern InitClipPlaces* InitClipFrames;
 
 }  // namespace quintra

@@ -262,6 +262,7 @@ void Flash::ExportTo(SwfStream& s) {
   header->FrameCount = static_cast<uint16_t>(MovieObj->Count);
   header->ExportTo(s);
   DictObj->ResetExportMarks();
+  InitClipPlaces initClips(MovieObj);
   DictObj->ExportSpecialTagTo(TagCode::SetBackgroundColor, s, false);
   DictObj->ExportSpecialTagTo(TagCode::Protect, s, false);
   DictObj->ExportSpecialTagTo(TagCode::EnableDebugger, s, false);

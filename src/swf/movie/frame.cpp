@@ -223,7 +223,10 @@ bool Frame::SeperateExportAssets(SwfStream& s, Dict* dict) {
 void Frame::ExportTo(SwfStream& s, Dict* dict, bool unshownVideo) {
   // A sprite's frames written inside this one collect into their own list.
   InitClipCollection initClips;
+  InitClipPlaces* places = InitClipFrames && InitClipFrames->Timeline() == Parent ? InitClipFrames : nullptr;
+  if (places) places->Enter(this);
   for (int32_t i = 1; i <= Count; ++i) TagAt(i)->ExportWithDependenciesTo(s);
+  if (places) places->Release();
   initClips.WriteTo(s, dict);
   if (unshownVideo && dict) dict->ExportUnshownVideoFramesTo(s);
   WriteRecordHeader(s, TagCode::ShowFrame, 0);
@@ -335,6 +338,28 @@ void InitClipCollection::WriteTo(SwfStream& s, Dict* dict) {
   for (size_t i = 0; i < ordered.size(); ++i)
     if (i == 0 || ordered[i].second != ordered[i - 1].second) ordered[i].second->ExportTo(s);
   list_->Clear();
+}
+
+// ---- InitClipPlaces ----
+
+bool InitClipPlaces::Defers(Tag* tag) {
+  const Frame* home = tag->FrameRef;
+  if (!home || home->Parent != timeline_ || home == current_) return false;
+  const int32_t homeNo = home->GetFrameNo();
+  // What goes before the first frame belongs to it.
+  if (homeNo <= (current_ ? current_->GetFrameNo() : 1)) return false;
+  if (tag->DictRef) tag->DictRef->MarkExported(tag);
+  waiting_[home].push_back(tag);
+  return true;
+}
+
+void InitClipPlaces::Release() {
+  // Only inside a frame being written, which collects its InitClips.
+  if (!InitClipCollector) return;
+  auto it = waiting_.find(current_);
+  if (it == waiting_.end()) return;
+  for (Tag* tag : it->second) InitClipCollector->AddItem(tag);
+  waiting_.erase(it);
 }
 
 // ---- Movie ----

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -78,6 +79,33 @@ class InitClipCollection {
  private:
   ObjPtr<PtrList> list_;
   SwitchScope<PtrList*> collecting_;
+};
+
+// While it lives, the InitClip tags that stood in a frame of `timeline` are
+// written in that frame, so their code runs when it ran: a sprite written
+// before its InitClip's frame (its export names go before the first frame)
+// leaves the InitClip waiting for that frame. One written in or after it
+// follows the sprite as ever.
+class InitClipPlaces {
+ public:
+  explicit InitClipPlaces(const ObjList* timeline) : timeline_(timeline), scope_(InitClipFrames, this) {}
+  InitClipPlaces(const InitClipPlaces&) = delete;
+  InitClipPlaces& operator=(const InitClipPlaces&) = delete;
+  // The frame of the timeline written now; nil before the first.
+  void Enter(const Frame* frame) { current_ = frame; }
+  const ObjList* Timeline() const { return timeline_; }
+  // True when `tag` stood in a later frame than the one written now: it is
+  // kept for that frame (marked written meanwhile).
+  bool Defers(Tag* tag);
+  // Hands the InitClips kept for the frame written now to the frame's
+  // collection.
+  void Release();
+
+ private:
+  const ObjList* timeline_;
+  const Frame* current_ = nullptr;
+  std::unordered_map<const Frame*, std::vector<Tag*>> waiting_;
+  SwitchScope<InitClipPlaces*> scope_;
 };
 
 // A timeline: its frames and the display list of the frame shown.

@@ -181,6 +181,26 @@ TEST_F(FlashTest, FrameCountIsSetAlsoWhenLinkingIsAnsweredNo) {
   ClearErrorLog();
 }
 
+// A sprite exported with its init clip in frame 3 is still written ahead of
+// the frames with its name, but its init code stays in frame 3, where it ran;
+// one in frame 1 stays beside its sprite, and a save of the save is the same.
+TEST_F(FlashTest, InitClipsKeepTheFrameTheyStoodIn) {
+  auto sprite = [](uint16_t id) { return Record(TagCode::DefineSprite, Body().W(id).W(0).W(0)); };
+  auto init = [](uint16_t id) { return Record(TagCode::DoInitAction, Body().W(id).B(0x06).B(0x00)); };
+  auto name = [](uint16_t id, const char* text) { return Record(TagCode::ExportAssets, Body().W(1).W(id).S(text)); };
+  const Bytes show = Record(TagCode::ShowFrame);
+  MovieBytes m(3);
+  m.Raw(sprite(8)).Raw(name(8, "early")).Raw(init(8)).Show();
+  m.Show();
+  m.Raw(sprite(7)).Raw(name(7, "late")).Raw(init(7)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  const Bytes out = SaveBytes(*flash);
+  EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(m.HeaderSize()), out.end()),
+            Cat({sprite(8), init(8), name(8, "early"), sprite(7), name(7, "late"), show, show, init(7), show,
+                 Record(TagCode::End)}));
+  EXPECT_EQ(SaveBytes(*LoadBytes(out)), out);
+}
+
 // ---- Compressed files ----
 
 TEST_F(FlashTest, CompressedMovieIsInflatedAndSavedAsItCame) {
