@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "actions/act_script.h"
 #include "runtime/errors.h"
+#include "runtime/switch_scope.h"
 #include "swf/core/record_header.h"
+#include "swf/core/switches.h"
 #include "swf/core/tag_table.h"
 
 namespace quintra {
@@ -98,11 +101,22 @@ void Tag::ExportHeaderTo(SwfStream& s, int32_t size) const {
   WriteRecordHeader(s, Code, static_cast<uint32_t>(size), LongHeader);
 }
 
+namespace {
+
+// Whether a body written now is the record's own: a preview or a built movie
+// writes copies (scripts turned into stops, imports redirected, outlines),
+// whose sizes are no size of the record.
+bool WritingOwnBodies() {
+  return ScriptExportMode == 0 && !RedirectImportAssets && !ShapeOutlineMode && !SkipVideoFrames;
+}
+
+}  // namespace
+
 void Tag::ExportTo(SwfStream& s) {
   if (!Enabled) return;
   auto scratch = MakeObj<SwfStream>(this);
   ExportBodyTo(*scratch);
-  BodyLength = scratch->Size;
+  if (WritingOwnBodies()) BodyLength = scratch->Size;
   ExportHeaderTo(s, scratch->Size);
   s.WriteBytes(scratch->Data, scratch->Size);
 }
@@ -123,6 +137,10 @@ void Tag::ExportOutlineTo(SwfStream& s, uint16_t newId, int32_t recordLimit) {
 
 int32_t Tag::GetBodyLength() {
   if (BodyLength < 0) {
+    // Measured as a save writes it, whatever is being written around.
+    SwitchScope<uint8_t> scripts(ScriptExportMode, 0);
+    SwitchScope<bool> redirect(RedirectImportAssets, false), outline(ShapeOutlineMode, false),
+        video(SkipVideoFrames, false);
     auto scratch = MakeObj<SwfStream>(this);
     scratch->SetDelta(kScratchDelta);
     ExportBodyTo(*scratch);
@@ -138,7 +156,7 @@ std::string Tag::Describe() {
   auto scratch = MakeObj<SwfStream>(this);
   scratch->SetDelta(kScratchDelta);
   ExportBodyTo(*scratch);
-  BodyLength = scratch->Size;
+  if (WritingOwnBodies()) BodyLength = scratch->Size;
   std::string text = std::to_string(scratch->Size) + " bytes \"";
   const int32_t shown = std::min(scratch->Size, kShown);
   for (int32_t i = 0; i < shown; ++i) {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "actions/act_script.h"
 #include "runtime/options.h"
+#include "runtime/switch_scope.h"
 #include "support/test_support.h"
 #include "swf/display/display_test_util.h"
 #include "swf/chars/sprite.h"
@@ -88,6 +90,35 @@ TEST_F(SpriteTest, CharactersOfTheSpriteComeBeforeItAndItsInitClipAfter) {
   ASSERT_TRUE(Find(saved, Record(TagCode::PlaceObject, Place(7)), placeAt));
   EXPECT_LT(spriteAt, placeAt);
   EXPECT_LT(placeAt, initAt) << "the InitClip follows the frame's other tags";
+}
+
+// A record's size is its own: writing a copy of it with its scripts turned
+// into stops or emptied (as the preview and the builders do), or measuring it
+// first while such a copy is written, leaves the size the record has.
+TEST_F(SpriteTest, ASpritesSizeIsItsOwnWhateverCopiesAreWritten) {
+  const std::string text = "a string long enough to be missed";
+  const Bytes script = Body().B(0x96).W(static_cast<uint16_t>(text.size() + 2)).B(0x00).S(text).B(0x17).B(0x00);
+  const Bytes sprite = SpriteBody(7, 1, {Record(TagCode::DoAction, script), Record(TagCode::ShowFrame), Record(TagCode::End)});
+  const Bytes movie =
+      MovieBytes(1).Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(7)).Show().End().Get();
+  auto flash = LoadBytes(movie);
+  Tag* tag = flash->DictObj->GetChr(7);
+  ASSERT_NE(tag, nullptr);
+  const auto own = static_cast<int32_t>(sprite.size());
+  EXPECT_EQ(tag->GetBodyLength(), own);
+  for (uint8_t mode : {uint8_t{1}, uint8_t{2}}) {
+    SwitchScope<uint8_t> copies(ScriptExportMode, mode);
+    auto copy = MakeObj<SwfStream>(nullptr);
+    tag->ExportTo(*copy);
+    EXPECT_LT(copy->Size, own) << int{mode};
+    EXPECT_EQ(tag->GetBodyLength(), own) << int{mode};
+  }
+  tag->BodyLength = -1;
+  {
+    SwitchScope<uint8_t> copies(ScriptExportMode, uint8_t{1});
+    EXPECT_EQ(tag->GetBodyLength(), own);
+  }
+  EXPECT_EQ(SaveBytes(*flash), movie);
 }
 
 TEST_F(SpriteTest, SpriteWithoutEndTagEndsAtItsOwnBody) {
