@@ -346,6 +346,19 @@ class DialogsTest : public QObject {
     QCOMPARE(window->Movie()->MovieObj->Count, 2);
     QCOMPARE(test::ReadFileBytes(ExtractedSwfPath()), second);
     QVERIFY(!fs::exists(SwfCandidatePath(0)) && !fs::exists(SwfCandidatePath(1)));
+    // The caption names the file the movie came from and which one it is.
+    QCOMPARE(window->windowTitle(), QString::fromStdString(file) + " (movie 2 of 2)");
+    // Taking the first from the same file while the window is open: a file
+    // of its own, no question about the other's.
+    qtest::OnNextModalOf<SelSwfForm>([](SelSwfForm* f) {
+      f->List()->topLevelItem(0)->setSelected(true);
+      f->OpenButton()->click();
+    });
+    main->OpenFile(file);
+    QCOMPARE(main->SwfWindows().size(), size_t(2));
+    QCOMPARE(main->ActiveSwfWindow()->windowTitle(), QString::fromStdString(file) + " (movie 1 of 2)");
+    QCOMPARE(test::ReadFileBytes(ExtractedSwfPath()), second);
+    QCOMPARE(test::ReadFileBytes(ExtractedSwfPath(2)), first);
     main->ActionCloseAllExecute();
 
     // Cancel opens nothing.

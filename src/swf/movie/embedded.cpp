@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "runtime/appdir.h"
@@ -155,7 +156,19 @@ std::string AppDirFile(const std::string& fileName) {
 
 std::string SwfCandidatePath(int index) { return AppDirFile("tmp_" + std::to_string(index) + ".swf"); }
 
-std::string ExtractedSwfPath() { return AppDirFile("extracted.swf"); }
+namespace {
+// The extracted files whose movies are open.
+std::set<std::string>& ClaimedExtracts() {
+  static std::set<std::string> claimed;
+  return claimed;
+}
+}  // namespace
+
+std::string ExtractedSwfPath(int number) {
+  return AppDirFile(number <= 1 ? std::string("extracted.swf") : "extracted_" + std::to_string(number) + ".swf");
+}
+
+void ReleaseExtractedSwf(const std::string& path) { ClaimedExtracts().erase(path); }
 
 int CountSwfCandidates(const EmbeddedSearch& search) { return static_cast<int>(search.Candidates.size()); }
 
@@ -208,7 +221,11 @@ int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name) {
   if (WriteSwfCandidate(search, choice) != 0) return kEmbeddedError;
   std::string chosen = SwfCandidatePath(choice);
   if (!fs::exists(chosen, ec)) Hooks().Message(kCaption, "filenf");
-  std::string extracted = ExtractedSwfPath();
+  // A file an open movie came from stays its own; one left from before is
+  // asked about.
+  int number = 1;
+  while (ClaimedExtracts().count(ExtractedSwfPath(number))) ++number;
+  std::string extracted = ExtractedSwfPath(number);
   if (fs::exists(extracted, ec)) {
     if (!Hooks().AskYesNo(kCaption, "Previously extracted SWF will be deleted.\rContinue?")) return kEmbeddedKeptOld;
     fs::remove(extracted, ec);
@@ -216,6 +233,10 @@ int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name) {
   fs::rename(chosen, extracted, ec);
   if (ec) return kEmbeddedError;
   search.Written[choice] = false;
+  search.Chosen = choice;
+  search.Found = CountSwfCandidates(search);
+  search.Extracted = extracted;
+  ClaimedExtracts().insert(extracted);
   return kEmbeddedFound;
 }
 

@@ -1,5 +1,6 @@
 // Finding movies inside other files (projectors, archives, documents) and
-// extracting the one the user picks to "extracted.swf" in the program folder.
+// extracting the one the user picks to "extracted.swf" in the program folder
+// ("extracted_2.swf" and on while movies extracted before are still open).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ class EmbeddedSearch {
   std::string FileName;
   std::vector<SwfCandidate> Candidates;
   std::vector<bool> Written;  // per candidate: its temporary file exists
+  // Once a movie was chosen: its index (from 0) among the Found, and the file it went to,
+  // which stays claimed until ReleaseExtractedSwf.
+  int Chosen = -1, Found = 0;
+  std::string Extracted;
 
   EmbeddedSearch() = default;
   ~EmbeddedSearch();
@@ -31,15 +36,15 @@ class EmbeddedSearch {
 };
 
 // Result codes of FindEmbeddedSwf.
-constexpr int kEmbeddedFound = 0;        // the chosen movie is in "extracted.swf"
+constexpr int kEmbeddedFound = 0;        // the chosen movie is in search.Extracted
 constexpr int kEmbeddedError = -1;       // the caller tells the user
 constexpr int kEmbeddedNone = -2;        // "Could not find any SWF file!" was shown
 constexpr int kEmbeddedKeptOld = -3;     // the user kept an earlier "extracted.swf"
 constexpr int kEmbeddedCancelled = -4;   // the chooser was cancelled
 
 // Scans `name` for movie headers, lets the user choose one when there are
-// several, and leaves it in ExtractedSwfPath(). Temporary files are gone when
-// it returns.
+// several, and leaves it in the first ExtractedSwfPath that no movie still
+// open claims, claiming it. Temporary files are gone when it returns.
 int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name);
 
 int CountSwfCandidates(const EmbeddedSearch& search);
@@ -59,6 +64,9 @@ std::string ChoosingFileName();
 // A file in the program folder (AppDir).
 std::string AppDirFile(const std::string& fileName);
 std::string SwfCandidatePath(int index);
-std::string ExtractedSwfPath();
+// "extracted.swf" for 1, "extracted_" + number + ".swf" after it.
+std::string ExtractedSwfPath(int number = 1);
+// The movie extracted to `path` is closed: the name may be taken again.
+void ReleaseExtractedSwf(const std::string& path);
 
 }  // namespace quintra

@@ -116,7 +116,15 @@ void Flash::Clear() {
   MovieObj->Clear();
 }
 
+void Flash::ReleaseExtracted() {
+  if (!extractedFile_.empty()) ReleaseExtractedSwf(extractedFile_);
+  extractedFile_.clear();
+  ExtractedFrom.clear();
+  ExtractedNo = ExtractedOf = 0;
+}
+
 void Flash::Done() {
+  ReleaseExtracted();
   FreeObj(DictObj, this);
   FreeObj(MovieObj, this);
   BaseObj::Done();
@@ -124,6 +132,7 @@ void Flash::Done() {
 
 void Flash::LoadFromFile(std::string& name, bool& failed) {
   failed = false;
+  ReleaseExtracted();
   if (!FileExists(name)) {
     ShowMessage("File not found : " + name);
     failed = true;
@@ -136,6 +145,12 @@ void Flash::LoadFromFile(std::string& name, bool& failed) {
       try {
         EmbeddedSearch search;
         result = FindEmbeddedSwf(search, name);
+        if (result == kEmbeddedFound) {
+          extractedFile_ = search.Extracted;
+          ExtractedFrom = name;
+          ExtractedNo = search.Chosen + 1;
+          ExtractedOf = search.Found;
+        }
       } catch (...) {
         result = kEmbeddedError;
       }
@@ -149,7 +164,7 @@ void Flash::LoadFromFile(std::string& name, bool& failed) {
       failed = true;
       return;
     }
-    name = ExtractedSwfPath();
+    name = extractedFile_;
   }
 
   auto s = MakeObj<SwfStream>(this);

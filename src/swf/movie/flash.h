@@ -30,6 +30,11 @@ class Flash : public BaseObj {
   int32_t CompressedSize = 0;
   int32_t UncompressedSize = 0;
   int32_t ZlibFlags = 0;  // second byte of the zlib stream; top two bits: level
+  // A movie taken from inside another file: that file, which of the movies
+  // found in it (from 1) and how many were found. The file it was extracted
+  // to stays its own while the Flash lives or until it loads another.
+  std::string ExtractedFrom;
+  int32_t ExtractedNo = 0, ExtractedOf = 0;
 
   void Init() override;
   void Clear() override;
@@ -39,6 +44,8 @@ class Flash : public BaseObj {
   // `failed` is set when nothing was read (missing file, no movie found);
   // errors while reading raise MyException and leave what was read.
   void LoadFromFile(std::string& name, bool& failed);
+  // Lets the file this movie was extracted to go (nothing for another movie).
+  void ReleaseExtracted();
   void ImportFrom(SwfStream& s, bool unpacked, uint8_t version);
   void ExportTo(SwfStream& s);
   // Compressed again when the movie came compressed and SaveCompressed is on.
@@ -49,6 +56,7 @@ class Flash : public BaseObj {
   void SaveToFile(const std::string& name, bool noQuestion);
 
  private:
+  std::string extractedFile_;
   // The tags, frames and records a load makes, and the scripts' actions.
   ObjArena arena_;
 };

@@ -86,6 +86,7 @@ class EmbeddedTest : public ModelTest {
     WriteFile(path, bytes);
     EmbeddedSearch search;
     int result = FindEmbeddedSwf(search, path);
+    ReleaseExtractedSwf(search.Extracted);
     EXPECT_EQ(CountSwfCandidates(search), 0) << "the list is freed at the end";
     return result;
   }

@@ -378,6 +378,45 @@ TEST_F(FlashTest, MovieInsideAnotherFileIsExtractedAndLoaded) {
   EXPECT_EQ(flash->MovieObj->Count, 2);
 }
 
+// Each movie taken from inside a file keeps a file of its own while it is
+// open: a second one goes to a numbered file without asking to delete the
+// first's; a name is taken again, and asked about, once its movie is closed.
+TEST_F(FlashTest, EveryOpenExtractedMovieKeepsItsOwnFile) {
+  Bytes file(1000, 'x');
+  const Bytes first = LabelledMovie(2), second = LabelledMovie(3);
+  file.insert(file.end(), first.begin(), first.end());
+  file.insert(file.end(), 50, 'y');
+  file.insert(file.end(), second.begin(), second.end());
+  const std::string source = dir.File("game.exe");
+  WriteFile(source, file);
+  auto load = [&](int choice, std::string& name) {
+    hooks.ScriptedChoices = {choice};
+    auto flash = MakeObj<Flash>(nullptr);
+    name = source;
+    bool failed = true;
+    flash->LoadFromFile(name, failed);
+    EXPECT_FALSE(failed);
+    return flash;
+  };
+  std::string nameA, nameB, nameC;
+  auto a = load(1, nameA);
+  auto b = load(0, nameB);
+  EXPECT_EQ(nameA, dir.File("extracted.swf"));
+  EXPECT_EQ(nameB, dir.File("extracted_2.swf"));
+  EXPECT_EQ(hooks.CountCalls("AskYesNo: "), 0);
+  EXPECT_EQ(ReadFileBytes(nameA), second);
+  EXPECT_EQ(ReadFileBytes(nameB), first);
+  EXPECT_EQ(a->ExtractedFrom, source);
+  EXPECT_EQ(a->ExtractedNo, 2);
+  EXPECT_EQ(b->ExtractedNo, 1);
+  EXPECT_EQ(a->ExtractedOf, 2);
+  a.reset();
+  auto c = load(0, nameC);
+  EXPECT_EQ(nameC, dir.File("extracted.swf"));
+  EXPECT_EQ(hooks.CountCalls("AskYesNo: QTR SWF Extraction Module|Previously extracted SWF will be deleted."), 1);
+  EXPECT_EQ(ReadFileBytes(nameB), first);
+}
+
 TEST_F(FlashTest, FileWithoutMovieEndsTheLoad) {
   std::string name = dir.File("notes.txt");
   WriteFile(name, Bytes(100, 'x'));
