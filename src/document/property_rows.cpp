@@ -69,7 +69,7 @@ void AddFontRows(PropertyRows& rows, DefineFontTag& font) {
 
 void AddFont2Rows(PropertyRows& rows, const DefineFont2Tag* font) {
   Add(rows, "Outline Count", Num(font->Glyphs->Count));
-  Add(rows, "Font Name", font->FontName);
+  Add(rows, "Font Name", font->GetFontName());
   const uint8_t flags = static_cast<uint8_t>(font->FontFlags & 0xFF);
   static const struct {
     const char* Name;

@@ -1,5 +1,6 @@
 #include "swf/chars/font.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "runtime/errors.h"
@@ -153,6 +154,15 @@ void DefineFont2Tag::Done() {
   DefineFontTag::Done();
 }
 
+namespace {
+// A name field ends at its first zero byte, whatever length it declares.
+std::string NameBeforeZero(const char* bytes, size_t length) {
+  return std::string(bytes, std::find(bytes, bytes + length, '\0'));
+}
+}  // namespace
+
+std::string DefineFont2Tag::GetFontName() const { return NameBeforeZero(FontName.data(), FontName.size()); }
+
 void DefineFont2Tag::ParseBody(SwfStream& s) {
   static constexpr const char* kOwner = "DefineFont2Tag.ImportBodyFrom";
   FontFlags = s.ReadWord();
@@ -254,7 +264,7 @@ void DefineFontInfoTag::ExportBodyTo(SwfStream& s) {
 
 std::string DefineFontInfoTag::GetFontName() const {
   if (Body->Size < 1 || Body->Data[0] > Body->Size - 1) return "???";
-  return std::string(reinterpret_cast<const char*>(Body->Data + 1), Body->Data[0]);
+  return NameBeforeZero(reinterpret_cast<const char*>(Body->Data + 1), Body->Data[0]);
 }
 
 const char* DefineFontInfoTag::RecoveringWarning() const { return "DefineFontInfoTag.ExportBodyTo:recovering FontID"; }

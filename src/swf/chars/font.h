@@ -65,7 +65,7 @@ class DefineFont2Tag : public DefineFontTag {
   };
 
   uint16_t FontFlags = 0;  // flags in the low byte, language code in the high byte
-  std::string FontName;
+  std::string FontName;  // the bytes read, written back as they were
   WordList* CodeTable = nullptr;  // one character code per glyph
   uint16_t Ascent = 0, Descent = 0, Leading = 0;
   WordList* Advances = nullptr;
@@ -75,6 +75,9 @@ class DefineFont2Tag : public DefineFontTag {
   void Init() override;
   void Clear() override;
   void Done() override;
+  // The name as shown and compared: without the zero byte that often ends it
+  // in the file, nor anything after one.
+  std::string GetFontName() const;
 
  protected:
   void ParseBody(SwfStream& s) override;
@@ -90,7 +93,8 @@ class DefineFontInfoTag : public GenericTag {
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
-  // The name at the start of the raw body; "???" when the body is too short.
+  // The name at the start of the raw body, up to a zero byte; "???" when the
+  // body is too short.
   std::string GetFontName() const;
 
  protected:

@@ -56,7 +56,7 @@ class TagDetails final : public CharacterVisitor {
     Text = std::to_string(font.Glyphs->Count) + " outlines" + FontInfoNames(&font);
   }
   void Visit(DefineFont2Tag& font) override {
-    Text = std::to_string(font.Glyphs->Count) + " outlines " + Quoted(font.FontName) + FontInfoNames(&font);
+    Text = std::to_string(font.Glyphs->Count) + " outlines " + Quoted(font.GetFontName()) + FontInfoNames(&font);
   }
   void Visit(DefineEditTextTag& edit) override {
     const std::string variable = edit.VariableName.empty() ? "" : "(" + edit.VariableName + ") ";

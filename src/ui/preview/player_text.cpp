@@ -115,8 +115,8 @@ void FrameDrawer::DrawEditText(QPainter& p, DefineEditTextTag& edit, const QTran
   if (edit.Flags & DefineEditTextTag::kPassword) text = QString(text.size(), '*');
   if (text.isEmpty()) return;
   QFont font;
-  if (auto* f2 = dynamic_cast<DefineFont2Tag*>(edit.Font); f2 && !f2->FontName.empty()) {
-    const QString name = ModelText(f2->FontName, version_);
+  if (auto* f2 = dynamic_cast<DefineFont2Tag*>(edit.Font); f2 && !f2->GetFontName().empty()) {
+    const QString name = ModelText(f2->GetFontName(), version_);
     if (name == "_serif")
       font.setStyleHint(QFont::Serif);
     else if (name == "_typewriter")

@@ -8,6 +8,7 @@
 #include "swf/chars/char_line.h"
 #include "swf/chars/font.h"
 #include "swf/chars/text.h"
+#include "swf/core/tag_names.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/chars_fixture.h"
 #include "swf/chars/media_movie.h"
@@ -35,6 +36,31 @@ TEST_F(FontTest, DefineFontReadsItsGlyphsAndWritesItsBodyBack) {
   EXPECT_EQ(Corners(*BoundsOf(*font)), (std::vector<int32_t>{-1600, -1600, 1600, 1600}));
   EXPECT_EQ(Written(*font), Record(TagCode::DefineFont, body));
   EXPECT_EQ(ErrorCount(), 0);
+}
+
+// A name that ends with its zero byte (as compilers write it) is shown and
+// compared without it; the bytes go back as they came.
+TEST_F(FontTest, FontNamesAreShownWithoutTheirEndingZero) {
+  const std::string named("Arial\0", 6);
+  const Bytes body = Font2Body(4, 0, named, {kEdgeGlyph}, {'A'}, nullptr);
+  const Bytes info = Body().W(4).B(3).Raw({'H', 'i', 0}).B(0).B('A');
+  const Bytes movie = MovieBytes(1)
+                          .Tag(TagCode::DefineFont2, body)
+                          .Tag(TagCode::DefineFontInfo, info)
+                          .Tag(TagCode::PlaceObject, Place(4))
+                          .Show()
+                          .End()
+                          .Get();
+  auto flash = LoadBytes(movie);
+  auto* font = dynamic_cast<DefineFont2Tag*>(flash->DictObj->GetChr(4));
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->FontName, named);
+  EXPECT_EQ(font->GetFontName(), "Arial");
+  auto* i1 = dynamic_cast<DefineFontInfoTag*>(flash->DictObj->FindSpeTag(TagCode::DefineFontInfo));
+  ASSERT_NE(i1, nullptr);
+  EXPECT_EQ(i1->GetFontName(), "Hi");
+  EXPECT_EQ(GetTagDetails(font), "1 outlines \"Arial\" \"Hi\"");
+  EXPECT_EQ(SaveBytes(*flash), movie);
 }
 
 TEST_F(FontTest, DefineFontOfAnIdentifierAndOneByteHasNoGlyphs) {
