@@ -593,6 +593,32 @@ class MainFormTest : public QObject {
     s.main->ActionCloseAllExecute();
   }
 
+  // A file that is no movie opens no window and leaves the maximized ones
+  // maximized.
+  void failedOpenKeepsTheWindowsMaximized() {
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    s.program.Show();
+    QMdiArea* mdi = s.main->MdiArea();
+    QVERIFY(s.OpenBytes("a.swf", qtest::SmallMovie(true)));
+    QVERIFY(s.OpenBytes("b.swf", qtest::SmallMovie(false)));
+    QMdiSubWindow* active = mdi->currentSubWindow();
+    active->showMaximized();
+    const QList<QMdiSubWindow*> before = mdi->subWindowList();
+    qtest::WriteBytes(s.dir.File("notes.txt"), test::Bytes(100, 'x'));
+    {
+      qtest::NoModal answers;
+      s.main->OpenFile(s.dir.File("notes.txt"));
+      QVERIFY(answers.Seen());
+    }
+    QCOMPARE(mdi->subWindowList(), before);
+    QCOMPARE(mdi->currentSubWindow(), active);
+    QVERIFY(active->isMaximized());
+    mdi->setActiveSubWindow(before.front() == active ? before.back() : before.front());
+    QVERIFY(mdi->currentSubWindow()->isMaximized());
+    s.main->ActionCloseAllExecute();
+  }
+
   void builtMovieOfAnEqualSelectionBringsItsWindowForward() {
     qtest::TempAppDir dir;
     Program program;

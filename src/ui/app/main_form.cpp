@@ -481,10 +481,19 @@ void TMainForm::OpenFile(const std::string& name) {
   FlushDeferredUpdate();
   PrepareActiveSwfWindow();
   recent_.Add(fileName);
+  // A window that opens nothing gives the place back as it was.
+  QPointer<QMdiSubWindow> before = mdi_->currentSubWindow();
+  const bool maximized = before && before->isMaximized();
   SwfWindow* window = factory_ ? factory_() : new TSwfForm;
   QPointer<QMdiSubWindow> sub = AddSwfWindow(window);
   try {
-    if (!window->LoadSwf(fileName) && sub) FreeSwfWindow(sub);
+    if (!window->LoadSwf(fileName) && sub) {
+      FreeSwfWindow(sub);
+      if (before) {
+        mdi_->setActiveSubWindow(before);
+        if (maximized) before->showMaximized();
+      }
+    }
   } catch (const MyException&) {
     ShowErrorLog();
   }
