@@ -46,6 +46,7 @@ bool FileDialog::Execute(QWidget* parent) {
   dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!DefaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(DefaultExt));
+  if (!ProposedName.empty()) dialog.selectFile(QString::fromStdString(ProposedName));
   if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   FileName = dialog.selectedFiles().first().toStdString();
   return true;

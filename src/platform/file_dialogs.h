@@ -15,6 +15,7 @@ struct FileDialog {
   std::string DefaultExt;    // without the dot; save dialogs only
   std::string InitialDir;
   std::string FileName;      // the chosen file; empty until a choice was made
+  std::string ProposedName;  // the name the dialog offers in InitialDir; none when empty
   bool Save = false;         // a save dialog asks before replacing a file
 
   // Runs the dialog modally; true and FileName set on OK.

@@ -1,5 +1,8 @@
 #include "platform/screen_place.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -63,6 +66,46 @@ void CentreOnOwner(QWidget* window, const QWidget* owner) {
   QRect frame(QPoint(0, 0), window->size().grownBy(m));
   frame.moveCenter(GlobalRectOf(owner).center());
   PlaceFrame(window, frame, owner);
+}
+
+std::vector<QRect> ToolWindowFrames(const QWidget* except) {
+  std::vector<QRect> frames;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != except && w->isVisible() && w->windowType() == Qt::Tool) frames.push_back(w->frameGeometry());
+  return frames;
+}
+
+QRect PlaceClearOf(QRect item, const std::vector<QRect>& obstacles, const QRect& area, int minWidth) {
+  auto clear = [&](const QRect& r) {
+    if (!area.contains(r)) return false;
+    for (const QRect& o : obstacles)
+      if (r.intersects(o)) return false;
+    return true;
+  };
+  if (clear(item)) return item;
+  for (const QRect& o : obstacles) {
+    if (!item.intersects(o)) continue;
+    const QPoint tries[] = {{o.left() - item.width(), item.top()},
+                            {o.right() + 1, item.top()},
+                            {item.left(), o.bottom() + 1},
+                            {item.left(), o.top() - item.height()}};
+    for (QPoint at : tries) {
+      QRect moved = FitInto(QRect(at, item.size()), area);
+      if (clear(moved)) return moved;
+    }
+    // No room for the whole: the wider of the rooms beside it, when wide
+    // enough.
+    const int leftRoom = o.left() - area.left(), rightRoom = area.right() - o.right();
+    const int room = std::max(leftRoom, rightRoom);
+    if (room >= minWidth) {
+      QRect narrowed(QPoint(leftRoom >= rightRoom ? area.left() : o.right() + 1, item.top()),
+                     QSize(std::min(room, item.width()), item.height()));
+      narrowed = FitInto(narrowed, area);
+      if (clear(narrowed)) return narrowed;
+    }
+    break;
+  }
+  return item;
 }
 
 }  // namespace quintra

@@ -2,6 +2,8 @@
 // no title bar or button ends up where the user cannot reach it.
 #pragma once
 
+#include <vector>
+
 #include <QMargins>
 #include <QRect>
 
@@ -25,6 +27,17 @@ QMargins FrameMarginsOf(const QWidget* window, const QWidget* like = nullptr);
 // `frame` moved, not resized, so that it lies wholly in `area`; one larger
 // than the area keeps its top left corner in it.
 QRect FitInto(QRect frame, const QRect& area);
+
+// The frames of the program's visible tool windows other than `except` (the
+// preview, the timeline legend): they stay above the windows they belong
+// to, so what opens under them cannot be seen.
+std::vector<QRect> ToolWindowFrames(const QWidget* except);
+
+// `item` placed in `area` clear of every one of `obstacles` where it can be:
+// beside the first it covers (left, right, below, above), or, with no room
+// for it there, narrowed to the room left or right when that is at least
+// `minWidth` wide; else where it was.
+QRect PlaceClearOf(QRect item, const std::vector<QRect>& obstacles, const QRect& area, int minWidth);
 
 // Moves `window` so that its frame lies wholly on the screen of `owner`.
 void KeepOnOwnerScreen(QWidget* window, const QWidget* owner);

@@ -3,8 +3,13 @@
 // window's own settings.
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -28,7 +33,10 @@
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
 #include "ui/dialogs/error_form.h"
+#include "ui/dialogs/extract_forms.h"
+#include "ui/document/swf_form.h"
 #include "ui/document/swf_window.h"
+#include "ui/preview/preview_form.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -210,7 +218,7 @@ class MainFormTest : public QObject {
     QVERIFY(program.Start({}));
     TMainForm* main = program.Main();
     main->UpdateActions();
-    for (const char* c : {"Save &as...", "Save Swf Data as &Text", "&Close", "Close &all",
+    for (const char* c : {"Save &as...", "Save Swf Data as &Text", "&Close", "Close A&ll",
                           "Save All Library &Symbols as Swf...", "Save All &Layers as Swf", "&Cascade",
                           "Tile &Horizontally", "&Tile Vertically", "&Minimize All"})
       QVERIFY2(!main->Action(c)->isEnabled(), c);
@@ -234,7 +242,7 @@ class MainFormTest : public QObject {
     QCOMPARE(main->Action("E&xit")->toolTip(), QString("Exit Application"));
     QStringList file;
     for (QAction* a : main->FileMenu()->actions()) file << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(file, QStringList({"&Open...", "Save &as...", "Save Swf Data as &Text", "&Close", "Close &all", "-",
+    QCOMPARE(file, QStringList({"&Open...", "Save &as...", "Save Swf Data as &Text", "&Close", "Close A&ll", "-",
                                 "&Batch", "&Preferences...", "-", "E&xit"}));
   }
 
@@ -249,7 +257,7 @@ class MainFormTest : public QObject {
     main->OpenFile(dir.File("a.swf"));
     QVERIFY(fake);
     main->UpdateActions();
-    for (const char* c : {"Save &as...", "&Close", "Close &all", "&Cascade", "&Minimize All"})
+    for (const char* c : {"Save &as...", "&Close", "Close A&ll", "&Cascade", "&Minimize All"})
       QVERIFY2(main->Action(c)->isEnabled(), c);
     for (const char* c : {"Save Swf Data as &Text", "Save All Library &Symbols as Swf...", "Save All &Layers as Swf"})
       QVERIFY2(!main->Action(c)->isEnabled(), c);
@@ -616,6 +624,93 @@ class MainFormTest : public QObject {
     QVERIFY(active->isMaximized());
     mdi->setActiveSubWindow(before.front() == active ? before.back() : before.front());
     QVERIFY(mdi->currentSubWindow()->isMaximized());
+    s.main->ActionCloseAllExecute();
+  }
+
+  // A document window opens clear of the preview, which stays above the
+  // main window, where the room allows.
+  void newWindowsOpenBesideThePreview() {
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    s.program.Show();
+    s.main->resize(1200, 900);
+    QMdiArea* mdi = s.main->MdiArea();
+    s.main->ActionPreviewExecute();
+    QVERIFY(PreviewForm);
+    PreviewForm->setGeometry(QRect(mdi->viewport()->mapToGlobal(QPoint(20, 20)), QSize(300, 250)));
+    for (const char* name : {"a.swf", "b.swf", "c.swf"}) {
+      QVERIFY(s.OpenBytes(name, qtest::SmallMovie(true)));
+      QMdiSubWindow* sub = mdi->currentSubWindow();
+      const QRect frame(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+      QVERIFY2(!frame.intersects(PreviewForm->frameGeometry()), name);
+      QVERIFY(mdi->viewport()->rect().contains(sub->geometry()));
+    }
+    s.main->ActionPreviewExecute();
+    s.main->ActionCloseAllExecute();
+  }
+
+  // Every item of the main window's menus has an access key of its own, and
+  // the preview's item shows its check mark, not an icon.
+  void menuItemsHaveTheirOwnAccessKeys() {
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    s.program.Show();
+    QVERIFY(s.OpenBytes("a.swf", qtest::SmallMovie(true)));
+    for (QMenu* menu : {s.main->FileMenu(), s.main->WindowMenu(), s.main->HelpMenu()}) {
+      QMap<QChar, QString> keys;
+      for (QAction* a : menu->actions()) {
+        const QString text = a->text();
+        const int at = text.indexOf('&');
+        if (a->isSeparator() || at < 0 || at + 1 >= text.size()) continue;
+        const QChar key = text[at + 1].toLower();
+        QVERIFY2(!keys.contains(key), qPrintable(menu->title() + ": " + keys.value(key) + " and " + text));
+        keys.insert(key, text);
+      }
+    }
+    QAction* preview = nullptr;
+    for (QAction* a : s.main->WindowMenu()->actions())
+      if (a->text() == "&Preview Window") preview = a;
+    QVERIFY(preview && preview->isCheckable());
+    QVERIFY(!preview->isIconVisibleInMenu());
+    s.main->ActionCloseAllExecute();
+  }
+
+  // Save As, Save Swf Data as Text and the batches start in the movie's
+  // folder; the saves propose the movie's name.
+  void saveCommandsStartInTheMoviesFolder() {
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    s.program.Show();
+    const QString folder = QString::fromStdString(s.dir.File("movies"));
+    QVERIFY(QDir().mkpath(folder));
+    qtest::WriteBytes(s.dir.File("movies/clip.swf"), qtest::SmallMovie(true));
+    auto* w = dynamic_cast<TSwfForm*>(s.Open(s.dir.File("movies/clip.swf")));
+    QVERIFY(w);
+    QString dir, proposed;
+    auto catchDialog = [&] {
+      dir.clear();
+      proposed.clear();
+      qtest::OnNextModalOf<QFileDialog>([&](QFileDialog* d) {
+        dir = d->directory().absolutePath();
+        proposed = d->selectedFiles().value(0);
+        d->reject();
+      });
+    };
+    catchDialog();
+    s.main->ActionSaveExecute();
+    QCOMPARE(dir, folder);
+    QCOMPARE(QFileInfo(proposed).fileName(), QString("clip.swf"));
+    catchDialog();
+    s.main->ActionSaveTextExecute();
+    QCOMPARE(dir, folder);
+    QCOMPARE(QFileInfo(proposed).fileName(), QString("clip.txt"));
+    QString batch;
+    qtest::OnNextModalOf<QDialog>([&](QDialog* d) {
+      if (auto* form = dynamic_cast<ExtractFormBase*>(d)) batch = form->PathEdit()->text();
+      d->reject();
+    });
+    s.main->ActionSaveSymbolsExecute();
+    QCOMPARE(QDir(batch).absolutePath(), folder);
     s.main->ActionCloseAllExecute();
   }
 

@@ -275,6 +275,34 @@ class TimelineTest : public QObject {
     QVERIFY(screen.contains(LegendForm->frameGeometry()));
     p.pane->ViewLegend1Click();
   }
+
+  // The legend stays on top of nothing (a modal dialog of the program goes
+  // above it), shows each caption whole, and opens beside a tool window (the
+  // preview) that stands where it would open.
+  void LegendOpensBesideThePreviewAndBelowDialogs() {
+    Pane p(MakeModel());
+    const QRect screen = p.pane->screen()->availableGeometry();
+    p.pane->move(screen.left() + 300, screen.top() + 10);
+    for (int mode : {0, 1}) {
+      p.pane->Frames1()->ColorMode = mode;
+      p.pane->ViewLegend1Click();
+      QVERIFY(LegendForm != nullptr);
+      QVERIFY(!(LegendForm->windowFlags() & Qt::WindowStaysOnTopHint));
+      for (QLabel* label : LegendForm->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+          QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
+      const QRect alone = LegendForm->frameGeometry();
+      p.pane->ViewLegend1Click();
+      QWidget preview(nullptr, Qt::Tool);
+      preview.setGeometry(alone.adjusted(-10, -10, 10, 10));
+      preview.show();
+      p.pane->ViewLegend1Click();
+      QVERIFY(LegendForm != nullptr);
+      QVERIFY(!LegendForm->frameGeometry().intersects(preview.frameGeometry()));
+      QVERIFY(screen.contains(LegendForm->frameGeometry()));
+      p.pane->ViewLegend1Click();
+    }
+  }
 };
 
 QUINTRA_QTEST_MAIN(TimelineTest)

@@ -43,7 +43,7 @@ bool Settle() {
 bool Skipped(QAction* a) {
   // Exit ends the walk, the closing commands come last, and the recent files
   // open the movies of the walk once more.
-  static const std::set<QString> kLater = {"E&xit", "&Close", "Close &all"};
+  static const std::set<QString> kLater = {"E&xit", "&Close", "Close A&ll"};
   return a->isSeparator() || !a->isEnabled() || a->menu() || kLater.count(a->text()) ||
          a->data().toInt() >= 177;
 }

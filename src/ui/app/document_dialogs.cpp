@@ -10,12 +10,17 @@
 namespace quintra {
 
 void InstallDocumentDialogs() {
-  TSwfForm::ExtractSymbolsDialog = [](TSwfForm& w) { RunExtractSymbolsDialog(&w, w.Movie()); };
-  TSwfForm::ExtractLayersDialog = [](TSwfForm& w) { RunExtractLayersDialog(&w, w.Movie(), &w.Timeline()); };
+  TSwfForm::ExtractSymbolsDialog = [](TSwfForm& w) {
+    RunExtractSymbolsDialog(&w, w.Movie(), w.FilePlace().Folder);
+  };
+  TSwfForm::ExtractLayersDialog = [](TSwfForm& w) {
+    RunExtractLayersDialog(&w, w.Movie(), &w.Timeline(), w.FilePlace().Folder);
+  };
   TSwfForm::SwfDataAsTextReport = [](TSwfForm& w) {
     const PrintOptions print{.pcode = w.View().PcodeMode != 0, .version = w.View().DecompileVersion()};
     const ReportInput in = MakeReportInput(kAppTitle, w.Movie(), &w.Selection(), print, w.Rows());
-    RunSaveSwfDataAsText(&w, in, w.SaveASDialog());
+    const MovieFilePlace place = w.FilePlace();
+    RunSaveSwfDataAsText(&w, in, w.SaveASDialog(), place.Folder, place.Stem);
   };
   TSwfForm::HexViewDialog = [](TSwfForm& w, Tag* tag) { ShowTagHexView(&w, tag); };
 }

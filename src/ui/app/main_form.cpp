@@ -188,7 +188,8 @@ void TMainForm::BuildActions() {
       {&aSave_, "Save &as...", QKeySequence(Qt::Key_F2), "Save as SWF file", &TMainForm::ActionSaveExecute},
       {&aSaveText_, "Save Swf Data as &Text", {}, nullptr, &TMainForm::ActionSaveTextExecute},
       {&aClose_, "&Close", {}, "Close SWF file", &TMainForm::ActionCloseExecute},
-      {&aCloseAll_, "Close &all", {}, "Close All SWF Files", &TMainForm::ActionCloseAllExecute},
+      // Its own access key: "Save &as..." has the A.
+      {&aCloseAll_, "Close A&ll", {}, "Close All SWF Files", &TMainForm::ActionCloseAllExecute},
       {&aSaveSymbols_, "Save All Library &Symbols as Swf...", {}, nullptr, &TMainForm::ActionSaveSymbolsExecute},
       {&aSaveLayers_, "Save All &Layers as Swf", {}, nullptr, &TMainForm::ActionSaveLayersExecute},
       {&aPref_, "&Preferences...", {}, nullptr, &TMainForm::ActionPrefExecute},
@@ -222,6 +223,8 @@ void TMainForm::BuildActions() {
   aOpen_->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
   aSave_->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
   aPreview_->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
+  // In the menu the check mark shows whether the preview is open.
+  aPreview_->setIconVisibleInMenu(false);
   aCascade_->setIcon(ArrangeIcon(0));
   aTileH_->setIcon(ArrangeIcon(1));
   aTileV_->setIcon(ArrangeIcon(2));
@@ -404,7 +407,17 @@ QMdiSubWindow* TMainForm::AddSwfWindow(SwfWindow* window) {
     sub->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 200));
   sub->show();
   mdi_->setActiveSubWindow(sub);
-  if (maximized) sub->showMaximized();
+  if (maximized) {
+    sub->showMaximized();
+  } else {
+    // Not under the preview, which stays above the main window.
+    QWidget* view = mdi_->viewport();
+    std::vector<QRect> covered;
+    for (const QRect& frame : ToolWindowFrames(nullptr))
+      covered.emplace_back(view->mapFromGlobal(frame.topLeft()), frame.size());
+    const QRect placed = PlaceClearOf(sub->geometry(), covered, view->rect(), 320);
+    if (placed != sub->geometry()) sub->setGeometry(placed);
+  }
   return sub;
 }
 
@@ -570,6 +583,10 @@ void TMainForm::ActionOpenExecute() {
 void TMainForm::ActionSaveExecute() {
   PrepareActiveSwfWindow();
   FlushDeferredUpdate();
+  // The movie's folder until a folder was used, and the movie's name.
+  const MovieFilePlace place = ActiveSwfWindow() ? ActiveSwfWindow()->FilePlace() : MovieFilePlace();
+  if (saveDialog_.InitialDir.empty()) saveDialog_.InitialDir = place.Folder;
+  saveDialog_.ProposedName = place.Stem.empty() ? std::string() : place.Stem + ".swf";
   if (!saveDialog_.Execute(this)) return;
   repaint();
   saveDialog_.InitialDir = FolderOf(saveDialog_.FileName);

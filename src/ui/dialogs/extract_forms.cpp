@@ -182,16 +182,16 @@ ExtractResult TExtractLayForm::Extract(const std::string& folder) {
                        masking_->isChecked());
 }
 
-void RunExtractSymbolsDialog(QWidget* parent, Flash* flash) {
+void RunExtractSymbolsDialog(QWidget* parent, Flash* flash, const std::string& folder) {
   TExtractSymbolsForm form(parent);
-  form.Setup(flash, AppDir, SettingsFilePath());
+  form.Setup(flash, folder.empty() ? AppDir : folder, SettingsFilePath());
   ExecModal(form);
   ShowErrorLog();
 }
 
-void RunExtractLayersDialog(QWidget* parent, Flash* flash, const ttimelineinfo* timeline) {
+void RunExtractLayersDialog(QWidget* parent, Flash* flash, const ttimelineinfo* timeline, const std::string& folder) {
   TExtractLayForm form(parent);
-  form.Setup(flash, AppDir, timeline, SettingsFilePath());
+  form.Setup(flash, folder.empty() ? AppDir : folder, timeline, SettingsFilePath());
   ExecModal(form);
   ShowErrorLog();
 }

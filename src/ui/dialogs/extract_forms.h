@@ -106,7 +106,9 @@ class TExtractLayForm : public ExtractFormBase {
 
 // What the document window runs: the dialog set up with the movie, the
 // program folder and the settings file, shown modally, then the error log.
-void RunExtractSymbolsDialog(QWidget* parent, Flash* flash);
-void RunExtractLayersDialog(QWidget* parent, Flash* flash, const ttimelineinfo* timeline);
+// `folder`: where the batch starts when none was used before (the movie's
+// folder); the program folder when empty.
+void RunExtractSymbolsDialog(QWidget* parent, Flash* flash, const std::string& folder);
+void RunExtractLayersDialog(QWidget* parent, Flash* flash, const ttimelineinfo* timeline, const std::string& folder);
 
 }  // namespace quintra

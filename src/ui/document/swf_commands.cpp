@@ -157,6 +157,11 @@ void TSwfForm::LoadAndShow(const std::string& fileName, bool& failed) {
   Selection().Name = name;
   Selection().AllLayers = true;
   setWindowTitle(SelectionCaption(Selection(), MovieVersion()));
+  // The file extracted to is the window's own; the caption says where the
+  // movie came from.
+  if (flash_->ExtractedNo > 0)
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(flash_->ExtractedFrom)) +
+                   QString(" (movie %1 of %2)").arg(flash_->ExtractedNo).arg(flash_->ExtractedOf));
   Selection().FrameBase = timeline_->FirstFrameNo;
   view_->FrameBase = Selection().FrameBase;
   script_->SetSwfVersion(version);
@@ -607,7 +612,7 @@ void TSwfForm::ShowExtractSymbols() {
   if (ExtractSymbolsDialog)
     ExtractSymbolsDialog(*this);
   else
-    RunExtractSymbolsDialog(this, flash_);
+    RunExtractSymbolsDialog(this, flash_, FilePlace().Folder);
 }
 
 void TSwfForm::ShowExtractLayers() {
@@ -618,7 +623,7 @@ void TSwfForm::ShowExtractLayers() {
   if (ExtractLayersDialog)
     ExtractLayersDialog(*this);
   else
-    RunExtractLayersDialog(this, flash_, timeline_.get());
+    RunExtractLayersDialog(this, flash_, timeline_.get(), FilePlace().Folder);
 }
 
 void TSwfForm::SaveSwfDataAsText() {
@@ -635,7 +640,8 @@ void TSwfForm::SaveSwfDataAsText() {
         MakeReportInput(kAppTitle, flash_, &Selection(), {.pcode = view_->PcodeMode != 0, .version = view_->MinVersion},
                         rows_);
     // The report shares the script text's dialog, so it starts where that was last saved.
-    RunSaveSwfDataAsText(this, in, saveASDialog_);
+    const MovieFilePlace place = FilePlace();
+    RunSaveSwfDataAsText(this, in, saveASDialog_, place.Folder, place.Stem);
   });
 }
 

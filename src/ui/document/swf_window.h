@@ -24,6 +24,14 @@ class Flash;
 // shows it plainly has the same description.
 QString SelectionCaption(const ExtractionSelection& selection, int swfVersion);
 
+// Where a command that writes files for a window's movie starts: the folder
+// of the file the movie was read from (for one taken from inside another
+// file, that file) and the file's name without its extension; both empty
+// when the movie came from no file there is.
+struct MovieFilePlace {
+  std::string Folder, Stem;
+};
+
 class SwfWindow : public QWidget {
  public:
   explicit SwfWindow(QWidget* parent = nullptr);
@@ -31,6 +39,7 @@ class SwfWindow : public QWidget {
 
   // What the window shows; its description is the caption.
   ExtractionSelection& Selection() { return *selection_; }
+  MovieFilePlace FilePlace();
 
   // Loads a file; false when the window closed itself (the file could not
   // be opened). MyException when the load was ended: what was read stays.

@@ -40,21 +40,23 @@ const LegendRow kTypeRows[8] = {{"#99CCCC", "MovieClip"}, {"#CCCC99", "Button"},
                                 {"#99CC99", "Shape Tween"}, {"#CC99CC", "Text"},        {"#9999CC", "Editable Text"},
                                 {"#FFEEDD", "Imported"},  {"#FFFFFF", "Other"}};
 const int kRowY[11] = {4, 20, 36, 60, 76, 92, 108, 124, 140, 156, 172};
+constexpr int kLabelLeft = 20, kLabelWidth = 141;
 
 }  // namespace
 
 // ---- legend ----
 
-TdlgLegend::TdlgLegend(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+// Above the windows of the program, not above its modal dialogs.
+TdlgLegend::TdlgLegend(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Timeline Legend");
   for (int i = 0; i < 11; ++i) {
     swatches_[i] = new QLabel(this);
     swatches_[i]->setGeometry(5, kRowY[i], 11, i < 2 ? 6 : 11);
     labels_[i] = new QLabel(this);
-    labels_[i]->setGeometry(20, kRowY[i] - 2, 141, 15);
+    labels_[i]->setGeometry(kLabelLeft, kRowY[i] - 2, kLabelWidth, 15);
   }
-  setFixedSize(168, 189);
+  setFixedSize(kLabelLeft + kLabelWidth + 7, 189);
 }
 
 TdlgLegend::~TdlgLegend() {
@@ -69,16 +71,21 @@ void TdlgLegend::FormShow() {
     labels_[i]->show();
   };
   for (int i = 0; i < 3; ++i) set(i, kSoundRows[i]);
+  int rows = 11;
   if (Mode == 0) {
     setWindowTitle("Animation Info Legend");
     for (int i = 0; i < 5; ++i) set(3 + i, kAnimationRows[i]);
     for (int i = 8; i < 11; ++i) swatches_[i]->hide(), labels_[i]->hide();
-    setFixedSize(168, 165 - 24);
+    rows = 8;
   } else {
     setWindowTitle("Symbol Types Legend");
     for (int i = 0; i < 8; ++i) set(3 + i, kTypeRows[i]);
-    setFixedSize(168, 216 - 24);
   }
+  // The labels as wide as their longest text in the font the system gives.
+  int width = kLabelWidth;
+  for (int i = 0; i < rows; ++i) width = std::max(width, labels_[i]->fontMetrics().horizontalAdvance(labels_[i]->text()) + 2);
+  for (int i = 0; i < 11; ++i) labels_[i]->resize(width, labels_[i]->height());
+  setFixedSize(kLabelLeft + width + 7, Mode == 0 ? 165 - 24 : 216 - 24);
 }
 
 QString TdlgLegend::LabelText(int i) const { return labels_[i]->isVisible() ? labels_[i]->text() : QString(); }
@@ -371,9 +378,14 @@ void TtlForm::ViewLegend1Click() {
   LegendForm = new TdlgLegend(window());
   LegendForm->Mode = frames_->ColorMode;
   LegendForm->move(frames_->mapToGlobal(QPoint(frames_->width(), 0)));
-  KeepOnOwnerScreen(LegendForm, this);
   LegendForm->show();
+  // Sized to its texts first.
   LegendForm->FormShow();
+  KeepOnOwnerScreen(LegendForm, this);
+  // Beside the preview, not under it.
+  const QRect frame = LegendForm->frameGeometry();
+  const QRect placed = PlaceClearOf(frame, ToolWindowFrames(LegendForm), OwnerScreenArea(this), frame.width());
+  if (placed != frame) LegendForm->move(placed.topLeft());
 }
 
 void TtlForm::hidelegend() {
