@@ -83,6 +83,9 @@ QRect PlaceClearOf(QRect item, const std::vector<QRect>& obstacles, const QRect&
     return true;
   };
   if (clear(item)) return item;
+  const QRect original = item;
+  // Moved, it keeps no more than the area's size.
+  item.setSize(item.size().boundedTo(area.size()));
   for (const QRect& o : obstacles) {
     if (!item.intersects(o)) continue;
     const QPoint tries[] = {{o.left() - item.width(), item.top()},
@@ -105,7 +108,7 @@ QRect PlaceClearOf(QRect item, const std::vector<QRect>& obstacles, const QRect&
     }
     break;
   }
-  return item;
+  return original;
 }
 
 }  // namespace quintra

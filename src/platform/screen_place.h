@@ -34,9 +34,9 @@ QRect FitInto(QRect frame, const QRect& area);
 std::vector<QRect> ToolWindowFrames(const QWidget* except);
 
 // `item` placed in `area` clear of every one of `obstacles` where it can be:
-// beside the first it covers (left, right, below, above), or, with no room
-// for it there, narrowed to the room left or right when that is at least
-// `minWidth` wide; else where it was.
+// beside the first it covers (left, right, below, above), no larger than the
+// area, or, with no room for it there, narrowed to the room left or right
+// when that is at least `minWidth` wide; else where it was.
 QRect PlaceClearOf(QRect item, const std::vector<QRect>& obstacles, const QRect& area, int minWidth);
 
 // Moves `window` so that its frame lies wholly on the screen of `owner`.

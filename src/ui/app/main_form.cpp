@@ -407,18 +407,31 @@ QMdiSubWindow* TMainForm::AddSwfWindow(SwfWindow* window) {
     sub->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 200));
   sub->show();
   mdi_->setActiveSubWindow(sub);
-  if (maximized) {
+  if (maximized)
     sub->showMaximized();
-  } else {
-    // Not under the preview, which stays above the main window.
-    QWidget* view = mdi_->viewport();
-    std::vector<QRect> covered;
-    for (const QRect& frame : ToolWindowFrames(nullptr))
-      covered.emplace_back(view->mapFromGlobal(frame.topLeft()), frame.size());
-    const QRect placed = PlaceClearOf(sub->geometry(), covered, view->rect(), 320);
-    if (placed != sub->geometry()) sub->setGeometry(placed);
-  }
+  else
+    KeepClearOfToolWindows(sub);
   return sub;
+}
+
+void TMainForm::KeepClearOfToolWindows(QMdiSubWindow* sub) {
+  if (!sub || sub->isMaximized() || sub->isMinimized()) return;
+  QWidget* view = mdi_->viewport();
+  std::vector<QRect> covered;
+  for (const QRect& frame : ToolWindowFrames(nullptr))
+    covered.emplace_back(view->mapFromGlobal(frame.topLeft()), frame.size());
+  // Where another window's corner already is, a title bar lower, so that
+  // each title bar stays in sight.
+  auto taken = [&](const QRect& r) {
+    for (QMdiSubWindow* other : mdi_->subWindowList())
+      if (other != sub && other->isVisible() && other->pos() == r.topLeft()) return true;
+    return false;
+  };
+  const int step = std::max(sub->height() - (sub->widget() ? sub->widget()->height() : sub->height()), 20);
+  QRect placed = PlaceClearOf(sub->geometry(), covered, view->rect(), 320);
+  for (int k = 1; k <= 8 && taken(placed); ++k)
+    placed = PlaceClearOf(sub->geometry().translated(0, k * step), covered, view->rect(), 320);
+  if (placed != sub->geometry()) sub->setGeometry(placed);
 }
 
 void TMainForm::FreeSwfWindow(QMdiSubWindow* sub) {
@@ -506,6 +519,9 @@ void TMainForm::OpenFile(const std::string& name) {
         mdi_->setActiveSubWindow(before);
         if (maximized) before->showMaximized();
       }
+    } else {
+      // The load gives the window the size its settings keep.
+      KeepClearOfToolWindows(sub);
     }
   } catch (const MyException&) {
     ShowErrorLog();

@@ -131,6 +131,9 @@ class TMainForm : public QMainWindow, public DocumentHost {
   bool CloseQuery();
   void FormClose();
   void FreeSwfWindow(QMdiSubWindow* sub);
+  // Moves a document window that is not maximized out from under the
+  // preview, which stays above the main window.
+  void KeepClearOfToolWindows(QMdiSubWindow* sub);
   // Puts the active document window's menus into the menu bar.
   void MergeMenus();
   void UnmergeMenus();
