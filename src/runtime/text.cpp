@@ -44,15 +44,19 @@ std::string ZeroPadInt(int64_t value, int32_t width) {
 
 namespace {
 
-// to_chars, not printf: the C locale may have been set to the user's, and our
-// own texts always use '.'.
+// to_chars, not printf: the C locale may have been set to the user's; the
+// separator is DecimalSeparator whatever it is.
 std::string TwoDecimals(double v, const char* unit) {
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-  return std::string(buf, res.ptr) + unit;
+  std::string text(buf, res.ptr);
+  std::replace(text.begin(), text.end(), '.', DecimalSeparator);
+  return text + unit;
 }
 
 }  // namespace
+
+char DecimalSeparator = '.';
 
 std::string SizeToText(int64_t n) {
   if (n < 0) return std::to_string(n) + " ?";

@@ -33,6 +33,9 @@ std::string ZeroPadInt(int64_t value, int32_t width);
 // A byte count for the user: "1 byte", "512 bytes", "100.00 KB", "1.50 MB";
 // a negative count is shown with " ?" as it cannot be a size.
 std::string SizeToText(int64_t n);
+// The decimal separator SizeToText writes: '.' unless the desktop program
+// sets the user's for its run (the probe and reports keep '.').
+extern char DecimalSeparator;
 
 int32_t IntMax(int32_t a, int32_t b);
 

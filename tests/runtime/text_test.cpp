@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/options.h"
+#include "runtime/switch_scope.h"
 #include "support/test_support.h"
 
 namespace quintra::test {
@@ -84,6 +85,18 @@ TEST_F(TextHelpers, SizeToTextUsesPointWhateverTheLocale) {
   std::string text = SizeToText(102912);
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(text, "100.50 KB");
+}
+
+// The desktop program shows sizes with the user's separator; the texts of the
+// model keep '.' otherwise.
+TEST_F(TextHelpers, SizeToTextWritesTheSeparatorInForce) {
+  {
+    SwitchScope<char> comma(DecimalSeparator, ',');
+    EXPECT_EQ(SizeToText(102912), "100,50 KB");
+    EXPECT_EQ(SizeToText(1153434), "1,10 MB");
+    EXPECT_EQ(SizeToText(4000), "4000 bytes");
+  }
+  EXPECT_EQ(SizeToText(102912), "100.50 KB");
 }
 
 TEST_F(TextHelpers, IntMax) {

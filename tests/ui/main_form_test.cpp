@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMap>
 #include <QMdiSubWindow>
@@ -29,6 +30,7 @@
 #include "platform/settings.h"
 #include "platform/single_instance.h"
 #include "runtime/hooks.h"
+#include "runtime/text.h"
 #include "support/qt_test_support.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
@@ -712,6 +714,19 @@ class MainFormTest : public QObject {
     s.main->ActionSaveSymbolsExecute();
     QCOMPARE(QDir(batch).absolutePath(), folder);
     s.main->ActionCloseAllExecute();
+  }
+
+  // While the program runs, sizes show the user's decimal separator.
+  void sizesUseTheUsersDecimalSeparator() {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+      qtest::TempAppDir dir;
+      Program program;
+      QCOMPARE(SizeToText(102912), std::string("100,50 KB"));
+    }
+    QLocale::setDefault(saved);
+    QCOMPARE(SizeToText(102912), std::string("100.50 KB"));
   }
 
   void builtMovieOfAnEqualSelectionBringsItsWindowForward() {

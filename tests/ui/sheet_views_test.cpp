@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableWidget>
@@ -148,6 +149,26 @@ class SheetViewsTest : public QObject {
     view->FocusList();
     QVERIFY(view->hasFocus());
     QCOMPARE(selected(), 1);
+  }
+
+  // Focusing a list with nothing selected selects its first item where the
+  // list stands; showing the first item scrolls to it.
+  void focusingAListKeepsItsPlace() {
+    for (bool show : {false, true}) {
+      QTableWidget table(200, 1);
+      table.resize(200, 150);
+      table.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&table));
+      table.scrollToBottom();
+      const int bottom = table.verticalScrollBar()->value();
+      QVERIFY(bottom > 0);
+      if (show)
+        FocusListViewShowFirst(&table);
+      else
+        FocusListView(&table);
+      QCOMPARE(table.selectionModel()->selectedRows().value(0).row(), 0);
+      QCOMPARE(table.verticalScrollBar()->value(), show ? 0 : bottom);
+    }
   }
 
   void searchBoxSelects() {

@@ -1,11 +1,14 @@
 #include "ui/app/startup.h"
 
+#include <QLocale>
+
 #include "platform/error_guard.h"
 #include "platform/messages.h"
 #include "platform/qt_hooks.h"
 #include "runtime/appdir.h"
 #include "runtime/baseobj.h"
 #include "runtime/errors.h"
+#include "runtime/text.h"
 #include "ui/app/document_dialogs.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
@@ -13,7 +16,14 @@
 
 namespace quintra {
 
-Program::Program() : preview_(std::make_unique<PreviewWindowHost>()) {}
+namespace {
+char UserDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
+}
+}  // namespace
+
+Program::Program() : decimal_(DecimalSeparator, UserDecimalSeparator()), preview_(std::make_unique<PreviewWindowHost>()) {}
 
 Program::~Program() {
   // The preview window belongs to the program, not to the main window; it

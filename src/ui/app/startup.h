@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/switch_scope.h"
+
 namespace quintra {
 
 class PreviewWindowHost;
@@ -27,6 +29,8 @@ class Program {
   TMainForm* Main() const { return main_.get(); }
 
  private:
+  // Sizes shown with the user's decimal separator while the program runs.
+  SwitchScope<char> decimal_;
   std::unique_ptr<PreviewWindowHost> preview_;
   std::unique_ptr<TMainForm> main_;
 };

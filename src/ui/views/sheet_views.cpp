@@ -42,7 +42,12 @@ void ShowPartly(QAbstractItemView* view, int i) {
 
 void SelectFirstUnlessSelected(QAbstractItemView* view, bool show) {
   if (SelectedItem(view) >= 0 || ItemCount(view) == 0) return;
+  // A new current item scrolls the view to it; unless it is to be shown, the
+  // list stays where it stands.
+  const bool autoScroll = view->hasAutoScroll();
+  if (!show) view->setAutoScroll(false);
   MakeCurrent(view, 0);
+  view->setAutoScroll(autoScroll);
   if (show) ShowPartly(view, 0);
 }
 
