@@ -5,6 +5,16 @@
 # and a round of commands given by their keys, with a screenshot of each step.
 #
 #   tools/user_walk.sh PROGRAM OUTDIR MOVIE...
+#   tools/user_walk.sh --steps PROGRAM OUTDIR WARNING_MOVIE MOVIE2 MOVIE3
+#
+# --steps walks the focus and window steps instead: WARNING_MOVIE (one whose
+# first script warns while it decompiles) opens and its logs are closed by
+# hand; the mouse then moves the focus six times between the script pane,
+# the frame list and the property list and maximizes the document window
+# (no log may come back); then the preview opens (F5) and MOVIE2 and MOVIE3
+# open by File > Open, so each title bar can be checked on the screenshots.
+# The clicks go to where the default layout puts those controls on a
+# 1280x1024 screen.
 #
 # PROGRAM is the program's binary (build/test/src/quintra). Without a display
 # the script runs itself under `xvfb-run -a` with openbox as window manager;
@@ -17,8 +27,13 @@
 # end on File > Exit.
 set -uo pipefail
 
-if [ $# -lt 3 ]; then
-  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+STEPS=0
+if [ "${1:-}" = --steps ]; then
+  STEPS=1
+  shift
+fi
+if [ $# -lt 3 ] || { [ $STEPS = 1 ] && [ $# -ne 5 ]; }; then
+  sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'
   exit 64
 fi
 PROGRAM=$(readlink -f "$1")
@@ -27,6 +42,9 @@ shift 2
 mkdir -p "$OUT"
 
 if [ -z "${DISPLAY:-}" ]; then
+  if [ $STEPS = 1 ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --steps "$PROGRAM" "$OUT" "$@"
+  fi
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$PROGRAM" "$OUT" "$@"
 fi
 
@@ -122,8 +140,10 @@ press() {
   settle
 }
 
-for MOVIE in "$@"; do
-  MOVIE=$(readlink -f "$MOVIE")
+# Starts the program on $1 and waits for its main window (MAIN); false when
+# none came.
+start_program() {
+  MOVIE=$(readlink -f "$1")
   MOVIE_NAME=$(basename "$MOVIE" | tr -c 'A-Za-z0-9._\n' '_')
   LOOPED=0
   HOME_DIR=$(mktemp -d)
@@ -142,10 +162,73 @@ for MOVIE in "$@"; do
     note "  the program showed no window"
     FAILED=1
     kill "$PID" 2>/dev/null
-    continue
+    return 1
   fi
   sleep 1
   MAIN=$(main_window)
+}
+
+# The boxes settle() closed since the walk's log had `$1` lines.
+boxes_since() { tail -n +"$(($1 + 1))" "$LOG" | grep -c '^  box:'; }
+
+# A click of the left button at a point of the screen, then what it brings.
+click() {
+  note " click $1,$2 ($3)"
+  xdotool mousemove --sync "$1" "$2" click "${4:-1}"
+  sleep 1
+  shot "$3"
+  settle
+}
+
+if [ $STEPS = 1 ]; then
+  start_program "$1" || exit 1
+  before=$(wc -l <"$LOG")
+  settle
+  shot opened
+  note "  logs closed by hand after opening: $(boxes_since "$before")"
+  before=$(wc -l <"$LOG")
+  click 104 418 script-pane
+  click 37 178 frame-list
+  click 366 397 property-list
+  click 37 178 frame-list-again
+  click 104 418 script-pane-again
+  click 366 397 property-list-again
+  # The document window's maximize button, on its title bar.
+  click 485 81 maximize
+  # The first frame's row where the maximized window shows it.
+  click 31 154 frame-list-maximized
+  CAME_BACK=$(boxes_since "$before")
+  note "  boxes after the focus moves and the maximize: $CAME_BACK"
+  [ "$CAME_BACK" = 0 ] || FAILED=1
+  # The window back to normal (its restore button in the menu bar), the
+  # preview open and dragged over the windows' area, two more windows.
+  click 665 29 restore
+  press F5 preview
+  PREVIEW=$(xdotool search --all --onlyvisible --pid "$PID" --name '^Preview$' 2>/dev/null | head -1)
+  [ -n "$PREVIEW" ] && xdotool windowmove "$PREVIEW" 60 120 && sleep 0.5 && shot preview-moved
+  for other in "$2" "$3"; do
+    note " keys F3, $(readlink -f "$other"), Return (open)"
+    xdotool windowactivate --sync "$MAIN" 2>/dev/null
+    xdotool key --clearmodifiers F3
+    sleep 1.5
+    xdotool type --delay 20 "$(readlink -f "$other")"
+    xdotool key Return
+    sleep 2
+    shot "opened-$(basename "$other" | tr -c 'A-Za-z0-9._\n' '_')"
+    settle
+  done
+  for id in $(xdotool search --onlyvisible --pid "$PID" 2>/dev/null); do
+    note "  window $(name_of "$id"): $(xdotool getwindowgeometry "$id" 2>/dev/null | tr '\n' ' ')"
+  done
+  kill "$PID" 2>/dev/null
+  wait "$PID" 2>/dev/null
+  rm -rf "$HOME_DIR"
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  exit $FAILED
+fi
+
+for MOVIE in "$@"; do
+  start_program "$MOVIE" || continue
   settle
   shot opened
 
