@@ -62,7 +62,8 @@
 // resave loads IN, writes what a save writes (uncompressed) to OUT, reads that
 // back and saves it again, and prints "saved" and "resave: same", or "resave:
 // differs at OFFSET" (0-based) when the second save wrote other bytes.
-// Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error,
+// Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error
+// (running out of memory ends any command so, with a critical error),
 // 2 the file could not be opened, 3 an unexpected failure, 4 (resave) the
 // second save differs from the first, 5 (resave) a load that logged no
 // critical error was not saved, 64 bad usage.
@@ -189,6 +190,9 @@ int Open(Flash& flash, std::string name) {
   int code = kExitLoaded;
   try {
     flash.LoadFromFile(name, failed);
+  } catch (const OutOfMemoryError&) {
+    // Nothing was read that a command could go on with.
+    throw;
   } catch (const MyException&) {
     code = kExitEnded;
   }
@@ -212,6 +216,8 @@ int WriteAndReport(const std::string& path, const std::function<int()>& write) {
     std::error_code ec;
     PrintLine("saved", std::to_string(std::filesystem::file_size(path, ec)));
     return code;
+  } catch (const OutOfMemoryError&) {
+    throw;
   } catch (const MyException&) {
     return kExitEnded;
   } catch (const std::runtime_error& e) {
@@ -674,7 +680,15 @@ int main(int argc, char** argv) {
     SetUpAppDir();
     int code;
     try {
-      code = c.Run(std::vector<std::string>(words.begin() + 1, words.end()));
+      try {
+        code = c.Run(std::vector<std::string>(words.begin() + 1, words.end()));
+      } catch (const std::bad_alloc&) {
+        OutOfMemory(std::string(c.Name) + ":out of memory");
+      }
+    } catch (const OutOfMemoryError&) {
+      // Ended as any error ends a command, with nothing written as if it worked.
+      PrintReports();
+      code = kExitEnded;
     } catch (const std::exception& e) {
       PrintReports();
       PrintLine(reportOut, "error", e.what());

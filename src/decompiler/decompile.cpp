@@ -250,7 +250,7 @@ void DecompileTo(ActScript* script, TextOutput* output, const PrintOptions& opti
     if (colors) Colorize(*text, *output, form, start);
   } catch (const std::bad_alloc&) {
     // The tree is gone by now, and with it the room the failure wanted.
-    CriticalError("DecompileTo:out of memory");
+    OutOfMemory("DecompileTo:out of memory");
   }
 }
 

@@ -59,7 +59,8 @@ void WriteTable(ObjList* rows, const char* title, ReportLines& lines, Line&& lin
       lines.push_back(lineOf(*row));
     }
   } catch (const std::exception&) {
-    // The lines made so far stay.
+    // The lines made so far stay; no report is written out of memory.
+    if (!IsDamage(std::current_exception())) throw;
   }
 }
 
@@ -116,6 +117,7 @@ ReportLines ReportHeaderLines(const ReportInput& in) {
     lines.push_back("");
   } catch (const HeaderGap&) {
   } catch (const std::exception&) {
+    if (!IsDamage(std::current_exception())) throw;
   }
   return lines;
 }
@@ -171,6 +173,7 @@ ReportLines ScriptSectionLines(const ReportInput& in, const ScriptItem& row) {
     if (!object) throw std::runtime_error("no script object");
     DecompileObjTo(object, &out, in.Print, dict);
   } catch (const std::exception&) {
+    if (!IsDamage(std::current_exception())) throw;
     out.Lines.push_back("!!!ERROR");
   }
   return std::move(out.Lines);

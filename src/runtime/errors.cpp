@@ -1,6 +1,7 @@
 #include "runtime/errors.h"
 
 #include <algorithm>
+#include <new>
 
 #include "runtime/hooks.h"
 
@@ -65,6 +66,22 @@ std::string LogCritical(const std::string& message) {
 void CriticalError(const std::string& message) { throw MyException(LogCritical(message)); }
 
 void DataEndedError(const std::string& message) { throw EndOfDataError(LogCritical(message)); }
+
+void OutOfMemory(const std::string& message) { throw OutOfMemoryError(LogCritical(message)); }
+
+bool IsDamage(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const OutOfMemoryError&) {
+    return false;
+  } catch (const std::exception&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 void Warning(const std::string& message) {
   ErrorLog.push_back(TidyMessage(message) + ". [Warning]");

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <map>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,7 +56,19 @@ class EndOfDataError : public MyException {
   using MyException::MyException;
 };
 
+// Running out of memory is no damage of the data: it ends the operation with
+// a critical error of its own, and nothing of it goes on as if it had worked.
+class OutOfMemoryError : public MyException {
+ public:
+  using MyException::MyException;
+};
+
 std::string TidyMessage(const std::string& text);
+// Logs `message` as a critical error and raises OutOfMemoryError.
+[[noreturn]] void OutOfMemory(const std::string& message);
+// True when `e` is an error of the data, which a reader may go on past; false
+// for running out of memory and for what is no std::exception.
+bool IsDamage(const std::exception_ptr& e);
 [[noreturn]] void CriticalError(const std::string& message);
 // The critical error of a read past the end, raised as EndOfDataError.
 [[noreturn]] void DataEndedError(const std::string& message);

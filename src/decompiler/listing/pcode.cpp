@@ -237,6 +237,9 @@ void AppendPcodeLine(std::string& out, Act* act, MnemonicCache* mnemonics = null
   const size_t start = out.size();
   try {
     BuildPcodeLine(out, act, mnemonics, maxBodyBytes);
+  } catch (const std::bad_alloc&) {
+    out.resize(start);
+    throw;
   } catch (const std::exception&) {
     out.resize(start);
     out += "!!ERROR!"sv;

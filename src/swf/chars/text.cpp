@@ -307,6 +307,8 @@ std::string DefineTextTag::GetText() {
   if (TextCached) return Text;
   try {
     Text = Records->GetText();
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     Text = "!!Error!!";
   }

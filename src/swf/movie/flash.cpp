@@ -208,6 +208,16 @@ void Flash::LoadFromFile(std::string& name, bool& failed) {
 }
 
 void Flash::ImportFrom(SwfStream& s, bool unpacked, uint8_t version) {
+  try {
+    ImportMovie(s, unpacked, version);
+  } catch (const std::bad_alloc&) {
+    // What was read is no whole movie, and the room it holds is wanted back.
+    Clear();
+    OutOfMemory("Flash.ImportFrom:out of memory");
+  }
+}
+
+void Flash::ImportMovie(SwfStream& s, bool unpacked, uint8_t version) {
   Clear();
   SwitchScope useArena(CurrentObjArena, &arena_);
   SwfHeader* header = DictObj->Header;
@@ -240,6 +250,7 @@ void Flash::ImportFrom(SwfStream& s, bool unpacked, uint8_t version) {
   try {
     DictObj->ResolveRelatedTags();
   } catch (const std::exception&) {
+    if (!IsDamage(std::current_exception())) throw;
     try {
       Warning("Internal error oFL131");
     } catch (...) {
@@ -288,6 +299,14 @@ void Flash::ExportTo(SwfStream& s) {
 }
 
 void Flash::SaveToFile(const std::string& name, bool noQuestion) {
+  try {
+    SaveMovie(name, noQuestion);
+  } catch (const std::bad_alloc&) {
+    OutOfMemory("Flash.SaveToFile:out of memory");
+  }
+}
+
+void Flash::SaveMovie(const std::string& name, bool noQuestion) {
   auto s = MakeObj<SwfStream>(this);
   s->SetDelta(32768);
   BusyGuard busy("Saving SWF");

@@ -42,7 +42,8 @@ class Flash : public BaseObj {
 
   // `name` may become the path of a movie extracted from another file.
   // `failed` is set when nothing was read (missing file, no movie found);
-  // errors while reading raise MyException and leave what was read.
+  // errors while reading raise MyException and leave what was read. Running
+  // out of memory leaves nothing: OutOfMemoryError, the movie cleared.
   void LoadFromFile(std::string& name, bool& failed);
   // Lets the file this movie was extracted to go (nothing for another movie).
   void ReleaseExtracted();
@@ -52,10 +53,14 @@ class Flash : public BaseObj {
   // Asks before replacing an existing file unless `noQuestion`. The file is
   // written beside its name and renamed, so a failed write leaves any earlier
   // file whole: MyException for a plain save, std::runtime_error
-  // ("File write error: " + name, "Compression error!") for a compressed one.
+  // ("File write error: " + name, "Compression error!") for a compressed one;
+  // OutOfMemoryError, nothing written, when memory runs out.
   void SaveToFile(const std::string& name, bool noQuestion);
 
  private:
+  void ImportMovie(SwfStream& s, bool unpacked, uint8_t version);
+  void SaveMovie(const std::string& name, bool noQuestion);
+
   std::string extractedFile_;
   // The tags, frames and records a load makes, and the scripts' actions.
   ObjArena arena_;

@@ -150,8 +150,9 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
     tag->FrameRef = this;
     try {
       tag->ImportFrom(s, dict);
-    } catch (const std::exception&) {
+    } catch (...) {
       tag.reset();
+      if (!IsDamage(std::current_exception())) throw;
       AskContinue("Frame.ImportFrom:Error importing tag");
       const int32_t next = RecordEndWithin(s, start);
       if (s.Position < next) s.SetPosition(next);

@@ -109,7 +109,11 @@ bool TSwfForm::RequireWritable(const std::string& fileName) {
 void TSwfForm::RunFileCommand(const std::string& what, const std::function<void()>& body) {
   auto known = Answering();
   try {
-    body();
+    try {
+      body();
+    } catch (const std::bad_alloc&) {
+      OutOfMemory(what + ":out of memory");
+    }
   } catch (const MyException&) {
     ShowErrorLog();
   } catch (const std::exception& e) {
@@ -144,7 +148,15 @@ void TSwfForm::LoadAndShow(const std::string& fileName, bool& failed) {
     SwitchScope recording(RecordedAnswers, &answers_);
     SwitchScope fresh(KnownAnswers, nullptr);
     BusyGuard busy("Loading SWF");
-    flash_->LoadFromFile(name, failed);
+    try {
+      flash_->LoadFromFile(name, failed);
+    } catch (const std::bad_alloc&) {
+      flash_->Clear();
+      OutOfMemory("Flash.LoadFromFile:out of memory");
+    }
+  } catch (const OutOfMemoryError&) {
+    // Nothing was read that the window could show as the movie.
+    failed = true;
   } catch (const MyException&) {
     // What was read stays and is shown.
   }

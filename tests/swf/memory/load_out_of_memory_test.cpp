@@ -1,0 +1,123 @@
+// Loading and saving under a memory limit. This program replaces the global
+// operator new with one that can refuse one allocation, as a process limit
+// does. Whatever runs out of room, a load either reads the whole movie or
+// ends with its out-of-memory error and keeps nothing; a save either writes
+// the whole movie or ends so and writes nothing. Running out of memory is
+// never taken for damaged data that the reader goes on past.
+#include <filesystem>
+#include <string>
+
+#include "refused_allocation.h"
+#include "support/test_support.h"
+#include "swf/movie/dict.h"
+#include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
+#include "swf/movie_builder.h"
+
+namespace quintra::test {
+namespace {
+
+using heap::RefuseScope;
+
+// Allocations `run` makes.
+template <class Fn>
+int64_t AllocationsOf(Fn&& run) {
+  const int64_t before = heap::allocations;
+  run();
+  return heap::allocations - before;
+}
+
+// A movie with a script, shapes, a sprite with a script of its own and a
+// special tag: every reader of the load makes room somewhere.
+Bytes MixedMovie() {
+  using enum TagCode;
+  Body script;
+  for (int i = 0; i < 200; ++i) script.B(0x96).W(5).B(0).S("ab" + std::to_string(i % 10));  // Push "abN"
+  script.B(0x07).B(0);  // Stop, End
+  Body sprite;
+  sprite.W(3).W(1).Raw(Record(DoAction, Body().B(0x07).B(0))).Raw(Record(ShowFrame)).Raw(Record(End));
+  return MovieBytes(2)
+      .Tag(SetBackgroundColor, Body().B(1).B(2).B(3))
+      .Tag(DefineShape, Shape(1))
+      .Tag(DefineShape, Shape(2, 0xBB))
+      .Tag(DefineSprite, sprite)
+      .Tag(PlaceObject, Place(1))
+      .Tag(DoAction, script)
+      .Show()
+      .Tag(PlaceObject, Place(3, 2))
+      .Show()
+      .End()
+      .Get();
+}
+
+using LoadOutOfMemory = ModelTest;
+
+TEST_F(LoadOutOfMemory, ALoadReadsTheWholeMovieOrEndsWithItsErrorKeepingNothing) {
+  const Bytes movie = MixedMovie();
+  Bytes whole;
+  const int64_t total = AllocationsOf([&] { whole = SaveBytes(*LoadBytes(movie)); });
+  ASSERT_GT(total, 50);
+  int ended = 0;
+  for (int64_t at = 1; at <= total; ++at) {
+    SCOPED_TRACE(at);
+    ClearErrorLog();
+    auto flash = MakeObj<Flash>(nullptr);
+    auto s = StreamOf(movie);
+    bool outOfMemory = false;
+    {
+      RefuseScope refuse(at);
+      try {
+        flash->ImportFrom(*s, false, 0);
+      } catch (const OutOfMemoryError&) {
+        outOfMemory = true;
+      }
+    }
+    if (!outOfMemory) {
+      // The refusal fell after the load, or on room it can do without.
+      EXPECT_EQ(SaveBytes(*flash), whole);
+      continue;
+    }
+    ++ended;
+    EXPECT_EQ(LogCount("Flash.ImportFrom: out of memory. [Critical Error]"), 1);
+    EXPECT_EQ(LogCount("Error importing"), 0);
+    EXPECT_EQ(flash->DictObj->ChrList->Count, 0);
+    EXPECT_EQ(flash->DictObj->SpeList->Count, 0);
+    EXPECT_EQ(flash->MovieObj->Count, 0);
+  }
+  EXPECT_GT(ended, 0);
+}
+
+TEST_F(LoadOutOfMemory, ASaveWritesTheWholeMovieOrNothing) {
+  TempDir dir;
+  const std::string path = dir.File("out.swf");
+  auto flash = LoadBytes(MixedMovie());
+  const Bytes whole = SaveBytes(*flash);
+  const int64_t total = AllocationsOf([&] { flash->SaveToFile(path, true); });
+  ASSERT_EQ(ReadFileBytes(path), whole);
+  int ended = 0;
+  for (int64_t at = 1; at <= total; ++at) {
+    SCOPED_TRACE(at);
+    ClearErrorLog();
+    std::filesystem::remove(path);
+    bool outOfMemory = false;
+    {
+      RefuseScope refuse(at);
+      try {
+        flash->SaveToFile(path, true);
+      } catch (const OutOfMemoryError&) {
+        outOfMemory = true;
+      }
+    }
+    if (!outOfMemory) {
+      EXPECT_EQ(ReadFileBytes(path), whole);
+      continue;
+    }
+    ++ended;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(LogCount("Flash.SaveToFile: out of memory. [Critical Error]"), 1);
+  }
+  EXPECT_GT(ended, 0);
+}
+
+}  // namespace
+}  // namespace quintra::test

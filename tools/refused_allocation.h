@@ -1,0 +1,51 @@
+// One allocation refused on purpose, as a process limit refuses one: the
+// program that includes this header (in one source file only) replaces the
+// global operator new with one that counts its calls and fails the one asked
+// for, so that a test or the fuzz target can run out of memory anywhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace quintra::heap {
+
+// Allocations made so far, and the one to refuse (none when -1).
+inline int64_t allocations = 0;
+inline int64_t refused = -1;
+
+inline void* Take(size_t n) {
+  if (++allocations == refused) return nullptr;
+  return std::malloc(n ? n : 1);
+}
+
+// Refuses the `at`-th allocation from now on, for the lifetime of the scope.
+class RefuseScope {
+ public:
+  explicit RefuseScope(int64_t at) { refused = allocations + at; }
+  ~RefuseScope() { refused = -1; }
+  RefuseScope(const RefuseScope&) = delete;
+  RefuseScope& operator=(const RefuseScope&) = delete;
+};
+
+}  // namespace quintra::heap
+
+void* operator new(size_t n) {
+  if (void* p = quintra::heap::Take(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return quintra::heap::Take(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return quintra::heap::Take(n); }
+// The blocks handed out come from malloc, whatever the compiler infers from
+// seeing them returned by operator new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
