@@ -8,6 +8,7 @@
 #include "swf/core/switches.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
+#include "swf/movie/frame.h"
 
 namespace quintra {
 
@@ -745,6 +746,59 @@ std::string Dict::GetExportNames(const Tag* chrTag) {
     out += e->Name;
   }
   return out;
+}
+
+// ---- Dropping what a tag read held ----
+
+namespace {
+
+// True when `t` was read in a frame of `owner`, or of a sprite read inside it
+// (nesting has a fixed limit, and so has this walk).
+bool ReadInside(const Tag& t, const Tag* owner) {
+  const Frame* frame = t.FrameRef;
+  for (int32_t level = 0; frame && level <= kMaxSpriteNesting + 1; ++level) {
+    const BaseObj* movie = frame->Parent;
+    const BaseObj* holder = movie ? movie->Parent : nullptr;
+    if (!holder || holder->ObjID != kTag) return false;
+    if (holder == owner) return true;
+    frame = static_cast<const Tag*>(holder)->FrameRef;
+  }
+  return false;
+}
+
+}  // namespace
+
+Dict::ReadMark Dict::MarkRead() const { return {ChrList->Count, SpeList->Count}; }
+
+void Dict::DropReadSince(const ReadMark& mark, const Tag* owner) {
+  std::unordered_set<const Tag*> freed;
+  for (int32_t i = mark.Chrs + 1; i <= ChrList->Count; ++i) freed.insert(ChrTag(i));
+  for (int32_t i = mark.Specials + 1; i <= SpeList->Count; ++i) freed.insert(SpeTag(i));
+  if (owner) {
+    // Video frames are handed to their stream as they are read: those read
+    // inside the owner are the last its streams took.
+    for (DefineVideoStreamTag* stream : VideoStreamTags()) {
+      if (freed.count(stream)) continue;
+      while (stream->Frames->Count > 0 && ReadInside(*stream->FrameAt(stream->Frames->Count), owner))
+        stream->Frames->DeleteObj(stream->Frames->Count);
+    }
+  }
+  if (freed.empty()) return;
+  for (auto it = waitingRelated_.begin(); it != waitingRelated_.end();)
+    it = freed.count(it->second) ? waitingRelated_.erase(it) : std::next(it);
+  while (SpeList->Count > mark.Specials) SpeList->DeleteObj(SpeList->Count);
+  while (ChrList->Count > mark.Chrs) ChrList->DeleteObj(ChrList->Count);
+  // A special tag read before may have been linked to a character freed here:
+  // it waits for its character again.
+  bool unlinked = false;
+  for (int32_t i = 1; i <= SpeList->Count; ++i) {
+    Tag* t = SpeTag(i);
+    if (!t->RelatedChr || !freed.count(t->RelatedChr)) continue;
+    t->RelatedChr = nullptr;
+    NoteWaitingRelated(t);
+    unlinked = true;
+  }
+  if (unlinked) ResetSpeIndex();
 }
 
 }  // namespace quintra

@@ -142,6 +142,18 @@ class Dict : public BaseObj {
   // Hands each video frame read before its stream to that stream, ahead of
   // the frames read after it, so that a save writes it after the stream.
   void AttachEarlyVideoFrames();
+  // Where the lists stand before a tag is read: everything added after it
+  // until the tag is done was read inside that tag.
+  struct ReadMark {
+    int32_t Chrs = 0;
+    int32_t Specials = 0;
+  };
+  ReadMark MarkRead() const;
+  // A tag being read (a sprite) is dropped: frees every tag added since
+  // `mark` and the video frames read inside `owner` that a stream defined
+  // before it took, and unlinks the special tags that were linked to a
+  // character freed here, so that no list keeps a tag whose frame is gone.
+  void DropReadSince(const ReadMark& mark, const Tag* owner);
   std::string GetBkgColorText();
   std::string GetExportNames(const Tag* chrTag);
 

@@ -148,9 +148,12 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
 
     ObjPtr<Tag> tag(NewTag(code, this));
     tag->FrameRef = this;
+    const Dict::ReadMark mark = dict ? dict->MarkRead() : Dict::ReadMark{};
     try {
       tag->ImportFrom(s, dict);
     } catch (...) {
+      // What the tag held in the dictionary goes with it, however its reading ended.
+      if (dict) dict->DropReadSince(mark, tag.get());
       tag.reset();
       if (!IsDamage(std::current_exception())) throw;
       AskContinue("Frame.ImportFrom:Error importing tag");

@@ -349,6 +349,50 @@ TEST_F(SpriteTest, VideoFramesBelongToTheirStream) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+// A sprite whose reading failed and was answered No is freed; whatever it
+// held in the dictionary (characters, special tags, nested sprites and what
+// they held, video frames given to a stream defined before it) goes with it,
+// so that no list keeps a tag whose frame is gone.
+TEST_F(SpriteTest, WhatADroppedSpriteHeldLeavesEveryList) {
+  const Bytes nested = SpriteBody(6, 1, {Record(TagCode::SetBackgroundColor, Body().B(1).B(2).B(3)), Record(TagCode::ShowFrame)});
+  struct Case {
+    const char* what;
+    Bytes body;
+  } cases[] = {
+      {"a background colour, no End", SpriteBody(7, 1, {Record(TagCode::SetBackgroundColor, Body().B(1).B(2).B(3)), Record(TagCode::ShowFrame)})},
+      {"every kind, no End",
+       SpriteBody(7, 1,
+                  {Record(TagCode::JPEGTables, Body().B(0xFF).B(0xD8)), Record(TagCode::ExportAssets, Body().W(2).W(9).S("a").W(7).S("b")),
+                   Record(TagCode::DoInitAction, Body().W(7).B(0)), Record(TagCode::DefineShape, Shape(8)), Record(TagCode::VideoFrame, VideoFrame(5, 0)),
+                   Record(TagCode::DefineSprite, nested), Record(TagCode::ShowFrame)})},
+      {"a nested sprite that fails", SpriteBody(7, 1, {Record(TagCode::DefineShape, Shape(8)), Record(TagCode::DefineSprite, nested),
+                                                        Record(TagCode::ShowFrame), Record(TagCode::End)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hooks.DefaultAnswer = Answer::No;
+    auto flash = MakeObj<Flash>(nullptr);
+    auto s = StreamOf(MovieBytes(1)
+                          .Tag(TagCode::DefineVideoStream, Stream(5, 2))
+                          .Tag(TagCode::DefineSprite, c.body)
+                          .Show()
+                          .End()
+                          .Get());
+    EXPECT_THROW(flash->ImportFrom(*s, false, 0), MyException);
+    Dict& dict = *flash->DictObj;
+    ASSERT_EQ(dict.ChrList->Count, 1);
+    EXPECT_EQ(dict.ChrTag(1)->ChrID, 5);
+    EXPECT_EQ(dict.SpeList->Count, 0);
+    EXPECT_EQ(static_cast<DefineVideoStreamTag*>(dict.ChrTag(1))->Frames->Count, 0);
+    EXPECT_EQ(dict.FindSpeTag(TagCode::SetBackgroundColor), nullptr);
+    EXPECT_EQ(flash->BkgRed, 255);
+    // The movie saves without them and reads back the same.
+    const Bytes saved = SaveBytes(*flash);
+    hooks.DefaultAnswer = Answer::Yes;
+    EXPECT_EQ(SaveBytes(*LoadBytes(saved)), saved);
+  }
+}
+
 TEST_F(SpriteTest, VideoFrameReadBeforeItsStreamIsKeptAndWrittenAfterIt) {
   const Bytes place = Body().B(0x06).W(1).W(5).B(0);
   struct Case {
