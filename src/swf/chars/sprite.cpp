@@ -44,21 +44,34 @@ void DefineSpriteTag::Done() {
 }
 
 void DefineSpriteTag::ImportBodyFrom(SwfStream& s, int32_t length) {
-  if (spritesOpen >= kMaxSpriteNesting) {
+  // Too deep: the outermost sprite of the nest is kept as read, not the one
+  // found too deep, so that a save writes the nest as it came and the next
+  // load meets the same limit at the same place. Not a std::exception: no
+  // reader on the way out takes it for damage and goes on.
+  struct NestTooDeep {};
+  if (spritesOpen >= kMaxSpriteNesting) throw NestTooDeep{};
+  const bool outermost = spritesOpen == 0;
+  const int32_t start = s.Position;
+  const Dict::ReadMark mark = DictRef ? DictRef->MarkRead() : Dict::ReadMark{};
+  try {
+    NestingGuard nesting;
+    ChrID = s.ReadWord();
+    const uint16_t declared = s.ReadWord();
+    // The frames are read inside this tag's body view: a sprite without its End
+    // tag ends at its own last byte, never in the next tag.
+    Frames->ImportFrom(s, DictRef, declared);
+  } catch (const NestTooDeep&) {
+    if (!outermost) throw;
+    Frames->Clear();
+    if (DictRef) DictRef->DropReadSince(mark, this);
+    s.SetPosition(start);
     Warning("DefineSpriteTag.ImportBodyFrom:sprites nested too deep, kept unread");
     s.Need(length);
     if (length >= 2) ChrID = static_cast<uint16_t>(s.Data[s.Position - 1] | s.Data[s.Position] << 8);
     RawBody = NewObj<SwfStream>(this);
     RawBody->SetCapacity(length);
     RawBody->CopyFrom(s, length);
-    return;
   }
-  NestingGuard nesting;
-  ChrID = s.ReadWord();
-  const uint16_t declared = s.ReadWord();
-  // The frames are read inside this tag's body view: a sprite without its End
-  // tag ends at its own last byte, never in the next tag.
-  Frames->ImportFrom(s, DictRef, declared);
 }
 
 void DefineSpriteTag::ExportBodyTo(SwfStream& s) {

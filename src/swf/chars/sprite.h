@@ -11,8 +11,9 @@ namespace quintra {
 
 class Movie;
 
-// Sprites inside sprites are read this many levels deep; a deeper one is kept
-// as its raw body, so that damaged data cannot drive the reader down the stack.
+// Sprites inside sprites are read this many levels deep; a nest any deeper is
+// kept as the raw body of its outermost sprite, so that damaged data cannot
+// drive the reader down the stack and a save keeps the nest as it came.
 constexpr int32_t kMaxSpriteNesting = 8;
 
 class DefineSpriteTag : public Tag {
@@ -22,7 +23,7 @@ class DefineSpriteTag : public Tag {
     return true;
   }
   Movie* Frames = nullptr;
-  // The body as read when the sprite was nested too deep to be read; nil
+  // The body as read when sprites nested too deep inside it; nil
   // otherwise. Such a sprite is written back byte for byte.
   SwfStream* RawBody = nullptr;
 

@@ -184,25 +184,27 @@ TEST_F(SpriteTest, NestedSpritesAreReadToAFixedDepthAndKeptRawBeyond) {
     ForEachScript(*flash, [&](const std::string&, ActScript&) { ++scripts; });
     EXPECT_EQ(scripts, 1);
   }
-  // One level more: the innermost is kept as read, with a warning, and written back whole.
-  ClearErrorLog();
-  const int levels = kMaxSpriteNesting + 1;
-  const Bytes movie =
-      MovieBytes(1).Tag(TagCode::DefineSprite, Nested(levels)).Tag(TagCode::PlaceObject, Place(levels)).Show().End().Get();
-  auto flash = LoadBytes(movie);
-  EXPECT_EQ(LogCount("DefineSpriteTag.ImportBodyFrom: sprites nested too deep, kept unread"), 1);
-  auto* raw = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(1));
-  ASSERT_NE(raw, nullptr);
-  EXPECT_NE(raw->RawBody, nullptr);
-  EXPECT_EQ(raw->Frames->Count, 0);
-  auto s = MakeObj<SwfStream>(nullptr);
-  raw->ExportTo(*s);
-  EXPECT_EQ(BytesOf(*s), Record(TagCode::DefineSprite, Nested(1)));
-
-  // The saved movie has every sprite at the top, and reads back without warnings.
-  auto again = LoadBytes(SaveBytes(*flash));
-  EXPECT_EQ(again->DictObj->ChrList->Count, levels);
-  EXPECT_EQ(LogCount("nested too deep"), 1);
+  // Deeper: the outermost sprite of the nest is kept as read, with one
+  // warning, and nothing it held stays in the dictionary. A save writes the
+  // nest as it came, and save, load, save gives the same bytes.
+  for (const int levels : {kMaxSpriteNesting + 1, kMaxSpriteNesting + 2, 3000}) {
+    SCOPED_TRACE(levels);
+    ClearErrorLog();
+    const Bytes nest = Nested(levels);
+    const Bytes movie = MovieBytes(1).Tag(TagCode::DefineSprite, nest, true).Tag(TagCode::PlaceObject, Place(levels)).Show().End().Get();
+    auto flash = LoadBytes(movie);
+    EXPECT_EQ(LogCount("DefineSpriteTag.ImportBodyFrom: sprites nested too deep, kept unread"), 1);
+    ASSERT_EQ(flash->DictObj->ChrList->Count, 1);
+    auto* raw = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(static_cast<uint16_t>(levels)));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_NE(raw->RawBody, nullptr);
+    EXPECT_EQ(raw->Frames->Count, 0);
+    const Bytes saved = SaveBytes(*flash);
+    EXPECT_EQ(saved, movie);
+    auto again = LoadBytes(saved);
+    EXPECT_EQ(again->DictObj->ChrList->Count, 1);
+    EXPECT_EQ(SaveBytes(*again), saved);
+  }
 }
 
 TEST_F(SpriteTest, DeeplyNestedDamageStaysOnTheHeap) {
