@@ -364,10 +364,23 @@ void ActScript::ImportFollowingFlow(SwfStream& block) {
     ImportLinear(block, &already);
     return;
   }
-  ReadFlowPass2(block, visited, already);
+  const int32_t cut = ReadFlowPass2(block, visited, already);
   try {
     FinishRead();
   } catch (const MyException&) {
+  }
+  if (cut > 0) {
+    // A No ended the reading there: what is kept is what the bytes before it
+    // hold, read as they will be read once saved, so that no action stays that
+    // only the part not read led to (the body of a loop whose If was not read),
+    // which the next load would drop. Every question before the cut was
+    // answered Yes: reading them again quietly goes on as the answers did.
+    ObjPtr<SwfStream> head = MakeObj<SwfStream>(this);
+    head->SetDelta(cut);
+    head->WriteBytes(block.Data, cut - 1);
+    head->SetPosition(1);
+    QuietActReading quiet;
+    ImportFollowingFlow(*head);
   }
 }
 
@@ -398,15 +411,16 @@ ActScript::KeptAct ActScript::ReadActAt(SwfStream& block, ReadAlready* already) 
   return {pos, block.Position, std::move(a), code, linking};
 }
 
-void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already) {
+int32_t ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already) {
   const int32_t size = block.Size;
   PoolsInEffect pools;
   int32_t skip = 0;
   bool warned = false;
   block.SetPosition(1);
+  int32_t pos = 1;
   try {
     while (block.Position <= size) {
-      const int32_t pos = block.Position;
+      pos = block.Position;
       if (skip < 1 && !visited[pos]) {
         block.SetPosition(pos + 1);
         if (!warned) {
@@ -430,7 +444,9 @@ void ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visi
       AppendRead(std::move(a), pools);
     }
   } catch (const MyException&) {
+    return pos;
   }
+  return 0;
 }
 
 // ---- Links ----

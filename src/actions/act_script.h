@@ -141,7 +141,9 @@ class ActScript : public ObjList {
   // read there, else read now (and its Pos set).
   KeptAct ReadActAt(SwfStream& block, ReadAlready* already);
   void ImportLinear(SwfStream& block, ReadAlready* already);
-  void ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already);
+  // Returns the position where a No ended the reading, 0 when it read on to
+  // the end.
+  int32_t ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already);
   // The ConstantPool in effect as the reader goes: a function's own pool
   // holds to the end of its body, where the one in effect at the function
   // holds again.

@@ -224,6 +224,41 @@ TEST_F(ScriptTest, FlowReadingDropsWhatNoPathReaches) {
   EXPECT_EQ(linear->ActCount(), 5);
 }
 
+TEST_F(ScriptTest, AFlowReadEndedByANoKeepsWhatItsSaveReadsBack) {
+  // 1 Jump to the condition; the loop's body: Push "x", Trace; the
+  // condition: Push "y", a Push whose string has no end, If back to the
+  // body; End. Answered No at the broken Push, the reading ends before the
+  // If: nothing leads to the body any more, and it goes as the next load of
+  // the saved script would drop it.
+  Code c;
+  c.Jump(7).Push(PStr("x")).Op(0x26).Push(PStr("y")).Push({0x00, 'z'}).If(-23).End();
+  hooks.DefaultAnswer = Answer::No;
+  auto read = Read(c.b, true);
+  EXPECT_EQ(Codes(*read), (std::vector<uint16_t>{0x99, 0x96, 0x00}));
+  const auto saved = Write(*read);
+  hooks.DefaultAnswer = Answer::Yes;
+  EXPECT_EQ(Write(*Read(saved, true)), saved);
+
+  // Damaged blocks of every kind, each answered No at its first question:
+  // what the first save writes, the next load reads back the same.
+  RandomBlocks blocks;
+  for (int n = 0; n < 3000; ++n) {
+    const std::vector<uint8_t> block = blocks.Next(24);
+    SCOPED_TRACE(n);
+    ClearErrorLog();
+    hooks.DefaultAnswer = Answer::No;
+    auto first = Read(block, true);
+    std::vector<uint8_t> once;
+    try {
+      once = Write(*first);
+    } catch (const MyException&) {
+      continue;  // a No to a question of the save
+    }
+    hooks.DefaultAnswer = Answer::Yes;
+    EXPECT_EQ(Write(*Read(once, true)), once);
+  }
+}
+
 TEST_F(ScriptTest, FlowReadingKeepsTheSkippedActionsOfAWaitForFrame) {
   // The skipped GotoFrame and Jump form the frame-loaded path; the Play behind
   // them is where the player goes when the frame is not loaded, and nothing
