@@ -210,5 +210,41 @@ TEST_F(SheetRows, TheWindowsListsHoldNothingForTheTimeline) {
   lists.ClearAll();
 }
 
+// Long in one way each: a timeline whose frames each place a depth of their
+// own, and a chain of sprites each placing the one before it. The library
+// marks what the timeline shows from what each frame touches, and asks about
+// the chain's depth once for each level it reaches, not once per character
+// that leads down it.
+TEST_F(SheetRows, LibraryOfLongTimelinesAndChains) {
+  {
+    MovieBytes m(300);
+    m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2, 0xBB));
+    for (uint16_t f = 1; f <= 300; ++f) m.Tag(TagCode::PlaceObject, Place(f < 300 ? 1 : 2, f)).Show();
+    auto flash = LoadBytes(m.End().Get());
+    EXPECT_EQ(Collect(Sheet::Library, flash.get()),
+              "Symbol 1 Graphic<1> |  |  |  | Timeline\n"
+              "Symbol 2 Graphic<1> |  |  |  | Timeline\n");
+  }
+  constexpr int kChain = 200;
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1));
+  for (int k = 2; k <= kChain + 1; ++k)
+    m.Tag(TagCode::DefineSprite, Body()
+                                     .W(static_cast<uint16_t>(k))
+                                     .W(1)
+                                     .Raw(Record(TagCode::PlaceObject, Place(static_cast<uint16_t>(k - 1))))
+                                     .Raw(Record(TagCode::ShowFrame))
+                                     .Raw(Record(TagCode::End)));
+  auto flash = LoadBytes(m.Tag(TagCode::PlaceObject, Place(kChain + 1)).Show().End().Get());
+  auto rows = MakeObj<ObjList>(nullptr);
+  BuildLibraryList(flash.get(), rows.get());
+  ASSERT_EQ(rows->Count, kChain + 1);
+  // The last uses every one below it.
+  EXPECT_EQ(rows->Get<LibraryItem>(kChain + 1)->Tag->UsedChrIDs->Count, kChain);
+  const int asked = LogCount("Dict.ExportVirTagTo: Recursion>MaxRecursion");
+  EXPECT_GT(asked, 0);
+  EXPECT_LE(asked, 2 * kChain / 25);
+}
+
 }  // namespace
 }  // namespace quintra::test

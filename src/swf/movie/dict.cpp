@@ -314,7 +314,10 @@ Tag* Dict::FindRelatedTag(TagCode code, const Tag* chr) {
 
 void Dict::ResetExportMarks() {
   Depth = 0;
-  MaxRecursion = 50;
+  // Within a run of exports the depth the user let one go to holds for the
+  // rest: a chain of characters asks once per level it reaches, not once per
+  // character that leads down it.
+  if (!logging_) MaxRecursion = 50;
   SweepMark = 1;
   // Within a log every mark was set through MarkExported; a change of the
   // lists (a tag noted may be gone) falls back to the whole reset.
