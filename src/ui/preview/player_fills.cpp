@@ -144,6 +144,13 @@ void FrameDrawer::FillPath(QPainter& p, const QPainterPath& path, const Paint& p
   }
 }
 
+namespace {
+
+// Pen widths from this one up are refused by the painter.
+constexpr double kWidestPen = 32768.0;
+
+}  // namespace
+
 void FrameDrawer::DrawShape(QPainter& p, const ShapeDrawing& d, const QTransform& world, const ColorXf& cx) {
   const double scale = std::sqrt(std::abs(world.determinant()));
   for (const StyleGroup& g : d.Groups) {
@@ -159,10 +166,21 @@ void FrameDrawer::DrawShape(QPainter& p, const ShapeDrawing& d, const QTransform
       if (g.Lines[i].Width * scale < 1.0) {
         pen.setCosmetic(true);
         pen.setWidthF(1.0);
-      } else {
-        pen.setWidthF(g.Lines[i].Width);
+        p.strokePath(g.LinePaths[i], pen);
+        continue;
       }
-      p.strokePath(g.LinePaths[i], pen);
+      // The painter draws no pen 32,768 units wide or wider: such a line is
+      // drawn with its path and pen scaled down and the transform scaled up
+      // by the same factor, which is the same line.
+      double shrink = 1.0;
+      while (g.Lines[i].Width / shrink >= kWidestPen) shrink *= 2.0;
+      pen.setWidthF(g.Lines[i].Width / shrink);
+      if (shrink == 1.0) {
+        p.strokePath(g.LinePaths[i], pen);
+      } else {
+        p.setTransform(QTransform::fromScale(shrink, shrink) * world);
+        p.strokePath(QTransform::fromScale(1.0 / shrink, 1.0 / shrink).map(g.LinePaths[i]), pen);
+      }
     }
   }
 }

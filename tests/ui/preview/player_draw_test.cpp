@@ -51,6 +51,24 @@ TEST_F(PlayerDrawTest, SolidSquareWithLineOnItsBackground) {
   EXPECT_EQ(PixelText(img, 20, 20), "0000FF");
 }
 
+TEST_F(PlayerDrawTest, LinesOfAnyWidthAreDrawnAtTheirWidth) {
+  // A red square of 60,000 twips with a green line, placed at (100, 100)
+  // pixels and scaled to a twentieth: every line is drawn its width / 400
+  // pixels wide, half of it outside the square's left edge at x = 100.
+  for (const int width : {32767, 32768, 40000, 65535}) {
+    SCOPED_TRACE(width);
+    const Bytes line = Body().W(static_cast<uint16_t>(width)).B(0).B(255).B(0);
+    const Bytes shape = Record(TagCode::DefineShape, RectShape(1, 0, 0, 60000, 60000, SolidFill(255, 0, 0), line));
+    const QImage img =
+        Draw(Write(OneFrame(shape, Record(TagCode::PlaceObject2, Place2(1, 1, MatrixBytes(0.05, 0.05, 0, 0, 2000, 2000))))));
+    ASSERT_FALSE(img.isNull());
+    const int half = width / 800;
+    EXPECT_EQ(PixelText(img, 100 - half + 3, 175), "00FF00");
+    EXPECT_EQ(PixelText(img, 100, 175), "00FF00");
+    EXPECT_EQ(PixelText(img, 100 - half - 3, 175), "0000FF");
+  }
+}
+
 TEST_F(PlayerDrawTest, ScaleModesPlaceTheStage) {
   // The square covers stage pixels 50..150 of a 550 x 400 stage.
   const std::string file = Write(OneFrame(RedSquare(), Record(TagCode::PlaceObject2, Place2(1, 1))));
