@@ -104,6 +104,13 @@ QImage RenderMovieFrame(const std::string& file, int frame, int width, int heigh
   if (width <= 0 || height <= 0) {
     width = std::max(1, movie.StageWidth());
     height = std::max(1, movie.StageHeight());
+    // No movie is made with a stage this large: the picture of a damaged
+    // frame rectangle keeps its shape at a size that takes no time to draw.
+    const int side = std::max(width, height);
+    if (side > kMostStageSide) {
+      width = std::max(1, static_cast<int>(static_cast<int64_t>(width) * kMostStageSide / side));
+      height = std::max(1, static_cast<int>(static_cast<int64_t>(height) * kMostStageSide / side));
+    }
   }
   PlayerCanvas canvas;
   return canvas.Render(movie, width, height);

@@ -63,9 +63,12 @@ class PlayerCanvas {
 };
 
 // Loads `file` quietly, brings it to `frame` (0-based) as playing would, and
-// draws that frame at `width` x `height` (the stage size when either is 0 or
-// less; no side beyond PlayerCanvas::kMostPictureSide) with ShowAll. A null
-// image when the file cannot be read.
+// draws that frame at `width` x `height` (no side beyond
+// PlayerCanvas::kMostPictureSide) with ShowAll. When either is 0 or less, at
+// the stage size; a stage wider or higher than kMostStageSide (a damaged frame
+// rectangle) is drawn scaled down to fit within it. A null image when the file
+// cannot be read.
+constexpr int kMostStageSide = 2880;
 QImage RenderMovieFrame(const std::string& file, int frame, int width = 0, int height = 0);
 
 }  // namespace quintra

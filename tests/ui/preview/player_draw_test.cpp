@@ -679,7 +679,7 @@ TEST_F(PlayerDrawTest, PictureOfAHugeStageStaysWithinBounds) {
                      Body().W(0x0C00).W(1), Record(TagCode::ShowFrame), Record(TagCode::End)});
   movie[4] = static_cast<uint8_t>(movie.size());
   const QImage picture = RenderMovieFrame(Write(movie), 0);
-  EXPECT_EQ(picture.size(), QSize(PlayerCanvas::kMostPictureSide, PlayerCanvas::kMostPictureSide));
+  EXPECT_EQ(picture.size(), QSize(kMostStageSide, kMostStageSide));
   PlayerMovie player;
   ASSERT_TRUE(player.Load(Write(movie)));
   PlayerCanvas canvas;
