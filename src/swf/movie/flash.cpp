@@ -279,6 +279,22 @@ void Flash::ImportMovie(SwfStream& s, bool unpacked, uint8_t version) {
   if (failure) std::rethrow_exception(failure);
 }
 
+namespace {
+
+// An InitClip is written after its sprite: one whose character is no sprite,
+// or is missing, has no place in the movie, and the log says it was left out.
+void WarnInitClipsLeftOut(Dict& dict) {
+  for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {
+    Tag* t = dict.SpeTag(i);
+    if (t->Code != TagCode::DoInitAction || t->Exported || !t->Enabled) continue;
+    const Tag* chr = dict.FindChrTag(t->RelatedChr);
+    if (chr && chr->Code == TagCode::DefineSprite) continue;
+    Warning("Flash.ExportTo:InitClip of character " + std::to_string(t->ChrID) + " left out, it is no sprite");
+  }
+}
+
+}  // namespace
+
 void Flash::ExportTo(SwfStream& s) {
   if (MovieObj->Count > kMaxFrames) {
     AskContinue("Flash.ExportTo:Frame count>65535");
@@ -294,6 +310,7 @@ void Flash::ExportTo(SwfStream& s) {
   DictObj->ExportSpecialTagTo(TagCode::EnableDebugger, s, false);
   DictObj->ExportSpecialTagsTo(TagCode::ExportAssets, s);
   MovieObj->ExportTo(s, DictObj, true);
+  WarnInitClipsLeftOut(*DictObj);
   header->FileLength = static_cast<uint32_t>(s.Size);
   header->PatchLength(s);
 }

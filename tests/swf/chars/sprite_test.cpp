@@ -121,6 +121,35 @@ TEST_F(SpriteTest, ASpritesSizeIsItsOwnWhateverCopiesAreWritten) {
   EXPECT_EQ(SaveBytes(*flash), movie);
 }
 
+TEST_F(SpriteTest, AnInitClipOfNoSpriteIsLeftOutWithAWord) {
+  // Its character a shape, or none at all: a save has no place for it.
+  for (const uint16_t named : {uint16_t{3}, uint16_t{9}}) {
+    SCOPED_TRACE(named);
+    ClearErrorLog();
+    const Bytes init = Body().W(named).B(0);
+    auto flash = LoadBytes(MovieBytes(1)
+                               .Tag(TagCode::DefineShape, Shape(3))
+                               .Tag(TagCode::DoInitAction, init)
+                               .Tag(TagCode::PlaceObject, Place(3))
+                               .Show()
+                               .End()
+                               .Get());
+    const Bytes saved = SaveBytes(*flash);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::DoInitAction, init)), 0);
+    EXPECT_EQ(LogCount("Flash.ExportTo: InitClip of character " + std::to_string(named) + " left out, it is no sprite"), 1);
+  }
+  // A sprite's, written or not, says nothing.
+  ClearErrorLog();
+  auto flash = LoadBytes(MovieBytes(1)
+                             .Tag(TagCode::DefineSprite, SpriteBody(7, 1, {Record(TagCode::ShowFrame), Record(TagCode::End)}))
+                             .Tag(TagCode::DoInitAction, Body().W(7).B(0))
+                             .Show()
+                             .End()
+                             .Get());
+  SaveBytes(*flash);
+  EXPECT_EQ(LogCount("left out"), 0);
+}
+
 TEST_F(SpriteTest, SpriteWithoutEndTagEndsAtItsOwnBody) {
   // The sprite's frames run to the end of its body without an End tag; the
   // shape after it must still be read as the next record.
