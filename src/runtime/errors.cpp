@@ -105,6 +105,8 @@ void AskContinue(const std::string& message) {
     ModalScope modal;
     try {
       answer = Hooks().Ask(question);
+    } catch (const std::bad_alloc&) {
+      throw;  // no answer, and no No either
     } catch (...) {
       answer = Answer::Closed;
     }

@@ -116,9 +116,14 @@ ModalScope::ModalScope() {
 }
 
 ModalScope::~ModalScope() {
-  UserHooks& hooks = Hooks();
-  hooks.SetCursor(cursor_);
-  hooks.SetTimerEnabled(timer_);
+  // Also left by an exception (running out of memory among them): putting
+  // the cursor and timer back must not raise a second one.
+  try {
+    UserHooks& hooks = Hooks();
+    hooks.SetCursor(cursor_);
+    hooks.SetTimerEnabled(timer_);
+  } catch (...) {
+  }
 }
 
 }  // namespace quintra

@@ -53,38 +53,43 @@ Bytes MixedMovie() {
 using LoadOutOfMemory = ModelTest;
 
 TEST_F(LoadOutOfMemory, ALoadReadsTheWholeMovieOrEndsWithItsErrorKeepingNothing) {
-  const Bytes movie = MixedMovie();
-  Bytes whole;
-  const int64_t total = AllocationsOf([&] { whole = SaveBytes(*LoadBytes(movie)); });
-  ASSERT_GT(total, 50);
-  int ended = 0;
-  for (int64_t at = 1; at <= total; ++at) {
-    SCOPED_TRACE(at);
-    ClearErrorLog();
-    auto flash = MakeObj<Flash>(nullptr);
-    auto s = StreamOf(movie);
-    bool outOfMemory = false;
-    {
-      RefuseScope refuse(at);
-      try {
-        flash->ImportFrom(*s, false, 0);
-      } catch (const OutOfMemoryError&) {
-        outOfMemory = true;
+  // The second asks a question on the way (its signature says compressed),
+  // answered Yes: running out of memory while asking is no answer either.
+  Bytes asking = MixedMovie();
+  asking[0] = 'C';
+  for (const Bytes& movie : {MixedMovie(), asking}) {
+    Bytes whole;
+    const int64_t total = AllocationsOf([&] { whole = SaveBytes(*LoadBytes(movie)); });
+    ASSERT_GT(total, 50);
+    int ended = 0;
+    for (int64_t at = 1; at <= total; ++at) {
+      SCOPED_TRACE(std::string(1, static_cast<char>(movie[0])) + " " + std::to_string(at));
+      ClearErrorLog();
+      auto flash = MakeObj<Flash>(nullptr);
+      auto s = StreamOf(movie);
+      bool outOfMemory = false;
+      {
+        RefuseScope refuse(at);
+        try {
+          flash->ImportFrom(*s, false, 0);
+        } catch (const OutOfMemoryError&) {
+          outOfMemory = true;
+        }
       }
+      if (!outOfMemory) {
+        // The refusal fell after the load, or on room it can do without.
+        EXPECT_EQ(SaveBytes(*flash), whole);
+        continue;
+      }
+      ++ended;
+      EXPECT_EQ(LogCount("Flash.ImportFrom: out of memory. [Critical Error]"), 1);
+      EXPECT_EQ(LogCount("Error importing"), 0);
+      EXPECT_EQ(flash->DictObj->ChrList->Count, 0);
+      EXPECT_EQ(flash->DictObj->SpeList->Count, 0);
+      EXPECT_EQ(flash->MovieObj->Count, 0);
     }
-    if (!outOfMemory) {
-      // The refusal fell after the load, or on room it can do without.
-      EXPECT_EQ(SaveBytes(*flash), whole);
-      continue;
-    }
-    ++ended;
-    EXPECT_EQ(LogCount("Flash.ImportFrom: out of memory. [Critical Error]"), 1);
-    EXPECT_EQ(LogCount("Error importing"), 0);
-    EXPECT_EQ(flash->DictObj->ChrList->Count, 0);
-    EXPECT_EQ(flash->DictObj->SpeList->Count, 0);
-    EXPECT_EQ(flash->MovieObj->Count, 0);
+    EXPECT_GT(ended, 0);
   }
-  EXPECT_GT(ended, 0);
 }
 
 TEST_F(LoadOutOfMemory, ASaveWritesTheWholeMovieOrNothing) {
