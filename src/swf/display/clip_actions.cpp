@@ -107,20 +107,20 @@ void ClipActionList::ImportFrom(SwfStream& s, int32_t length) {
         Warning("ClipActLst.ImportFrom:endflag found, " + std::to_string(left) + " bytes not imported");
       break;
     }
-    auto* record = NewObj<ClipActionRecord>(this);
+    ObjPtr<ClipActionRecord> record(NewObj<ClipActionRecord>(this));
     record->IsSwf6 = IsSwf6;
     const int32_t before = s.Position;
     try {
       record->ImportFrom(s);
     } catch (const MyException&) {
-      FreeObj(record, this);
+      record.reset();
       AskContinue("ClipActsList.ImportFrom:error importing ClipActions");
       // Nothing after a record that could not be read is where its size says;
       // go on from where reading stopped, always forward.
       if (s.Position <= before) s.SetPosition(before + 1);
       continue;
     }
-    AddObj(record);
+    AddObj(std::move(record));
   }
   if (OrAllFlags() != allFlags) Warning("ClipActLst.ImportFrom:or'd flags changed");
 }

@@ -27,8 +27,9 @@ int64_t AllocationsOf(Fn&& run) {
   return heap::allocations - before;
 }
 
-// A movie with a script, shapes, a sprite with a script of its own and a
-// special tag: every reader of the load makes room somewhere.
+// A movie with a script, shapes, a sprite with a script of its own, a
+// special tag and a placement whose clip action is cut short: every reader of
+// the load makes room somewhere, the damaged one too.
 Bytes MixedMovie() {
   using enum TagCode;
   Body script;
@@ -42,6 +43,7 @@ Bytes MixedMovie() {
       .Tag(DefineShape, Shape(2, 0xBB))
       .Tag(DefineSprite, sprite)
       .Tag(PlaceObject, Place(1))
+      .Tag(PlaceObject2, Body().B(0x82).W(3).W(2).W(0).W(1).W(0).W(1).W(0).W(5))
       .Tag(DoAction, script)
       .Show()
       .Tag(PlaceObject, Place(3, 2))
