@@ -7,7 +7,14 @@
 // decompiled as the probe's as command does (the text, written as the decode
 // lets statements go, must be the one the whole tree prints), and the display list is
 // replayed through every frame. Questions are answered Yes so that reading
-// goes as far as it can.
+// goes as far as it can, or No, so that reading stops where damage starts and
+// drops what it was reading: No for inputs of odd length, or for every input
+// with QUINTRA_FUZZ_ANSWER=no (yes: Yes for every one). Inputs whose length is
+// a multiple of 3 are also read as the innermost body of a nest of sprites
+// deeper than the reader goes (their save, read back, must write the same
+// bytes), and those whose length is a multiple of 5 are loaded again with one
+// allocation refused: the load must then end with its out-of-memory error and
+// keep nothing, or read what it read without the refusal.
 //
 // Build and run (clang only; the first three lines are one command):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -30,7 +37,9 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
@@ -40,6 +49,8 @@
 #include "decompiler/listing/pcode.h"
 #include "decompiler/text/mytext.h"
 #include "swf/chars/char_line.h"
+#include "swf/chars/sprite.h"
+#include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
@@ -47,12 +58,122 @@
 #include "swf/movie/frame.h"
 #include "swf/movie/script_walk.h"
 #include "decompile_walk.h"
+#include "refused_allocation.h"
 #include "resave_check.h"
 #include "streamed_text_check.h"
 
 using namespace quintra;
 
 namespace {
+
+[[noreturn]] void Fault(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+}
+
+// The input as the innermost body of sprites nested `levels` deep, each
+// record in the long form, in a movie of one frame.
+std::vector<uint8_t> NestedMovie(const uint8_t* data, size_t size, int levels) {
+  auto body = MakeObj<SwfStream>(nullptr);
+  body->WriteWord(1);
+  body->WriteWord(1);
+  body->WriteBytes(data, static_cast<int32_t>(size));
+  for (int level = 2; level <= levels; ++level) {
+    auto outer = MakeObj<SwfStream>(nullptr);
+    outer->WriteWord(static_cast<uint16_t>(level));
+    outer->WriteWord(1);
+    WriteRecordHeader(*outer, TagCode::DefineSprite, static_cast<uint32_t>(body->Size), true);
+    outer->WriteBytes(body->Data, body->Size);
+    WriteRecordHeader(*outer, TagCode::ShowFrame, 0);
+    WriteRecordHeader(*outer, TagCode::End, 0);
+    body = std::move(outer);
+  }
+  auto movie = MakeObj<SwfStream>(nullptr);
+  auto header = MakeObj<SwfHeader>(nullptr);
+  header->Version = 6;
+  header->FrameCount = 1;
+  header->ExportTo(*movie);
+  WriteRecordHeader(*movie, TagCode::DefineSprite, static_cast<uint32_t>(body->Size), true);
+  movie->WriteBytes(body->Data, body->Size);
+  WriteRecordHeader(*movie, TagCode::ShowFrame, 0);
+  WriteRecordHeader(*movie, TagCode::End, 0);
+  header->PatchLength(*movie);
+  return StreamBytes(*movie);
+}
+
+// Loads `bytes` as a movie; false when the load ended with an error. With
+// `refuse`, the load's allocation of that number fails; `made` takes the
+// number of allocations the load made.
+bool LoadMovie(Flash& flash, const std::vector<uint8_t>& bytes, int64_t refuse = 0, int64_t* made = nullptr) {
+  auto s = MakeObj<SwfStream>(nullptr);
+  s->WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+  s->SetPosition(1);
+  const int64_t before = heap::allocations;
+  try {
+    std::optional<heap::RefuseScope> refusing;
+    if (refuse > 0) refusing.emplace(refuse);
+    flash.ImportFrom(*s, false, 0);
+  } catch (const OutOfMemoryError&) {
+    throw;
+  } catch (const MyException&) {
+    if (made) *made = heap::allocations - before;
+    return false;
+  }
+  if (made) *made = heap::allocations - before;
+  return true;
+}
+
+// Sprites nested deeper than the reader goes are kept as they came: the
+// save, read back, writes the same bytes.
+void CheckDeepNest(const uint8_t* data, size_t size) {
+  ClearErrorLog();
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  LoadMovie(*flash, NestedMovie(data, size, kMaxSpriteNesting + 1 + (size > 0 ? data[0] % 4 : 0)));
+  const ResaveResult saved = Resave(*flash);
+  if (saved.Saved && !saved.Same) Fault("a deep nest of sprites saves differently the second time");
+}
+
+// One allocation of the load refused: the load ends with its out-of-memory
+// error and keeps nothing, or it reads what it read without the refusal.
+void CheckMemoryRefused(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> bytes(data, data + size);
+  ClearErrorLog();
+  ObjPtr<Flash> whole = MakeObj<Flash>(nullptr);
+  int64_t made = 0;
+  const bool read = LoadMovie(*whole, bytes, 0, &made);
+  if (made <= 0) return;
+  auto first = MakeObj<SwfStream>(nullptr);
+  try {
+    whole->ExportTo(*first);
+  } catch (const MyException&) {
+    return;
+  }
+  uint64_t hash = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+  ClearErrorLog();
+  ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
+  bool outOfMemory = false;
+  bool readAgain = false;
+  try {
+    readAgain = LoadMovie(*flash, bytes, 1 + static_cast<int64_t>(hash % static_cast<uint64_t>(made)));
+  } catch (const OutOfMemoryError&) {
+    outOfMemory = true;
+  }
+  if (outOfMemory) {
+    if (flash->DictObj->ChrList->Count || flash->DictObj->SpeList->Count || flash->MovieObj->Count)
+      Fault("a load that ran out of memory kept part of the movie");
+    return;
+  }
+  if (readAgain != read) Fault("running out of memory changed how a load ended");
+  auto second = MakeObj<SwfStream>(nullptr);
+  try {
+    flash->ExportTo(*second);
+  } catch (const MyException&) {
+    Fault("running out of memory while loading was taken for damage: the movie read does not save");
+  }
+  if (StreamBytes(*first) != StreamBytes(*second))
+    Fault("running out of memory while loading was taken for damage: the movie read is not the whole movie");
+}
 
 struct Setup {
   HeadlessHooks hooks;
@@ -84,6 +205,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     return 0;
   }
+  static const char* answer = std::getenv("QUINTRA_FUZZ_ANSWER");
+  if (answer && std::string(answer) == "no")
+    setup.hooks.DefaultAnswer = Answer::No;
+  else if (answer && std::string(answer) == "yes")
+    setup.hooks.DefaultAnswer = Answer::Yes;
+  else
+    setup.hooks.DefaultAnswer = size % 2 ? Answer::No : Answer::Yes;
+  if (size % 3 == 0) CheckDeepNest(data, size);
+  if (size % 5 == 0) CheckMemoryRefused(data, size);
   ClearErrorLog();
   ObjPtr<Flash> flash = MakeObj<Flash>(nullptr);
   std::string name = setup.input;
