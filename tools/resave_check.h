@@ -10,6 +10,7 @@
 
 #include "runtime/bitstream.h"
 #include "runtime/errors.h"
+#include "runtime/switch_scope.h"
 #include "swf/movie/flash.h"
 
 namespace quintra {
@@ -32,6 +33,10 @@ inline std::vector<uint8_t> StreamBytes(const SwfStream& s) {
   return s.Size > 0 ? std::vector<uint8_t>(s.Data, s.Data + s.Size) : std::vector<uint8_t>();
 }
 
+// Warnings a load may log before it is asked whether to go on, as after
+// ClearErrorLog.
+constexpr int64_t kFreshLogAllowance = 100;
+
 // Saves `flash` into memory, reads that back into a new movie and saves it
 // again.
 inline ResaveResult Resave(Flash& flash) {
@@ -46,6 +51,10 @@ inline ResaveResult Resave(Flash& flash) {
   r.First = StreamBytes(*first);
   auto again = MakeObj<Flash>(nullptr);
   first->SetPosition(1);
+  // Read and saved as a load of its own would be: the lines the first load
+  // logged do not bring the question about the log's length sooner, which a
+  // No would answer by ending this load early.
+  SwitchScope fresh(MaxError, static_cast<int64_t>(ErrorLog.size()) + kFreshLogAllowance);
   try {
     again->ImportFrom(*first, false, 0);
   } catch (const MyException&) {

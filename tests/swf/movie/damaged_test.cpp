@@ -448,6 +448,20 @@ TEST_F(ProbeTest, ResaveWritesTheFirstSaveAndComparesTheSecond) {
   EXPECT_EQ(ReadFileBytes(dir.File("out.swf")), expected.Get());
 }
 
+TEST_F(ProbeTest, ResaveReadsTheFirstSaveAsALoadOfItsOwn) {
+  // 60 unknown actions log 60 warnings at each load: the second load is not
+  // asked about the log's length sooner for the first one's lines, so a No
+  // does not end it early.
+  Body script;
+  for (int i = 0; i < 60; ++i) script.B(0xA5).W(1).B(0x33);
+  script.B(0);
+  WriteFile(dir.File("warns.swf"), MovieBytes(1).Tag(TagCode::DoAction, script).Show().End().Get());
+  ProbeRun r = Run({"--answer", "no", "resave", dir.File("warns.swf"), dir.File("out.swf")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("resave: same\n"), std::string::npos) << r.Out;
+  EXPECT_EQ(r.Out.find("MaxError"), std::string::npos) << r.Out;
+}
+
 TEST_F(ProbeTest, RunsPastTheTimeLimitAreKilled) {
   std::vector<ProbeRun> runs(1);
   runs[0].Folder = dir.Path();
