@@ -243,9 +243,9 @@ void Flash::ImportMovie(SwfStream& s, bool unpacked, uint8_t version) {
   }
 
   // A No from here on still leaves the frames and their count consistent; the
-  // first failure is the one that goes on.
+  // first failure is the one that goes on, unless memory ran out after it.
   auto keepFirst = [&failure] {
-    if (!failure) failure = std::current_exception();
+    if (!failure || !IsDamage(std::current_exception())) failure = std::current_exception();
   };
   try {
     DictObj->ResolveRelatedTags();

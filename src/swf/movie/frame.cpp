@@ -424,7 +424,9 @@ void Movie::ImportFrom(SwfStream& s, Dict* dict, int32_t declaredCount) {
       failure = std::current_exception();
     }
   }
-  // Warned once the session is closed, whether or not reading failed.
+  // Warned once the session is closed, whether or not reading failed; running
+  // out of memory goes on alone, so that no question on the way replaces it.
+  if (failure && !IsDamage(failure)) std::rethrow_exception(failure);
   if (Count != declaredCount) Warning("Movie.ImportFrom:Frame count changed");
   if (failure) std::rethrow_exception(failure);
 }

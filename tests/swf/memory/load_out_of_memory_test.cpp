@@ -30,15 +30,17 @@ int64_t AllocationsOf(Fn&& run) {
 // A movie with a script, shapes, a sprite with a script of its own, a
 // special tag and a placement whose clip action is cut short: every reader of
 // the load makes room somewhere, the damaged one too.
-Bytes MixedMovie() {
+Bytes MixedMovie(bool earlyVideoFrame = false) {
   using enum TagCode;
   Body script;
   for (int i = 0; i < 200; ++i) script.B(0x96).W(5).B(0).S("ab" + std::to_string(i % 10));  // Push "abN"
   script.B(0x07).B(0);  // Stop, End
   Body sprite;
   sprite.W(3).W(1).Raw(Record(DoAction, Body().B(0x07).B(0))).Raw(Record(ShowFrame)).Raw(Record(End));
-  return MovieBytes(2)
-      .Tag(SetBackgroundColor, Body().B(1).B(2).B(3))
+  MovieBytes m(2);
+  // A video frame read before its stream is given to it once the frames are read.
+  if (earlyVideoFrame) m.Tag(VideoFrame, Body().W(9).W(0).B(0xEE)).Tag(DefineVideoStream, Body().W(9).W(2).W(32).W(24).B(0).B(2));
+  return m.Tag(SetBackgroundColor, Body().B(1).B(2).B(3))
       .Tag(DefineShape, Shape(1))
       .Tag(DefineShape, Shape(2, 0xBB))
       .Tag(DefineSprite, sprite)
@@ -57,11 +59,28 @@ using LoadOutOfMemory = ModelTest;
 TEST_F(LoadOutOfMemory, ALoadReadsTheWholeMovieOrEndsWithItsErrorKeepingNothing) {
   // The second asks a question on the way (its signature says compressed),
   // answered Yes: running out of memory while asking is no answer either.
+  // The third is cut short in its last record, answered No: what the No left
+  // is read, or the load runs out of memory, never the No's end instead, also
+  // when memory runs out in the steps after the frames (its early video frame).
   Bytes asking = MixedMovie();
   asking[0] = 'C';
-  for (const Bytes& movie : {MixedMovie(), asking}) {
+  Bytes cut = MixedMovie(true);
+  cut.resize(cut.size() - 3);
+  const Bytes mixed = MixedMovie();
+  for (const Bytes* each : std::initializer_list<const Bytes*>{&mixed, &asking, &cut}) {
+    const Bytes& movie = *each;
+    const bool answeredNo = each == &cut;
+    hooks.DefaultAnswer = answeredNo ? Answer::No : Answer::Yes;
     Bytes whole;
-    const int64_t total = AllocationsOf([&] { whole = SaveBytes(*LoadBytes(movie)); });
+    const int64_t total = AllocationsOf([&] {
+      auto flash = MakeObj<Flash>(nullptr);
+      auto s = StreamOf(movie);
+      try {
+        flash->ImportFrom(*s, false, 0);
+      } catch (const MyException&) {
+      }
+      whole = SaveBytes(*flash);
+    });
     ASSERT_GT(total, 50);
     int ended = 0;
     for (int64_t at = 1; at <= total; ++at) {
@@ -76,6 +95,8 @@ TEST_F(LoadOutOfMemory, ALoadReadsTheWholeMovieOrEndsWithItsErrorKeepingNothing)
           flash->ImportFrom(*s, false, 0);
         } catch (const OutOfMemoryError&) {
           outOfMemory = true;
+        } catch (const MyException&) {
+          EXPECT_TRUE(answeredNo) << "only the No ends a load but running out of memory";
         }
       }
       if (!outOfMemory) {
@@ -85,7 +106,9 @@ TEST_F(LoadOutOfMemory, ALoadReadsTheWholeMovieOrEndsWithItsErrorKeepingNothing)
       }
       ++ended;
       EXPECT_EQ(LogCount("Flash.ImportFrom: out of memory. [Critical Error]"), 1);
-      EXPECT_EQ(LogCount("Error importing"), 0);
+      if (!answeredNo) {
+        EXPECT_EQ(LogCount("Error importing"), 0);
+      }
       EXPECT_EQ(flash->DictObj->ChrList->Count, 0);
       EXPECT_EQ(flash->DictObj->SpeList->Count, 0);
       EXPECT_EQ(flash->MovieObj->Count, 0);
