@@ -5,12 +5,14 @@
 // written.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -18,6 +20,7 @@
 #include <QTreeView>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +65,63 @@ test::Bytes LayeredMovie(uint8_t version = 6) {
   m.Tag(TagCode::PlaceObject, test::Place(2, 3)).Show();
   m.Show().Show().Show();
   return m.End().Get();
+}
+
+// The foreground a script pane draws at a text position: its lines in view
+// are drawn first, so that colours given to what is drawn count as well as
+// those the text itself carries.
+QColor ShownColourAt(QPlainTextEdit* pane, int pos) {
+  pane->viewport()->grab();
+  const QTextBlock block = pane->document()->findBlock(pos);
+  QColor shown;
+  QTextCursor c(pane->document());
+  c.setPosition(pos + 1);
+  if (c.charFormat().hasProperty(QTextFormat::ForegroundBrush)) shown = c.charFormat().foreground().color();
+  for (const QTextLayout::FormatRange& r : block.layout()->formats())
+    if (pos - block.position() >= r.start && pos - block.position() < r.start + r.length &&
+        r.format.hasProperty(QTextFormat::ForegroundBrush))
+      shown = r.format.foreground().color();
+  return shown;
+}
+
+struct PaneRun {
+  int32_t Start, Length, Color;
+};
+
+// A pane filled as the script pane once was: the text inserted, then every
+// colour run merged into the text's own character formats in turn.
+void FillWithCharFormats(QPlainTextEdit& pane, const std::vector<std::string>& lines,
+                         const std::vector<PaneRun>& runs) {
+  pane.setReadOnly(true);
+  pane.setFrameStyle(QFrame::NoFrame);
+  pane.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pane.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pane.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  pane.document()->setUndoRedoEnabled(false);
+  pane.clear();
+  QString text;
+  for (const std::string& line : lines) text += QString::fromStdString(line) + '\n';
+  QTextCursor c(pane.document());
+  c.insertText(text, QTextCharFormat());
+  const int end = pane.document()->characterCount() - 1;
+  for (const PaneRun& run : runs) {
+    if (run.Start < 0 || run.Length <= 0 || run.Start >= end) continue;
+    c.setPosition(run.Start);
+    c.setPosition(std::min(run.Start + run.Length, end), QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setForeground(QColor(run.Color & 0xFF, (run.Color >> 8) & 0xFF, (run.Color >> 16) & 0xFF));
+    c.mergeCharFormat(f);
+  }
+}
+
+// Everything a copy puts on the clipboard, flavour by flavour.
+std::vector<std::pair<QString, QByteArray>> Copied(QPlainTextEdit& pane) {
+  pane.copy();
+  std::vector<std::pair<QString, QByteArray>> out;
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (data)
+    for (const QString& f : data->formats()) out.emplace_back(f, data->data(f));
+  return out;
 }
 
 }  // namespace
@@ -540,12 +600,7 @@ class SwfFormTest : public QObject {
   // beyond the text are passed over; clearing drops the runs not yet shown.
   void scriptPaneColourRuns() {
     ScriptView pane;
-    const auto colourAt = [&pane](int pos) {
-      QTextCursor c(pane.document());
-      c.setPosition(pos + 1);
-      const QTextCharFormat f = c.charFormat();
-      return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
-    };
+    const auto colourAt = [&pane](int pos) { return ShownColourAt(&pane, pos); };
     const QColor blue(0, 0, 255), red(255, 0, 0);
     pane.BeginUpdate();
     pane.AddLine("if (a) {");
@@ -591,12 +646,7 @@ class SwfFormTest : public QObject {
     UpdateViews(&v);
     ScriptView* pane = w->ScriptPane();
     QCOMPARE(pane->toPlainText(), QString("    Set Variable: \"s\" = Int (\"t(\" & u)\n"));
-    const auto colourAt = [pane](int pos) {
-      QTextCursor c(pane->document());
-      c.setPosition(pos + 1);
-      const QTextCharFormat f = c.charFormat();
-      return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
-    };
+    const auto colourAt = [pane](int pos) { return ShownColourAt(pane, pos); };
     const QColor string(0, 0, 0x7F), depth1(0, 0, 0xBF);
     QCOMPARE(colourAt(18), string);  // "s"
     QCOMPARE(colourAt(20), string);
@@ -640,6 +690,90 @@ class SwfFormTest : public QObject {
     wheel(120);
     QCOMPARE(bar->value(), top + 3);
     QCOMPARE(pane.cursorForPosition(QPoint(4, 4)).block().text(), QString("line 3"));
+  }
+
+  // The pane draws, selects and copies exactly as a pane whose text carries
+  // the colour runs as character formats: at the top, at the end, resized,
+  // unwrapped, in another font, with a selection, and filled anew. Runs
+  // overlap (the later one shows), span a line break or pass the end.
+  void scriptPaneDrawsAndCopiesAsColouredText() {
+    std::vector<std::string> lines;
+    std::vector<PaneRun> runs;
+    int32_t at = 0;
+    for (int i = 0; i < 300; ++i) {
+      std::string line = "line " + std::to_string(i) + ": push \"a string\"";
+      for (int w = 0; w < i % 7; ++w) line += " and some more words to wrap";
+      lines.push_back(line);
+      runs.push_back({at, 4, 0x7F0000});
+      runs.push_back({at + 14, 10, 0x00007F});
+      if (i % 5 == 0) runs.push_back({at + 16, 3, 0x00BF00});         // inside the string, later
+      if (i % 11 == 0) runs.push_back({at, static_cast<int32_t>(line.size()) + 8, 0xBF00BF});  // over the break
+      at += static_cast<int32_t>(line.size()) + 1;
+    }
+    runs.push_back({at - 3, 50, 0x0000FF});  // past the end
+    runs.push_back({at + 5, 2, 0x0000FF});
+    runs.push_back({-1, 3, 0x0000FF});
+
+    QPlainTextEdit old;
+    FillWithCharFormats(old, lines, runs);
+    ScriptView pane;
+    pane.BeginUpdate();
+    for (const std::string& line : lines) pane.AddLine(line);
+    for (const PaneRun& run : runs) pane.SetColor(run.Start, run.Length, run.Color);
+    pane.EndUpdate();
+    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) {
+      p->resize(320, 200);
+      p->show();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const auto same = [&](const char* when) {
+      const QImage a = old.viewport()->grab().toImage(), b = pane.viewport()->grab().toImage();
+      QVERIFY2(a == b, when);
+    };
+    same("top");
+    QVERIFY(ShownColourAt(&pane, 0).isValid());
+    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)})
+      p->verticalScrollBar()->setValue(p->verticalScrollBar()->maximum());
+    same("end");
+    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) p->resize(520, 150);
+    same("resized");
+    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) {
+      p->setLineWrapMode(QPlainTextEdit::NoWrap);
+      p->verticalScrollBar()->setValue(p->verticalScrollBar()->maximum() / 2);
+    }
+    same("unwrapped");
+    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) {
+      p->setFont(ScriptView::FontOf("Courier New", -15, 1));
+      p->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    }
+    same("font");
+    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) {
+      QTextCursor c(p->document());
+      c.setPosition(at / 2 - 40);
+      c.setPosition(at / 2 + 900, QTextCursor::KeepAnchor);
+      p->setTextCursor(c);
+    }
+    same("selection");
+    const auto copied = Copied(pane);
+    QVERIFY(!copied.empty());
+    QVERIFY(copied == Copied(old));
+    old.selectAll();
+    pane.selectAll();
+    same("all");
+    QVERIFY(Copied(pane) == Copied(old));
+    QCOMPARE(pane.Chars(0, at), old.textCursor().selectedText().toStdU16String());
+
+    // Filled anew: no colour stays from the lines before.
+    const std::vector<std::string> again = {"one", "two \"s\"", "three"};
+    const std::vector<PaneRun> againRuns = {{4, 3, 0x7F0000}};
+    FillWithCharFormats(old, again, againRuns);
+    pane.ClearLines();
+    pane.BeginUpdate();
+    for (const std::string& line : again) pane.AddLine(line);
+    pane.SetColor(4, 3, 0x7F0000);
+    pane.EndUpdate();
+    same("filled anew");
+    QCOMPARE(ShownColourAt(&pane, 0), QColor());
   }
 
   void backgroundColourChangesTheMovie() {
