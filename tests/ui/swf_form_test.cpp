@@ -114,13 +114,16 @@ void FillWithCharFormats(QPlainTextEdit& pane, const std::vector<std::string>& l
   }
 }
 
-// Everything a copy puts on the clipboard, flavour by flavour.
+// Everything a copy puts on the clipboard, flavour by flavour; of the
+// OpenDocument text only its size, as the archive records the time it was
+// made.
 std::vector<std::pair<QString, QByteArray>> Copied(QPlainTextEdit& pane) {
   pane.copy();
   std::vector<std::pair<QString, QByteArray>> out;
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (data)
-    for (const QString& f : data->formats()) out.emplace_back(f, data->data(f));
+    for (const QString& f : data->formats())
+      out.emplace_back(f, f.contains("opendocument") ? QByteArray::number(data->data(f).size()) : data->data(f));
   return out;
 }
 

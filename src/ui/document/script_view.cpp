@@ -1,8 +1,12 @@
 #include "ui/document/script_view.h"
 
+#include <QMimeData>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -14,6 +18,12 @@ namespace {
 
 QColor ColorOf(int32_t bgr) {
   return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+QTextCharFormat ForegroundOf(int32_t bgr) {
+  QTextCharFormat f;
+  f.setForeground(ColorOf(bgr));
+  return f;
 }
 
 }  // namespace
@@ -50,18 +60,86 @@ void ScriptView::FlushPending() {
     c.insertText(pending_, QTextCharFormat());
     pending_.clear();
   }
+  c.endEditBlock();
   const int end = document()->characterCount() - 1;
   for (const ColorRun& run : runs_) {
     if (run.Start < 0 || run.Length <= 0 || run.Start >= end) continue;
-    c.setPosition(run.Start);
-    c.setPosition(static_cast<int>(std::min<int64_t>(int64_t{run.Start} + run.Length, end)),
-                  QTextCursor::KeepAnchor);
-    QTextCharFormat f;
-    f.setForeground(ColorOf(run.Color));
-    c.mergeCharFormat(f);
+    const auto to = static_cast<int32_t>(std::min<int64_t>(int64_t{run.Start} + run.Length, end));
+    if (!shown_.empty() && run.Start < shown_.back().Start) sorted_ = false;
+    shown_.push_back({run.Start, to, run.Color, static_cast<int32_t>(shown_.size())});
+    if (sorted_) ends_.push_back(ends_.empty() ? to : std::max(ends_.back(), to));
   }
   runs_.clear();
-  c.endEditBlock();
+  coloured_.clear();
+  viewport()->update();
+}
+
+std::vector<ScriptView::ShownRun> ScriptView::RunsMeeting(int32_t from, int32_t to) const {
+  if (!sorted_) {
+    std::stable_sort(shown_.begin(), shown_.end(),
+                     [](const ShownRun& a, const ShownRun& b) { return a.Start < b.Start; });
+    ends_.clear();
+    for (const ShownRun& run : shown_) ends_.push_back(ends_.empty() ? run.End : std::max(ends_.back(), run.End));
+    sorted_ = true;
+  }
+  std::vector<ShownRun> meeting;
+  auto i = std::lower_bound(shown_.begin(), shown_.end(), to,
+                            [](const ShownRun& run, int32_t at) { return run.Start < at; }) -
+           shown_.begin();
+  while (--i >= 0 && ends_[i] > from)
+    if (shown_[i].End > from) meeting.push_back(shown_[i]);
+  std::sort(meeting.begin(), meeting.end(), [](const ShownRun& a, const ShownRun& b) { return a.Order < b.Order; });
+  return meeting;
+}
+
+void ScriptView::ColourVisibleBlocks() {
+  if (shown_.empty()) return;
+  QTextBlock block = firstVisibleBlock();
+  QPointF offset = contentOffset();
+  const qreal bottom = viewport()->rect().bottom();
+  while (block.isValid() && offset.y() <= bottom) {
+    if (coloured_.insert(block.blockNumber()).second) {
+      const int32_t from = block.position(), to = from + block.length() - 1;
+      QList<QTextLayout::FormatRange> formats;
+      for (const ShownRun& run : RunsMeeting(from, to)) {
+        const int32_t start = std::max(run.Start, from), end = std::min(run.End, to);
+        if (start < end) formats.append({start - from, end - start, ForegroundOf(run.Color)});
+      }
+      if (!formats.isEmpty() || !block.layout()->formats().isEmpty()) {
+        block.layout()->setFormats(formats);
+        // The layout is made again at once; the colours change no line's
+        // height, so nobody needs telling.
+        const QSignalBlocker quiet(document()->documentLayout());
+        document()->markContentsDirty(from, block.length());
+      }
+    }
+    offset.ry() += blockBoundingRect(block).height();
+    block = block.next();
+  }
+}
+
+void ScriptView::paintEvent(QPaintEvent* e) {
+  ColourVisibleBlocks();
+  QPlainTextEdit::paintEvent(e);
+}
+
+QMimeData* ScriptView::createMimeDataFromSelection() const {
+  const QTextCursor selected = textCursor();
+  if (!selected.hasSelection() || shown_.empty()) return QPlainTextEdit::createMimeDataFromSelection();
+  // The selected text again, in a pane of its own whose text takes the
+  // colours as its formats, copied the edit's own way.
+  ScriptView copy;
+  copy.setFont(font());
+  QTextCursor c(copy.document());
+  c.insertFragment(selected.selection());
+  const int32_t from = selected.selectionStart(), to = selected.selectionEnd();
+  for (const ShownRun& run : RunsMeeting(from, to)) {
+    c.setPosition(std::max(run.Start, from) - from);
+    c.setPosition(std::min(run.End, to) - from, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(ForegroundOf(run.Color));
+  }
+  copy.selectAll();
+  return copy.QPlainTextEdit::createMimeDataFromSelection();
 }
 
 void ScriptView::BeginUpdate() {
@@ -114,6 +192,10 @@ std::u16string ScriptView::Chars(int32_t start, int32_t length) const {
 void ScriptView::ClearLines() {
   pending_.clear();
   runs_.clear();
+  shown_.clear();
+  ends_.clear();
+  sorted_ = true;
+  coloured_.clear();
   clear();
   length_ = 0;
   lines_ = 0;

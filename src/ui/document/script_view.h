@@ -7,15 +7,19 @@
 #include <QString>
 #include <QPlainTextEdit>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "document/view_selection.h"
 
 namespace quintra {
 
-// A plain-text edit still takes character formats, and it lays out only the
-// lines in view: a script of 200,000 lines shows in about a third of the time
-// a fully laid-out document takes, and a wheel step is exactly one line.
+// A plain-text edit lays out only the lines in view: a script of 200,000
+// lines shows in about a third of the time a fully laid-out document takes,
+// and a wheel step is exactly one line. The colour runs stay beside the text
+// and are given to the lines about to be drawn, as formats of their layout:
+// merging a million runs into the text's own formats took most of the time
+// a long script took to show. A copy carries the colours all the same.
 class ScriptView : public QPlainTextEdit, public ScriptViewControl {
  public:
   explicit ScriptView(QWidget* parent = nullptr);
@@ -45,6 +49,8 @@ class ScriptView : public QPlainTextEdit, public ScriptViewControl {
 
  protected:
   void wheelEvent(QWheelEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  QMimeData* createMimeDataFromSelection() const override;
 
  private:
   // Moves the lines and colour runs gathered so far into the document, as
@@ -56,9 +62,28 @@ class ScriptView : public QPlainTextEdit, public ScriptViewControl {
     int32_t Length;
     int32_t Color;
   };
+  // A run in the text; where runs overlap, the later one shows.
+  struct ShownRun {
+    int32_t Start;
+    int32_t End;
+    int32_t Color;
+    int32_t Order;
+  };
+
+  // The runs that meet the text from `from` to `to`, in the order given.
+  std::vector<ShownRun> RunsMeeting(int32_t from, int32_t to) const;
+  void ColourVisibleBlocks();
 
   QString pending_;
   std::vector<ColorRun> runs_;
+  // Sorted by start once sorted_; ends_[i] is the furthest end of the
+  // runs up to i, so that a search walks back only over runs that reach.
+  mutable std::vector<ShownRun> shown_;
+  mutable std::vector<int32_t> ends_;
+  mutable bool sorted_ = true;
+  // The lines given their colours since the text or the runs last changed
+  // (a block's own user state would show in a copy).
+  std::unordered_set<int> coloured_;
   int32_t length_ = 0;
   int32_t lines_ = 0;
   int version_ = 6;
