@@ -178,17 +178,13 @@ ObjPtr<Flash> LongScriptMovie(int64_t statements) {
   return bench::LoadWrittenMovie(*s);
 }
 
-// The script row of that movie selected on the Actionscripts sheet: the
-// script listed as p-code (second range 0, 2) or decompiled (1, 3), in colour
-// (2, 3) or not, into the pane.
-void BM_ShowLongScript(benchmark::State& state) {
-  const int64_t statements = state.range(0);
-  UseTemporaryAppDir();
-  TSwfForm window;
+// The script row of a movie of that many statements selected on the
+// Actionscripts sheet of a shown window, as p-code or decompiled, in colour
+// or not; false (the benchmark skipped) when the sheet lists no one row.
+bool SelectLongScript(TSwfForm& window, benchmark::State& state, int64_t statements, bool pcode, bool colour) {
   window.show();
   window.OpenFlash(LongScriptMovie(statements).release());
   FlushDeferredUpdate();
-  const bool pcode = state.range(1) % 2 == 0, colour = state.range(1) >= 2;
   window.Actions().Pcode->setChecked(pcode);
   window.View().PcodeMode = pcode;
   window.Actions().Colorize->setChecked(colour);
@@ -197,11 +193,20 @@ void BM_ShowLongScript(benchmark::State& state) {
   SheetModel* model = window.ListModel(Sheet::ActionScripts);
   if (model->Count() != 1) {
     state.SkipWithError("no script row");
-    return;
+    return false;
   }
-  BaseObj* row = model->RowAt(0);
-  window.SelectRowIn(Sheet::ActionScripts, row);
+  window.SelectRowIn(Sheet::ActionScripts, model->RowAt(0));
   FlushDeferredUpdate();
+  return true;
+}
+
+// The script listed as p-code (second range 0, 2) or decompiled (1, 3), in
+// colour (2, 3) or not, into the pane.
+void BM_ShowLongScript(benchmark::State& state) {
+  const int64_t statements = state.range(0);
+  UseTemporaryAppDir();
+  TSwfForm window;
+  if (!SelectLongScript(window, state, statements, state.range(1) % 2 == 0, state.range(1) >= 2)) return;
   // Without the main window nothing serves the view's update: it is run here.
   for (auto _ : state) UpdateViews(&window.View());
   state.SetLabel(std::to_string(window.ScriptPane()->LineCount()) + " lines");
@@ -210,8 +215,22 @@ void BM_ShowLongScript(benchmark::State& state) {
   ClearErrorLog();
 }
 
+// Copy Text on a long script in colour: all its lines selected and put on
+// the clipboard (the flavours are made when a paste asks for them).
+void BM_CopyLongScript(benchmark::State& state) {
+  UseTemporaryAppDir();
+  TSwfForm window;
+  if (!SelectLongScript(window, state, state.range(0), true, true)) return;
+  UpdateViews(&window.View());
+  for (auto _ : state) window.ActionCopyTextExecute();
+  state.SetLabel(std::to_string(window.ScriptPane()->LineCount()) + " lines");
+  CancelDeferredUpdate();
+  ClearErrorLog();
+}
+
 }  // namespace
 
+BENCHMARK(BM_CopyLongScript)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargestCorpusMovieInWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSyntheticMovieInWindow)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenShapesOnLayersInWindow)

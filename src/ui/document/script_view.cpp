@@ -5,10 +5,11 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <queue>
+#include <utility>
 
 #include "ui/views/model_text.h"
 
@@ -127,17 +128,48 @@ QMimeData* ScriptView::createMimeDataFromSelection() const {
   const QTextCursor selected = textCursor();
   if (!selected.hasSelection() || shown_.empty()) return QPlainTextEdit::createMimeDataFromSelection();
   // The selected text again, in a pane of its own whose text takes the
-  // colours as its formats, copied the edit's own way.
+  // colours as its formats, copied the edit's own way. The text is written
+  // piece by piece, each piece in the colour of the latest run over it:
+  // merging each run into text already written takes twice as long.
+  const QString text = selected.selectedText().replace(QChar::ParagraphSeparator, QChar('\n'));
+  const int32_t from = selected.selectionStart(), to = selected.selectionEnd();
+  std::vector<ShownRun> runs = RunsMeeting(from, to);
+  std::vector<int32_t> cuts;
+  for (ShownRun& run : runs) {
+    run.Start = std::max(run.Start, from) - from;
+    run.End = std::min(run.End, to) - from;
+    cuts.push_back(run.Start);
+    cuts.push_back(run.End);
+  }
+  std::sort(runs.begin(), runs.end(), [](const ShownRun& a, const ShownRun& b) { return a.Start < b.Start; });
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
   ScriptView copy;
   copy.setFont(font());
   QTextCursor c(copy.document());
-  c.insertFragment(selected.selection());
-  const int32_t from = selected.selectionStart(), to = selected.selectionEnd();
-  for (const ShownRun& run : RunsMeeting(from, to)) {
-    c.setPosition(std::max(run.Start, from) - from);
-    c.setPosition(std::min(run.End, to) - from, QTextCursor::KeepAnchor);
-    c.mergeCharFormat(ForegroundOf(run.Color));
+  c.beginEditBlock();
+  int32_t written = 0, colour = -1;  // -1: no colour
+  const auto write = [&](int32_t until) {
+    if (until > written)
+      c.insertText(text.mid(written, until - written), colour < 0 ? QTextCharFormat() : ForegroundOf(colour));
+    written = until;
+  };
+  // The runs over the current piece, the latest on top; runs that ended
+  // leave when they come to the top.
+  std::priority_queue<std::pair<int32_t, size_t>> over;
+  size_t next = 0;
+  for (const int32_t cut : cuts) {
+    for (; next < runs.size() && runs[next].Start <= cut; ++next) over.push({runs[next].Order, next});
+    while (!over.empty() && runs[over.top().second].End <= cut) over.pop();
+    const int32_t now = over.empty() ? -1 : runs[over.top().second].Color;
+    if (now != colour) {
+      write(cut);
+      colour = now;
+    }
   }
+  write(static_cast<int32_t>(text.size()));
+  c.endEditBlock();
   copy.selectAll();
   return copy.QPlainTextEdit::createMimeDataFromSelection();
 }
