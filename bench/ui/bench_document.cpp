@@ -4,6 +4,8 @@
 // script should grow with the movie and no faster.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -216,13 +218,17 @@ void BM_ShowLongScript(benchmark::State& state) {
 }
 
 // Copy Text on a long script in colour: all its lines selected and put on
-// the clipboard (the flavours are made when a paste asks for them).
+// the clipboard (second range 0), and then pasted as plain text (1), which
+// makes every flavour.
 void BM_CopyLongScript(benchmark::State& state) {
   UseTemporaryAppDir();
   TSwfForm window;
   if (!SelectLongScript(window, state, state.range(0), true, true)) return;
   UpdateViews(&window.View());
-  for (auto _ : state) window.ActionCopyTextExecute();
+  for (auto _ : state) {
+    window.ActionCopyTextExecute();
+    if (state.range(1)) benchmark::DoNotOptimize(QApplication::clipboard()->text());
+  }
   state.SetLabel(std::to_string(window.ScriptPane()->LineCount()) + " lines");
   CancelDeferredUpdate();
   ClearErrorLog();
@@ -230,7 +236,7 @@ void BM_CopyLongScript(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CopyLongScript)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyLongScript)->ArgsProduct({{40000, 200000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargestCorpusMovieInWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSyntheticMovieInWindow)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenShapesOnLayersInWindow)

@@ -764,6 +764,10 @@ class SwfFormTest : public QObject {
     pane.selectAll();
     same("all");
     QVERIFY(Copied(pane) == Copied(old));
+    const QString copiedText = QApplication::clipboard()->text();
+    pane.copy();
+    QCOMPARE(QApplication::clipboard()->text(), copiedText);
+    QCOMPARE(QApplication::clipboard()->mimeData()->html(), QString(Copied(old)[1].second));
     QCOMPARE(pane.Chars(0, at), old.textCursor().selectedText().toStdU16String());
 
     // Filled anew: no colour stays from the lines before.

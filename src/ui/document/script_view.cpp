@@ -8,6 +8,8 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <queue>
 #include <utility>
 
@@ -26,6 +28,29 @@ QTextCharFormat ForegroundOf(int32_t bgr) {
   f.setForeground(ColorOf(bgr));
   return f;
 }
+
+// A copy of coloured text, made when a paste first asks for it: the copy
+// itself then takes no longer than reading the selected text.
+class LaterCopy : public QMimeData {
+ public:
+  LaterCopy(QStringList flavours, std::function<QMimeData*()> make)
+      : flavours_(std::move(flavours)), make_(std::move(make)) {}
+
+  QStringList formats() const override { return flavours_; }
+  bool hasFormat(const QString& mimeType) const override { return flavours_.contains(mimeType); }
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+    if (!flavours_.contains(mimeType)) return {};
+    if (!made_) made_.reset(make_());
+    return made_->data(mimeType);
+  }
+
+ private:
+  QStringList flavours_;
+  std::function<QMimeData*()> make_;
+  mutable std::unique_ptr<QMimeData> made_;
+};
 
 }  // namespace
 
@@ -127,17 +152,33 @@ void ScriptView::paintEvent(QPaintEvent* e) {
 QMimeData* ScriptView::createMimeDataFromSelection() const {
   const QTextCursor selected = textCursor();
   if (!selected.hasSelection() || shown_.empty()) return QPlainTextEdit::createMimeDataFromSelection();
-  // The selected text again, in a pane of its own whose text takes the
-  // colours as its formats, copied the edit's own way. The text is written
-  // piece by piece, each piece in the colour of the latest run over it:
-  // merging each run into text already written takes twice as long.
-  const QString text = selected.selectedText().replace(QChar::ParagraphSeparator, QChar('\n'));
+  QString text = selected.selectedText().replace(QChar::ParagraphSeparator, QChar('\n'));
   const int32_t from = selected.selectionStart(), to = selected.selectionEnd();
   std::vector<ShownRun> runs = RunsMeeting(from, to);
-  std::vector<int32_t> cuts;
   for (ShownRun& run : runs) {
     run.Start = std::max(run.Start, from) - from;
     run.End = std::min(run.End, to) - from;
+  }
+  // The edit's own copy offers the same flavours whatever the text.
+  static const QStringList flavours = [] {
+    ScriptView one;
+    one.setPlainText("x");
+    one.selectAll();
+    const std::unique_ptr<QMimeData> data(one.QPlainTextEdit::createMimeDataFromSelection());
+    return data->formats();
+  }();
+  return new LaterCopy(flavours, [text = std::move(text), runs = std::move(runs), font = font()]() mutable {
+    return CopyOf(text, std::move(runs), font);
+  });
+}
+
+QMimeData* ScriptView::CopyOf(const QString& text, std::vector<ShownRun> runs, const QFont& font) {
+  // The text again, in a pane of its own whose text takes the colours as its
+  // formats, copied the edit's own way. It is written piece by piece, each
+  // piece in the colour of the latest run over it: merging each run into
+  // text already written takes twice as long.
+  std::vector<int32_t> cuts;
+  for (const ShownRun& run : runs) {
     cuts.push_back(run.Start);
     cuts.push_back(run.End);
   }
@@ -146,7 +187,7 @@ QMimeData* ScriptView::createMimeDataFromSelection() const {
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
   ScriptView copy;
-  copy.setFont(font());
+  copy.setFont(font);
   QTextCursor c(copy.document());
   c.beginEditBlock();
   int32_t written = 0, colour = -1;  // -1: no colour

@@ -73,6 +73,8 @@ class ScriptView : public QPlainTextEdit, public ScriptViewControl {
   // The runs that meet the text from `from` to `to`, in the order given.
   std::vector<ShownRun> RunsMeeting(int32_t from, int32_t to) const;
   void ColourVisibleBlocks();
+  // The clipboard's flavours of text whose runs count from its start.
+  static QMimeData* CopyOf(const QString& text, std::vector<ShownRun> runs, const QFont& font);
 
   QString pending_;
   std::vector<ColorRun> runs_;
