@@ -218,6 +218,29 @@ TEST_F(ProgramStructure, ASwitchEvaluatesItsSubjectOnce) {
              },
              {"    switch (x) {", "        case 1 : ", "            x = 0;", "            break;", "        case 2 : ",
               "            trace (\"two\");", "            break;", "        default : ", "", "    }"}},
+            // The tests may drop the subject before the Jump to the default.
+            {"DefaultReachedAfterAPop",
+             [](ScriptAsm& a) {
+               a.Var("x");
+               a.Op(kActPushDuplicate).Int(1).Op(kActStrictEquals).If("C1");
+               a.Op(kActPushDuplicate).Int(2).Op(kActStrictEquals).If("C2");
+               a.Op(kActPop).Jump("D");
+               a.Label("C1").Op(kActPop);
+               a.Var("o").Op(kActEnumerate2);
+               a.Label("H").StoreRegister(0).Push({{2}}).Op(kActEquals2).If("L");
+               a.Push({PStr("k"), {4, 0}}).Op(kActSetVariable);
+               a.Var("k").Op(kActTrace).Jump("H");
+               a.Label("L").Jump("E");
+               a.Label("C2").Op(kActPop);
+               Tr(a, "two");
+               a.Jump("E");
+               a.Label("D");
+               Tr(a, "def");
+               a.Label("E");
+             },
+             {"    switch (x) {", "        case 1 : ", "            for (k in o) {", "                trace (k);",
+              "            }", "            break;", "        case 2 : ", "            trace (\"two\");", "            break;",
+              "        default : ", "            trace (\"def\");", "", "    }"}},
         });
 }
 

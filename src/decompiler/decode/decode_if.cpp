@@ -642,7 +642,10 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
     // the switch's own and print nothing.
     bool kept = p.cond->Code() == kActStrictEquals && p.cond->SubCount() == 2 && p.stack.Depth() > 0 &&
                 Exp::Equals(p.stack.Top(), p.cond->Sub(2));
-    for (const Long2& part : parts) kept = kept && Is(part.Second, kActPop);
+    // A default may instead be reached by a Pop before the Jump to it.
+    const bool defaultDropped = p.breakIndex != -1 && Is(t - 2, kActPop) && !Is(jb, kActPop);
+    auto dropsFirst = [&](const Long2& part) { return part.First >= 0 || !defaultDropped; };
+    for (const Long2& part : parts) kept = kept && (dropsFirst(part) ? Is(part.Second, kActPop) : true);
     EmitStatement(cur, p.node.release());
     auto setContinue = [&](int32_t target) {
       if (nests.Count > 0) nests.Items[nests.Count - 1].ContinueTarget = target;
@@ -678,7 +681,7 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
         NewBlock(n)->Kind = kExpDefaultCase;
       }
       setContinue(start);
-      part(start + (kept ? 1 : 0), next - 1);
+      part(start + (kept && dropsFirst(parts[j]) ? 1 : 0), next - 1);
     }
   }
   if (nests.Count > 0 && nests.Items[nests.Count - 1].Jumps)
