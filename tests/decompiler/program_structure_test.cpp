@@ -105,6 +105,24 @@ TEST_F(ProgramStructure, ASwitchEndsWhereItsBreaksLead) {
              {"    for (k in o) {", "        switch (k) {", "            case \"a\" : ", "                trace (\"zero\");",
               "                break;", "            case \"b\" : ", "                continue;", "            default : ",
               "                trace (\"def\");", "", "        }", "        trace (k);", "    }"}},
+            // The tests run before any part: a part that stores into the
+            // subject's register changes no test.
+            {"APartReusesTheSubjectsRegister",
+             [](ScriptAsm& a) {
+               a.Var("x").StoreRegister(0).Int(0).Op(kActStrictEquals).If("C0");
+               CaseTest(a, 1, "C1");
+               a.Jump("E");
+               a.Label("C0").Var("o").Op(kActEnumerate2);
+               a.Label("H").StoreRegister(0).Push({{2}}).Op(kActEquals2).If("L");
+               a.Push({PStr("k"), {4, 0}}).Op(kActSetVariable);
+               a.Var("k").Op(kActTrace).Jump("H");
+               a.Label("L").Jump("E");
+               a.Label("C1");
+               Tr(a, "one");
+               a.Label("E");
+             },
+             {"    switch (x) {", "        case 0 : ", "            for (k in o) {", "                trace (k);",
+              "            }", "            break;", "        case 1 : ", "            trace (\"one\");", "    }"}},
             {"OneCaseAndADefault",
              [](ScriptAsm& a) {
                a.Var("x").StoreRegister(0).Int(1).Op(kActStrictEquals).If("C1");

@@ -650,9 +650,25 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
     auto setContinue = [&](int32_t target) {
       if (nests.Count > 0) nests.Items[nests.Count - 1].ContinueTarget = target;
     };
-    auto part = [&](int32_t first, int32_t last) {
+    // The tests all run before any part: they read the registers as they
+    // were at the switch, whatever a part stores into them.
+    Registers testRegs(cur.C.Regs);
+    bool testsStore = false;
+    for (int32_t k = i + 1; k <= t - 2 && !testsStore; ++k) testsStore = Is(k, kActStoreRegister);
+    for (int32_t k = i + 1; k <= t - 2 && !testsStore; ++k) {
+      if (!Is(k, kActPush)) continue;
+      const auto* push = static_cast<const PushAct*>(ActAt(k));
+      for (int32_t v = 1; v <= push->ValueCount(); ++v)
+        if (PushType(push, v) == kPushRegister) {
+          const int32_t r = static_cast<const PushDataRegister*>(push->GetValue(v))->Register;
+          testRegs.Write(r, Exp::Clone(cur.C.Regs->Read(r)));
+        }
+    }
+    Containers tests = cur.C;
+    if (!testsStore) tests.Regs = &testRegs;
+    auto part = [&](int32_t first, int32_t last, const Containers& c) {
       Exp* block = NewBlock(n);
-      DecodeSub(cur, first, last, block, cur.C);
+      DecodeSub(cur, first, last, block, c);
       if (nests.Count == 0) return block;
       Long4& r = nests.Items[nests.Count - 1];
       for (Exp* jump : JumpsOf(r)) {
@@ -673,7 +689,7 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
       if (parts[j].First > 0) {
         setContinue(start);
         if (kept) p.stack.Push(subject.release());
-        part(from, parts[j].First);
+        part(from, parts[j].First, tests);
         if (kept) subject.reset(p.stack.Pop());
         from = parts[j].First + 1;
       } else if (parts[j].First < 0 && j + 1 < parts.size()) {
@@ -681,7 +697,7 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
         NewBlock(n)->Kind = kExpDefaultCase;
       }
       setContinue(start);
-      part(start + (kept && dropsFirst(parts[j]) ? 1 : 0), next - 1);
+      part(start + (kept && dropsFirst(parts[j]) ? 1 : 0), next - 1, cur.C);
     }
   }
   if (nests.Count > 0 && nests.Items[nests.Count - 1].Jumps)
