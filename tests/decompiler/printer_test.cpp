@@ -94,7 +94,9 @@ std::vector<Case> ExpressionCases() {
       {"InstanceOf", [](Trees& t) { return t.Bin(0x54, t.Var("a"), t.Var("B")); }, "a instanceof B"},
       {"StrictAndShifts", [](Trees& t) { return t.Bin(0x66, t.Bin(0x65, t.Var("a"), t.Int(2)), t.Int(0)); },
        "(a >>> 2) === 0"},
-      {"Increment", [](Trees& t) { return t.N(0x50, {t.Var("i")}); }, "(i+1)"},
+      // Increment turns its operand into a number, where + would join a string.
+      {"Increment", [](Trees& t) { return t.N(0x50, {t.Var("i")}); }, "(Number (i)+1)"},
+      {"IncrementOfANumber", [](Trees& t) { return t.N(0x50, {t.Int(0)}); }, "(0+1)"},
       {"Decrement", [](Trees& t) { return t.N(0x51, {t.Var("i")}); }, "(i-1)"},
       {"NotOfVariable", [](Trees& t) { return t.N(0x12, {t.Var("a")}); }, "!a"},
       {"NotOfNot", [](Trees& t) { return t.N(0x12, {t.N(0x12, {t.Var("a")})}); }, "a"},

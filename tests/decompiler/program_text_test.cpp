@@ -118,7 +118,7 @@ TEST_F(ProgramText, ARegisterReadAgainIsItsValueOnlyWhereThatReadsTheSame) {
          a.Var("i").StoreRegister(0).Op(kActPop).Str("i").Register(0).Op(kActIncrement).Op(kActSetVariable);
          a.Register(0).Op(kActTrace);
        },
-       {"    register0 = i;", "    i = (register0+1);", "    trace (register0);"}},
+       {"    register0 = i;", "    i = (Number (register0)+1);", "    trace (register0);"}},
       {"SetInBothArms",
        [](ScriptAsm& a) {
          a.Var("c").If("E").Int(1).StoreRegister(1).Op(kActPop).Jump("J");

@@ -258,9 +258,13 @@ void AsPrinter::WriteOperand(const Exp* node, const Exp* operand) {
   bool convert = false;
   // A Flash 4 script raised to a later version reads its operators as the
   // numeric ones they are, as it reads its strings as numbers.
-  switch (raised_ ? -1 : CodeOf(node)) {
+  // Increment adds to the number in every version, where + would join a
+  // string.
+  const int32_t code = CodeOf(node);
+  switch (raised_ && code != kActIncrement ? -1 : code) {
     case kActAdd:
-    case kActEquals: convert = !PrintsNumber(operand); break;
+    case kActEquals:
+    case kActIncrement: convert = !PrintsNumber(operand); break;
     // One number makes < compare numbers.
     case kActLess: convert = !PrintsNumber(node->Sub(1)) && !PrintsNumber(node->Sub(2)); break;
     default: break;

@@ -402,7 +402,7 @@ void AsPrinter::Dispatch(const Exp* node) {
     case kActNot: WriteCondition(node->Sub(1)); break;
     case kActIncrement:
       Add("(", TextColor);
-      WriteSubExp(node->Sub(1));
+      WriteOperand(node, node->Sub(1));
       Add("+1", KeywordColor);
       Add(")", TextColor);
       break;
