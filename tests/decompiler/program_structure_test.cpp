@@ -337,6 +337,33 @@ TEST_F(ProgramStructure, AnElseIfChainLongerThanTheNestingLimitStaysFlat) {
   EXPECT_EQ(lines[2 * kBranches + 5], "     }");
 }
 
+// A Jump forward inside a loop makes a for only where the statements from
+// its target on read as expressions: nothing else stands in the third clause.
+TEST_F(ProgramStructure, AForsThirdClauseHoldsExpressionsOnly) {
+  Check(*this,
+        {
+            {"IfAfterAJumpsTarget",
+             [](ScriptAsm& a) {
+               a.Str("i").Int(0).Op(kActSetVariable);
+               a.Label("H").Var("i").Int(1).Op(kActLess2).Op(kActNot).If("L");
+               a.Var("d").Op(kActNot).If("E0");
+               a.Var("c").Op(kActNot).If("E1").Jump("K");
+               a.Label("E1");
+               Tr(a, "d");
+               a.Label("E0");
+               Tr(a, "e");
+               a.Label("K").Var("k").Op(kActNot).If("N");
+               Tr(a, "k");
+               a.Label("N").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Jump("H");
+               a.Label("L");
+             },
+             // The Jump into the body has no form in ActionScript.
+             {"    i = 0;", "    while (i < 1) {", "        if (d) {", "            if (c) {", "                // branch @23",
+              "            }", "            trace (\"d\");", "        }", "        trace (\"e\");", "        if (k) {",
+              "            trace (\"k\");", "        }", "        i++;", "    }"}},
+        });
+}
+
 // A loop tested at its bottom by an If that leaves it and a Jump back to its
 // head, with a continue or a do-while sharing that head before the If: the
 // Jump closes the loop and the If is its break.

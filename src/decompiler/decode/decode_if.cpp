@@ -500,7 +500,8 @@ void Decoder::BuildWhile(Cursor& cur, IfParse& p) {
         n->Kind = kExpFor;
         n->Aux = 0;
         continueTarget = inc;
-      } else if (const int32_t k = FindStatementStartingAt(b, inc); k > 0) {
+      } else if (const int32_t k = FindStatementStartingAt(b, inc); k > 0 && ReadAsExpressions(b, k)) {
+        // Only expressions stand in a for's third clause.
         n->Kind = kExpFor;
         n->Aux = b->SubCount() - k + 1;
         continueTarget = inc;
