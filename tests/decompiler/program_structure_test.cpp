@@ -364,6 +364,42 @@ TEST_F(ProgramStructure, AForsThirdClauseHoldsExpressionsOnly) {
         });
 }
 
+// A break that an If skips, last in an if whose end is the If's target too.
+TEST_F(ProgramStructure, AConditionalBreakLastInAnIf) {
+  Check(*this,
+        {
+            {"InALoop",
+             [](ScriptAsm& a) {
+               a.Label("H").Var("i").Int(3).Op(kActLess2).Op(kActNot).If("L");
+               a.Var("c").Int(2).Op(kActEquals2).Op(kActNot).If("T");
+               Tr(a, "x");
+               a.Var("c").Int(2).Op(kActLess2).Op(kActNot).If("T").Jump("L");
+               a.Label("T").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Jump("H");
+               a.Label("L");
+             },
+             {"    while (i < 3) {", "        if (c == 2) {", "            trace (\"x\");", "            if (c < 2) {",
+              "                break;", "            }", "        }", "        i++;", "    }"}},
+            {"InACase",
+             [](ScriptAsm& a) {
+               a.Var("x").StoreRegister(0).Int(0).Op(kActStrictEquals).If("C0");
+               CaseTest(a, 1, "C1");
+               a.Jump("E");
+               a.Label("C0").Var("c").Int(2).Op(kActEquals2).Op(kActNot).If("T");
+               Tr(a, "x");
+               a.Var("c").Int(2).Op(kActLess2).Op(kActNot).If("T").Jump("E");
+               a.Label("T");
+               Tr(a, "t");
+               a.Jump("E");
+               a.Label("C1");
+               Tr(a, "one");
+               a.Label("E");
+             },
+             {"    switch (x) {", "        case 0 : ", "            if (c == 2) {", "                trace (\"x\");",
+              "                if (c < 2) {", "                    break;", "                }", "            }",
+              "            trace (\"t\");", "            break;", "        case 1 : ", "            trace (\"one\");", "    }"}},
+        });
+}
+
 // A loop tested at its bottom by an If that leaves it and a Jump back to its
 // head, with a continue or a do-while sharing that head before the If: the
 // Jump closes the loop and the If is its break.

@@ -125,6 +125,9 @@ void Decoder::DecodeIf(Cursor& cur) {
     case kExpDoEnd:
     case kExpIf:
     case kExpIfElse:
+      // A trial over a longer range may have found an else that lies past
+      // this range's end: here the Jump before the target leaves it.
+      if (memo == kExpIfElse && p.jb > p.last + 1) break;
       p.node->Kind = memo;
       firstTest = 6;
       break;
@@ -328,7 +331,10 @@ void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
   for (int32_t k = i + 1; k <= t - 2; ++k) {
     if (!Is(k, kActIf)) continue;
     const int32_t d = TargetIndex(ActAt(k));
-    if (d >= t && d <= jb - 1) into.push_back(d);
+    // An If to the first part itself is a case test sharing that part only
+    // where it compares: otherwise it skips a break or continue in the part.
+    const bool compares = Is(k - 1, kActStrictEquals) || Is(k - 1, kActEquals2) || Is(k - 1, kActEquals);
+    if (d >= t && d <= jb - 1 && (d > t || compares)) into.push_back(d);
     if (d > t && d <= p.last && Is(k - 1, kActStrictEquals) && (starts.empty() || d > starts.back()))
       starts.push_back(d);
     else
