@@ -668,7 +668,7 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
       for (int32_t v = 1; v <= push->ValueCount(); ++v)
         if (PushType(push, v) == kPushRegister) {
           const int32_t r = static_cast<const PushDataRegister*>(push->GetValue(v))->Register;
-          testRegs.Write(r, Exp::Clone(cur.C.Regs->Read(r)));
+          testRegs.Write(r, budget_.Copy(cur.C.Regs->Read(r)));
         }
     }
     Containers tests = cur.C;
