@@ -311,6 +311,15 @@ TEST_F(ProgramStructure, AForInSetsAnyName) {
                a.Label("L");
              },
              {"    for (eval (\"k\" + n) in o) {", "        trace (\"x\");", "    }"}},
+            {"NameAndValuePushedApart",
+             [](ScriptAsm& a) {
+               a.Var("o").Op(kActEnumerate2);
+               a.Label("H").StoreRegister(0).Push({{2}}).Op(kActEquals2).If("L");
+               a.Str("k").Register(0).Op(kActSetVariable);
+               a.Var("k").Op(kActTrace).Jump("H");
+               a.Label("L");
+             },
+             {"    for (k in o) {", "        trace (k);", "    }"}},
         });
 }
 
