@@ -344,6 +344,27 @@ void ActScript::ImportLinear(SwfStream& block, ReadAlready* already) {
 }
 
 void ActScript::ImportFollowingFlow(SwfStream& block) {
+  int32_t cut = ReadFollowingFlow(block);
+  // A No ended the reading there: what is kept is what the bytes before it
+  // hold, read as they will be read once saved, so that no action stays that
+  // only the part not read led to (the body of a loop whose If was not read),
+  // which the next load would drop. Every question before the cut was
+  // answered Yes: reading them again quietly goes on as the answers did. Each
+  // round reads a shorter head, so damage that cut a quiet read too ends the
+  // loop all the same, with no call nested per round.
+  ObjPtr<SwfStream> head;
+  while (cut > 0) {
+    ObjPtr<SwfStream> shorter = MakeObj<SwfStream>(this);
+    shorter->SetDelta(cut);
+    shorter->WriteBytes((head ? *head : block).Data, cut - 1);
+    shorter->SetPosition(1);
+    head = std::move(shorter);
+    QuietActReading quiet;
+    cut = ReadFollowingFlow(*head);
+  }
+}
+
+int32_t ActScript::ReadFollowingFlow(SwfStream& block) {
   ClearActions();
   std::vector<uint8_t> visited(static_cast<size_t>(block.Size) + 2, 0);
   std::vector<KeptAct> kept;
@@ -362,26 +383,14 @@ void ActScript::ImportFollowingFlow(SwfStream& block) {
     // Cutting out what no known offset reaches would drop the bodies of such
     // actions; keep every byte instead.
     ImportLinear(block, &already);
-    return;
+    return 0;
   }
   const int32_t cut = ReadFlowPass2(block, visited, already);
   try {
     FinishRead();
   } catch (const MyException&) {
   }
-  if (cut > 0) {
-    // A No ended the reading there: what is kept is what the bytes before it
-    // hold, read as they will be read once saved, so that no action stays that
-    // only the part not read led to (the body of a loop whose If was not read),
-    // which the next load would drop. Every question before the cut was
-    // answered Yes: reading them again quietly goes on as the answers did.
-    ObjPtr<SwfStream> head = MakeObj<SwfStream>(this);
-    head->SetDelta(cut);
-    head->WriteBytes(block.Data, cut - 1);
-    head->SetPosition(1);
-    QuietActReading quiet;
-    ImportFollowingFlow(*head);
-  }
+  return cut;
 }
 
 ActScript::KeptAct ActScript::ReadActAt(SwfStream& block, ReadAlready* already) {

@@ -143,6 +143,8 @@ class ActScript : public ObjList {
   void ImportLinear(SwfStream& block, ReadAlready* already);
   // Returns the position where a No ended the reading, 0 when it read on to
   // the end.
+  // Reads once, following the flow; the position a No cut the reading at, or 0.
+  int32_t ReadFollowingFlow(SwfStream& block);
   int32_t ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already);
   // The ConstantPool in effect as the reader goes: a function's own pool
   // holds to the end of its body, where the one in effect at the function
