@@ -67,14 +67,22 @@ void CriticalError(const std::string& message) { throw MyException(LogCritical(m
 
 void DataEndedError(const std::string& message) { throw EndOfDataError(LogCritical(message)); }
 
-void OutOfMemory(const std::string& message) { throw OutOfMemoryError(LogCritical(message)); }
+void OutOfMemory(const std::string& message) {
+  if (std::exception_ptr handled = std::current_exception()) {
+    try {
+      std::rethrow_exception(handled);
+    } catch (const OutOfMemoryError&) {
+      throw;
+    } catch (...) {
+    }
+  }
+  throw OutOfMemoryError(LogCritical(message));
+}
 
 bool IsDamage(const std::exception_ptr& e) {
   try {
     std::rethrow_exception(e);
   } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const OutOfMemoryError&) {
     return false;
   } catch (const std::exception&) {
     return true;

@@ -58,13 +58,20 @@ class EndOfDataError : public MyException {
 
 // Running out of memory is no damage of the data: it ends the operation with
 // a critical error of its own, and nothing of it goes on as if it had worked.
-class OutOfMemoryError : public MyException {
+// It is a std::bad_alloc, which no handler of damage (MyException) takes, so
+// that only the handlers that end an operation see it.
+class OutOfMemoryError : public std::bad_alloc {
  public:
-  using MyException::MyException;
+  explicit OutOfMemoryError(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
 };
 
 std::string TidyMessage(const std::string& text);
-// Logs `message` as a critical error and raises OutOfMemoryError.
+// Logs `message` as a critical error and raises OutOfMemoryError; called
+// while an OutOfMemoryError is handled, raises that one again, already logged.
 [[noreturn]] void OutOfMemory(const std::string& message);
 // True when `e` is an error of the data, which a reader may go on past; false
 // for running out of memory and for what is no std::exception.

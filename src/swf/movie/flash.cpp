@@ -131,6 +131,15 @@ void Flash::Done() {
 }
 
 void Flash::LoadFromFile(std::string& name, bool& failed) {
+  try {
+    ReadFile(name, failed);
+  } catch (const std::bad_alloc&) {
+    Clear();
+    OutOfMemory("Flash.LoadFromFile:out of memory");
+  }
+}
+
+void Flash::ReadFile(std::string& name, bool& failed) {
   failed = false;
   ReleaseExtracted();
   if (!FileExists(name)) {
@@ -151,6 +160,8 @@ void Flash::LoadFromFile(std::string& name, bool& failed) {
           ExtractedNo = search.Chosen + 1;
           ExtractedOf = search.Found;
         }
+      } catch (const std::bad_alloc&) {
+        throw;
       } catch (...) {
         result = kEmbeddedError;
       }

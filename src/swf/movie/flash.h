@@ -58,6 +58,7 @@ class Flash : public BaseObj {
   void SaveToFile(const std::string& name, bool noQuestion);
 
  private:
+  void ReadFile(std::string& name, bool& failed);
   void ImportMovie(SwfStream& s, bool unpacked, uint8_t version);
   void SaveMovie(const std::string& name, bool noQuestion);
 

@@ -114,6 +114,8 @@ void TSwfForm::RunFileCommand(const std::string& what, const std::function<void(
     } catch (const std::bad_alloc&) {
       OutOfMemory(what + ":out of memory");
     }
+  } catch (const OutOfMemoryError&) {
+    // Its critical error is in the log shown below.
   } catch (const MyException&) {
     ShowErrorLog();
   } catch (const std::exception& e) {
@@ -148,12 +150,7 @@ void TSwfForm::LoadAndShow(const std::string& fileName, bool& failed) {
     SwitchScope recording(RecordedAnswers, &answers_);
     SwitchScope fresh(KnownAnswers, nullptr);
     BusyGuard busy("Loading SWF");
-    try {
-      flash_->LoadFromFile(name, failed);
-    } catch (const std::bad_alloc&) {
-      flash_->Clear();
-      OutOfMemory("Flash.LoadFromFile:out of memory");
-    }
+    flash_->LoadFromFile(name, failed);
   } catch (const OutOfMemoryError&) {
     // Nothing was read that the window could show as the movie.
     failed = true;
@@ -515,6 +512,8 @@ void TSwfForm::SaveScriptText(const std::string& fileName) {
       try {
         DecompileObjTo(view_->ScriptObject, &lines,
                        {.pcode = actions_.Pcode->isChecked(), .version = view_->DecompileVersion()}, flash_->DictObj);
+      } catch (const std::bad_alloc&) {
+        throw;  // a script cut short is not saved as if it were whole
       } catch (...) {
         Warning("Error while decompiling");
       }

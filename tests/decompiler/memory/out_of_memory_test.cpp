@@ -120,10 +120,12 @@ class OutOfMemory : public DecodeTest {
       try {
         auto limit = set();
         DecompileTo(script.get(), &out, {});
-      } catch (const MyException& e) {
+      } catch (const OutOfMemoryError& e) {
         ended = true;
         EXPECT_EQ(std::string(e.what()), TidyMessage("DecompileTo:out of memory"));
         EXPECT_EQ(Logged("DecompileTo:out of memory"), 1);
+      } catch (const MyException& e) {
+        ADD_FAILURE() << "taken for damage: " << e.what();
       } catch (const std::exception& e) {
         ADD_FAILURE() << "escaped: " << e.what();
       }

@@ -5,6 +5,7 @@
 // the whole movie or ends so and writes nothing. Running out of memory is
 // never taken for damaged data that the reader goes on past.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "refused_allocation.h"
@@ -111,6 +112,75 @@ TEST_F(LoadOutOfMemory, ALoadReadsTheWholeMovieOrEndsWithItsErrorKeepingNothing)
       }
       EXPECT_EQ(flash->DictObj->ChrList->Count, 0);
       EXPECT_EQ(flash->DictObj->SpeList->Count, 0);
+      EXPECT_EQ(flash->MovieObj->Count, 0);
+    }
+    EXPECT_GT(ended, 0);
+  }
+}
+
+// The movie's bytes packed as a compressed movie file holds them.
+Bytes Packed(const Bytes& plain) {
+  uLongf size = compressBound(static_cast<uLong>(plain.size() - 8));
+  Bytes out(8 + size);
+  std::copy(plain.begin(), plain.begin() + 8, out.begin());
+  out[0] = 'C';
+  EXPECT_EQ(compress2(out.data() + 8, &size, plain.data() + 8, static_cast<uLong>(plain.size() - 8), 9), Z_OK);
+  out.resize(8 + size);
+  return out;
+}
+
+TEST_F(LoadOutOfMemory, AFileReadsWholeOrEndsWithItsErrorKeepingNothing) {
+  // Reading the file and inflating it make room before the movie's own
+  // reading does: running out there is no damage either, and no error other
+  // than the out-of-memory one leaves the load.
+  TempDir dir;
+  hooks.DefaultAnswer = Answer::Yes;
+  for (const bool packed : {false, true}) {
+    const std::string path = dir.File(packed ? "packed.swf" : "plain.swf");
+    {
+      const Bytes bytes = packed ? Packed(MixedMovie()) : MixedMovie();
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    std::string name;
+    name.reserve(path.size() + 1);
+    auto load = [&](Flash& flash) {
+      name = path;
+      bool failed = false;
+      flash.LoadFromFile(name, failed);
+      EXPECT_FALSE(failed);
+    };
+    Bytes whole;
+    const int64_t total = AllocationsOf([&] {
+      auto flash = MakeObj<Flash>(nullptr);
+      load(*flash);
+      whole = SaveBytes(*flash);
+    });
+    ASSERT_GT(total, 50);
+    int ended = 0;
+    for (int64_t at = 1; at <= total; ++at) {
+      SCOPED_TRACE(std::string(packed ? "packed " : "plain ") + std::to_string(at));
+      ClearErrorLog();
+      auto flash = MakeObj<Flash>(nullptr);
+      bool outOfMemory = false;
+      {
+        RefuseScope refuse(at);
+        try {
+          load(*flash);
+        } catch (const OutOfMemoryError&) {
+          outOfMemory = true;
+        } catch (const std::bad_alloc&) {
+          ADD_FAILURE() << "ran out of memory with no error of its own";
+        } catch (const MyException& e) {
+          ADD_FAILURE() << "taken for damage: " << e.what();
+        }
+      }
+      if (!outOfMemory) {
+        EXPECT_EQ(SaveBytes(*flash), whole);
+        continue;
+      }
+      ++ended;
+      EXPECT_EQ(LogCount("out of memory. [Critical Error]"), 1);
+      EXPECT_EQ(flash->DictObj->ChrList->Count, 0);
       EXPECT_EQ(flash->MovieObj->Count, 0);
     }
     EXPECT_GT(ended, 0);
