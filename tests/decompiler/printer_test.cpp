@@ -98,6 +98,10 @@ std::vector<Case> ExpressionCases() {
       {"Increment", [](Trees& t) { return t.N(0x50, {t.Var("i")}); }, "(Number (i)+1)"},
       {"IncrementOfANumber", [](Trees& t) { return t.N(0x50, {t.Int(0)}); }, "(0+1)"},
       {"Decrement", [](Trees& t) { return t.N(0x51, {t.Var("i")}); }, "(i-1)"},
+      // Either gives a number, which the Flash 4 + takes as it is.
+      {"AddOfIncrement", [](Trees& t) { return t.Bin(0x0A, t.N(0x50, {t.Var("i")}), t.Int(1)); },
+       "(Number (i)+1) + 1"},
+      {"AddOfDecrement", [](Trees& t) { return t.Bin(0x0A, t.N(0x51, {t.Var("i")}), t.Int(1)); }, "(i-1) + 1"},
       {"NotOfVariable", [](Trees& t) { return t.N(0x12, {t.Var("a")}); }, "!a"},
       {"NotOfNot", [](Trees& t) { return t.N(0x12, {t.N(0x12, {t.Var("a")})}); }, "a"},
       {"NotOfEquals2", [](Trees& t) { return t.N(0x12, {t.Bin(0x49, t.Var("a"), t.Int(1))}); }, "a != 1"},

@@ -231,6 +231,7 @@ bool AsPrinter::PrintsNumber(const Exp* node) const {
     case kActBitLShift:
     case kActBitRShift:
     case kActBitURShift:
+    case kActIncrement:
     case kActDecrement:
     case kActToInteger:
     case kActToNumber:
