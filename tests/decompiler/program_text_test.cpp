@@ -39,6 +39,12 @@ class ProgramText : public ActionTest {
 
 const std::vector<uint8_t> kTrue = {5, 1};
 
+ScriptAsm& Pool(ScriptAsm& a, std::initializer_list<std::string> strings) {
+  std::vector<uint8_t> body = Code::Word(static_cast<int32_t>(strings.size()));
+  for (const std::string& s : strings) Code::Append(body, Code::Str(s));
+  return a.Act(kActConstantPool, body);
+}
+
 
 // A value duplicated and then stored: the later use is the assignment, never
 // a second evaluation of what the store changed or of what has effects.
@@ -167,15 +173,10 @@ TEST_F(ProgramText, ARegisterReadAgainIsItsValueOnlyWhereThatReadsTheSame) {
 // A constant reads the pool in effect where it runs: a function's own pool
 // holds for the rest of its body only, whether the function is called or not.
 TEST_F(ProgramText, AConstantReadsThePoolWhereItRuns) {
-  auto pool = [](ScriptAsm& a, std::initializer_list<std::string> strings) {
-    std::vector<uint8_t> body = Code::Word(static_cast<int32_t>(strings.size()));
-    for (const std::string& s : strings) Code::Append(body, Code::Str(s));
-    a.Act(kActConstantPool, body);
-  };
   ScriptAsm a;
-  pool(a, {"x", "y"});
+  Pool(a, {"x", "y"});
   a.DefineFunction("g", {}, "G");
-  pool(a, {"q"});
+  Pool(a, {"q"});
   a.Push({{8, 0}}).Op(kActTrace).Label("G");
   a.Push({{8, 0}}).Op(kActTrace).Push({{8, 1}}).Op(kActTrace);
   EXPECT_EQ(Print(a), (Text{"    function g () {", "        trace (\"q\");", "    }", "    trace (\"x\");",
@@ -228,8 +229,8 @@ TEST_F(ProgramText, AFunctionDefinedLaterIsAssignedWhereItStands) {
   ExpectAll(cases);
 }
 
-// A variable's value read before a store to it, and used after the store,
-// is the value read: it is kept under a name set before the store.
+// A variable's or member's value read before a store to it, and used after
+// the store, is the value read: it is kept under a name set before the store.
 TEST_F(ProgramText, AValueReadBeforeAStoreIsTheOldValue) {
   const std::vector<Case> cases = {
       {"DuplicatedThenStored",
@@ -240,10 +241,27 @@ TEST_F(ProgramText, AValueReadBeforeAStoreIsTheOldValue) {
       {"ReadThenStored",
        [](ScriptAsm& a) { a.Var("i").Str("i").Int(5).Op(kActSetVariable).Op(kActTrace); },
        {"    value2 = i;", "    i = 5;", "    trace (value2);"}},
+      {"MemberDuplicatedThenStored",
+       [](ScriptAsm& a) {
+         a.Var("o").Str("x").Op(kActGetMember).Op(kActPushDuplicate);
+         a.Var("o").Str("x").Int(7).Op(kActSetMember).Op(kActTrace).Op(kActTrace);
+       },
+       {"    value4 = o.x;", "    o.x = 7;", "    trace (value4);", "    trace (value4);"}},
+      {"MemberReadThenStored",
+       [](ScriptAsm& a) {
+         a.Var("o").Str("x").Op(kActGetMember).Var("o").Str("x").Int(7).Op(kActSetMember).Op(kActTrace);
+       },
+       {"    value4 = o.x;", "    o.x = 7;", "    trace (value4);"}},
       // A step of the variable read keeps its form.
       {"PostIncrement",
        [](ScriptAsm& a) { a.Var("i").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Op(kActTrace); },
        {"    trace (i++);"}},
+      {"MemberPostIncrement",
+       [](ScriptAsm& a) {
+         a.Var("o").Str("x").Op(kActGetMember).Var("o").Str("x");
+         a.Var("o").Str("x").Op(kActGetMember).Op(kActIncrement).Op(kActSetMember).Op(kActTrace);
+       },
+       {"    trace (o.x++);"}},
   };
   ExpectAll(cases);
 }

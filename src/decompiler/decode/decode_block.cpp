@@ -812,19 +812,20 @@ bool ReadsTheSameAgain(const Exp* value, const Exp* name, uint16_t readCode) {
 
 namespace {
 
-// Whether `value`, stored under `name`, is the variable read plus or minus
-// one: with the read kept on the stack, that prints as `name++` or `name--`.
-bool StepsTheRead(const Exp* value, const Exp* name) {
+// Whether `value`, stored under `name`, is the variable (or member,
+// `readCode` telling which) read plus or minus one: with the read kept on the
+// stack, that prints as `name++` or `name--`.
+bool StepsTheRead(const Exp* value, const Exp* name, uint16_t readCode) {
   const uint16_t code = value->Code();
   if ((code != kActIncrement && code != kActDecrement) || value->SubCount() < 1) return false;
   const Exp* read = value->Sub(1);
-  return read->Code() == kActGetVariable && read->SubCount() >= 1 && Exp::SameValue(read->Sub(1), name);
+  return read->Code() == readCode && read->SubCount() >= 1 && Exp::SameValue(read->Sub(1), name);
 }
 
 }  // namespace
 
-// The value read of a variable is still on the stack, with any copies of
-// it, when the variable is stored: after the store those reads would read
+// The value read of a variable or member is still on the stack, with any
+// copies of it, when it is stored: after the store those reads would read
 // the new value. The read is kept under a name before the store, and the
 // copies on the stack become that name.
 void Decoder::KeepOldValue(Cursor& cur, Exp* assignment) {
@@ -857,8 +858,7 @@ void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode,
   const Exp* top = s.Top();
   const bool oldValue = top && top->Act && top->Act->ActionID == readCode && top->SubCount() >= 1 &&
                         Exp::SameValue(top->Sub(1), node->Sub(2));
-  if (oldValue && readCode == kActGetVariable && cur.Statements != s.Own() &&
-      !StepsTheRead(node->Sub(1), node->Sub(2))) {
+  if (oldValue && cur.Statements != s.Own() && !StepsTheRead(node->Sub(1), node->Sub(2), readCode)) {
     KeepOldValue(cur, node.release());
     return;
   }

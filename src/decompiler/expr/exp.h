@@ -46,8 +46,8 @@ enum ExpKind : int32_t {
   kExpJumpToSelf = 811,      // Jump to itself (endless loop)
   kExpJumpToNext = 812,      // Jump to the action right after it
   kExpJumpLoop = 820,        // Jump: closes a loop that no If closes (body, then increments)
-  kExpKeepRead = 840,        // GetVariable: statement keeping the value read under a name (sub 1 the read)
-  kExpKeptRead = 841,        // GetVariable: that name, read after a store changed the variable
+  kExpKeepRead = 840,        // GetVariable, GetMember: statement keeping the value read under a name (sub 1 the read)
+  kExpKeptRead = 841,        // GetVariable, GetMember: that name, read after a store changed what was read
 };
 
 enum ExpMark : uint16_t {

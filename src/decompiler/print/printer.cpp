@@ -179,8 +179,8 @@ void AsPrinter::WriteBlock(const Exp* node) {
   CloseBlock(outer);
 }
 
-// A value read before a store to its variable, kept under a name made of
-// where it was read.
+// A value read before a store to its variable or member, kept under a name
+// made of where it was read.
 void AsPrinter::WriteKeptRead(const Exp* node) {
   Add("value" + IntText(IndexInScript(node)), TextColor);
   if (node->Kind != kExpKeepRead) return;
@@ -424,6 +424,10 @@ void AsPrinter::Dispatch(const Exp* node) {
       WriteExp(node->Sub(1));
       break;
     case kActGetMember:
+      if (node->Kind == kExpKeepRead || node->Kind == kExpKeptRead) {
+        WriteKeptRead(node);
+        break;
+      }
       WriteSubExp(node->Sub(2), kPrecMember);
       WriteMemberExp(node->Sub(1));
       break;
