@@ -1,6 +1,7 @@
 #include "actions/act_script.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 
@@ -278,6 +279,18 @@ void ActScript::ImportFrom(SwfStream& s, int32_t length) {
   }
 }
 
+namespace {
+
+void BindConstants(PushAct* push, ConstantPoolAct* pool) {
+  for (int32_t i = 1; i <= push->ValueCount(); ++i) {
+    PushData* v = push->GetValue(i);
+    if (v->ValueType == kPushConstant8 || v->ValueType == kPushConstant16)
+      static_cast<PushDataConstant*>(v)->Pool = pool;
+  }
+}
+
+}  // namespace
+
 void ActScript::AppendRead(KeptAct read, PoolsInEffect& pools) {
   // AddObj without touching the action: its parent is this script already.
   Grow();
@@ -299,12 +312,7 @@ void ActScript::AppendRead(KeptAct read, PoolsInEffect& pools) {
   if (read.Code() == kActConstantPool) {
     pool = static_cast<ConstantPoolAct*>(act);
   } else if (pool && read.Code() == kActPush) {
-    auto* push = static_cast<PushAct*>(act);
-    for (int32_t i = 1; i <= push->ValueCount(); ++i) {
-      PushData* v = push->GetValue(i);
-      if (v->ValueType == kPushConstant8 || v->ValueType == kPushConstant16)
-        static_cast<PushDataConstant*>(v)->Pool = pool;
-    }
+    BindConstants(static_cast<PushAct*>(act), pool);
   }
 }
 
@@ -495,6 +503,7 @@ void ActScript::FinishRead() {
     readPos_.clear();
     readLinking_.clear();
     FixLinksAfterImport();
+    BindConstantsByFlow();
     return;
   }
   UsePositionsInOrder(std::move(readPos_));
@@ -509,6 +518,190 @@ void ActScript::FinishRead() {
   linking_ = std::move(linking);
   jumped_.clear();
   linkingKnown_ = true;
+  BindConstantsByFlow();
+}
+
+namespace {
+
+// The pools in effect on the paths that reach an action, pools named by their
+// action's index (0 for none): up to four of them, sorted, else `Many`.
+// `Surely` is the latest pool that every path ran.
+struct PoolsOnPaths {
+  static constexpr int32_t kMost = 4;
+  bool Reached = false;
+  bool Many = false;
+  int32_t Count = 0;
+  std::array<int32_t, kMost> Pools{};
+  int32_t Surely = 0;
+  bool operator==(const PoolsOnPaths&) const = default;
+
+  static PoolsOnPaths Start() { return Only(0); }
+  static PoolsOnPaths Only(int32_t pool) {
+    PoolsOnPaths p;
+    p.Reached = true;
+    p.Count = 1;
+    p.Pools[0] = pool;
+    p.Surely = pool;
+    return p;
+  }
+  bool Holds(int32_t pool) const { return std::find(Pools.begin(), Pools.begin() + Count, pool) != Pools.begin() + Count; }
+};
+
+// Each pool's latest pool run before it on every path, and how many lie
+// before it so.
+struct PoolChain {
+  std::vector<int32_t> Before, Depth;
+
+  // The latest pool that ran before both `a` and `b`; none when that is not
+  // found within a few steps (the chain is only a guide where paths disagree).
+  int32_t Common(int32_t a, int32_t b) const {
+    for (int32_t steps = 0; a != b; ++steps) {
+      if (a == 0 || b == 0 || steps > 64) return 0;
+      if (Depth[static_cast<size_t>(a)] >= Depth[static_cast<size_t>(b)])
+        a = Before[static_cast<size_t>(a)];
+      else
+        b = Before[static_cast<size_t>(b)];
+    }
+    return a;
+  }
+  PoolsOnPaths Join(const PoolsOnPaths& a, const PoolsOnPaths& b) const {
+    if (!a.Reached) return b;
+    if (!b.Reached) return a;
+    PoolsOnPaths j = a;
+    j.Many = a.Many || b.Many;
+    for (int32_t k = 0; k < b.Count && !j.Many; ++k) {
+      const int32_t pool = b.Pools[static_cast<size_t>(k)];
+      if (j.Holds(pool)) continue;
+      if (j.Count == PoolsOnPaths::kMost) {
+        j.Many = true;
+        break;
+      }
+      // Sorted, so that the same pools compare equal whatever path came first.
+      int32_t at = j.Count++;
+      for (; at > 0 && j.Pools[static_cast<size_t>(at - 1)] > pool; --at)
+        j.Pools[static_cast<size_t>(at)] = j.Pools[static_cast<size_t>(at - 1)];
+      j.Pools[static_cast<size_t>(at)] = pool;
+    }
+    if (j.Many) {
+      j.Count = 0;
+      j.Pools = {};
+    }
+    j.Surely = Common(a.Surely, b.Surely);
+    return j;
+  }
+};
+
+// A constant reads the one pool every path leaves in effect; where paths
+// leave different pools, the string they all give, else the latest pool every
+// path ran where some path may still have it in effect; else it stays bound
+// as read.
+void BindConstantsOnPaths(ActScript& script, PushAct* push, const PoolsOnPaths& on) {
+  auto poolAt = [&](int32_t k) { return static_cast<ConstantPoolAct*>(script.GetAct(k)); };
+  if (!on.Many && on.Count == 1) {
+    if (on.Pools[0] > 0) BindConstants(push, poolAt(on.Pools[0]));
+    return;
+  }
+  for (int32_t k = 1; k <= push->ValueCount(); ++k) {
+    PushData* v = push->GetValue(k);
+    if (v->ValueType != kPushConstant8 && v->ValueType != kPushConstant16) continue;
+    auto* c = static_cast<PushDataConstant*>(v);
+    bool same = !on.Many && on.Pools[0] > 0;
+    for (int32_t m = 0; m < on.Count && same; ++m) {
+      const auto& strings = poolAt(on.Pools[static_cast<size_t>(m)])->Pool;
+      same = c->Index < strings.size() && strings[c->Index] == poolAt(on.Pools[0])->Pool[c->Index];
+    }
+    if (same)
+      c->Pool = poolAt(on.Pools[0]);
+    else if (on.Surely > 0 && (on.Many || on.Holds(on.Surely)))
+      c->Pool = poolAt(on.Surely);
+  }
+}
+
+}  // namespace
+
+// A pool the bytes skip, or one in a branch, holds only where the paths from
+// it lead, whatever the reading order: the pools in effect are followed along
+// the links, a function's body starting with the pool in effect at the
+// function and the code after the body going on with it too (where paths with
+// different pools join, BindConstantsOnPaths chooses). Each loop is followed
+// again until what its Jumps back carry holds still: a few rounds at most,
+// else the reading order's binding stays, so the work stays linear.
+void ActScript::BindConstantsByFlow() {
+  const int32_t n = Count;
+  int32_t pools = 0;
+  for (int32_t i = 1; i <= n && pools < 2; ++i)
+    if (GetAct(i)->ActionID == kActConstantPool) ++pools;
+  if (pools < 2) return;
+  // Where a Jump back leads: its slot among `backIn`.
+  std::vector<int32_t> backSlot(static_cast<size_t>(n) + 2, -1);
+  std::vector<uint8_t> bodyEnd(static_cast<size_t>(n) + 2, 0);
+  std::vector<PoolsOnPaths> backIn;
+  auto targetOf = [&](int32_t i) -> int32_t {
+    Act* a = GetAct(i);
+    switch (a->ActionID) {
+      case kActJump:
+      case kActIf:
+      case kActDefineFunction:
+      case kActWaitForFrame:
+      case kActWaitForFrame2: return IndexOfAct(a->GetLink());
+      default: return -1;
+    }
+  };
+  for (int32_t i = 1; i <= n; ++i) {
+    const int32_t t = targetOf(i);
+    if (t == 0) return;  // a link that leads nowhere: the flow is not known
+    if (t < 0) continue;
+    if (GetAct(i)->ActionID == kActDefineFunction && t > i + 1) bodyEnd[static_cast<size_t>(t)] = 1;
+    if (t <= i && backSlot[static_cast<size_t>(t)] < 0) {
+      backSlot[static_cast<size_t>(t)] = static_cast<int32_t>(backIn.size());
+      backIn.emplace_back();
+    }
+  }
+  PoolChain chain{std::vector<int32_t>(static_cast<size_t>(n) + 1, 0), std::vector<int32_t>(static_cast<size_t>(n) + 1, 0)};
+  std::vector<PoolsOnPaths> forwardIn(static_cast<size_t>(n) + 2);
+  // Follows the flow once, with what the Jumps back carried the last time;
+  // binds the constants when `bind`. Returns what the Jumps back carry now.
+  auto follow = [&](bool bind) {
+    std::vector<PoolsOnPaths> backOut(backIn.size());
+    std::fill(forwardIn.begin(), forwardIn.end(), PoolsOnPaths{});
+    PoolsOnPaths fall = PoolsOnPaths::Start();
+    for (int32_t i = 1; i <= n; ++i) {
+      const auto at = static_cast<size_t>(i);
+      if (bodyEnd[at]) fall = {};
+      PoolsOnPaths in = chain.Join(fall, forwardIn[at]);
+      if (backSlot[at] >= 0) in = chain.Join(in, backIn[static_cast<size_t>(backSlot[at])]);
+      Act* a = GetAct(i);
+      const uint16_t code = a->ActionID;
+      if (!in.Reached) {
+        fall = {};
+        continue;
+      }
+      PoolsOnPaths out = in;
+      if (code == kActConstantPool) {
+        chain.Before[at] = in.Surely;
+        chain.Depth[at] = chain.Depth[static_cast<size_t>(in.Surely)] + 1;
+        out = PoolsOnPaths::Only(i);
+      } else if (bind && code == kActPush) {
+        BindConstantsOnPaths(*this, static_cast<PushAct*>(a), in);
+      }
+      const int32_t t = targetOf(i);
+      if (t > i) {
+        forwardIn[static_cast<size_t>(t)] = chain.Join(forwardIn[static_cast<size_t>(t)], out);
+      } else if (t > 0) {
+        PoolsOnPaths& b = backOut[static_cast<size_t>(backSlot[static_cast<size_t>(t)])];
+        b = chain.Join(b, out);
+      }
+      fall = (code == kActJump || code == kActReturn) ? PoolsOnPaths{} : out;
+    }
+    return backOut;
+  };
+  for (int32_t round = 0;; ++round) {
+    std::vector<PoolsOnPaths> backOut = follow(false);
+    if (backOut == backIn) break;
+    if (round == 4) return;
+    backIn = std::move(backOut);
+  }
+  follow(true);
 }
 
 void ActScript::FixLinksAfterImport() {

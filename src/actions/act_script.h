@@ -159,6 +159,9 @@ class ActScript : public ObjList {
   // Links and the position index of a script just read, from what the read
   // noted down, so that the actions are not visited again for them.
   void FinishRead();
+  // Binds each constant again to the pool that runs before it on every path
+  // that reaches it, once the links are known.
+  void BindConstantsByFlow();
 
   // Actions sorted by (Pos, index), with the least index from each entry on,
   // so that "first in list order" lookups by position take a binary search.

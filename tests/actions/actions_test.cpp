@@ -301,6 +301,19 @@ TEST_F(ActTest, ConstantsResolveThroughTheLastPoolReadBeforeThem) {
   }
 }
 
+// A pool in a branch the bytes skip is not in effect where the skip leads,
+// though it is the last read: the listing shows the pool that ran.
+TEST_F(ActTest, ConstantsResolveThroughThePoolOnThePathsThatReachThem) {
+  Code code;
+  code.Pool({"x"}).Push({5, 1}).If(7).Pool({"q"}).Push({8, 0}).End();
+  for (bool flow : {false, true}) {
+    auto script = Read(code.b, flow);
+    ASSERT_EQ(script->ActCount(), 6) << flow;
+    EXPECT_EQ(PcodeLine(script->GetAct(5)), "push 'x'") << flow;
+    EXPECT_EQ(Write(*script), code.b) << flow;
+  }
+}
+
 TEST_F(ActTest, AnUnknownPushTypeKeepsTheRestOfTheBodyRaw) {
   Code code;
   code.Push(Items({PInt(1), {0x0A, 7, 0, 0xFF}})).End();

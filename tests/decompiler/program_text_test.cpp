@@ -183,6 +183,42 @@ TEST_F(ProgramText, AConstantReadsThePoolWhereItRuns) {
                             "    trace (\"y\");"}));
 }
 
+// A constant reads the pool that runs before it on every path: a pool in a
+// branch holds only where the branch leads, and where paths with other pools
+// join, the pool every path ran holds.
+TEST_F(ProgramText, AConstantReadsThePoolOfThePathsThatReachIt) {
+  const std::vector<Case> cases = {
+      {"SkippedBranch",
+       [](ScriptAsm& a) {
+         Pool(a, {"x"}).Push({kTrue}).If("L");
+         Pool(a, {"q"}).Label("L").Push({{8, 0}}).Op(kActTrace);
+       },
+       {"    if (false) {", "    }", "    trace (\"x\");"}},
+      {"BranchThatLeavesByAJump",
+       [](ScriptAsm& a) {
+         Pool(a, {"x"}).Var("c").If("L");
+         Pool(a, {"q"}).Push({{8, 0}}).Op(kActTrace).Jump("E");
+         a.Label("L").Push({{8, 0}}).Op(kActTrace).Label("E");
+       },
+       {"    if (not c) {", "        trace (\"q\");", "    } else {", "        trace (\"x\");", "     }"}},
+      {"SameStringOnEveryPath",
+       [](ScriptAsm& a) {
+         Pool(a, {"s"}).Var("c").If("L");
+         Pool(a, {"t"}).Jump("M");
+         Pool(a.Label("L"), {"t"}).Label("M").Push({{8, 0}}).Op(kActTrace);
+       },
+       {"    if (not c) {", "    } else {", "     }", "    trace (\"t\");"}},
+      // Pools that run in order keep their constants as they were.
+      {"LoopAfterAPool",
+       [](ScriptAsm& a) {
+         Pool(a, {"x"}).Label("H").Push({{8, 0}}).Op(kActTrace).Var("c").If("H");
+         Pool(a, {"y"}).Push({{8, 0}}).Op(kActTrace);
+       },
+       {"    do {", "        trace (\"x\");", "    } while  (c);", "    trace (\"y\");"}},
+  };
+  ExpectAll(cases);
+}
+
 // A function statement is defined before anything of its scope runs. One
 // that the bytes define later, or inside a branch, is an assignment where it
 // stands (a local one inside a function).
