@@ -298,6 +298,15 @@ TEST_F(ProgramText, AValueReadBeforeAStoreIsTheOldValue) {
          a.Var("o").Str("x").Op(kActGetMember).Op(kActIncrement).Op(kActSetMember).Op(kActTrace);
        },
        {"    trace (o.x++);"}},
+      {"MemberOfAnotherObjectStepped",
+       [](ScriptAsm& a) {
+         a.Var("a").Str("x").Op(kActGetMember).Var("b").Str("x");
+         a.Var("a").Str("x").Op(kActGetMember).Op(kActIncrement).Op(kActSetMember).Op(kActTrace);
+       },
+       {"    value4 = a.x;", "    b.x = (Number (a.x)+1);", "    trace (value4);"}},
+      {"MemberOfAnotherObjectSteppedAlone",
+       [](ScriptAsm& a) { a.Var("b").Str("x").Var("a").Str("x").Op(kActGetMember).Op(kActIncrement).Op(kActSetMember); },
+       {"    b.x = (Number (a.x)+1);"}},
   };
   ExpectAll(cases);
 }

@@ -812,14 +812,19 @@ bool ReadsTheSameAgain(const Exp* value, const Exp* name, uint16_t readCode) {
 
 namespace {
 
-// Whether `value`, stored under `name`, is the variable (or member,
-// `readCode` telling which) read plus or minus one: with the read kept on the
-// stack, that prints as `name++` or `name--`.
-bool StepsTheRead(const Exp* value, const Exp* name, uint16_t readCode) {
+// Whether `store` (SetVariable or SetMember) stores the variable or member
+// that `kept` read, plus or minus one: with the read kept on the stack, that
+// prints as `name++` or `name--`. A member is the same only on the same object.
+bool StepsTheRead(const Exp* store, const Exp* kept) {
+  const Exp* value = store->Sub(1);
   const uint16_t code = value->Code();
   if ((code != kActIncrement && code != kActDecrement) || value->SubCount() < 1) return false;
   const Exp* read = value->Sub(1);
-  return read->Code() == readCode && read->SubCount() >= 1 && Exp::SameValue(read->Sub(1), name);
+  if (read->Code() != kept->Code() || read->SubCount() < 1 || !Exp::SameValue(read->Sub(1), store->Sub(2)))
+    return false;
+  if (store->SubCount() < 3) return true;
+  return read->SubCount() >= 2 && kept->SubCount() >= 2 && Exp::SameValue(read->Sub(2), store->Sub(3)) &&
+         Exp::SameValue(kept->Sub(2), store->Sub(3));
 }
 
 }  // namespace
@@ -858,7 +863,7 @@ void Decoder::DecodeAssignment(Cursor& cur, int32_t operands, uint16_t readCode,
   const Exp* top = s.Top();
   const bool oldValue = top && top->Act && top->Act->ActionID == readCode && top->SubCount() >= 1 &&
                         Exp::SameValue(top->Sub(1), node->Sub(2));
-  if (oldValue && cur.Statements != s.Own() && !StepsTheRead(node->Sub(1), node->Sub(2), readCode)) {
+  if (oldValue && cur.Statements != s.Own() && !StepsTheRead(node.get(), top)) {
     KeepOldValue(cur, node.release());
     return;
   }

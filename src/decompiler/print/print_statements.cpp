@@ -103,13 +103,16 @@ void AsPrinter::WriteGoto(const Exp* node) {
 namespace {
 
 // "++" or "--" when `value` is an Increment or Decrement of a read (code
-// `readCode`) whose sub-node 1 names the same thing as `name`; else nullptr.
-const char* IncrementOf(const Exp* value, int32_t readCode, const Exp* name) {
+// `readCode`) whose sub-node 1 names the same thing as `name`, and given an
+// `object`, whose sub-node 2 is that object; else nullptr.
+const char* IncrementOf(const Exp* value, int32_t readCode, const Exp* name, const Exp* object = nullptr) {
   const int32_t code = CodeOf(value);
   if ((code != kActIncrement && code != kActDecrement) || value->SubCount() < 1) return nullptr;
   const Exp* read = value->Sub(1);
   if (CodeOf(read) != readCode || read->SubCount() < 1) return nullptr;
   if (!Exp::SameValue(read->Sub(1), name)) return nullptr;
+  // A member of another object is another member.
+  if (object && (read->SubCount() < 2 || !Exp::SameValue(read->Sub(2), object))) return nullptr;
   return code == kActIncrement ? "++" : "--";
 }
 
@@ -186,7 +189,7 @@ void AsPrinter::WriteSetMember(const Exp* node) {
   const Exp* value = node->Sub(1);
   const Exp* member = node->Sub(2);
   const bool hasObject = HasAct(node->Sub(3));
-  const char* inc = IncrementOf(value, kActGetMember, member);
+  const char* inc = IncrementOf(value, kActGetMember, member, node->Sub(3));
   switch (node->Kind) {
     case kExpMemberValue:
       if (inc) {
