@@ -617,13 +617,33 @@ void BindConstantsOnPaths(ActScript& script, PushAct* push, const PoolsOnPaths& 
   }
 }
 
+// 1 or 0 when `before`, the action before an If, pushes a boolean or a number
+// last, which the If tests: the If then always or never jumps; else -1.
+int32_t KnownTest(const Act* before) {
+  if (before->ActionID != kActPush) return -1;
+  const auto* push = static_cast<const PushAct*>(before);
+  if (push->ValueCount() < 1) return -1;
+  const PushData* v = push->GetValue(push->ValueCount());
+  switch (v->ValueType) {
+    case kPushBoolean:
+    case kPushInteger:
+    case kPushFloat:
+    case kPushDouble: {
+      const double d = v->AsDouble();
+      return d != 0 && d == d ? 1 : 0;
+    }
+    default: return -1;
+  }
+}
+
 }  // namespace
 
 // A pool the bytes skip, or one in a branch, holds only where the paths from
 // it lead, whatever the reading order: the pools in effect are followed along
 // the links, a function's body starting with the pool in effect at the
-// function and the code after the body going on with it too (where paths with
-// different pools join, BindConstantsOnPaths chooses). Each loop is followed
+// function and the code after the body going on with it too, and an If whose
+// test is a constant pushed right before it going one way only (where paths
+// with different pools join, BindConstantsOnPaths chooses). Each loop is followed
 // again until what its Jumps back carry holds still: a few rounds at most,
 // else the reading order's binding stays, so the work stays linear.
 void ActScript::BindConstantsByFlow() {
@@ -684,14 +704,18 @@ void ActScript::BindConstantsByFlow() {
       } else if (bind && code == kActPush) {
         BindConstantsOnPaths(*this, static_cast<PushAct*>(a), in);
       }
-      const int32_t t = targetOf(i);
+      // An If that only the Push of its test reaches goes one way.
+      const int32_t taken = code == kActIf && i > 1 && !bodyEnd[at] && !forwardIn[at].Reached && backSlot[at] < 0
+                                ? KnownTest(GetAct(i - 1))
+                                : -1;
+      const int32_t t = taken == 0 ? -1 : targetOf(i);
       if (t > i) {
         forwardIn[static_cast<size_t>(t)] = chain.Join(forwardIn[static_cast<size_t>(t)], out);
       } else if (t > 0) {
         PoolsOnPaths& b = backOut[static_cast<size_t>(backSlot[static_cast<size_t>(t)])];
         b = chain.Join(b, out);
       }
-      fall = (code == kActJump || code == kActReturn) ? PoolsOnPaths{} : out;
+      fall = (code == kActJump || code == kActReturn || taken == 1) ? PoolsOnPaths{} : out;
     }
     return backOut;
   };

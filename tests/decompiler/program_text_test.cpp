@@ -184,8 +184,9 @@ TEST_F(ProgramText, AConstantReadsThePoolWhereItRuns) {
 }
 
 // A constant reads the pool that runs before it on every path: a pool in a
-// branch holds only where the branch leads, and where paths with other pools
-// join, the pool every path ran holds.
+// branch holds only where the branch leads (an If whose test is a constant
+// goes one way), and where paths with other pools join, the string they all
+// give, else the pool every path ran.
 TEST_F(ProgramText, AConstantReadsThePoolOfThePathsThatReachIt) {
   const std::vector<Case> cases = {
       {"SkippedBranch",
@@ -194,6 +195,12 @@ TEST_F(ProgramText, AConstantReadsThePoolOfThePathsThatReachIt) {
          Pool(a, {"q"}).Label("L").Push({{8, 0}}).Op(kActTrace);
        },
        {"    if (false) {", "    }", "    trace (\"x\");"}},
+      {"BranchAlwaysRun",
+       [](ScriptAsm& a) {
+         Pool(a, {"x"}).Push({{5, 0}}).If("L");
+         Pool(a, {"q"}).Label("L").Push({{8, 0}}).Op(kActTrace);
+       },
+       {"    if (true) {", "    }", "    trace (\"q\");"}},
       {"BranchThatLeavesByAJump",
        [](ScriptAsm& a) {
          Pool(a, {"x"}).Var("c").If("L");
