@@ -354,7 +354,7 @@ TEST_F(FrameRangeTest, FirstFrameKeepsItsScriptsWhereTheyStoodAmongItsPlacements
 }
 
 // Init clips run in the order they stand in the movie, whichever order the
-// frame places their sprites in.
+// frame places their sprites in or their export names bring them in.
 TEST_F(FrameRangeTest, InitClipsComeInTheSourcesOrderAfterTheirFrame) {
   auto sprite = [](uint16_t id) {
     return Body().W(id).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
@@ -388,7 +388,16 @@ TEST_F(FrameRangeTest, InitClipsComeInTheSourcesOrderAfterTheirFrame) {
       .Show()
       .Show()
       .End();
-  for (const Bytes& movie : {m.Get(), later.Get()}) {
+  // Export names that bring sprite 2 before sprite 1.
+  MovieBytes named(1);
+  named.Tag(TagCode::DefineSprite, sprite(1))
+      .Tag(TagCode::DefineSprite, sprite(2))
+      .Tag(TagCode::ExportAssets, Body().W(2).W(2).S("two").W(1).S("one"))
+      .Tag(TagCode::DoInitAction, init(1))
+      .Tag(TagCode::DoInitAction, init(2))
+      .Show()
+      .End();
+  for (const Bytes& movie : {m.Get(), later.Get(), named.Get()}) {
     auto source = LoadBytes(movie);
     auto target = MakeObj<Flash>(nullptr);
     BuildMovieFromFrames(*target, source.get(), 1, source->MovieObj->Count, nullptr, kScriptsKeep, false, true);

@@ -682,6 +682,8 @@ void Dict::ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s) {
   Export({.What = Kind::Related, .Code = code, .Target = chr, .Stream = &s});
 }
 
+void Dict::ExportTagTo(Tag* tag, SwfStream& s) { Export({.What = Kind::Write, .Target = tag, .Stream = &s}); }
+
 void Dict::ExportRelatedPreTagTo(TagCode code, Tag* chr, SwfStream& s, bool warn) {
   Export({.What = Kind::RelatedPre, .Code = code, .Warn = warn, .Target = chr, .Stream = &s});
 }

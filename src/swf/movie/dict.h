@@ -121,6 +121,8 @@ class Dict : public BaseObj {
   // a character the dictionary lacks would name one never defined.
   void ExportNamesOfDefinedChrsTo(SwfStream& s);
   void ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s);
+  // `tag` with its dependencies and followers, whatever its mark says.
+  void ExportTagTo(Tag* tag, SwfStream& s);
   void ExportRelatedPreTagTo(TagCode code, Tag* chr, SwfStream& s, bool warn);
   // What an export name needs before it: its character, without the
   // character's other names, which follow in list order instead of each

@@ -346,15 +346,71 @@ void InitClipCollection::WriteTo(SwfStream& s, Dict* dict) {
 
 // ---- InitClipPlaces ----
 
+void InitClipPlaces::Enter(const Frame* frame) {
+  // Those still waiting for their turn when the first frame begins are
+  // written at its end, where its collection puts them in order.
+  if (!current_ && frame)
+    for (size_t i = next_; i < firstFrame_.size(); ++i)
+      if (turns_[i] == Turn::Waiting) {
+        turns_[i] = Turn::Written;
+        waiting_[firstFrame_[i]->FrameRef].push_back(firstFrame_[i]);
+      }
+  current_ = frame;
+}
+
 bool InitClipPlaces::Defers(Tag* tag) {
   const Frame* home = tag->FrameRef;
   if (!home || home->Parent != timeline_ || home == current_) return false;
   const int32_t homeNo = home->GetFrameNo();
   // What goes before the first frame belongs to it.
-  if (homeNo <= (current_ ? current_->GetFrameNo() : 1)) return false;
+  if (homeNo <= (current_ ? current_->GetFrameNo() : 1)) return !current_ && homeNo == 1 && WaitsForItsTurn(tag, home);
   if (tag->DictRef) tag->DictRef->MarkExported(tag);
   waiting_[home].push_back(tag);
   return true;
+}
+
+bool InitClipPlaces::WaitsForItsTurn(Tag* tag, const Frame* home) {
+  // A collection puts them in order itself.
+  if (InitClipCollector || !tag->DictRef) return false;
+  if (!noted_) {
+    noted_ = true;
+    Dict& dict = *tag->DictRef;
+    for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {
+      Tag* t = dict.SpeTag(i);
+      if (t->Code != TagCode::DoInitAction || t->FrameRef != home || !t->Enabled) continue;
+      // One without a sprite is never written: none waits for it.
+      const Tag* chr = dict.FindChrTag(t->RelatedChr);
+      if (!chr || chr->Code != TagCode::DefineSprite) continue;
+      turnOf_.emplace(t, firstFrame_.size());
+      firstFrame_.push_back(t);
+    }
+    turns_.assign(firstFrame_.size(), Turn::Ahead);
+  }
+  auto it = turnOf_.find(tag);
+  if (it == turnOf_.end()) return false;
+  SkipWritten();
+  const size_t at = it->second;
+  if (at <= next_) {
+    turns_[at] = Turn::Written;
+    SkipWritten();
+    return false;
+  }
+  turns_[at] = Turn::Waiting;
+  tag->DictRef->MarkExported(tag);
+  return true;
+}
+
+void InitClipPlaces::SkipWritten() {
+  while (next_ < firstFrame_.size() && turns_[next_] == Turn::Written) ++next_;
+}
+
+void InitClipPlaces::WriteFollowers(Tag* tag, SwfStream& s) {
+  if (current_ || InitClipCollector || !tag->DictRef || !turnOf_.contains(tag)) return;
+  for (; next_ < firstFrame_.size() && turns_[next_] != Turn::Ahead; ++next_)
+    if (turns_[next_] == Turn::Waiting) {
+      turns_[next_] = Turn::Written;
+      tag->DictRef->ExportTagTo(firstFrame_[next_], s);
+    }
 }
 
 void InitClipPlaces::Release() {

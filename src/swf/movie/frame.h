@@ -85,26 +85,44 @@ class InitClipCollection {
 // written in that frame, so their code runs when it ran: a sprite written
 // before its InitClip's frame (its export names go before the first frame)
 // leaves the InitClip waiting for that frame. One written in or after it
-// follows the sprite as ever.
+// follows the sprite as ever. Those of the first frame also keep their order
+// there: the export names bring their sprites in an order of their own, so
+// an InitClip met before those that stood ahead of it waits for them.
 class InitClipPlaces {
  public:
   explicit InitClipPlaces(const ObjList* timeline) : timeline_(timeline), scope_(InitClipFrames, this) {}
   InitClipPlaces(const InitClipPlaces&) = delete;
   InitClipPlaces& operator=(const InitClipPlaces&) = delete;
   // The frame of the timeline written now; nil before the first.
-  void Enter(const Frame* frame) { current_ = frame; }
+  void Enter(const Frame* frame);
   const ObjList* Timeline() const { return timeline_; }
-  // True when `tag` stood in a later frame than the one written now: it is
-  // kept for that frame (marked written meanwhile).
+  // True when `tag` is kept for later: it stood in a later frame than the one
+  // written now, or in the first frame behind InitClips not written yet
+  // (marked written meanwhile).
   bool Defers(Tag* tag);
+  // Once `tag` is written, the InitClips of the first frame that waited for
+  // their turn behind it follow it.
+  void WriteFollowers(Tag* tag, SwfStream& s);
   // Hands the InitClips kept for the frame written now to the frame's
   // collection.
   void Release();
 
  private:
+  enum class Turn : uint8_t { Ahead, Waiting, Written };
+  // Before the first frame, written at once (no collection sorts them).
+  bool WaitsForItsTurn(Tag* tag, const Frame* home);
+  void SkipWritten();
+
   const ObjList* timeline_;
   const Frame* current_ = nullptr;
   std::unordered_map<const Frame*, std::vector<Tag*>> waiting_;
+  // The first frame's InitClips that have a sprite to follow, in list order,
+  // noted at the first one met; `next_` is the first not written.
+  bool noted_ = false;
+  std::vector<Tag*> firstFrame_;
+  std::vector<Turn> turns_;
+  std::unordered_map<const Tag*, size_t> turnOf_;
+  size_t next_ = 0;
   SwitchScope<InitClipPlaces*> scope_;
 };
 

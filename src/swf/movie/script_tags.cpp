@@ -1,7 +1,9 @@
 #include "swf/movie/script_tags.h"
 
 #include "swf/core/swf_version.h"
+#include "swf/core/switches.h"
 #include "swf/movie/dict.h"
+#include "swf/movie/frame.h"
 
 namespace quintra {
 
@@ -59,6 +61,10 @@ void InitClipTag::ExportBodyTo(SwfStream& s) {
   }
   s.WriteWord(id);
   Script->ExportTo(s);
+}
+
+void InitClipTag::ExportFollowersTo(SwfStream& s) {
+  if (InitClipFrames) InitClipFrames->WriteFollowers(this, s);
 }
 
 }  // namespace quintra

@@ -43,6 +43,7 @@ class InitClipTag : public ScriptTag {
   void Clear() override;
   void ImportBodyFrom(SwfStream& s, int32_t length) override;
   void ExportBodyTo(SwfStream& s) override;
+  void ExportFollowersTo(SwfStream& s) override;
 };
 
 }  // namespace quintra

@@ -201,6 +201,44 @@ TEST_F(FlashTest, InitClipsKeepTheFrameTheyStoodIn) {
   EXPECT_EQ(SaveBytes(*LoadBytes(out)), out);
 }
 
+// Init clips in frame 1 run in the order they stand in the file, whatever
+// order the export names (written before the frames) bring their sprites in:
+// one waits for those before it, still after its own sprite, and one whose
+// turn has not come by the end of the names waits for the frame's end.
+TEST_F(FlashTest, InitClipsOfTheFirstFrameKeepTheFilesOrder) {
+  auto sprite = [](uint16_t id) { return Record(TagCode::DefineSprite, Body().W(id).W(0).W(0)); };
+  auto init = [](uint16_t id) { return Record(TagCode::DoInitAction, Body().W(id).B(0x06).B(0x00)); };
+  auto name = [](uint16_t id) { return Record(TagCode::ExportAssets, Body().W(1).W(id).S("s" + std::to_string(id))); };
+  auto place = [](uint16_t id) { return Record(TagCode::PlaceObject2, Body().B(0x02).W(id).W(id)); };
+  const Bytes show = Record(TagCode::ShowFrame);
+  struct Case {
+    const char* Name;
+    Bytes Frame1, Saved;
+  };
+  const Case cases[] = {
+      {"exported 2, 3, 4; run 2, 4, 3",
+       Cat({sprite(2), name(2), init(2), sprite(3), name(3), sprite(4), name(4), init(4), init(3)}),
+       Cat({sprite(2), init(2), name(2), sprite(3), name(3), sprite(4), init(4), init(3), name(4)})},
+      {"three waiting for one: they follow it",
+       Cat({sprite(2), name(2), sprite(3), name(3), sprite(4), name(4), sprite(5), name(5), init(5), init(2),
+            init(3), init(4)}),
+       Cat({sprite(2), name(2), sprite(3), name(3), sprite(4), name(4), sprite(5), init(5), init(2), init(3),
+            init(4), name(5)})},
+      {"first the init clip of a sprite only placed", Cat({sprite(5), init(5), sprite(2), name(2), init(2), place(5)}),
+       Cat({sprite(2), name(2), sprite(5), place(5), init(5), init(2)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MovieBytes m(1);
+    m.Raw(c.Frame1).Show().End();
+    auto flash = LoadBytes(m.Get());
+    const Bytes out = SaveBytes(*flash);
+    EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(m.HeaderSize()), out.end()),
+              Cat({c.Saved, show, Record(TagCode::End)}));
+    EXPECT_EQ(SaveBytes(*LoadBytes(out)), out);
+  }
+}
+
 // ---- Compressed files ----
 
 TEST_F(FlashTest, CompressedMovieIsInflatedAndSavedAsItCame) {
