@@ -57,8 +57,8 @@ void ShownLines::Filter(std::vector<std::string>& log, size_t from, const void* 
   log.resize(std::min(kept, log.size()));
 }
 
-void ShownLines::Note(const std::vector<std::string>& log) {
-  for (const std::string& line : log) seen_.emplace(nullptr, line);
+void ShownLines::Note(const std::vector<std::string>& log, const void* owner) {
+  for (const std::string& line : log) seen_.emplace(owner, line);
 }
 
 void ViewSelection::Done() {

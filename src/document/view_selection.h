@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,10 +21,10 @@
 #include "decompiler/text/mytext.h"
 #include "document/selection.h"
 #include "runtime/baseobj.h"
+#include "runtime/errors.h"
 
 namespace quintra {
 
-class AnswerBook;
 class Flash;
 class Frame;
 class Layer;
@@ -61,17 +62,26 @@ class ScriptViewControl : public TextOutput {
 // The log lines a window's views have shown. Reading the same data again (a
 // script decoded anew, a question the load answered taken again) logs the
 // same lines, and the user has seen them: they are shown once per window.
+// So are the questions a script's reading asks: read again, it takes the
+// answers given the first time.
 class ShownLines {
  public:
   // Drops from `log`, from `from` on, the lines already shown for `owner`
   // (nil: for the whole window), and notes the others as shown.
   void Filter(std::vector<std::string>& log, size_t from, const void* owner);
-  // Notes every line of `log` as shown for the whole window, dropping none.
-  void Note(const std::vector<std::string>& log);
-  void Clear() { seen_.clear(); }
+  // Notes every line of `log` as shown for `owner` (nil: for the whole
+  // window), dropping none.
+  void Note(const std::vector<std::string>& log, const void* owner = nullptr);
+  // The answers the questions asked while reading `owner` got.
+  AnswerBook& AnswersOf(const void* owner) { return answers_[owner]; }
+  void Clear() {
+    seen_.clear();
+    answers_.clear();
+  }
 
  private:
   std::set<std::pair<const void*, std::string>> seen_;
+  std::map<const void*, AnswerBook> answers_;
 };
 
 class ViewSelection : public BaseObj {

@@ -19,6 +19,10 @@ void AnswerBook::Note(const std::string& tidied, bool goOn) {
   if (!added && goOn) at->second = true;
 }
 
+void AnswerBook::Take(const AnswerBook& other) {
+  for (const auto& [tidied, goOn] : other.goOn_) Note(tidied, goOn);
+}
+
 std::optional<bool> AnswerBook::Find(const std::string& tidied) const {
   auto at = goOn_.find(tidied);
   if (at == goOn_.end()) return std::nullopt;

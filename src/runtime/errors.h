@@ -33,6 +33,8 @@ class AnswerBook {
   // A question answered Yes once stays Yes: the data the movie kept went on.
   void Note(const std::string& tidied, bool goOn);
   std::optional<bool> Find(const std::string& tidied) const;
+  // Notes every answer of `other`.
+  void Take(const AnswerBook& other);
   bool Empty() const { return goOn_.empty(); }
   // The log line each answer leaves when it is taken again.
   std::vector<std::string> Lines() const;

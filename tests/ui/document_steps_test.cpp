@@ -152,22 +152,38 @@ class DocumentStepsTest : public QObject {
   }
 
   // A script's warnings are shown once per window: selected again after
-  // another frame, it shows its text without the box.
+  // another frame, it shows its text without the box. A long one's question
+  // (asked twice when the answer is No) is asked only then too, and the
+  // answer given holds: the text is the same.
+  void aScriptsWarningsShowOnce_data() {
+    QTest::addColumn<int>("pops");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("asks");
+    QTest::newRow("one warning") << 1 << "&Yes" << 0;
+    QTest::newRow("long, Yes") << 150 << "&Yes" << 1;
+    QTest::newRow("long, Yes to All") << 150 << "Yes to &All" << 1;
+    QTest::newRow("long, No") << 150 << "&No" << 2;
+  }
   void aScriptsWarningsShowOnce() {
+    QFETCH(int, pops);
+    QFETCH(QString, answer);
+    QFETCH(int, asks);
     {
       qtest::DocumentSession s;
       QVERIFY(s.Start());
       s.program.Show();
       QVERIFY(QTest::qWaitForWindowActive(s.main));
       Body script;
-      script.B(0x17).B(0x00);  // Pop on an empty stack
+      for (int i = 0; i < pops; ++i) script.B(0x17);  // Pop on an empty stack
+      script.B(0x00);
       test::MovieBytes m(2, 6);
       m.Tag(TagCode::DoAction, script).Show().Show();
       TSwfForm* w = s.OpenBytes("twice.swf", m.End().Get());
       QVERIFY(w);
-      qtest::BoxWatch boxes([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, "&Yes");
+      qtest::BoxWatch boxes([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, answer);
       QTest::qWait(500);
-      QCOMPARE(boxes.Logs(), 1);
+      QVERIFY2(boxes.Logs() == 1 && boxes.Asks() == asks, qtest::Joined(boxes.Seen));
+      const size_t seen = boxes.Seen.size();
       const QString shown = w->ScriptPane()->toPlainText();
       QVERIFY(!shown.isEmpty());
       SheetModel* frames = w->ListModel(Sheet::Frames);
@@ -179,7 +195,8 @@ class DocumentStepsTest : public QObject {
         FlushDeferredUpdate();
         QTest::qWait(200);
       }
-      QVERIFY2(boxes.Logs() == 1, qtest::Joined(boxes.Seen));
+      // No box at all: not even a log of the answer taken again.
+      QVERIFY2(boxes.Seen.size() == seen, qtest::Joined(boxes.Seen));
       QCOMPARE(w->ScriptPane()->toPlainText(), shown);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

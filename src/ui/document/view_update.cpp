@@ -63,6 +63,18 @@ void UpdateScript(ViewSelection& v) {
                    v.MovieObj ? v.MovieObj->DictObj : nullptr);
 }
 
+// A script asks its questions once per window: decoded again, it takes the
+// answers given then, besides the load's, and the lines they log were shown.
+void UpdateScriptOnce(ViewSelection& v) {
+  AnswerBook& own = v.Shown.AnswersOf(v.ScriptObject);
+  v.Shown.Note(own.Lines(), v.ScriptObject);
+  AnswerBook known = own;
+  if (v.Answers) known.Take(*v.Answers);
+  SwitchScope<const AnswerBook*> knowing(KnownAnswers, &known);
+  SwitchScope<AnswerBook*> recording(RecordedAnswers, &own);
+  UpdateScript(v);
+}
+
 }  // namespace
 
 void UpdateViews(ViewSelection* view) {
@@ -84,7 +96,7 @@ void UpdateViews(ViewSelection* view) {
       view->Shown.Filter(ErrorLog, from, nullptr);
       from = ErrorLog.size();
       owner = view->ScriptObject;
-      UpdateScript(*view);
+      UpdateScriptOnce(*view);
       view->Shown.Filter(ErrorLog, from, owner);
       from = ErrorLog.size();
       owner = nullptr;
