@@ -602,10 +602,8 @@ void Decoder::EmitValue(Cursor& cur, Exp* node) {
   if (Exp* copy = DuplicateOf(node)) cur.Statements->AddObj(copy);
 }
 
-void Decoder::Dispatch(Cursor& cur) {
-  switch (cur.A->ActionID) {
-    case kActEnd:
-    case kActConstantPool: return;
+OperatorShape OperatorShapeOf(uint16_t code) {
+  switch (code) {
     case kActNextFrame:
     case kActPrevFrame:
     case kActPlay:
@@ -613,19 +611,19 @@ void Decoder::Dispatch(Cursor& cur) {
     case kActToggleQuality:
     case kActStopSounds:
     case kActEndDrag:
-    case kActGetURL: return DecodeSimpleAct(cur, false);
-    case kActGetTime: return DecodeSimpleAct(cur, true);
+    case kActGetURL: return {0, false};
+    case kActGetTime: return {0, true};
     case kActPop:
     case kActRemoveSprite:
     case kActTrace:
     case kActReturn:
     case kActDefineLocal2:
     case kActCall:
-    case kActGotoFrame2: return DecodeOperator(cur, 1, false);
+    case kActGotoFrame2: return {1, false};
     case kActDefineLocal:
-    case kActGetUrl2: return DecodeOperator(cur, 2, false);
+    case kActGetUrl2: return {2, false};
     case kActSetProperty:
-    case kActCloneSprite: return DecodeOperator(cur, 3, false);
+    case kActCloneSprite: return {3, false};
     case kActNot:
     case kActStringLength:
     case kActToInteger:
@@ -644,7 +642,7 @@ void Decoder::Dispatch(Cursor& cur) {
     case kActToString:
     case kActIncrement:
     case kActDecrement:
-    case kActEnumerate2: return DecodeOperator(cur, 1, true);
+    case kActEnumerate2: return {1, true};
     case kActAdd:
     case kActSubtract:
     case kActMultiply:
@@ -672,9 +670,19 @@ void Decoder::Dispatch(Cursor& cur) {
     case kActBitURShift:
     case kActStrictEquals:
     case kActGreater:
-    case kActStringGreater: return DecodeOperator(cur, 2, true);
+    case kActStringGreater: return {2, true};
     case kActStringExtract:
-    case kActMBStringExtract: return DecodeOperator(cur, 3, true);
+    case kActMBStringExtract: return {3, true};
+    default: return {-1, false};
+  }
+}
+
+void Decoder::Dispatch(Cursor& cur) {
+  if (const OperatorShape op = OperatorShapeOf(cur.A->ActionID); op.Operands >= 0)
+    return DecodeOperator(cur, op.Operands, op.Value);
+  switch (cur.A->ActionID) {
+    case kActEnd:
+    case kActConstantPool: return;
     case kActPushDuplicate: return DecodePushDuplicate(cur);
     case kActStackSwap: return DecodeStackSwap(cur);
     case kActPush: return DecodePushItems(cur, static_cast<const PushAct*>(cur.A), 1);

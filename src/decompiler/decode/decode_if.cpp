@@ -28,6 +28,8 @@ struct TrialState {
 
 }  // namespace
 
+bool MakeEveryTrial = false;
+
 bool Decoder::TrialAllowed() {
   if (trialWork_ <= trialBudget_) return true;
   if (!trialWarned_) {
@@ -46,6 +48,129 @@ void Decoder::TrialDecode(const Cursor& cur, int32_t first, int32_t last, Exp* s
     ~Leave() { --depth; }
   } leave{trialDepth_};
   DecodeSub(cur, first, last, statements, Containers{&stack, &trial.Regs, targets, trial.Nests.get()});
+}
+
+Decoder::StraightTrial Decoder::StraightDepth(const Cursor& cur, int32_t first, int32_t last, int32_t depth) const {
+  constexpr StraightTrial kUnknown{-1, 0};
+  first = std::max(first, 1);
+  last = std::min({last, cur.Last, n_});
+  const int32_t regs = cur.C.Regs->Count();
+  // The values as far as a count taken from the stack needs them: the Push
+  // item a value is, or nil for a value only the decode knows. Those the
+  // range starts over are only counted (in `depth`), and those under `known`
+  // were on the stack when a store may have changed them.
+  struct Slot {
+    Act* Push;
+    int32_t Item;
+  };
+  constexpr Slot kComputed{nullptr, 0};
+  std::vector<Slot> own;
+  size_t known = 0;
+  auto top = [&](size_t k) {
+    return k < own.size() && own.size() - 1 - k >= known ? own[own.size() - 1 - k] : kComputed;
+  };
+  auto pop = [&](int32_t count) {
+    const auto mine = std::min(own.size(), static_cast<size_t>(count));
+    own.resize(own.size() - mine);
+    known = std::min(known, own.size());
+    depth -= count;
+  };
+  auto push = [&](Slot slot) {
+    own.push_back(slot);
+    ++depth;
+  };
+  // A call or an initializer: `named` values (a name, an object) popped, then
+  // a count of operands, each `perItem` values, then the operands; it leaves
+  // its value. False where the decode would warn or only it knows the count,
+  // which is read through the node the decode makes of its item.
+  auto counted = [&](int32_t named, int32_t perItem) {
+    if (depth < named + 1) return false;
+    pop(named);
+    const Slot item = top(0);
+    if (!item.Push) return false;
+    int32_t count = 0;
+    {
+      ExpPtr node(Exp::New(item.Push, item.Item));
+      count = GetExpValI(node.get());
+    }
+    pop(1);
+    if (count > depth / perItem) return false;
+    if (count > 0) pop(count * perItem);
+    push(kComputed);
+    return true;
+  };
+  for (int32_t k = first; k <= last; ++k) {
+    // A loop may start here: only its decode knows.
+    if (isHead_[static_cast<size_t>(k)]) return kUnknown;
+    const uint16_t code = codes_[static_cast<size_t>(k)];
+    if (const OperatorShape op = OperatorShapeOf(code); op.Operands >= 0) {
+      // Popping an empty stack warns.
+      if (depth < op.Operands) return kUnknown;
+      pop(op.Operands);
+      if (op.Value) push(kComputed);
+      continue;
+    }
+    switch (code) {
+      case kActEnd:
+      case kActConstantPool: break;
+      case kActStackSwap:
+        if (depth >= 2) {
+          const Slot a = top(0);
+          const Slot b = top(1);
+          pop(2);
+          push(a);
+          push(b);
+        }
+        break;
+      case kActPush: {
+        auto* p = static_cast<PushAct*>(ActAt(k));
+        for (int32_t v = 1; v <= p->ValueCount(); ++v) {
+          const bool reg = PushType(p, v) == kPushRegister;
+          // Reading a register the file does not hold fills it, with warnings.
+          if (reg && static_cast<const PushDataRegister*>(p->GetValue(v))->Register >= regs) return kUnknown;
+          push(reg ? kComputed : Slot{p, v});
+        }
+        break;
+      }
+      case kActPushDuplicate:
+        if (depth == 0) return kUnknown;
+        push(top(0));
+        break;
+      case kActStoreRegister:
+        // An assignment used as a value consumes the actions after the store.
+        if (depth == 0 || static_cast<const StoreRegisterAct*>(ActAt(k))->Register >= regs ||
+            Is(k + 1, kActSetVariable) || Is(k + 1, kActSetMember))
+          return kUnknown;
+        if (!own.empty()) own.back() = kComputed;
+        break;
+      case kActSetVariable:
+      case kActSetMember: {
+        // Whatever the store becomes, it takes its operands and leaves the
+        // rest as deep as it was, though not as it was.
+        const int32_t operands = code == kActSetVariable ? 2 : 3;
+        if (depth < operands) return kUnknown;
+        pop(operands);
+        known = own.size();
+        break;
+      }
+      case kActCallMethod:
+      case kActNewMethod:
+        if (!counted(2, 1)) return kUnknown;
+        break;
+      case kActCallFunction:
+      case kActNewObject:
+        // A Push item named (every one reads as a number) over a value that
+        // is no item stands for the count itself: the count must be an item.
+        if (!top(1).Push || !counted(1, 1)) return kUnknown;
+        break;
+      case kActInitArray:
+      case kActInitObject:
+        if (!counted(0, code == kActInitArray ? 1 : 2)) return kUnknown;
+        break;
+      default: return kUnknown;
+    }
+  }
+  return StraightTrial{depth, std::max(0, last - first + 1)};
 }
 
 struct Decoder::IfParse {
@@ -263,8 +388,17 @@ void Decoder::TestConditional(const Cursor& cur, IfParse& p) {
   // A part that starts by dropping a value (the kept subject of a switch)
   // gives no value of a conditional: no trial is made.
   if (jb != 0 && t <= jb && !Is(t, kActPop) && TrialAllowed()) {
-    p.tempTargets = MakeObj<PtrList>(nullptr);
     const int32_t depth = stack.Depth();
+    // Most if/else parts are straight statements: when both are and one
+    // leaves no value, the trials would only be thrown away. Their work is
+    // counted all the same, so that the allowance runs out where it did.
+    const StraightTrial s1 = MakeEveryTrial ? StraightTrial{-1, 0} : StraightDepth(cur, i + 1, t - 2, depth);
+    const StraightTrial s2 = s1.Depth < 0 ? s1 : StraightDepth(cur, t, jb - 1, depth);
+    if (s2.Depth >= 0 && (s1.Depth <= depth || s2.Depth <= depth)) {
+      trialWork_ += s1.Steps + s2.Steps;
+      return;
+    }
+    p.tempTargets = MakeObj<PtrList>(nullptr);
     auto branch = [&](int32_t first, int32_t end, ExpPtr& block) {
       ValueStack clone(budget_, &stack);
       block.reset(Exp::New());

@@ -47,6 +47,11 @@ constexpr int32_t kMaxDepth = 300;
 // leaves room for what its branches nest.
 constexpr int32_t kChainDepth = kMaxDepth - 40;
 
+// Set (through a SwitchScope) for the If handler to make every trial decode,
+// also those that straight code shows to be thrown away beforehand; the tests
+// compare the two.
+extern bool MakeEveryTrial;
+
 // Copies of trees share one allowance per decode, and no single copy passes a
 // fixed size, so that duplicating a value again and again cannot make the tree
 // grow without bound.
@@ -112,6 +117,8 @@ class Registers {
   const Exp* Read(int32_t r);
   // Takes `value`.
   void Write(int32_t r, Exp* value);
+  // The registers a read finds without filling the file up to it.
+  int32_t Count() const { return slots_->SubCount(); }
   // Adds the actions of the values the registers hold (their top nodes'),
   // of the registers r for which readAgain(r) is true.
   void ActionsHeld(std::vector<const Act*>& acts, const std::function<bool(int32_t)>& readAgain) const;
@@ -129,6 +136,15 @@ struct Containers {
   PtrList* Targets;
   Long4List* Nests;
 };
+
+// What an action that the decode turns into one node does to the stack: it
+// takes `Operands` values (-1 for an action that is not such a one) and
+// leaves the node as a value or as a statement.
+struct OperatorShape {
+  int32_t Operands;
+  bool Value;
+};
+OperatorShape OperatorShapeOf(uint16_t code);
 
 // Whether every evaluation of a value of this action has effects or gives a
 // new object, so that printing the value a second time is another program.
@@ -303,6 +319,16 @@ class Decoder : public ExpFreeObserver {
   bool TrialAllowed();
   void TrialDecode(const Cursor& cur, int32_t first, int32_t last, Exp* statements, ValueStack& stack,
                    PtrList* targets);
+  // What a trial of first..last over a stack `depth` deep tells without
+  // being made, for straight code whose every action moves the stack by a
+  // count known before decoding, warns of nothing and reads only registers
+  // the file holds: the depth it would end with, and the actions it would
+  // step through. Nothing (Depth -1) for any other range.
+  struct StraightTrial {
+    int32_t Depth;
+    int32_t Steps;
+  };
+  StraightTrial StraightDepth(const Cursor& cur, int32_t first, int32_t last, int32_t depth) const;
   void FinishDecode(Exp* result, ValueStack& stack, PtrList& targets);
 
   // The If indices of the backward Ifs to target index t, in script order.

@@ -8,6 +8,8 @@
 #include "decompiler/listing/pcode.h"
 #include "decompiler/print/printer.h"
 #include "decompiler/text/mytext.h"
+#include "runtime/errors.h"
+#include "runtime/switch_scope.h"
 
 namespace quintra::test {
 namespace {
@@ -580,6 +582,81 @@ TEST_F(Decoding, NestedTrialsStayNearLinear) {
     StructureOf(tree.get(), got);
     EXPECT_EQ(got.size(), static_cast<size_t>(depth));
     EXPECT_EQ(got.front(), k == "IfElse" ? "If:730" : k == "Conditional" ? "If:760" : "If:770");
+  }
+}
+
+// An if/else whose two parts are straight code is no conditional when one
+// part leaves no value, and the If handler sees that without the trials that
+// would say so. What it decides must be what the trials decide, warnings
+// included: each layout decodes the same with every trial made. The parts
+// run over a value pushed before the If, stored after the end.
+TEST_F(Decoding, StraightPartsDecideAsTheirTrialsWould) {
+  using Part = void (*)(Asm&);
+  struct Case {
+    const char* name;
+    Part first, second;
+    bool conditional;
+  };
+  const Case cases[] = {
+      {"values", [](Asm& a) { a.I(1); }, [](Asm& a) { a.I(2); }, true},
+      {"statement first", [](Asm& a) { a.S("a").Op(kActTrace); }, [](Asm& a) { a.I(2); }, false},
+      {"statement second", [](Asm& a) { a.I(1); }, [](Asm& a) { a.S("a").Op(kActTrace); }, false},
+      {"value taking the one below", [](Asm& a) { a.I(1).Op(kActAdd2); }, [](Asm& a) { a.I(2); }, false},
+      {"popping past the stack", [](Asm& a) { a.Op(kActPop).Op(kActPop); }, [](Asm& a) { a.I(2); }, false},
+      {"call", [](Asm& a) { a.Push({PInt(0), PStr("f")}).Op(kActCallFunction); }, [](Asm& a) { a.I(2); }, true},
+      {"call dropped",
+       [](Asm& a) { a.Push({PInt(0), PStr("f")}).Op(kActCallFunction).Op(kActPop); },
+       [](Asm& a) { a.I(2); }, false},
+      {"call with arguments",
+       [](Asm& a) { a.Push({PInt(7), PInt(8), PInt(2), PStr("f")}).Op(kActCallFunction); },
+       [](Asm& a) { a.I(0).GetVar("o").S("m").Op(kActCallMethod); }, true},
+      {"count past the stack", [](Asm& a) { a.Push({PInt(5), PStr("f")}).Op(kActCallFunction); },
+       [](Asm& a) { a.I(2); }, false},
+      {"count swapped into place",
+       [](Asm& a) { a.Push({PInt(2), PInt(9), PStr("f"), PInt(1)}).Op(kActStackSwap).Op(kActCallFunction); },
+       [](Asm& a) { a.I(2); }, true},
+      {"count under a store",
+       [](Asm& a) { a.Push({PInt(0), PStr("f")}).SetVar("v", 1).Op(kActCallFunction); },
+       [](Asm& a) { a.I(2); }, true},
+      {"computed count", [](Asm& a) { a.GetVar("n").S("f").Op(kActCallFunction); }, [](Asm& a) { a.I(2); },
+       true},
+      {"number as name over a computed value",
+       [](Asm& a) { a.GetVar("v").I(1).Op(kActNewObject); }, [](Asm& a) { a.I(2); }, true},
+      {"object and array",
+       [](Asm& a) { a.Push({PStr("k"), PInt(1), PInt(1)}).Op(kActInitObject); },
+       [](Asm& a) { a.Push({PInt(3), PInt(1)}).Op(kActInitArray).Op(kActPop); }, false},
+      {"duplicate and swap", [](Asm& a) { a.I(1).Op(kActPushDuplicate).Op(kActStackSwap).Op(kActPop); },
+       [](Asm& a) { a.I(2).Op(kActStackSwap); }, true},
+      {"stored", [](Asm& a) { a.I(1).Store(1); }, [](Asm& a) { a.I(2).Store(1).Op(kActPop); }, false},
+      {"register never filled", [](Asm& a) { a.Reg(9); }, [](Asm& a) { a.I(2); }, true},
+      {"register read", [](Asm& a) { a.Reg(1); }, [](Asm& a) { a.S("a").Op(kActTrace); }, false},
+      {"old value kept", [](Asm& a) { a.GetVar("v").S("v").I(1).Op(kActSetVariable); },
+       [](Asm& a) { a.I(2); }, true},
+      {"member stored", [](Asm& a) { a.GetVar("o").S("p").I(1).Op(kActSetMember); },
+       [](Asm& a) { a.I(2); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Asm a;
+    a.S("x").GetVar("c").If("T");
+    c.first(a);
+    a.Jump("X").Label("T");
+    c.second(a);
+    a.Label("X").Op(kActSetVariable).End();
+    std::string dumps[2];
+    std::vector<std::string> logs[2];
+    for (const bool every : {false, true}) {
+      SwitchScope trials(decode::MakeEveryTrial, every);
+      ClearErrorLog();
+      dumps[every] = Decode(a);
+      logs[every] = ErrorLog;
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_EQ(logs[0], logs[1]);
+    std::vector<std::string> got;
+    StructureOf(tree.get(), got);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), c.conditional ? "If:760" : "If:730");
   }
 }
 
