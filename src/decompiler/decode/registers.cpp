@@ -70,10 +70,15 @@ bool IsPlainOperator(uint16_t code) {
 }
 
 // Actions after which a value that reads variables, members or properties
-// may read something else.
-bool MayChangeWhatIsRead(const Act* a) {
-  if (IsPlainOperator(a->ActionID)) return false;
-  switch (a->ActionID) {
+// may read something else. The action itself (`act()`) is fetched only for
+// a DefineFunction: the scan reads the codes, as the action objects lie all
+// over the heap.
+// The action is looked at only for a DefineFunction: the scan reads the
+// codes alone, as the action objects lie all over the heap.
+template <typename ActOf>
+bool MayChangeWhatIsRead(uint16_t code, ActOf act) {
+  if (IsPlainOperator(code)) return false;
+  switch (code) {
     case kActEnd:
     case kActConstantPool:
     case kActPush:
@@ -97,7 +102,7 @@ bool MayChangeWhatIsRead(const Act* a) {
     case kActEnumerate2:
     case kActInstanceOf: return false;
     // A named function is a variable defined.
-    case kActDefineFunction: return !static_cast<const DefineFunctionAct*>(a)->Name.empty();
+    case kActDefineFunction: return !static_cast<const DefineFunctionAct*>(act())->Name.empty();
     default: return true;
   }
 }
@@ -180,9 +185,8 @@ void Decoder::ScanRegisters() {
     Scope& sc = scopes.back();
     if (entered[static_cast<size_t>(k)]) sc.LastTarget = k;
     const uint16_t code = codes_[static_cast<size_t>(k)];
-    const Act* a = ActAt(k);
     if (code == kActPush) {
-      const auto* push = static_cast<const PushAct*>(a);
+      const auto* push = static_cast<const PushAct*>(ActAt(k));
       for (int32_t item = 1; item <= push->ValueCount(); ++item) {
         const PushData* d = push->GetValue(item);
         if (d->ValueType != kPushRegister) continue;
@@ -208,7 +212,7 @@ void Decoder::ScanRegisters() {
         e.Stores = e.Stores || sc.Stores > reg.StoresAt;
       }
     } else if (code == kActStoreRegister) {
-      const auto r = static_cast<size_t>(static_cast<const StoreRegisterAct*>(a)->Register);
+      const auto r = static_cast<size_t>(static_cast<const StoreRegisterAct*>(ActAt(k))->Register);
       // A read before the first store takes what a later one left, through
       // a loop, or what is not known.
       RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
@@ -220,9 +224,9 @@ void Decoder::ScanRegisters() {
       reg.StoresAt = sc.Stores;
       ++sc.Stores;
     }
-    if (MayChangeWhatIsRead(a)) ++sc.Changes;
+    if (MayChangeWhatIsRead(code, [&] { return ActAt(k); })) ++sc.Changes;
     if (code == kActDefineFunction) {
-      const int32_t end = TargetIndex(a);
+      const int32_t end = TargetIndex(ActAt(k));
       scopes.emplace_back(end > k ? end : k + 1);
     }
   }
