@@ -188,6 +188,12 @@ void BM_DecompileOverListCorpus(benchmark::State& state) {
   };
   figures(&Ratio::Writing, "writing ");
   figures(&Ratio::Whole, "");
+  // Every movie's figures, for a look beyond the three the label names.
+  if (const char* path = std::getenv("QUINTRA_BENCH_RATIOS"); path && *path) {
+    std::ofstream all(path);
+    for (const Ratio& r : ratios)
+      all << r.Whole.Ratio() << ' ' << r.Writing.Ratio() << ' ' << r.Whole.Under * 1e3 << ' ' << r.Name << '\n';
+  }
   std::ostringstream label;
   size_t named = 0;
   for (const Ratio& r : ratios) {
