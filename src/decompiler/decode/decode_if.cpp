@@ -60,7 +60,7 @@ Decoder::StraightTrial Decoder::StraightDepth(const Cursor& cur, int32_t first, 
   // range starts over are only counted (in `depth`), and those under `known`
   // were on the stack when a store may have changed them.
   struct Slot {
-    Act* Push;
+    const Act* Push;
     int32_t Item;
   };
   constexpr Slot kComputed{nullptr, 0};
@@ -81,18 +81,13 @@ Decoder::StraightTrial Decoder::StraightDepth(const Cursor& cur, int32_t first, 
   };
   // A call or an initializer: `named` values (a name, an object) popped, then
   // a count of operands, each `perItem` values, then the operands; it leaves
-  // its value. False where the decode would warn or only it knows the count,
-  // which is read through the node the decode makes of its item.
+  // its value. False where the decode would warn or only it knows the count.
   auto counted = [&](int32_t named, int32_t perItem) {
     if (depth < named + 1) return false;
     pop(named);
     const Slot item = top(0);
     if (!item.Push) return false;
-    int32_t count = 0;
-    {
-      ExpPtr node(Exp::New(item.Push, item.Item));
-      count = GetExpValI(node.get());
-    }
+    const int32_t count = PushItemValI(item.Push, item.Item);
     pop(1);
     if (count > depth / perItem) return false;
     if (count > 0) pop(count * perItem);
@@ -123,7 +118,7 @@ Decoder::StraightTrial Decoder::StraightDepth(const Cursor& cur, int32_t first, 
         }
         break;
       case kActPush: {
-        auto* p = static_cast<PushAct*>(ActAt(k));
+        const auto* p = static_cast<const PushAct*>(ActAt(k));
         for (int32_t v = 1; v <= p->ValueCount(); ++v) {
           const bool reg = PushType(p, v) == kPushRegister;
           // Reading a register the file does not hold fills it, with warnings.

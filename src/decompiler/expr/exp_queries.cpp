@@ -33,10 +33,15 @@ PushData* ExpPushData(const Exp* node) {
   return static_cast<const PushAct*>(node->Act)->GetValue(node->Kind);
 }
 
-double GetExpValD(const Exp* node, bool* ok) {
+namespace {
+
+// The value of the push item `item()` gives (nil for none), as GetExpValD
+// reads it.
+template <class F>
+double ItemValD(F item, bool* ok) {
   bool good = false;
   double v = Guarded("GetExpValD:error", -1.0, [&] {
-    PushData* d = ExpPushData(node);
+    PushData* d = item();
     if (!d) return -1.0;
     good = true;
     return d->AsDouble();
@@ -45,9 +50,7 @@ double GetExpValD(const Exp* node, bool* ok) {
   return v;
 }
 
-int32_t GetExpValI(const Exp* node, bool* ok) {
-  bool good = false;
-  double d = GetExpValD(node, &good);
+int32_t Rounded(double d, bool good, bool* ok) {
   // Beyond the 64-bit range a value cannot be rounded; NaN and the infinities
   // fail the same comparison.
   if (!good || !(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)) {
@@ -57,6 +60,24 @@ int32_t GetExpValI(const Exp* node, bool* ok) {
   if (ok) *ok = true;
   const auto whole = static_cast<int64_t>(std::nearbyint(d));
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
+}
+
+}  // namespace
+
+double GetExpValD(const Exp* node, bool* ok) {
+  return ItemValD([&] { return ExpPushData(node); }, ok);
+}
+
+int32_t GetExpValI(const Exp* node, bool* ok) {
+  bool good = false;
+  const double d = GetExpValD(node, &good);
+  return Rounded(d, good, ok);
+}
+
+int32_t PushItemValI(const Act* push, int32_t item) {
+  bool good = false;
+  const double d = ItemValD([&] { return static_cast<const PushAct*>(push)->GetValue(item); }, &good);
+  return Rounded(d, good, nullptr);
 }
 
 std::string GetExpStr(const Exp* node) {

@@ -19,6 +19,9 @@ double GetExpValD(const Exp* node, bool* ok = nullptr);
 // GetExpValD rounded half to even, the low 32 bits of the 64-bit result; -1
 // and false when there is no value or it cannot be rounded.
 int32_t GetExpValI(const Exp* node, bool* ok = nullptr);
+// GetExpValI of the node a decode makes of item `item` of the Push `push`,
+// read without making the node.
+int32_t PushItemValI(const Act* push, int32_t item);
 // Source text of a push-item node (strings unquoted); "?" for other nodes.
 std::string GetExpStr(const Exp* node);
 // Type byte of item i (1-based) of a Push action; -1 for nil or another action.
