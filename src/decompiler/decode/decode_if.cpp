@@ -384,15 +384,17 @@ void Decoder::TestConditional(const Cursor& cur, IfParse& p) {
   // gives no value of a conditional: no trial is made.
   if (jb != 0 && t <= jb && !Is(t, kActPop) && TrialAllowed()) {
     const int32_t depth = stack.Depth();
-    // Most if/else parts are straight statements: when both are and one
-    // leaves no value, the trials would only be thrown away. Their work is
-    // counted all the same, so that the allowance runs out where it did.
-    const StraightTrial s1 = MakeEveryTrial ? StraightTrial{-1, 0} : StraightDepth(cur, i + 1, t - 2, depth);
-    const StraightTrial s2 = s1.Depth < 0 ? s1 : StraightDepth(cur, t, jb - 1, depth);
-    if (s2.Depth >= 0 && (s1.Depth <= depth || s2.Depth <= depth)) {
-      trialWork_ += s1.Steps + s2.Steps;
-      return;
-    }
+    // Most if/else parts are straight statements, whose depth at the end is
+    // counted without decoding them (StraightDepth). When one part leaves no
+    // value there is no conditional: a straight part is then not decoded at
+    // all, its work counted all the same so that the allowance runs out
+    // where it did, and another part is still decoded on trial for what that
+    // leaves behind (the marks of its Ifs).
+    constexpr StraightTrial kNotStraight{-1, 0};
+    const StraightTrial s1 = MakeEveryTrial ? kNotStraight : StraightDepth(cur, i + 1, t - 2, depth);
+    const StraightTrial s2 = MakeEveryTrial ? kNotStraight : StraightDepth(cur, t, jb - 1, depth);
+    auto valueless = [depth](const StraightTrial& s) { return s.Depth >= 0 && s.Depth <= depth; };
+    const bool noValue = valueless(s1) || valueless(s2);
     p.tempTargets = MakeObj<PtrList>(nullptr);
     auto branch = [&](int32_t first, int32_t end, ExpPtr& block) {
       ValueStack clone(budget_, &stack);
@@ -402,6 +404,20 @@ void Decoder::TestConditional(const Cursor& cur, IfParse& p) {
       while (clone.Depth() > depth) block->AddObj(clone.Pop());
       return after;
     };
+    if (noValue) {
+      if (s1.Depth < 0)
+        branch(i + 1, t - 2, p.ts1);
+      else
+        trialWork_ += s1.Steps;
+      if (s2.Depth < 0)
+        branch(t, jb - 1, p.ts2);
+      else
+        trialWork_ += s2.Steps;
+      p.ts1.reset();
+      p.ts2.reset();
+      p.tempTargets.reset();
+      return;
+    }
     const int32_t c1 = branch(i + 1, t - 2, p.ts1);
     const int32_t c2 = branch(t, jb - 1, p.ts2);
     if (depth < c1 && depth < c2) {

@@ -632,6 +632,19 @@ TEST_F(Decoding, StraightPartsDecideAsTheirTrialsWould) {
       {"register read", [](Asm& a) { a.Reg(1); }, [](Asm& a) { a.S("a").Op(kActTrace); }, false},
       {"old value kept", [](Asm& a) { a.GetVar("v").S("v").I(1).Op(kActSetVariable); },
        [](Asm& a) { a.I(2); }, true},
+      {"if/else in the second part", [](Asm& a) { a.S("a").Op(kActTrace); },
+       [](Asm& a) {
+         a.GetVar("d").If("N").S("p").Op(kActTrace).Jump("M").Label("N").S("q").Op(kActTrace).Label("M");
+       },
+       false},
+      {"conditional in the second part", [](Asm& a) { a.S("a").Op(kActTrace); },
+       [](Asm& a) { a.GetVar("d").If("N").I(3).Jump("M").Label("N").I(4).Label("M"); }, false},
+      {"conditional in the first part", [](Asm& a) { a.GetVar("d").If("N").I(3).Jump("M").Label("N").I(4).Label("M"); },
+       [](Asm& a) { a.S("a").Op(kActTrace); }, false},
+      {"conditionals in both parts", [](Asm& a) { a.GetVar("d").If("N").I(3).Jump("M").Label("N").I(4).Label("M"); },
+       [](Asm& a) { a.GetVar("e").If("P").I(5).Jump("Q").Label("P").I(6).Label("Q"); }, true},
+      {"if in the first part", [](Asm& a) { a.GetVar("d").If("N").S("p").Op(kActTrace).Label("N"); },
+       [](Asm& a) { a.I(2); }, false},
       {"member stored", [](Asm& a) { a.GetVar("o").S("p").I(1).Op(kActSetMember); },
        [](Asm& a) { a.I(2); }, false},
   };
