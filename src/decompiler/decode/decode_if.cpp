@@ -389,7 +389,7 @@ void Decoder::TestConditional(const Cursor& cur, IfParse& p) {
     // value there is no conditional: a straight part is then not decoded at
     // all, its work counted all the same so that the allowance runs out
     // where it did, and another part is still decoded on trial for what that
-    // leaves behind (the marks of its Ifs).
+    // leaves behind (the marks of its Ifs, its warnings).
     constexpr StraightTrial kNotStraight{-1, 0};
     const StraightTrial s1 = MakeEveryTrial ? kNotStraight : StraightDepth(cur, i + 1, t - 2, depth);
     const StraightTrial s2 = MakeEveryTrial ? kNotStraight : StraightDepth(cur, t, jb - 1, depth);
