@@ -160,12 +160,7 @@ UndefinedRemovalUnnamed::~UndefinedRemovalUnnamed() {
   remove_->PlacedChr = chr_;
 }
 
-void EmptyScratch(SwfStream& s) {
-  s.Size = 0;
-  s.Position = 1;
-  s.BitMask = 128;
-  s.Limit = 0x7FFFFFFF;
-}
+void EmptyScratch(SwfStream& s) { s.Empty(); }
 
 namespace {
 

@@ -205,9 +205,11 @@ void UseIndex::Build(Dict* dict, bool reportProgress) {
     // Each character's export clears the marks the one before it set, not
     // every mark of the movie: the whole reset made this quadratic.
     Dict::MarkLog log(*dict);
+    auto scratch = MakeObj<SwfStream>(nullptr);
+    scratch->SetDelta(2048);
     for (int32_t i = 1; i <= n; ++i) {
       Tag* chr = dict->ChrTag(i);
-      chr->CollectUsedChrIDs();
+      chr->CollectUsedChrIDs(*scratch);
       if (reportProgress) SetProgress(static_cast<int>(static_cast<int64_t>(i) * 30 / n));
     }
   }

@@ -33,6 +33,14 @@ class BitStream : public BaseObj {
 
   void SetCapacity(int32_t n);
   void SetDelta(int32_t n) { Delta = n < 16 ? 16 : n; }
+  // Holds nothing again and keeps its memory: a scratch stream written anew
+  // for each of many records asks for no new buffer each time.
+  void Empty() {
+    Size = 0;
+    Position = 1;
+    BitMask = 128;
+    Limit = 0x7FFFFFFF;
+  }
   // The small reads and moves below are inline: a movie's records and a
   // script's actions are read a byte or a word at a time.
   void SetPosition(int32_t p) {

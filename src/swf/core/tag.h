@@ -78,6 +78,8 @@ class Tag : public BaseObj {
   // the tag into a scratch movie and reads that back, so it is defined with
   // the movie, in swf/movie/tag_interim.cpp.
   void CollectUsedChrIDs();
+  // The same with a scratch stream the caller keeps for a run of characters.
+  void CollectUsedChrIDs(SwfStream& scratch);
 
  protected:
   // Writes the record header for a body of `size` bytes.

@@ -72,6 +72,7 @@ void Dict::Clear() {
   MaxRecursion = 50;
   SweepMark = 1;
   waitingRelated_.clear();
+  noisyReads_.clear();
   InvalidateIndexes();
 }
 

@@ -67,6 +67,11 @@ class Dict : public BaseObj {
   uint16_t GetChrID(const Tag* chr);
   Tag* GetChr(uint16_t id);
   Tag* FindSpeTag(TagCode code);
+  // The tags whose reading logged a line: written back alone, they may log
+  // it again when read back, so what they use is never taken as known
+  // without that reading. (A tag freed since may still be counted.)
+  void NoteNoisyRead(const Tag* tag) { noisyReads_.insert(tag); }
+  bool ReadNoisily(const Tag* tag) const { return noisyReads_.count(tag) != 0; }
   Tag* FindRelatedTag(TagCode code, const Tag* chr);
 
   // Clears every export mark before an export; while a MarkLog runs, only
@@ -261,6 +266,7 @@ class Dict : public BaseObj {
   // carry: linked when a character of that ID is added, so that characters a
   // builder adds after reading find their related tags without a new pass.
   std::unordered_multimap<uint16_t, Tag*> waitingRelated_;
+  std::unordered_set<const Tag*> noisyReads_;
 
   void PrepareChrTag(Tag* tag);
   void PrepareSpeTag(Tag* tag);

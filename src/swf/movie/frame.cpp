@@ -149,8 +149,10 @@ void Frame::ImportFrom(SwfStream& s, Dict* dict, bool endAllowed) {
     ObjPtr<Tag> tag(NewTag(code, this));
     tag->FrameRef = this;
     const Dict::ReadMark mark = dict ? dict->MarkRead() : Dict::ReadMark{};
+    const size_t logged = ErrorLog.size();
     try {
       tag->ImportFrom(s, dict);
+      if (dict && ErrorLog.size() != logged) dict->NoteNoisyRead(tag.get());
     } catch (...) {
       // What the tag held in the dictionary goes with it, however its reading ended.
       if (dict) dict->DropReadSince(mark, tag.get());

@@ -222,6 +222,64 @@ TEST_F(InterimTagTest, UsedCharacterIDsOfCharactersAndPlacements) {
   EXPECT_EQ(place->UsedChrIDs->GetItem(1), 2);
 }
 
+// A run over the library writes every character into one scratch stream: each
+// gets the list it gets alone, whether it wrote itself only (nothing to read
+// back), itself with what it uses, followers of its own ID, or nothing.
+TEST_F(InterimTagTest, UsedCharacterIDsOverOneScratchAreThoseOfEachAlone) {
+  AddChr(TagCode::DefineShape, Shape(1));
+  AddChr(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0));
+  AddChr(TagCode::DefineVideoStream, {4, 0, 1, 0, 16, 0, 16, 0});
+  AddChr(TagCode::DefineButton, {8, 0, 1, 1, 0, 1, 0, 0, 0, 0});
+  AddSpe(TagCode::DefineButtonCxform, {8, 0, 0});
+  // Shape 1 placed at depth 1, one frame.
+  AddChr(TagCode::DefineSprite, Cat({Bytes(Body().W(9).W(1)), Record(TagCode::PlaceObject2, {0x02, 1, 0, 1, 0}),
+                                     Record(TagCode::ShowFrame, {}), Record(TagCode::End, {})}));
+  Tag* unwritten = AddChr(TagCode::DefineShape, Shape(6));
+  unwritten->Enabled = false;
+  dict->ResolveRelatedTags();
+  const std::vector<std::vector<uint16_t>> expected = {{}, {}, {}, {1}, {1}, {}};
+  ASSERT_EQ(dict->ChrList->Count, static_cast<int32_t>(expected.size()));
+  ASSERT_EQ(ErrorCount(), 0);
+
+  auto ids = [](const Tag& chr) { return std::vector<uint16_t>(chr.UsedChrIDs->Items, chr.UsedChrIDs->Items + chr.UsedChrIDs->Count); };
+  auto scratch = MakeObj<SwfStream>(nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    // Forwards, then backwards: what one character left in the stream never
+    // reaches the next one's list.
+    for (int32_t k = 1; k <= dict->ChrList->Count; ++k) {
+      const int32_t i = pass == 0 ? k : dict->ChrList->Count + 1 - k;
+      Tag* chr = dict->ChrTag(i);
+      SCOPED_TRACE(chr->ChrID);
+      chr->CollectUsedChrIDs(*scratch);
+      EXPECT_EQ(ids(*chr), expected[static_cast<size_t>(i - 1)]);
+      chr->CollectUsedChrIDs();
+      EXPECT_EQ(ids(*chr), expected[static_cast<size_t>(i - 1)]);
+    }
+  }
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+// A character whose reading logged a line logs it again each time its used
+// characters are collected, as reading it back does, even when it is all
+// that is written; one read in silence logs nothing.
+TEST_F(InterimTagTest, UsedCharacterIDsOfACharacterReadWithAWarningReadItBack) {
+  auto frame = MakeObj<Frame>(nullptr);
+  // A font whose body ends inside its offset table, and a sound.
+  auto s = StreamOf(Cat({Record(TagCode::DefineFont, {5, 0, 1}), Record(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0)),
+                         Record(TagCode::ShowFrame, {})}));
+  frame->ImportFrom(*s, dict.get(), false);
+  ASSERT_EQ(dict->ChrList->Count, 2);
+  const int readWarnings = ErrorCount();
+  ASSERT_GT(readWarnings, 0);
+  auto scratch = MakeObj<SwfStream>(nullptr);
+  dict->ChrTag(1)->CollectUsedChrIDs(*scratch);
+  EXPECT_EQ(ErrorCount(), 2 * readWarnings);
+  EXPECT_EQ(ErrorLog.back(), ErrorLog[static_cast<size_t>(readWarnings - 1)]);
+  dict->ChrTag(2)->CollectUsedChrIDs(*scratch);
+  EXPECT_EQ(ErrorCount(), 2 * readWarnings);
+  EXPECT_EQ(dict->ChrTag(1)->UsedChrIDs->Count + dict->ChrTag(2)->UsedChrIDs->Count, 0);
+}
+
 // Characters that only a frame tag or a related special tag refers to, with no
 // later character to sweep them along, still reach the saved file.
 TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
