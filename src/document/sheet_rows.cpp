@@ -135,8 +135,19 @@ std::string JoinWordList(const FrameItem& row) {
 
 namespace {
 
-const std::vector<uint16_t> kNoUsers;
-const std::vector<Tag*> kNoTags;
+// The start list of flat lists by ID (see UseIndex) counted from `counts`
+// (slot id + 1 holds the number of entries of id); the end of each ID's
+// entries written so far goes into `next`.
+void StartsFromCounts(std::vector<int32_t>& starts, std::vector<int32_t>& next) {
+  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  next.assign(starts.begin(), starts.end() - 1);
+}
+
+template <class T>
+std::span<const T> EntriesOf(const std::vector<T>& list, const std::vector<int32_t>& starts, uint16_t id) {
+  if (static_cast<size_t>(id) + 1 >= starts.size()) return {};
+  return std::span<const T>(list.data() + starts[id], static_cast<size_t>(starts[id + 1] - starts[id]));
+}
 
 template <class Row>
 Row* AddRow(ObjList* rows) {
@@ -188,7 +199,7 @@ bool ButtonHasActions(Tag* chr) { return CharacterScriptFlags(chr, kScriptsButto
 
 Tag* PlacedCharacter(PlaceObject2Tag& place, Dict* dict) {
   if (!(place.Flags & kPlaceHasCharacter)) return nullptr;
-  return dict->FindChrTag(place.PlacedChr);
+  return dict->FindChrTag(place.PlacedChr, place.PlacedID);
 }
 
 }  // namespace
@@ -197,7 +208,9 @@ Tag* PlacedCharacter(PlaceObject2Tag& place, Dict* dict) {
 
 void UseIndex::Build(Dict* dict, bool reportProgress) {
   users_.clear();
+  userStart_.clear();
   withId_.clear();
+  withIdStart_.clear();
   built_ = false;
   if (!dict) return;
   const int32_t n = dict->ChrList->Count;
@@ -213,24 +226,39 @@ void UseIndex::Build(Dict* dict, bool reportProgress) {
       if (reportProgress) SetProgress(static_cast<int>(static_cast<int64_t>(i) * 30 / n));
     }
   }
+  // Counted by ID, then placed by ID in dictionary order.
+  size_t slots = 1;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Tag* chr = dict->ChrTag(i);
+    slots = std::max(slots, static_cast<size_t>(chr->ChrID) + 2);
+    const WordList& used = *chr->UsedChrIDs;
+    for (int32_t k = 1; k <= used.Count; ++k) slots = std::max(slots, static_cast<size_t>(used.GetItem(k)) + 2);
+  }
+  userStart_.assign(slots, 0);
+  withIdStart_.assign(slots, 0);
+  for (int32_t i = 1; i <= n; ++i) {
+    const Tag* chr = dict->ChrTag(i);
+    ++withIdStart_[chr->ChrID + 1];
+    const WordList& used = *chr->UsedChrIDs;
+    for (int32_t k = 1; k <= used.Count; ++k) ++userStart_[used.GetItem(k) + 1];
+  }
+  std::vector<int32_t> nextUser, nextWithId;
+  StartsFromCounts(userStart_, nextUser);
+  StartsFromCounts(withIdStart_, nextWithId);
+  users_.resize(static_cast<size_t>(userStart_.back()));
+  withId_.resize(static_cast<size_t>(withIdStart_.back()));
   for (int32_t i = 1; i <= n; ++i) {
     Tag* chr = dict->ChrTag(i);
-    withId_[chr->ChrID].push_back(chr);
+    withId_[static_cast<size_t>(nextWithId[chr->ChrID]++)] = chr;
     const WordList& used = *chr->UsedChrIDs;
-    for (int32_t k = 1; k <= used.Count; ++k) users_[used.GetItem(k)].push_back(chr->ChrID);
+    for (int32_t k = 1; k <= used.Count; ++k) users_[static_cast<size_t>(nextUser[used.GetItem(k)]++)] = chr->ChrID;
   }
   built_ = true;
 }
 
-const std::vector<uint16_t>& UseIndex::UsersOf(uint16_t id) const {
-  auto it = users_.find(id);
-  return it == users_.end() ? kNoUsers : it->second;
-}
+std::span<const uint16_t> UseIndex::UsersOf(uint16_t id) const { return EntriesOf(users_, userStart_, id); }
 
-const std::vector<Tag*>& UseIndex::CharactersWithID(uint16_t id) const {
-  auto it = withId_.find(id);
-  return it == withId_.end() ? kNoTags : it->second;
-}
+std::span<Tag* const> UseIndex::CharactersWithID(uint16_t id) const { return EntriesOf(withId_, withIdStart_, id); }
 
 // ---- builders ----
 

@@ -20,8 +20,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/baseobj.h"
@@ -151,14 +151,19 @@ class UseIndex {
   void Build(Dict* dict, bool reportProgress);
   // The IDs of the characters whose used-ID lists hold `id`, in dictionary
   // order, once per occurrence.
-  const std::vector<uint16_t>& UsersOf(uint16_t id) const;
+  std::span<const uint16_t> UsersOf(uint16_t id) const;
   // Every dictionary character carrying `id`, in dictionary order.
-  const std::vector<Tag*>& CharactersWithID(uint16_t id) const;
+  std::span<Tag* const> CharactersWithID(uint16_t id) const;
   bool Built() const { return built_; }
 
  private:
-  std::unordered_map<uint16_t, std::vector<uint16_t>> users_;
-  std::unordered_map<uint16_t, std::vector<Tag*>> withId_;
+  // Each list holds the entries of every ID one after the other, in ID
+  // order; the ID's slot of its start list says where its entries begin,
+  // the next slot where they end (one slot past the highest ID).
+  std::vector<uint16_t> users_;
+  std::vector<int32_t> userStart_;
+  std::vector<Tag*> withId_;
+  std::vector<int32_t> withIdStart_;
   bool built_ = false;
 };
 

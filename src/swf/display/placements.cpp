@@ -51,7 +51,7 @@ uint16_t DisplayTag::ExportID(const char* who) {
 }
 
 void DisplayTag::PlacedBounds(SwfRect& r, const SwfMatrix* matrix) {
-  Tag* chrTag = DictRef && PlacedChr ? DictRef->FindChrTag(PlacedChr) : nullptr;
+  Tag* chrTag = DictRef && PlacedChr ? DictRef->FindChrTag(PlacedChr, PlacedID) : nullptr;
   BoundsGuard guard(chrTag);
   if (!chrTag || !guard.Entered()) {
     r.SetOnePixel();

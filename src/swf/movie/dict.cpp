@@ -117,7 +117,8 @@ void Dict::SyncChrIndex() {
   for (; chrIndexed_ < ChrList->Count; ++chrIndexed_) {
     Tag* t = ChrTag(chrIndexed_ + 1);
     if (!t) continue;
-    byId_.try_emplace(t->ChrID, t);
+    if (t->ChrID >= byId_.size()) byId_.resize(static_cast<size_t>(t->ChrID) + 1);
+    if (!byId_[t->ChrID]) byId_[t->ChrID] = t;
     if (t->Chr) byChr_.try_emplace(t->Chr, t);
     position_.try_emplace(t, chrIndexed_ + 1);
     if (t->Code == TagCode::DefineSprite) {
@@ -254,6 +255,18 @@ Tag* Dict::FindChrTag(const Tag* chr) {
   });
 }
 
+Tag* Dict::FindChrTag(const Tag* chr, uint16_t id) {
+  if (!chr) return nullptr;
+  SyncChrIndex();
+  // A listed tag defines itself: the tag at the ID's slot is the one asked
+  // for when it is that character still carrying that ID.
+  if (id < byId_.size()) {
+    Tag* t = byId_[id];
+    if (t == chr && t->Chr == chr && t->ChrID == id) return t;
+  }
+  return FindChrTag(chr);
+}
+
 uint16_t Dict::GetChrID(const Tag* chr) {
   Tag* t = FindChrTag(chr);
   return t ? t->ChrID : kNoChrID;
@@ -262,10 +275,13 @@ uint16_t Dict::GetChrID(const Tag* chr) {
 Tag* Dict::GetChr(uint16_t id) {
   if (id == kNoChrID) return nullptr;
   SyncChrIndex();
-  Tag* t = LookUp(byId_, id, [id](const Tag& found) { return found.ChrID == id; }, [this] {
+  Tag* t = id < byId_.size() ? byId_[id] : nullptr;
+  if (t && t->ChrID != id) {
+    // Changed since it was indexed: indexed anew and asked again.
     ResetChrIndex();
     SyncChrIndex();
-  });
+    t = id < byId_.size() ? byId_[id] : nullptr;
+  }
   return t ? t->Chr : nullptr;
 }
 

@@ -64,6 +64,10 @@ class Dict : public BaseObj {
   Tag* AddSpeTag(ObjPtr<Tag> tag);
 
   Tag* FindChrTag(const Tag* chr);
+  // The same, first asking the tag that `id` names: a placement or a layer
+  // knows the ID its character was found by, and the ID's slot is read
+  // without hashing the pointer. Any ID gives the same answer.
+  Tag* FindChrTag(const Tag* chr, uint16_t id);
   uint16_t GetChrID(const Tag* chr);
   Tag* GetChr(uint16_t id);
   Tag* FindSpeTag(TagCode code);
@@ -178,7 +182,7 @@ class Dict : public BaseObj {
  private:
   // Over ChrList items 1..chrIndexed_: first tag per ChrID, first tag per Chr,
   // each tag's position.
-  std::unordered_map<uint16_t, Tag*> byId_;
+  std::vector<Tag*> byId_;  // by ID, as far as the highest ID indexed
   std::unordered_map<const Tag*, Tag*> byChr_;
   std::unordered_map<const Tag*, int32_t> position_;
   int32_t chrIndexed_ = 0;

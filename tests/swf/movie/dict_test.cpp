@@ -45,10 +45,15 @@ TEST_F(DictTest, CharacterIsWrittenOnceBeforeItsFirstUseAndUnusedOnesAreLeftOut)
   EXPECT_TRUE(ErrorLog.empty());
 }
 
-TEST_F(DictTest, LookupsFollowChangesOfTheLists) {
+// Shapes 3, 4 and 3 again, one frame.
+Bytes ShapesThreeFourThree() {
   MovieBytes m(1);
   m.Tag(TagCode::DefineShape, Shape(3)).Tag(TagCode::DefineShape, Shape(4)).Tag(TagCode::DefineShape, Shape(3)).Show().End();
-  auto flash = LoadBytes(m.Get());
+  return m.Get();
+}
+
+TEST_F(DictTest, LookupsFollowChangesOfTheLists) {
+  auto flash = LoadBytes(ShapesThreeFourThree());
   Dict& dict = *flash->DictObj;
   Tag* firstThree = dict.ChrTag(1);
   Tag* secondThree = dict.ChrTag(3);
@@ -61,6 +66,53 @@ TEST_F(DictTest, LookupsFollowChangesOfTheLists) {
   EXPECT_EQ(dict.GetChr(kNoChrID), nullptr);
   EXPECT_EQ(dict.GetChrID(nullptr), kNoChrID);
   EXPECT_EQ(dict.FindChrTag(nullptr), nullptr);
+}
+
+// A character asked for with the ID it was found by is the one asked for
+// without it, whatever the ID: another character's, a shared one, none, one
+// changed since, or a tag that left the list.
+TEST_F(DictTest, CharacterFoundWithAnIDIsTheOneFoundWithout) {
+  auto flash = LoadBytes(ShapesThreeFourThree());
+  Dict& dict = *flash->DictObj;
+  Tag* firstThree = dict.ChrTag(1);
+  Tag* four = dict.ChrTag(2);
+  Tag* secondThree = dict.ChrTag(3);
+  auto outside = LoadBytes(ShapesThreeFourThree());
+  Tag* elsewhere = outside->DictObj->ChrTag(2);
+  struct Case {
+    const char* what;
+    Tag* chr;
+    uint16_t id;
+    Tag* found;
+  } cases[] = {
+      {"its own ID", four, 4, four},
+      {"the first of a shared ID", firstThree, 3, firstThree},
+      {"the second of a shared ID", secondThree, 3, secondThree},
+      {"another character's ID", four, 3, four},
+      {"an ID nothing carries", four, 9, four},
+      {"past every ID", four, 60000, four},
+      {"no ID", four, kNoChrID, four},
+      {"another movie's character", elsewhere, 4, nullptr},
+      {"nothing", nullptr, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(dict.FindChrTag(c.chr), c.found);
+    EXPECT_EQ(dict.FindChrTag(c.chr, c.id), c.found);
+  }
+
+  // A character given a new ID after it was indexed is found by either.
+  four->ChrID = 7;
+  EXPECT_EQ(dict.FindChrTag(four, 4), four);
+  EXPECT_EQ(dict.FindChrTag(four, 7), four);
+  // Asked for by the old ID, the index is made anew and knows the new one.
+  EXPECT_EQ(dict.GetChr(4), nullptr);
+  EXPECT_EQ(dict.GetChr(7), four);
+  // One taken out of the list is no longer found by its ID.
+  ObjPtr<Tag> taken(static_cast<Tag*>(dict.ChrList->TakeObj(1)));
+  EXPECT_EQ(dict.FindChrTag(taken.get(), 3), nullptr);
+  EXPECT_EQ(dict.FindChrTag(secondThree, 3), secondThree);
+  EXPECT_EQ(dict.GetChr(3), secondThree);
 }
 
 TEST_F(DictTest, AddChrTagRefusesWhatIsNoCharacter) {
