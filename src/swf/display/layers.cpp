@@ -23,14 +23,15 @@ int64_t RoundEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-Tag* DefiningTag(Dict* dict, Tag* chr) {
+// `id` is the ID the character was found by (any ID gives the same answer).
+Tag* DefiningTag(Dict* dict, Tag* chr, uint16_t id) {
   if (!chr) return nullptr;
-  return dict ? dict->FindChrTag(chr) : chr;
+  return dict ? dict->FindChrTag(chr, id) : chr;
 }
 
 // The code of the character's defining tag; End for none.
-TagCode CodeOf(Dict* dict, Tag* chr) {
-  Tag* t = DefiningTag(dict, chr);
+TagCode CodeOf(Dict* dict, Tag* chr, uint16_t id) {
+  Tag* t = DefiningTag(dict, chr, id);
   return t ? t->Code : TagCode::End;
 }
 
@@ -93,11 +94,11 @@ Layer* Layer::Clone(BaseObj* parent) const {
 
 Tag* Layer::GetChrTag(Dict* dict) const {
   if (!Has(kPlaceHasCharacter) || !dict) return nullptr;
-  return dict->FindChrTag(Chr);
+  return dict->FindChrTag(Chr, ChrID);
 }
 
 void Layer::GetBounds(SwfRect& rect, Dict* dict) const {
-  Tag* t = dict ? dict->FindChrTag(Chr) : nullptr;
+  Tag* t = dict ? dict->FindChrTag(Chr, ChrID) : nullptr;
   BoundsGuard guard(t);
   if (!t || !guard.Entered()) {
     rect.SetOnePixel();
@@ -109,10 +110,10 @@ void Layer::GetBounds(SwfRect& rect, Dict* dict) const {
 
 RatioUse Layer::GetRatioKind(Dict* dict) const {
   if (!Has(kPlaceHasRatio)) return kRatioNone;
-  return ChrFactsOf(CodeOf(dict, Chr)).Ratio;
+  return ChrFactsOf(CodeOf(dict, Chr, ChrID)).Ratio;
 }
 
-uint16_t Layer::GetChrKind(Dict* dict) const { return ChrFactsOf(CodeOf(dict, Chr)).Cell; }
+uint16_t Layer::GetChrKind(Dict* dict) const { return ChrFactsOf(CodeOf(dict, Chr, ChrID)).Cell; }
 
 void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict) {
   if (Has(kPlaceHasCharacter) && dict && Chr) dict->ExportVirtualTagTo(Chr, s);
@@ -133,7 +134,7 @@ void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict) {
   WriteRecordHeader(s, TagCode::PlaceObject2, static_cast<uint32_t>(body->Size));
   s.WriteBytes(body->Data, body->Size);
   // A video stream's frames up to the one the layer shows follow it.
-  if (auto* video = dynamic_cast<DefineVideoStreamTag*>(DefiningTag(dict, Chr))) {
+  if (auto* video = dynamic_cast<DefineVideoStreamTag*>(DefiningTag(dict, Chr, ChrID))) {
     video->SetCurrentFrame(Has(kPlaceHasRatio) ? Ratio + 1 : 1);
     video->ExportFramesTo(s);
   }
@@ -224,6 +225,13 @@ void LayerList::Init() {
 }
 
 void LayerList::Clear() {
+  spare_.reserve(spare_.size() + static_cast<size_t>(Count));
+  while (Count > 0) {
+    BaseObj* obj = ObjList::TakeObj(Count);
+    if (!obj) continue;
+    obj->Parent = this;
+    spare_.push_back(static_cast<Layer*>(obj));
+  }
   ObjList::Clear();
   byDepth_.clear();
   indexValid_ = true;
@@ -244,11 +252,27 @@ bool LayerList::IsCleared() const {
 }
 
 void LayerList::Done() {
+  FreeSpare();
   FreeObj(DoActions, this);
   FreeObj(Labels, this);
   FreeObj(Anchors, this);
   FreeObj(SoundIDs, this);
   ObjList::Done();
+}
+
+void LayerList::FreeSpare() {
+  for (Layer* layer : spare_) FreeObj(layer, this);
+  spare_.clear();
+  spare_.shrink_to_fit();
+}
+
+ObjPtr<Layer> LayerList::NewLayer() {
+  if (spare_.empty()) return MakeObj<Layer>(this);
+  ObjPtr<Layer> layer(spare_.back());
+  spare_.pop_back();
+  layer->Clear();
+  layer->CXFormObj->HasAlpha = true;  // as made; a placement may have taken another
+  return layer;
 }
 
 void LayerList::ClearFrameLists() {
@@ -348,12 +372,12 @@ void LayerList::ListFlagStep() {
   Changed = true;
 }
 
-bool LayerList::IsActionButton(Dict* dict, Tag* chr) {
-  return CharacterScriptFlags(DefiningTag(dict, chr), kScriptsButton) != 0;
+bool LayerList::IsActionButton(Dict* dict, Tag* chr, uint16_t id) {
+  return CharacterScriptFlags(DefiningTag(dict, chr, id), kScriptsButton) != 0;
 }
 
 void LayerList::ApplyPlace(PlaceObjectTag& tag, Dict* dict) {
-  auto layer = MakeObj<Layer>(this);
+  auto layer = NewLayer();
   layer->Depth = tag.Depth;
   layer->PlaceFlags = kPlaceHasCharacter | kPlaceHasMatrix;
   layer->ChrID = tag.PlacedID;
@@ -365,7 +389,7 @@ void LayerList::ApplyPlace(PlaceObjectTag& tag, Dict* dict) {
     layer->CXFormObj->Assign(*tag.CXFormObj, false);
     layer->Marks |= kMarkCXForm;
   }
-  if (IsActionButton(dict, layer->Chr)) layer->Marks |= kMarkActionButton;
+  if (IsActionButton(dict, layer->Chr, layer->ChrID)) layer->Marks |= kMarkActionButton;
   layer->PlacingTag = &tag;
   Layer* placed = layer.release();
   Append(placed);
@@ -409,7 +433,7 @@ void LayerList::Place2(Layer& layer, PlaceObject2Tag& tag, Dict* dict) {
   layer.ChrID = tag.PlacedID;
   layer.Chr = tag.PlacedChr;
   layer.Marks = kMarkPlaced;
-  if (IsActionButton(dict, layer.Chr)) layer.Marks |= kMarkActionButton;
+  if (IsActionButton(dict, layer.Chr, layer.ChrID)) layer.Marks |= kMarkActionButton;
   Fill2(layer, tag, dict, false);
   layer.PlacingTag = &tag;
   Touch(&layer);
@@ -418,7 +442,7 @@ void LayerList::Place2(Layer& layer, PlaceObject2Tag& tag, Dict* dict) {
 void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
   switch (tag.Flags & (kPlaceMove | kPlaceHasCharacter)) {
     case kPlaceHasCharacter: {
-      auto layer = MakeObj<Layer>(this);
+      auto layer = NewLayer();
       layer->Depth = tag.Depth;
       Layer* placed = layer.release();
       Append(placed);

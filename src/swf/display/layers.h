@@ -99,8 +99,11 @@ class LayerList : public ObjList {
   WordList* SoundIDs = nullptr;  // sounds started in the current frame
 
   void Init() override;
+  // Keeps the layers it takes out for the placements that follow (FreeSpare).
   void Clear() override;
   void Done() override;
+  // Frees the layers the clears kept: the list is not filled again soon.
+  void FreeSpare();
 
   Layer* LayerAt(int32_t n) const { return Get<Layer>(n); }
   void ApplyTag(Tag* tag, Dict* dict);
@@ -114,7 +117,8 @@ class LayerList : public ObjList {
   int32_t IndexOfDepthChr(uint16_t depth, const Tag* chr);
   // The layers at `depth`, in list order.
   const std::vector<Layer*>& LayersAtDepth(uint16_t depth);
-  static bool IsActionButton(Dict* dict, Tag* chr);
+  // `id`: the ID the character was found by (any ID gives the same answer).
+  static bool IsActionButton(Dict* dict, Tag* chr, uint16_t id);
   void GetBounds(SwfRect& rect, Dict* dict) const;
   void ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict);
   std::string GetLabelText() const;
@@ -137,7 +141,13 @@ class LayerList : public ObjList {
   // reset.
   std::vector<Layer*> touched_;
   bool touchedExact_ = true;
+  // The layers the last clear took out, owned here: a replay of a long
+  // timeline clears the list and fills it again, and the next placements
+  // take these instead of making new ones.
+  std::vector<Layer*> spare_;
 
+  // A layer as a new one is, spare or made.
+  ObjPtr<Layer> NewLayer();
   void SyncIndex();
   void Invalidate();
   Layer* FirstAtDepth(uint16_t depth);

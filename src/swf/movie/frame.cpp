@@ -437,7 +437,10 @@ void Movie::Init() {
 
 void Movie::Clear() {
   // The display list refers to tags of the frames: it goes first.
-  if (Layers) Layers->Clear();
+  if (Layers) {
+    Layers->Clear();
+    Layers->FreeSpare();
+  }
   ObjList::Clear();
   ShownFrame = 0;
   if (Bounds) Bounds->Clear();
@@ -612,7 +615,7 @@ void Movie::UpdateVideoLayers(Dict* dict) {
   for (int32_t i = 1; i <= Layers->Count; ++i) {
     Layer* layer = Layers->LayerAt(i);
     if (layer->GetRatioKind(dict) != kRatioVideoFrame) continue;
-    Tag* t = dict ? dict->FindChrTag(layer->Chr) : layer->Chr;
+    Tag* t = dict ? dict->FindChrTag(layer->Chr, layer->ChrID) : layer->Chr;
     if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) stream->SetCurrentFrame(layer->Ratio + 1);
   }
 }

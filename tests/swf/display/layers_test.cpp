@@ -45,6 +45,46 @@ TEST_F(Layers, MoveChangesTheMatrixAndMarksOnlyIt) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+// A list cleared keeps its layers for the placements that follow (a replay
+// clears and fills it again): a layer placed after a clear is in every field
+// the one a new list makes, whatever the layer it reuses held.
+TEST_F(Layers, LayerPlacedAfterAClearIsANewOne) {
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1));
+  // Character, matrix, ratio, name and clip depth; then the character alone.
+  m.Tag(TagCode::PlaceObject2, Po2(0x76, 1).Id(1).M(20, 40).W(5).S("a").W(9));
+  m.Tag(TagCode::PlaceObject2, Po2(0x02, 2).Id(1)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Dict* dict = flash->DictObj;
+  const Frame& frame = *flash->MovieObj->FrameAt(1);
+  Tag* rich = frame.TagAt(1);
+  Tag* plain = frame.TagAt(2);
+  auto everything = [](const Layer& l) {
+    return l.DescribeValues() + " | " + l.Matrix->Describe() + " | " + l.CXFormObj->Describe() + " alpha " +
+           std::to_string(l.CXFormObj->HasAlpha) + " | " + l.Name + " " + std::to_string(l.Ratio) + " " +
+           std::to_string(l.ClipDepth) + " " + std::to_string(l.Marks) + " " + std::to_string(l.Touched) + " " +
+           std::to_string(l.ClipDepthSet) + " " + std::to_string(l.ClipActions != nullptr) + " " +
+           std::to_string(reinterpret_cast<uintptr_t>(l.PlacingTag)) + " " + std::to_string(reinterpret_cast<uintptr_t>(l.Chr));
+  };
+  auto fresh = MakeObj<LayerList>(nullptr);
+  fresh->ApplyTag(plain, dict);
+  auto reused = MakeObj<LayerList>(nullptr);
+  reused->ApplyTag(rich, dict);
+  reused->LayerAt(1)->CXFormObj->HasAlpha = false;
+  reused->Clear();
+  reused->ApplyTag(plain, dict);
+  ASSERT_EQ(reused->Count, 1);
+  EXPECT_EQ(everything(*reused->LayerAt(1)), everything(*fresh->LayerAt(1)));
+  EXPECT_EQ(reused->LayersAtDepth(2).size(), 1u);
+  EXPECT_TRUE(reused->LayersAtDepth(1).empty());
+  // Kept or freed, none is left over once the lists go.
+  reused->Clear();
+  reused->FreeSpare();
+  reused->ApplyTag(rich, dict);
+  EXPECT_EQ(reused->LayerAt(1)->Name, "a");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(Layers, TwoPlacementsAtOneDepthAreBothKept) {
   MovieBytes m(2);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
