@@ -262,6 +262,50 @@ TEST_F(ProgramStructure, ASwitchEvaluatesItsSubjectOnce) {
         });
 }
 
+// switch (x) { default: trace("def"); [break;] case 1: trace("one"); break;
+// case 2: trace("two"); } trace("end"); with the subject in register 0 or
+// kept on the stack by PushDuplicate and dropped where each part starts.
+void DefaultFirst(ScriptAsm& a, bool kept, bool defaultBreaks) {
+  if (kept) {
+    a.Var("x");
+    a.Op(kActPushDuplicate).Int(1).Op(kActStrictEquals).If("C1");
+    a.Op(kActPushDuplicate).Int(2).Op(kActStrictEquals).If("C2");
+    a.Op(kActPop);
+  } else {
+    a.Var("x").StoreRegister(0).Int(1).Op(kActStrictEquals).If("C1");
+    CaseTest(a, 2, "C2");
+  }
+  a.Jump("D").Label("D");
+  Tr(a, "def");
+  if (defaultBreaks) a.Jump("E");
+  a.Label("C1");
+  if (kept) a.Op(kActPop);
+  Tr(a, "one");
+  a.Jump("E").Label("C2");
+  if (kept) a.Op(kActPop);
+  Tr(a, "two");
+  a.Label("E");
+  Tr(a, "end");
+}
+
+// A default that stands first in the source comes right after the tests: the
+// Jump past the tests leads to the next action. It runs when no case matches,
+// then breaks or runs on into the first case.
+TEST_F(ProgramStructure, ADefaultFirstRunsWhenNoCaseMatches) {
+  const Text breaks = {"    switch (x) {", "        default : ", "            trace (\"def\");", "            break;",
+                       "        case 1 : ", "            trace (\"one\");", "            break;", "        case 2 : ",
+                       "            trace (\"two\");", "    }", "    trace (\"end\");"};
+  Check(*this,
+        {
+            {"WithItsBreak", [](ScriptAsm& a) { DefaultFirst(a, false, true); }, breaks},
+            {"KeptSubject", [](ScriptAsm& a) { DefaultFirst(a, true, true); }, breaks},
+            {"RunningOnIntoTheFirstCase", [](ScriptAsm& a) { DefaultFirst(a, false, false); },
+             {"    switch (x) {", "        default : ", "            trace (\"def\");", "        case 1 : ",
+              "            trace (\"one\");", "            break;", "        case 2 : ", "            trace (\"two\");",
+              "    }", "    trace (\"end\");"}},
+        });
+}
+
 // Case tests that are no strict comparison of one subject are the cases of a
 // switch on true: each runs as the bytes test it.
 TEST_F(ProgramStructure, LooseCaseTestsAreASwitchOnTrue) {

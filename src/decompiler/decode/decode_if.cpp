@@ -194,6 +194,10 @@ struct Decoder::IfParse {
   // A switch's case tests lead to bodies before this index; a default that
   // stands between cases (at jb) makes it the switch's end.
   int32_t caseLimit = 0;
+  // The Jump that ends a switch's tests (the one before the target unless
+  // the default stands first), and where a default standing first starts.
+  int32_t testsJump = 0;
+  int32_t defaultFirst = 0;
   ExpPtr ts, ts1, ts2;
   ObjPtr<PtrList> tempTargets;
 };
@@ -460,7 +464,63 @@ void Decoder::TestLoopOrBranch(const Cursor& cur, IfParse& p) {
     }
   }
   if (node->Kind == kExpNoKind && t != 0) node->Kind = kExpIf;
+  p.testsJump = t - 1;
+  if ((node->Kind == kExpIf || node->Kind == kExpIfElse) && TestDefaultFirst(cur, p)) return;
   if (node->Kind == kExpIfElse) TestSwitch(cur, p);
+}
+
+bool Decoder::TestDefaultFirst(const Cursor&, IfParse& p) {
+  const int32_t i = p.i;
+  const int32_t t = p.t;
+  auto compares = [&](int32_t k) {
+    return Is(k, kActStrictEquals) || Is(k, kActEquals2) || Is(k, kActEquals);
+  };
+  if (!compares(i - 1)) return false;
+  // Nothing but further tests stands before the Jump: what stood there
+  // would belong to no part.
+  int32_t q = 0;
+  std::vector<int32_t> bodies{t};
+  for (int32_t k = i + 1; k <= t - 1 && q == 0; ++k) {
+    switch (codes_[static_cast<size_t>(k)]) {
+      case kActJump: q = k; break;
+      case kActIf: {
+        const int32_t d = targets_[static_cast<size_t>(k)];
+        if (!compares(k - 1) || d < t || d > p.last) return false;
+        bodies.push_back(d);
+        break;
+      }
+      case kActPush:
+      case kActPushDuplicate:
+      case kActGetVariable:
+      case kActGetMember:
+      case kActStrictEquals:
+      case kActEquals2:
+      case kActEquals: break;
+      case kActPop:
+        if (Is(k + 1, kActJump)) break;
+        return false;
+      default: return false;
+    }
+  }
+  if (q == 0 || bodies.size() < 2 || targets_[static_cast<size_t>(q)] != q + 1 || q + 1 >= t) return false;
+  const int32_t from = *std::max_element(bodies.begin(), bodies.end());
+  if (from > p.last) return false;
+  // The breaks lead past the last part's start: the nearest such target is
+  // the end. Where a loop's continue or break leads there too, a break of
+  // the switch goes to the same action.
+  int32_t end = 0;
+  for (int32_t k = q + 1; k <= from - 1; ++k) {
+    if (!Is(k, kActJump)) continue;
+    const int32_t d = targets_[static_cast<size_t>(k)];
+    if (d > from && d <= p.last + 1 && (end == 0 || d < end)) end = d;
+  }
+  if (end == 0) return false;
+  p.node->Kind = kExpSwitch;
+  p.testsJump = q;
+  p.defaultFirst = q + 1;
+  p.breakIndex = end;
+  p.caseLimit = end;
+  return true;
 }
 
 // An if/else whose part before the Jump holds Ifs into the part the Jump
@@ -778,13 +838,15 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
     // case, whose test is the switch's own, -1 for the default) and where
     // its statements start.
     std::vector<Long2> parts{Long2{0, t}};
-    for (int32_t k = i + 1; k <= t - 2; ++k) {
+    for (int32_t k = i + 1; k <= p.testsJump - 1; ++k) {
       if (!Is(k, kActIf)) continue;
       const int32_t d = TargetIndex(ActAt(k));
       if (d >= t && d <= p.caseLimit - 1) parts.push_back(Long2{k, d});
     }
     for (size_t j = 1; j < parts.size(); ++j) ActAt(parts[j].First)->Mark = kExpCase;
-    if (p.breakIndex != -1) {
+    if (p.defaultFirst != 0) {
+      parts.insert(parts.begin(), Long2{-1, p.defaultFirst});
+    } else if (p.breakIndex != -1) {
       auto at = parts.begin() + 1;
       while (at != parts.end() && at->Second < jb) ++at;
       parts.insert(at, Long2{-1, jb});
@@ -795,7 +857,8 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
     bool kept = p.cond->Code() == kActStrictEquals && p.cond->SubCount() == 2 && p.stack.Depth() > 0 &&
                 Exp::Equals(p.stack.Top(), p.cond->Sub(2));
     // A default may instead be reached by a Pop before the Jump to it.
-    const bool defaultDropped = p.breakIndex != -1 && Is(t - 2, kActPop) && !Is(jb, kActPop);
+    const int32_t defaultAt = p.defaultFirst != 0 ? p.defaultFirst : jb;
+    const bool defaultDropped = p.breakIndex != -1 && Is(p.testsJump - 1, kActPop) && !Is(defaultAt, kActPop);
     auto dropsFirst = [&](const Long2& part) { return part.First >= 0 || !defaultDropped; };
     for (const Long2& part : parts) kept = kept && (dropsFirst(part) ? Is(part.Second, kActPop) : true);
     EmitStatement(cur, p.node.release());
@@ -806,8 +869,8 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
     // were at the switch, whatever a part stores into them.
     Registers testRegs(cur.C.Regs);
     bool testsStore = false;
-    for (int32_t k = i + 1; k <= t - 2 && !testsStore; ++k) testsStore = Is(k, kActStoreRegister);
-    for (int32_t k = i + 1; k <= t - 2 && !testsStore; ++k) {
+    for (int32_t k = i + 1; k <= p.testsJump - 1 && !testsStore; ++k) testsStore = Is(k, kActStoreRegister);
+    for (int32_t k = i + 1; k <= p.testsJump - 1 && !testsStore; ++k) {
       if (!Is(k, kActPush)) continue;
       const auto* push = static_cast<const PushAct*>(ActAt(k));
       for (int32_t v = 1; v <= push->ValueCount(); ++v)
@@ -818,8 +881,7 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
     }
     Containers tests = cur.C;
     if (!testsStore) tests.Regs = &testRegs;
-    auto part = [&](int32_t first, int32_t last, const Containers& c) {
-      Exp* block = NewBlock(n);
+    auto part = [&](int32_t first, int32_t last, const Containers& c, Exp* block) {
       DecodeSub(cur, first, last, block, c);
       if (nests.Count == 0) return block;
       Long4& r = nests.Items[nests.Count - 1];
@@ -834,6 +896,9 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
     // by dropping it.
     ExpPtr subject;
     if (kept) subject.reset(p.stack.Pop());
+    // A default standing first is printed first, but kept as the last part,
+    // where a default stands in the switch's node.
+    ExpPtr leadingDefault;
     int32_t from = i + 1;
     for (size_t j = 0; j < parts.size(); ++j) {
       const int32_t start = parts[j].Second;
@@ -841,15 +906,22 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
       if (parts[j].First > 0) {
         setContinue(start);
         if (kept) p.stack.Push(subject.release());
-        part(from, parts[j].First, tests);
+        part(from, parts[j].First, tests, NewBlock(n));
         if (kept) subject.reset(p.stack.Pop());
         from = parts[j].First + 1;
+      } else if (parts[j].First < 0 && j == 0) {
+        leadingDefault.reset(Exp::New());
       } else if (parts[j].First < 0 && j + 1 < parts.size()) {
         // A default that other cases follow: an empty test of its own kind.
         NewBlock(n)->Kind = kExpDefaultCase;
       }
       setContinue(start);
-      part(start + (kept && dropsFirst(parts[j]) ? 1 : 0), next - 1, cur.C);
+      Exp* block = j == 0 && leadingDefault ? leadingDefault.get() : NewBlock(n);
+      part(start + (kept && dropsFirst(parts[j]) ? 1 : 0), next - 1, cur.C, block);
+    }
+    if (leadingDefault) {
+      n->AddObj(leadingDefault.release());
+      n->Aux = kExpDefaultFirst;
     }
   }
   if (nests.Count > 0 && nests.Items[nests.Count - 1].Jumps)

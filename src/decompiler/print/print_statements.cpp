@@ -436,7 +436,14 @@ void AsPrinter::WriteSwitch(const Exp* node) {
   Add(") {", TextColor);
   LineEnd();
   SetLevel(level_ + 1);
-  const int32_t count = node->SubCount();
+  int32_t count = node->SubCount();
+  if (node->Aux == kExpDefaultFirst && count % 2 == 1) {
+    Add("default ", KeywordColor);
+    Add(": ", TextColor);
+    LineEnd();
+    WriteExp(node->Sub(count));
+    --count;
+  }
   for (int32_t n = 1; n <= count; ++n) {
     if (n % 2 == 0) {
       WriteExp(node->Sub(n));
