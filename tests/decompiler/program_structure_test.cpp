@@ -1,6 +1,7 @@
 // Switches and loops as compilers lay them out print as the program the bytes
 // run: where a switch ends, which Jumps leave it and which continue the loop
 // around it, loops tested at the bottom, and for..in over any name.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -262,30 +263,97 @@ TEST_F(ProgramStructure, ASwitchEvaluatesItsSubjectOnce) {
         });
 }
 
-// switch (x) { default: trace("def"); [break;] case 1: trace("one"); break;
-// case 2: trace("two"); } trace("end"); with the subject in register 0 or
-// kept on the stack by PushDuplicate and dropped where each part starts.
-void DefaultFirst(ScriptAsm& a, bool kept, bool defaultBreaks) {
-  if (kept) {
-    a.Var("x");
-    a.Op(kActPushDuplicate).Int(1).Op(kActStrictEquals).If("C1");
-    a.Op(kActPushDuplicate).Int(2).Op(kActStrictEquals).If("C2");
-    a.Op(kActPop);
-  } else {
-    a.Var("x").StoreRegister(0).Int(1).Op(kActStrictEquals).If("C1");
-    CaseTest(a, 2, "C2");
+// How a switch on x keeps its subject for the tests: in register 0, on the
+// stack (duplicated for each test and dropped where each part starts), or
+// not at all (each test reads x and compares with ==).
+enum class Subject { Register, Kept, Loose };
+
+// The case tests against `values`, each leading to C<value>.
+void CaseTests(ScriptAsm& a, Subject subject, std::initializer_list<int32_t> values) {
+  if (subject == Subject::Kept) a.Var("x");
+  for (int32_t value : values) {
+    const std::string label = "C" + std::to_string(value);
+    if (subject == Subject::Register && value == *values.begin())
+      a.Var("x").StoreRegister(0).Int(value).Op(kActStrictEquals).If(label);
+    else if (subject == Subject::Register)
+      CaseTest(a, value, label);
+    else if (subject == Subject::Kept)
+      a.Op(kActPushDuplicate).Int(value).Op(kActStrictEquals).If(label);
+    else
+      a.Var("x").Int(value).Op(kActEquals2).If(label);
   }
+  if (subject == Subject::Kept) a.Op(kActPop);
+}
+
+// A case's part up to its break: where it starts, the kept subject dropped.
+void CasePart(ScriptAsm& a, const std::string& label, Subject subject, const char* text) {
+  a.Label(label);
+  if (subject == Subject::Kept) a.Op(kActPop);
+  Tr(a, text);
+}
+
+// switch (x) { default: trace("def"); [break;] case 1: trace("one"); break;
+// case 2: trace("two"); } trace("end");
+void DefaultFirst(ScriptAsm& a, Subject subject, bool defaultBreaks) {
+  CaseTests(a, subject, {1, 2});
   a.Jump("D").Label("D");
   Tr(a, "def");
   if (defaultBreaks) a.Jump("E");
-  a.Label("C1");
-  if (kept) a.Op(kActPop);
-  Tr(a, "one");
-  a.Jump("E").Label("C2");
-  if (kept) a.Op(kActPop);
-  Tr(a, "two");
+  CasePart(a, "C1", subject, "one");
+  a.Jump("E");
+  CasePart(a, "C2", subject, "two");
   a.Label("E");
   Tr(a, "end");
+}
+
+// switch (x) { case 0: trace("zero"); break; case 1: trace("one"); break;
+// default: trace("def"); break; case 2: trace("two"); } trace("end");
+void DefaultAfterTwoCases(ScriptAsm& a, Subject subject) {
+  CaseTests(a, subject, {0, 1, 2});
+  a.Jump("D");
+  CasePart(a, "C0", subject, "zero");
+  a.Jump("E");
+  CasePart(a, "C1", subject, "one");
+  a.Jump("E").Label("D");
+  Tr(a, "def");
+  a.Jump("E");
+  CasePart(a, "C2", subject, "two");
+  a.Label("E");
+  Tr(a, "end");
+}
+
+// Cases after a default that other cases precede keep their tests.
+TEST_F(ProgramStructure, CasesAfterADefaultKeepTheirTests) {
+  Text strict = {"    switch (x) {", "        case 0 : ", "            trace (\"zero\");", "            break;",
+                 "        case 1 : ", "            trace (\"one\");", "            break;", "        default : ",
+                 "            trace (\"def\");", "            break;", "        case 2 : ", "            trace (\"two\");",
+                 "    }", "    trace (\"end\");"};
+  Check(*this,
+        {
+            {"Register", [](ScriptAsm& a) { DefaultAfterTwoCases(a, Subject::Register); }, strict},
+            {"KeptSubject", [](ScriptAsm& a) { DefaultAfterTwoCases(a, Subject::Kept); }, strict},
+            {"LooseTests", [](ScriptAsm& a) { DefaultAfterTwoCases(a, Subject::Loose); },
+             {"    switch (true) {", "        case x == 0 : ", "            trace (\"zero\");", "            break;",
+              "        case x == 1 : ", "            trace (\"one\");", "            break;", "        default : ",
+              "            trace (\"def\");", "            break;", "        case x == 2 : ",
+              "            trace (\"two\");", "    }", "    trace (\"end\");"}},
+            // Its breaks lead where the switch around it ends.
+            {"LastCaseOfAnotherSwitch",
+             [](ScriptAsm& a) {
+               a.Var("y").Int(1).Op(kActEquals2).If("O1");
+               a.Var("y").Int(2).Op(kActEquals2).If("O2");
+               a.Jump("E").Label("O1");
+               Tr(a, "y1");
+               a.Jump("E").Label("O2");
+               DefaultAfterTwoCases(a, Subject::Kept);
+             },
+             {"    switch (true) {", "        case y == 1 : ", "            trace (\"y1\");", "            break;",
+              "        case y == 2 : ", "            switch (x) {", "                case 0 : ",
+              "                    trace (\"zero\");", "                    break;", "                case 1 : ",
+              "                    trace (\"one\");", "                    break;", "                default : ",
+              "                    trace (\"def\");", "                    break;", "                case 2 : ",
+              "                    trace (\"two\");", "            }", "    }", "    trace (\"end\");"}},
+        });
 }
 
 // A default that stands first in the source comes right after the tests: the
@@ -297,9 +365,9 @@ TEST_F(ProgramStructure, ADefaultFirstRunsWhenNoCaseMatches) {
                        "            trace (\"two\");", "    }", "    trace (\"end\");"};
   Check(*this,
         {
-            {"WithItsBreak", [](ScriptAsm& a) { DefaultFirst(a, false, true); }, breaks},
-            {"KeptSubject", [](ScriptAsm& a) { DefaultFirst(a, true, true); }, breaks},
-            {"RunningOnIntoTheFirstCase", [](ScriptAsm& a) { DefaultFirst(a, false, false); },
+            {"WithItsBreak", [](ScriptAsm& a) { DefaultFirst(a, Subject::Register, true); }, breaks},
+            {"KeptSubject", [](ScriptAsm& a) { DefaultFirst(a, Subject::Kept, true); }, breaks},
+            {"RunningOnIntoTheFirstCase", [](ScriptAsm& a) { DefaultFirst(a, Subject::Register, false); },
              {"    switch (x) {", "        default : ", "            trace (\"def\");", "        case 1 : ",
               "            trace (\"one\");", "            break;", "        case 2 : ", "            trace (\"two\");",
               "    }", "    trace (\"end\");"}},

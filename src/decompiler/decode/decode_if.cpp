@@ -222,6 +222,9 @@ void AdoptTargets(PtrList* targets, ObjPtr<PtrList>& tempTargets) {
 
 Containers With(const Containers& c, ValueStack* s) { return Containers{s, c.Regs, c.Targets, c.Nests}; }
 
+// The comparisons a case test makes.
+bool Compares(uint16_t code) { return code == kActStrictEquals || code == kActEquals2 || code == kActEquals; }
+
 // Whether `d` is where a continue or a break of an enclosing construct leads.
 bool IsLoopTarget(const Long4List& nests, int32_t d) {
   for (int32_t k = 0; k < nests.Count; ++k)
@@ -469,13 +472,11 @@ void Decoder::TestLoopOrBranch(const Cursor& cur, IfParse& p) {
   if (node->Kind == kExpIfElse) TestSwitch(cur, p);
 }
 
-bool Decoder::TestDefaultFirst(const Cursor&, IfParse& p) {
+bool Decoder::TestDefaultFirst(const Cursor& cur, IfParse& p) {
   const int32_t i = p.i;
   const int32_t t = p.t;
-  auto compares = [&](int32_t k) {
-    return Is(k, kActStrictEquals) || Is(k, kActEquals2) || Is(k, kActEquals);
-  };
-  if (!compares(i - 1)) return false;
+  auto compares = [&](int32_t k) { return Compares(codes_[static_cast<size_t>(k)]); };
+  if (!Compares(p.cond->Code())) return false;
   // Nothing but further tests stands before the Jump: what stood there
   // would belong to no part.
   int32_t q = 0;
@@ -503,18 +504,11 @@ bool Decoder::TestDefaultFirst(const Cursor&, IfParse& p) {
     }
   }
   if (q == 0 || bodies.size() < 2 || targets_[static_cast<size_t>(q)] != q + 1 || q + 1 >= t) return false;
-  const int32_t from = *std::max_element(bodies.begin(), bodies.end());
-  if (from > p.last) return false;
-  // The breaks lead past the last part's start: the nearest such target is
-  // the end. Where a loop's continue or break leads there too, a break of
-  // the switch goes to the same action.
-  int32_t end = 0;
-  for (int32_t k = q + 1; k <= from - 1; ++k) {
-    if (!Is(k, kActJump)) continue;
-    const int32_t d = targets_[static_cast<size_t>(k)];
-    if (d > from && d <= p.last + 1 && (end == 0 || d < end)) end = d;
-  }
-  if (end == 0) return false;
+  std::sort(bodies.begin(), bodies.end());
+  if (bodies.back() > p.last) return false;
+  bodies.insert(bodies.begin(), q + 1);
+  const int32_t end = SwitchEnd(cur, p, bodies, bodies.back(), true);
+  if (end == -1) return false;
   p.node->Kind = kExpSwitch;
   p.testsJump = q;
   p.defaultFirst = q + 1;
@@ -533,36 +527,39 @@ void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
   std::vector<int32_t> starts;
   std::vector<int32_t> into{t};
   bool testsOnly = true;
+  auto compares = [&](int32_t k) { return Compares(codes_[static_cast<size_t>(k)]); };
   for (int32_t k = i + 1; k <= t - 2; ++k) {
     if (!Is(k, kActIf)) continue;
     const int32_t d = TargetIndex(ActAt(k));
     // An If to the first part itself is a case test sharing that part only
     // where it compares: otherwise it skips a break or continue in the part.
-    const bool compares = Is(k - 1, kActStrictEquals) || Is(k - 1, kActEquals2) || Is(k - 1, kActEquals);
-    if (d >= t && d <= jb - 1 && (d > t || compares)) into.push_back(d);
-    if (d > t && d <= p.last && Is(k - 1, kActStrictEquals) && (starts.empty() || d > starts.back()))
+    if (d >= t && d <= jb - 1 && (d > t || compares(k - 1))) into.push_back(d);
+    if (d > t && d <= p.last && compares(k - 1) && (starts.empty() || d > starts.back()))
       starts.push_back(d);
     else
       testsOnly = false;
   }
-  if (into.size() > 1) {
+  // Tests that lead past the default's part as well as before it: the
+  // default stands between cases, which the layout below reads.
+  const bool casesAfter = testsOnly && !starts.empty() && starts.back() > jb;
+  if (into.size() > 1 && !casesAfter) {
     p.node->Kind = kExpSwitch;
     p.caseLimit = jb;
     std::sort(into.begin(), into.end());
-    p.breakIndex = SwitchEnd(cur, p, into, jb);
+    p.breakIndex = SwitchEnd(cur, p, into, jb, false);
     return;
   }
   // The Flash layout of a switch whose default is not last: every If before
   // the Jump tests the subject for one case, and its bodies run on past the
   // default; or of a switch with one case and a default. Its breaks lead past
   // the default's part.
-  if (!testsOnly || p.cond->Code() != kActStrictEquals) return;
+  if (!testsOnly || !Compares(p.cond->Code())) return;
   std::vector<int32_t> bodies{t};
   bodies.insert(bodies.end(), starts.begin(), starts.end());
   const auto at = std::lower_bound(bodies.begin(), bodies.end(), jb);
   if (at != bodies.end() && *at == jb) return;
   bodies.insert(at, jb);
-  const int32_t end = SwitchEnd(cur, p, bodies, bodies.back());
+  const int32_t end = SwitchEnd(cur, p, bodies, bodies.back(), true);
   if (end == -1) return;
   p.node->Kind = kExpSwitch;
   p.breakIndex = end;
@@ -572,17 +569,22 @@ void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
 // Where the breaks of a switch lead, past `from` (the start of its last
 // part): the nearest target of a Jump of its parts, within the range; -1
 // when a Jump that ends a part leads to `from` itself, which is then the end.
-// Farther Jumps are the continues and breaks of a loop around it.
-int32_t Decoder::SwitchEnd(const Cursor& cur, const IfParse& p, const std::vector<int32_t>& bodies, int32_t from) {
+// Farther Jumps are the continues and breaks of a loop around it. With
+// `orShared`, a target that a construct around it shares is the end when
+// no other is: a break of the switch leads to the same action.
+int32_t Decoder::SwitchEnd(const Cursor& cur, const IfParse& p, const std::vector<int32_t>& bodies, int32_t from,
+                           bool orShared) {
   int32_t end = -1;
+  int32_t shared = -1;
   for (int32_t k = bodies.front(); k <= from - 1; ++k) {
     if (!Is(k, kActJump)) continue;
     const int32_t d = TargetIndex(ActAt(k));
     if (d == from && (k + 1 == from || std::binary_search(bodies.begin(), bodies.end(), k + 1))) return -1;
-    if (d <= from || d > p.last + 1 || IsLoopTarget(*cur.C.Nests, d)) continue;
-    if (end == -1 || d < end) end = d;
+    if (d <= from || d > p.last + 1) continue;
+    int32_t& nearest = IsLoopTarget(*cur.C.Nests, d) ? shared : end;
+    if (nearest == -1 || d < nearest) nearest = d;
   }
-  return end;
+  return end == -1 && orShared ? shared : end;
 }
 
 ValueStack* Decoder::IfBodyStack(ValueStack& stack, std::unique_ptr<ValueStack>& own) {

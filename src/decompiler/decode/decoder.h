@@ -275,7 +275,8 @@ class Decoder : public ExpFreeObserver {
   // A switch whose default stands first: the Jump past its tests leads to
   // the action right after it; false, with `p` unchanged, when not that.
   bool TestDefaultFirst(const Cursor& cur, IfParse& p);
-  int32_t SwitchEnd(const Cursor& cur, const IfParse& p, const std::vector<int32_t>& bodies, int32_t from);
+  int32_t SwitchEnd(const Cursor& cur, const IfParse& p, const std::vector<int32_t>& bodies, int32_t from,
+                    bool orShared);
   void BuildIf(Cursor& cur, IfParse& p);
   void BuildDoEnd(Cursor& cur, IfParse& p);
   void BuildIfThen(Cursor& cur, IfParse& p);
