@@ -50,6 +50,45 @@ void CaseTest(ScriptAsm& a, int32_t value, const std::string& label) {
   a.Register(0).Int(value).Op(kActStrictEquals).If(label);
 }
 
+// How a switch on x keeps its subject for the tests: in register 0, on the
+// stack (duplicated for each test and dropped where each part starts), or
+// not at all (each test reads x and compares with ==).
+enum class Subject { Register, Kept, Loose };
+
+// The case tests against `values`, each leading to C<value>.
+void CaseTests(ScriptAsm& a, Subject subject, std::initializer_list<int32_t> values) {
+  if (subject == Subject::Kept) a.Var("x");
+  for (int32_t value : values) {
+    const std::string label = "C" + std::to_string(value);
+    if (subject == Subject::Register && value == *values.begin())
+      a.Var("x").StoreRegister(0).Int(value).Op(kActStrictEquals).If(label);
+    else if (subject == Subject::Register)
+      CaseTest(a, value, label);
+    else if (subject == Subject::Kept)
+      a.Op(kActPushDuplicate).Int(value).Op(kActStrictEquals).If(label);
+    else
+      a.Var("x").Int(value).Op(kActEquals2).If(label);
+  }
+  if (subject == Subject::Kept) a.Op(kActPop);
+}
+
+// A case's part up to its break: where it starts, the kept subject dropped.
+void CasePart(ScriptAsm& a, const std::string& label, Subject subject, const char* text) {
+  a.Label(label);
+  if (subject == Subject::Kept) a.Op(kActPop);
+  Tr(a, text);
+}
+
+// switch (true) { case y == 1: trace("y1"); break; case y == 2: up to the
+// part of its last case, which runs on to its end, E.
+void OuterSwitchTests(ScriptAsm& a) {
+  a.Var("y").Int(1).Op(kActEquals2).If("O1");
+  a.Var("y").Int(2).Op(kActEquals2).If("O2");
+  a.Jump("E").Label("O1");
+  Tr(a, "y1");
+  a.Jump("E").Label("O2");
+}
+
 // for (i = 0; i < 4; i++) { switch (i) { case 0: trace("zero"); break;
 // case 1: continue; default: trace("def"); } trace("after" + i); } with or
 // without its default.
@@ -106,6 +145,26 @@ TEST_F(ProgramStructure, ASwitchEndsWhereItsBreaksLead) {
              {"    for (k in o) {", "        switch (k) {", "            case \"a\" : ", "                trace (\"zero\");",
               "                break;", "            case \"b\" : ", "                continue;", "            default : ",
               "                trace (\"def\");", "", "        }", "        trace (k);", "    }"}},
+            // Its breaks lead where the switch around it ends: its default
+            // stands last, before that end.
+            {"LastInTheLastCaseOfAnother",
+             [](ScriptAsm& a) {
+               OuterSwitchTests(a);
+               CaseTests(a, Subject::Register, {0, 1});
+               a.Jump("D");
+               CasePart(a, "C0", Subject::Register, "zero");
+               a.Jump("E");
+               CasePart(a, "C1", Subject::Register, "one");
+               a.Jump("E").Label("D");
+               Tr(a, "def");
+               a.Label("E");
+               Tr(a, "end");
+             },
+             {"    switch (true) {", "        case y == 1 : ", "            trace (\"y1\");", "            break;",
+              "        case y == 2 : ", "            switch (x) {", "                case 0 : ",
+              "                    trace (\"zero\");", "                    break;", "                case 1 : ",
+              "                    trace (\"one\");", "                    break;", "                default : ",
+              "                    trace (\"def\");", "", "            }", "    }", "    trace (\"end\");"}},
             // The tests run before any part: a part that stores into the
             // subject's register changes no test.
             {"APartReusesTheSubjectsRegister",
@@ -263,35 +322,6 @@ TEST_F(ProgramStructure, ASwitchEvaluatesItsSubjectOnce) {
         });
 }
 
-// How a switch on x keeps its subject for the tests: in register 0, on the
-// stack (duplicated for each test and dropped where each part starts), or
-// not at all (each test reads x and compares with ==).
-enum class Subject { Register, Kept, Loose };
-
-// The case tests against `values`, each leading to C<value>.
-void CaseTests(ScriptAsm& a, Subject subject, std::initializer_list<int32_t> values) {
-  if (subject == Subject::Kept) a.Var("x");
-  for (int32_t value : values) {
-    const std::string label = "C" + std::to_string(value);
-    if (subject == Subject::Register && value == *values.begin())
-      a.Var("x").StoreRegister(0).Int(value).Op(kActStrictEquals).If(label);
-    else if (subject == Subject::Register)
-      CaseTest(a, value, label);
-    else if (subject == Subject::Kept)
-      a.Op(kActPushDuplicate).Int(value).Op(kActStrictEquals).If(label);
-    else
-      a.Var("x").Int(value).Op(kActEquals2).If(label);
-  }
-  if (subject == Subject::Kept) a.Op(kActPop);
-}
-
-// A case's part up to its break: where it starts, the kept subject dropped.
-void CasePart(ScriptAsm& a, const std::string& label, Subject subject, const char* text) {
-  a.Label(label);
-  if (subject == Subject::Kept) a.Op(kActPop);
-  Tr(a, text);
-}
-
 // switch (x) { default: trace("def"); [break;] case 1: trace("one"); break;
 // case 2: trace("two"); } trace("end");
 void DefaultFirst(ScriptAsm& a, Subject subject, bool defaultBreaks) {
@@ -340,11 +370,7 @@ TEST_F(ProgramStructure, CasesAfterADefaultKeepTheirTests) {
             // Its breaks lead where the switch around it ends.
             {"LastCaseOfAnotherSwitch",
              [](ScriptAsm& a) {
-               a.Var("y").Int(1).Op(kActEquals2).If("O1");
-               a.Var("y").Int(2).Op(kActEquals2).If("O2");
-               a.Jump("E").Label("O1");
-               Tr(a, "y1");
-               a.Jump("E").Label("O2");
+               OuterSwitchTests(a);
                DefaultAfterTwoCases(a, Subject::Kept);
              },
              {"    switch (true) {", "        case y == 1 : ", "            trace (\"y1\");", "            break;",

@@ -547,6 +547,14 @@ void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
     p.caseLimit = jb;
     std::sort(into.begin(), into.end());
     p.breakIndex = SwitchEnd(cur, p, into, jb, false);
+    // Breaks that lead only where the construct around it breaks to: the
+    // switch ends there too, and the part from the Jump's target on is its
+    // default.
+    const Long4List& nests = *cur.C.Nests;
+    if (p.breakIndex == -1 && nests.Count > 0) {
+      const int32_t shared = SwitchEnd(cur, p, into, jb, true);
+      if (shared != -1 && shared == nests.Items[nests.Count - 1].BreakTarget) p.breakIndex = shared;
+    }
     return;
   }
   // The Flash layout of a switch whose default is not last: every If before
