@@ -393,6 +393,23 @@ TEST_F(ProgramStructure, ADefaultFirstRunsWhenNoCaseMatches) {
         {
             {"WithItsBreak", [](ScriptAsm& a) { DefaultFirst(a, Subject::Register, true); }, breaks},
             {"KeptSubject", [](ScriptAsm& a) { DefaultFirst(a, Subject::Kept, true); }, breaks},
+            // With one case the default's part cannot stand in an if/else:
+            // it breaks from within.
+            {"OneCase",
+             [](ScriptAsm& a) {
+               CaseTests(a, Subject::Kept, {1});
+               a.Jump("D").Label("D");
+               Tr(a, "def");
+               a.Var("c").Op(kActNot).If("K").Jump("E").Label("K");
+               Tr(a, "more");
+               a.Jump("E");
+               CasePart(a, "C1", Subject::Kept, "one");
+               a.Label("E");
+               Tr(a, "end");
+             },
+             {"    switch (x) {", "        default : ", "            trace (\"def\");", "            if (c) {",
+              "                break;", "            }", "            trace (\"more\");", "            break;",
+              "        case 1 : ", "            trace (\"one\");", "    }", "    trace (\"end\");"}},
             {"RunningOnIntoTheFirstCase", [](ScriptAsm& a) { DefaultFirst(a, Subject::Register, false); },
              {"    switch (x) {", "        default : ", "            trace (\"def\");", "        case 1 : ",
               "            trace (\"one\");", "            break;", "        case 2 : ", "            trace (\"two\");",

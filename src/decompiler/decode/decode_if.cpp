@@ -503,7 +503,7 @@ bool Decoder::TestDefaultFirst(const Cursor& cur, IfParse& p) {
       default: return false;
     }
   }
-  if (q == 0 || bodies.size() < 2 || targets_[static_cast<size_t>(q)] != q + 1 || q + 1 >= t) return false;
+  if (q == 0 || targets_[static_cast<size_t>(q)] != q + 1 || q + 1 >= t) return false;
   std::sort(bodies.begin(), bodies.end());
   if (bodies.back() > p.last) return false;
   bodies.insert(bodies.begin(), q + 1);
