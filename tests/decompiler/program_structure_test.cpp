@@ -79,6 +79,17 @@ void CasePart(ScriptAsm& a, const std::string& label, Subject subject, const cha
   Tr(a, text);
 }
 
+// switch (x) { case 0: trace("zero"); default: trace("def"); case 1:
+// trace("one"); } where no part breaks.
+void NoBreaks(ScriptAsm& a) {
+  CaseTests(a, Subject::Register, {0, 1});
+  a.Jump("D");
+  CasePart(a, "C0", Subject::Register, "zero");
+  a.Label("D");
+  Tr(a, "def");
+  CasePart(a, "C1", Subject::Register, "one");
+}
+
 // switch (true) { case y == 1: trace("y1"); break; case y == 2: up to the
 // part of its last case, which runs on to its end, E.
 void OuterSwitchTests(ScriptAsm& a) {
@@ -367,6 +378,21 @@ TEST_F(ProgramStructure, CasesAfterADefaultKeepTheirTests) {
               "        case x == 1 : ", "            trace (\"one\");", "            break;", "        default : ",
               "            trace (\"def\");", "            break;", "        case x == 2 : ",
               "            trace (\"two\");", "    }", "    trace (\"end\");"}},
+            // No part breaks: the last one runs to the end.
+            {"NoBreaks", [](ScriptAsm& a) { NoBreaks(a); },
+             {"    switch (x) {", "        case 0 : ", "            trace (\"zero\");", "        default : ",
+              "            trace (\"def\");", "        case 1 : ", "            trace (\"one\");", "    }"}},
+            // There the end of the loop around it.
+            {"NoBreaksInADoWhile",
+             [](ScriptAsm& a) {
+               a.Label("H").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               NoBreaks(a);
+               a.Var("i").Int(3).Op(kActLess2).If("H");
+               Tr(a, "end");
+             },
+             {"    do {", "        i++;", "        switch (x) {", "            case 0 : ", "                trace (\"zero\");",
+              "            default : ", "                trace (\"def\");", "            case 1 : ",
+              "                trace (\"one\");", "        }", "    } while  (i < 3);", "    trace (\"end\");"}},
             // Its breaks lead where the switch around it ends.
             {"LastCaseOfAnotherSwitch",
              [](ScriptAsm& a) {
@@ -410,6 +436,16 @@ TEST_F(ProgramStructure, ADefaultFirstRunsWhenNoCaseMatches) {
              {"    switch (x) {", "        default : ", "            trace (\"def\");", "            if (c) {",
               "                break;", "            }", "            trace (\"more\");", "            break;",
               "        case 1 : ", "            trace (\"one\");", "    }", "    trace (\"end\");"}},
+            {"NoBreaks",
+             [](ScriptAsm& a) {
+               CaseTests(a, Subject::Register, {1, 2});
+               a.Jump("D").Label("D");
+               Tr(a, "def");
+               CasePart(a, "C1", Subject::Register, "one");
+               CasePart(a, "C2", Subject::Register, "two");
+             },
+             {"    switch (x) {", "        default : ", "            trace (\"def\");", "        case 1 : ",
+              "            trace (\"one\");", "        case 2 : ", "            trace (\"two\");", "    }"}},
             {"RunningOnIntoTheFirstCase", [](ScriptAsm& a) { DefaultFirst(a, Subject::Register, false); },
              {"    switch (x) {", "        default : ", "            trace (\"def\");", "        case 1 : ",
               "            trace (\"one\");", "            break;", "        case 2 : ", "            trace (\"two\");",

@@ -507,7 +507,9 @@ bool Decoder::TestDefaultFirst(const Cursor& cur, IfParse& p) {
   std::sort(bodies.begin(), bodies.end());
   if (bodies.back() > p.last) return false;
   bodies.insert(bodies.begin(), q + 1);
-  const int32_t end = SwitchEnd(cur, p, bodies, bodies.back(), true);
+  // With one case and no break, the layout is that of an if/else as well.
+  const int32_t end =
+      SwitchEnd(cur, p, bodies, bodies.back(), bodies.size() > 2 ? EndRule::OrRangeEnd : EndRule::OrShared);
   if (end == -1) return false;
   p.node->Kind = kExpSwitch;
   p.testsJump = q;
@@ -546,13 +548,13 @@ void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
     p.node->Kind = kExpSwitch;
     p.caseLimit = jb;
     std::sort(into.begin(), into.end());
-    p.breakIndex = SwitchEnd(cur, p, into, jb, false);
+    p.breakIndex = SwitchEnd(cur, p, into, jb, EndRule::Own);
     // Breaks that lead only where the construct around it breaks to: the
     // switch ends there too, and the part from the Jump's target on is its
     // default.
     const Long4List& nests = *cur.C.Nests;
     if (p.breakIndex == -1 && nests.Count > 0) {
-      const int32_t shared = SwitchEnd(cur, p, into, jb, true);
+      const int32_t shared = SwitchEnd(cur, p, into, jb, EndRule::OrShared);
       if (shared != -1 && shared == nests.Items[nests.Count - 1].BreakTarget) p.breakIndex = shared;
     }
     return;
@@ -567,7 +569,8 @@ void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
   const auto at = std::lower_bound(bodies.begin(), bodies.end(), jb);
   if (at != bodies.end() && *at == jb) return;
   bodies.insert(at, jb);
-  const int32_t end = SwitchEnd(cur, p, bodies, bodies.back(), true);
+  const int32_t end =
+      SwitchEnd(cur, p, bodies, bodies.back(), starts.empty() ? EndRule::OrShared : EndRule::OrRangeEnd);
   if (end == -1) return;
   p.node->Kind = kExpSwitch;
   p.breakIndex = end;
@@ -577,11 +580,13 @@ void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
 // Where the breaks of a switch lead, past `from` (the start of its last
 // part): the nearest target of a Jump of its parts, within the range; -1
 // when a Jump that ends a part leads to `from` itself, which is then the end.
-// Farther Jumps are the continues and breaks of a loop around it. With
-// `orShared`, a target that a construct around it shares is the end when
-// no other is: a break of the switch leads to the same action.
+// Farther Jumps are the continues and breaks of a loop around it. A target
+// that a construct around it shares is the end when no other is (OrShared):
+// a break of the switch leads to the same action. Where no Jump leaves any
+// part, the last part runs to the end of the range or of the loop around it
+// (OrRangeEnd).
 int32_t Decoder::SwitchEnd(const Cursor& cur, const IfParse& p, const std::vector<int32_t>& bodies, int32_t from,
-                           bool orShared) {
+                           EndRule rule) {
   int32_t end = -1;
   int32_t shared = -1;
   for (int32_t k = bodies.front(); k <= from - 1; ++k) {
@@ -592,7 +597,14 @@ int32_t Decoder::SwitchEnd(const Cursor& cur, const IfParse& p, const std::vecto
     int32_t& nearest = IsLoopTarget(*cur.C.Nests, d) ? shared : end;
     if (nearest == -1 || d < nearest) nearest = d;
   }
-  return end == -1 && orShared ? shared : end;
+  if (end != -1 || rule == EndRule::Own) return end;
+  if (shared != -1 || rule == EndRule::OrShared) return shared;
+  // A do-while's body is decoded on in the range around it: its closing If
+  // bounds the part too.
+  int32_t rangeEnd = p.last + 1;
+  const Long4List& nests = *cur.C.Nests;
+  if (nests.Count > 0) rangeEnd = std::min(rangeEnd, nests.Items[nests.Count - 1].End);
+  return rangeEnd > from ? rangeEnd : -1;
 }
 
 ValueStack* Decoder::IfBodyStack(ValueStack& stack, std::unique_ptr<ValueStack>& own) {

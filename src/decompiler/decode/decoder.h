@@ -275,8 +275,11 @@ class Decoder : public ExpFreeObserver {
   // A switch whose default stands first: the Jump past its tests leads to
   // the action right after it; false, with `p` unchanged, when not that.
   bool TestDefaultFirst(const Cursor& cur, IfParse& p);
+  // Which ends a switch may take besides the nearest target no construct
+  // around it shares: also a shared one, or also the range's end.
+  enum class EndRule { Own, OrShared, OrRangeEnd };
   int32_t SwitchEnd(const Cursor& cur, const IfParse& p, const std::vector<int32_t>& bodies, int32_t from,
-                    bool orShared);
+                    EndRule rule);
   void BuildIf(Cursor& cur, IfParse& p);
   void BuildDoEnd(Cursor& cur, IfParse& p);
   void BuildIfThen(Cursor& cur, IfParse& p);
