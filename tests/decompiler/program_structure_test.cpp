@@ -254,6 +254,25 @@ TEST_F(ProgramStructure, ALoopEnteredAtItsTestIsAWhile) {
              },
              {"    while (i < 3) {", "        if (c) {", "        } else {", "            if (d) {", "                break;",
               "            }", "            i++;", "         }", "    }", "    trace (\"done\");"}},
+            // A Jump to the loop's test that ends an if is its continue, not
+            // the Jump past an else, where the if's part leads past it.
+            {"AContinueLastInAnIf",
+             [](ScriptAsm& a) {
+               a.Jump("T");
+               a.Label("B").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               a.Var("b").Op(kActNot).If("N");
+               a.Var("c").Op(kActNot).If("K");
+               Tr(a, "c");
+               a.Jump("N");
+               a.Label("K").Jump("T");
+               a.Label("N");
+               Tr(a, "after");
+               a.Label("T").Var("i").Int(3).Op(kActLess2).If("B");
+               Tr(a, "end");
+             },
+             {"    while (i < 3) {", "        i++;", "        if (b) {", "            if (c) {",
+              "                trace (\"c\");", "            } else {", "                continue;", "             }",
+              "        }", "        trace (\"after\");", "    }", "    trace (\"end\");"}},
             {"InItsMiddle",
              [](ScriptAsm& a) {
                a.Jump("M");

@@ -255,6 +255,12 @@ void Decoder::DecodeIf(Cursor& cur) {
       // A trial over a longer range may have found an else that lies past
       // this range's end: here the Jump before the target leaves it.
       if (memo == kExpIfElse && p.jb > p.last + 1) break;
+      // And one over a shorter range may have found none where this range
+      // holds the else: only the last test is made again.
+      if (memo == kExpIf && p.jb > p.t && p.jb <= p.last + 1 && Is(p.t - 1, kActJump)) {
+        firstTest = 5;
+        break;
+      }
       p.node->Kind = memo;
       firstTest = 6;
       break;
@@ -454,7 +460,15 @@ void Decoder::TestLoopOrBranch(const Cursor& cur, IfParse& p) {
     const bool closedLoop = loop && (loop->LoopKind == kExpDoHead || loop->LoopKind == kExpJumpLoop);
     const bool leaves = closedLoop && jb > loop->End;
     const bool continues = closedLoop && loop->LoopKind == kExpJumpLoop && jb == loop->ContinueTarget;
-    if (t <= jb && jb <= last + 1 && !leaves) {
+    // A Jump where a loop's continue or break leads that ends a part which
+    // leads past it to the target is that continue or break: an else part
+    // is reached from nowhere but the If.
+    auto partLeadsToTarget = [&] {
+      for (int32_t k = i + 1; k <= t - 2; ++k)
+        if (Is(k, kActJump) && targets_[static_cast<size_t>(k)] == t) return true;
+      return false;
+    };
+    if (t <= jb && jb <= last + 1 && !leaves && !(IsLoopTarget(nestList, jb) && partLeadsToTarget())) {
       node->Kind = kExpIfElse;
     } else if (jb < i && !continues) {
       if (MinActIndex(p.cond) == jb) {
