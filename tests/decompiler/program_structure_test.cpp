@@ -465,6 +465,32 @@ TEST_F(ProgramStructure, ADefaultFirstRunsWhenNoCaseMatches) {
              },
              {"    switch (x) {", "        default : ", "            trace (\"def\");", "        case 1 : ",
               "            trace (\"one\");", "        case 2 : ", "            trace (\"two\");", "    }"}},
+            // A continue before it leads past it: the loop's increment is no part.
+            {"NoBreaksLastInAFor",
+             [](ScriptAsm& a) {
+               a.Str("i").Int(0).Op(kActSetVariable);
+               a.Label("H").Var("i").Int(2).Op(kActLess2).Op(kActNot).If("L");
+               a.Var("b").Op(kActNot).If("K");
+               a.Var("c").Op(kActNot).If("M");
+               Tr(a, "c");
+               a.Jump("INC").Label("M");
+               Tr(a, "more");
+               a.Label("K");
+               CaseTests(a, Subject::Register, {1, 2});
+               a.Jump("D").Label("D");
+               Tr(a, "def");
+               CasePart(a, "C1", Subject::Register, "one");
+               CasePart(a, "C2", Subject::Register, "two");
+               a.Label("INC").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Jump("H");
+               a.Label("L");
+               Tr(a, "end");
+             },
+             {"    i = 0;", "    for ( ; i < 2 ; i++) {", "        if (b) {", "            if (c) {",
+              "                trace (\"c\");", "                continue;", "            }", "            trace (\"more\");",
+              "        }",
+              "        switch (x) {", "            default : ", "                trace (\"def\");", "            case 1 : ",
+              "                trace (\"one\");", "            case 2 : ", "                trace (\"two\");", "        }",
+              "    }", "    trace (\"end\");"}},
             {"RunningOnIntoTheFirstCase", [](ScriptAsm& a) { DefaultFirst(a, Subject::Register, false); },
              {"    switch (x) {", "        default : ", "            trace (\"def\");", "        case 1 : ",
               "            trace (\"one\");", "            break;", "        case 2 : ", "            trace (\"two\");",

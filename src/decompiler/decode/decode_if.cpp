@@ -618,6 +618,12 @@ int32_t Decoder::SwitchEnd(const Cursor& cur, const IfParse& p, const std::vecto
   int32_t rangeEnd = p.last + 1;
   const Long4List& nests = *cur.C.Nests;
   if (nests.Count > 0) rangeEnd = std::min(rangeEnd, nests.Items[nests.Count - 1].End);
+  // Nor does it take in what a branch before the switch leads to, such as a
+  // loop's increments that a continue reaches.
+  for (int32_t k = cur.First; k < p.i; ++k) {
+    const int32_t d = targets_[static_cast<size_t>(k)];
+    if (d > from && d < rangeEnd) rangeEnd = d;
+  }
   return rangeEnd > from ? rangeEnd : -1;
 }
 
