@@ -521,6 +521,21 @@ TEST_F(ProgramStructure, LooseCaseTestsAreASwitchOnTrue) {
              {"    switch (true) {", "        case x == \"a\" : ", "            trace (\"one\");", "            break;",
               "        case x == \"b\" : ", "            trace (\"two\");", "            break;", "        default : ",
               "            trace (\"def\");", "", "    }"}},
+            // One test whose part leaves the loop around it is an if/else.
+            {"OneTestLeavingALoop",
+             [](ScriptAsm& a) {
+               a.Label("H").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               a.Var("i").Int(3).Op(kActEquals2).If("T");
+               Tr(a, "other");
+               a.Jump("X").Label("T");
+               Tr(a, "three");
+               a.Jump("L").Label("X").Var("i").Int(2).Op(kActLess2).If("H");
+               a.Label("L");
+               Tr(a, "end");
+             },
+             {"    do {", "        i++;", "        if (i != 3) {", "            trace (\"other\");", "        } else {",
+              "            trace (\"three\");", "            break;", "         }", "    } while  (i < 2);",
+              "    trace (\"end\");"}},
         });
 }
 

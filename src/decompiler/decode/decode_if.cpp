@@ -521,9 +521,10 @@ bool Decoder::TestDefaultFirst(const Cursor& cur, IfParse& p) {
   std::sort(bodies.begin(), bodies.end());
   if (bodies.back() > p.last) return false;
   bodies.insert(bodies.begin(), q + 1);
-  // With one case and no break, the layout is that of an if/else as well.
+  // With one case the layout is that of an if/else as well, unless the
+  // default's part breaks to an end of its own.
   const int32_t end =
-      SwitchEnd(cur, p, bodies, bodies.back(), bodies.size() > 2 ? EndRule::OrRangeEnd : EndRule::OrShared);
+      SwitchEnd(cur, p, bodies, bodies.back(), bodies.size() > 2 ? EndRule::OrRangeEnd : EndRule::Own);
   if (end == -1) return false;
   p.node->Kind = kExpSwitch;
   p.testsJump = q;
@@ -583,8 +584,10 @@ void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
   const auto at = std::lower_bound(bodies.begin(), bodies.end(), jb);
   if (at != bodies.end() && *at == jb) return;
   bodies.insert(at, jb);
+  // With one case the layout is that of an if/else whose then part comes
+  // last: that is a switch only where its parts break to an end of their own.
   const int32_t end =
-      SwitchEnd(cur, p, bodies, bodies.back(), starts.empty() ? EndRule::OrShared : EndRule::OrRangeEnd);
+      SwitchEnd(cur, p, bodies, bodies.back(), starts.empty() ? EndRule::Own : EndRule::OrRangeEnd);
   if (end == -1) return;
   p.node->Kind = kExpSwitch;
   p.breakIndex = end;
