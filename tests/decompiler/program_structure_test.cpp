@@ -412,6 +412,21 @@ TEST_F(ProgramStructure, CasesAfterADefaultKeepTheirTests) {
              {"    do {", "        i++;", "        switch (x) {", "            case 0 : ", "                trace (\"zero\");",
               "            default : ", "                trace (\"def\");", "            case 1 : ",
               "                trace (\"one\");", "        }", "    } while  (i < 3);", "    trace (\"end\");"}},
+            {"NoBreaksLastInAForIn",
+             [](ScriptAsm& a) {
+               a.Var("o").Op(kActEnumerate2);
+               a.Label("H").StoreRegister(0).Push({{2}}).Op(kActEquals2).If("L");
+               a.Push({PStr("k"), {4, 0}}).Op(kActSetVariable);
+               NoBreaks(a);
+               a.Label("DH").Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+               a.Var("i").Int(3).Op(kActLess2).If("DH");
+               a.Jump("H").Label("L");
+               Tr(a, "end");
+             },
+             {"    for (k in o) {", "        switch (x) {", "            case 0 : ", "                trace (\"zero\");",
+              "            default : ", "                trace (\"def\");", "            case 1 : ",
+              "                trace (\"one\");", "                do {", "                    i++;",
+              "                } while  (i < 3);", "        }", "    }", "    trace (\"end\");"}},
             // Its breaks lead where the switch around it ends.
             {"LastCaseOfAnotherSwitch",
              [](ScriptAsm& a) {

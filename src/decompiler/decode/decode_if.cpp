@@ -620,7 +620,8 @@ int32_t Decoder::SwitchEnd(const Cursor& cur, const IfParse& p, const std::vecto
   // bounds the part too.
   int32_t rangeEnd = p.last + 1;
   const Long4List& nests = *cur.C.Nests;
-  if (nests.Count > 0) rangeEnd = std::min(rangeEnd, nests.Items[nests.Count - 1].End);
+  if (nests.Count > 0 && nests.Items[nests.Count - 1].LoopKind == kExpDoHead)
+    rangeEnd = std::min(rangeEnd, nests.Items[nests.Count - 1].End);
   // Nor does it take in what a branch before the switch leads to, such as a
   // loop's increments that a continue reaches.
   for (int32_t k = cur.First; k < p.i; ++k) {
