@@ -79,6 +79,18 @@ void CasePart(ScriptAsm& a, const std::string& label, Subject subject, const cha
   Tr(a, text);
 }
 
+// The tests against `values`, then case 0: trace("zero"); break; case 1:
+// trace("one"); break; default: trace("def"); with breaks to E.
+void TwoCasesThenDefault(ScriptAsm& a, Subject subject, std::initializer_list<int32_t> values) {
+  CaseTests(a, subject, values);
+  a.Jump("D");
+  CasePart(a, "C0", subject, "zero");
+  a.Jump("E");
+  CasePart(a, "C1", subject, "one");
+  a.Jump("E").Label("D");
+  Tr(a, "def");
+}
+
 // switch (x) { case 0: trace("zero"); default: trace("def"); case 1:
 // trace("one"); } where no part breaks.
 void NoBreaks(ScriptAsm& a) {
@@ -161,13 +173,7 @@ TEST_F(ProgramStructure, ASwitchEndsWhereItsBreaksLead) {
             {"LastInTheLastCaseOfAnother",
              [](ScriptAsm& a) {
                OuterSwitchTests(a);
-               CaseTests(a, Subject::Register, {0, 1});
-               a.Jump("D");
-               CasePart(a, "C0", Subject::Register, "zero");
-               a.Jump("E");
-               CasePart(a, "C1", Subject::Register, "one");
-               a.Jump("E").Label("D");
-               Tr(a, "def");
+               TwoCasesThenDefault(a, Subject::Register, {0, 1});
                a.Label("E");
                Tr(a, "end");
              },
@@ -369,13 +375,7 @@ void DefaultFirst(ScriptAsm& a, Subject subject, bool defaultBreaks) {
 // switch (x) { case 0: trace("zero"); break; case 1: trace("one"); break;
 // default: trace("def"); break; case 2: trace("two"); } trace("end");
 void DefaultAfterTwoCases(ScriptAsm& a, Subject subject) {
-  CaseTests(a, subject, {0, 1, 2});
-  a.Jump("D");
-  CasePart(a, "C0", subject, "zero");
-  a.Jump("E");
-  CasePart(a, "C1", subject, "one");
-  a.Jump("E").Label("D");
-  Tr(a, "def");
+  TwoCasesThenDefault(a, subject, {0, 1, 2});
   a.Jump("E");
   CasePart(a, "C2", subject, "two");
   a.Label("E");
@@ -427,6 +427,26 @@ TEST_F(ProgramStructure, CasesAfterADefaultKeepTheirTests) {
               "            default : ", "                trace (\"def\");", "            case 1 : ",
               "                trace (\"one\");", "                do {", "                    i++;",
               "                } while  (i < 3);", "        }", "    }", "    trace (\"end\");"}},
+            // A switch inside the default breaks to the next case's start.
+            {"ASwitchInTheDefault",
+             [](ScriptAsm& a) {
+               TwoCasesThenDefault(a, Subject::Register, {0, 1, 2});
+               a.Var("y").Int(1).Op(kActEquals2).If("Y1");
+               a.Var("y").Int(2).Op(kActEquals2).If("Y2");
+               a.Jump("C2").Label("Y1");
+               Tr(a, "y1");
+               a.Jump("C2").Label("Y2");
+               Tr(a, "y2");
+               a.Jump("C2");
+               CasePart(a, "C2", Subject::Register, "two");
+               a.Label("E");
+               Tr(a, "end");
+             },
+             {"    switch (x) {", "        case 0 : ", "            trace (\"zero\");", "            break;", "        case 1 : ",
+              "            trace (\"one\");", "            break;", "        default : ", "            trace (\"def\");",
+              "            switch (true) {", "                case y == 1 : ", "                    trace (\"y1\");",
+              "                    break;", "                case y == 2 : ", "                    trace (\"y2\");",
+              "                    break;", "            }", "        case 2 : ", "            trace (\"two\");", "    }", "    trace (\"end\");"}},
             // Its breaks lead where the switch around it ends.
             {"LastCaseOfAnotherSwitch",
              [](ScriptAsm& a) {

@@ -596,7 +596,9 @@ void Decoder::TestSwitch(const Cursor& cur, IfParse& p) {
 
 // Where the breaks of a switch lead, past `from` (the start of its last
 // part): the nearest target of a Jump of its parts, within the range; -1
-// when a Jump that ends a part leads to `from` itself, which is then the end.
+// when a Jump that ends a part leads to `from` itself where the Jump past
+// the tests leads, which is then the end (where `from` is a case's start,
+// such a Jump breaks a switch inside the part before).
 // Farther Jumps are the continues and breaks of a loop around it. A target
 // that a construct around it shares is the end when no other is (OrShared):
 // a break of the switch leads to the same action. Where no Jump leaves any
@@ -609,7 +611,8 @@ int32_t Decoder::SwitchEnd(const Cursor& cur, const IfParse& p, const std::vecto
   for (int32_t k = bodies.front(); k <= from - 1; ++k) {
     if (!Is(k, kActJump)) continue;
     const int32_t d = TargetIndex(ActAt(k));
-    if (d == from && (k + 1 == from || std::binary_search(bodies.begin(), bodies.end(), k + 1))) return -1;
+    if (d == from && from == p.jb && (k + 1 == from || std::binary_search(bodies.begin(), bodies.end(), k + 1)))
+      return -1;
     if (d <= from || d > p.last + 1) continue;
     int32_t& nearest = IsLoopTarget(*cur.C.Nests, d) ? shared : end;
     if (nearest == -1 || d < nearest) nearest = d;
