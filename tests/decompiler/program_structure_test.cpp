@@ -738,5 +738,42 @@ TEST_F(ProgramStructure, ALoopLeftByAnIfAtItsBottom) {
         });
 }
 
+// An if/else last in the part of an if/else whose other part is empty: its
+// Jump leads where the Jump past that empty part leads, one action on.
+TEST_F(ProgramStructure, AnElseEndingWhereTheOuterElseEnds) {
+  Check(*this, {
+                   {"EmptyOuterElse",
+                    [](ScriptAsm& a) {
+                      a.Var("a").Op(kActNot).If("E");
+                      a.Var("b").Op(kActNot).If("K");
+                      Tr(a, "b");
+                      a.Jump("E").Label("K");
+                      Tr(a, "not b");
+                      a.Jump("E").Label("E");
+                      Tr(a, "end");
+                    },
+                    {"    if (a) {", "        if (b) {", "            trace (\"b\");", "        } else {",
+                     "            trace (\"not b\");", "         }", "    } else {", "     }", "    trace (\"end\");"}},
+                   // Not so where the If leads past the range: a trial over the
+                   // tests of a switch sees a case's If and its break beyond them.
+                   {"ABreakInACaseThatRunsOn",
+                    [](ScriptAsm& a) {
+                      CaseTests(a, Subject::Register, {0, 1, 2});
+                      a.Jump("E");
+                      CasePart(a, "C0", Subject::Register, "zero");
+                      a.Var("c").Int(1).Op(kActEquals2).Op(kActNot).If("C1").Jump("E");
+                      CasePart(a, "C1", Subject::Register, "one");
+                      a.Jump("E");
+                      CasePart(a, "C2", Subject::Register, "two");
+                      a.Label("E");
+                      Tr(a, "end");
+                    },
+                    {"    switch (x) {", "        case 0 : ", "            trace (\"zero\");", "            if (c == 1) {",
+                     "                break;", "            }", "        case 1 : ", "            trace (\"one\");",
+                     "            break;", "        case 2 : ", "            trace (\"two\");", "    }",
+                     "    trace (\"end\");"}},
+               });
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -468,7 +468,11 @@ void Decoder::TestLoopOrBranch(const Cursor& cur, IfParse& p) {
         if (Is(k, kActJump) && targets_[static_cast<size_t>(k)] == t) return true;
       return false;
     };
-    if (t <= jb && jb <= last + 1 && !leaves && !(IsLoopTarget(nestList, jb) && partLeadsToTarget())) {
+    // A Jump to where the Jump that follows the range leads leaves the
+    // range as well, where the If's target lies within it.
+    const bool leavesRange = jb <= last + 1 || (t <= last + 1 && Is(last + 1, kActJump) &&
+                                                targets_[static_cast<size_t>(last + 1)] == jb);
+    if (t <= jb && leavesRange && !leaves && !(IsLoopTarget(nestList, jb) && partLeadsToTarget())) {
       node->Kind = kExpIfElse;
     } else if (jb < i && !continues) {
       if (MinActIndex(p.cond) == jb) {
