@@ -495,6 +495,10 @@ bool Decoder::TestDefaultFirst(const Cursor& cur, IfParse& p) {
   const int32_t t = p.t;
   auto compares = [&](int32_t k) { return Compares(codes_[static_cast<size_t>(k)]); };
   if (!Compares(p.cond->Code())) return false;
+  // The tests of a run lead to the same Jump: once it is known not to lead
+  // to the next action, no If of the run is looked at again, so that a long
+  // run of tests is read once, not once for each of its Ifs.
+  if (i + 1 >= testRun_.From && i + 1 <= testRun_.Jump && !testRun_.JumpsToNext) return false;
   // Nothing but further tests stands before the Jump: what stood there
   // would belong to no part.
   int32_t q = 0;
@@ -521,7 +525,9 @@ bool Decoder::TestDefaultFirst(const Cursor& cur, IfParse& p) {
       default: return false;
     }
   }
-  if (q == 0 || targets_[static_cast<size_t>(q)] != q + 1 || q + 1 >= t) return false;
+  if (q == 0) return false;
+  testRun_ = TestRun{i + 1, q, targets_[static_cast<size_t>(q)] == q + 1};
+  if (!testRun_.JumpsToNext || q + 1 >= t) return false;
   std::sort(bodies.begin(), bodies.end());
   if (bodies.back() > p.last) return false;
   bodies.insert(bodies.begin(), q + 1);

@@ -445,6 +445,14 @@ class Decoder : public ExpFreeObserver {
     int32_t LastOver = 0;
   };
   std::vector<RegisterFate> fates_;
+  // The last run of case tests TestDefaultFirst read: from where, the Jump
+  // that ends it, and whether that Jump leads to the action after it.
+  struct TestRun {
+    int32_t From = 0;
+    int32_t Jump = -1;
+    bool JumpsToNext = false;
+  };
+  TestRun testRun_;
   // The script's own statements and where DropDeadDuplicates goes on.
   Exp* root_ = nullptr;
   int32_t droppedUpTo_ = 0;
