@@ -17,12 +17,15 @@
 #include <string>
 
 #include "corpus_movies.h"
+#include "decompiler/decompile.h"
+#include "decompiler/text/mytext.h"
 #include "document/view_selection.h"
 #include "layered_movie.h"
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
+#include "swf/movie/frame.h"
 #include "ui/document/deferred_update.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
@@ -217,6 +220,40 @@ void BM_ShowLongScript(benchmark::State& state) {
   ClearErrorLog();
 }
 
+// The same script written as the probe writes it, into a list of plain
+// lines (second range 0: p-code, 1: decompiled): what the pane's figures are
+// measured against.
+void BM_WriteLongScript(benchmark::State& state) {
+  ObjPtr<Flash> movie = LongScriptMovie(state.range(0));
+  BaseObj* frame = movie->MovieObj->FrameAt(1);
+  int64_t lines = 0;
+  for (auto _ : state) {
+    StringListOutput out;
+    DecompileObjTo(frame, &out, {.pcode = state.range(1) == 0, .version = 6},
+                   movie->DictObj);
+    lines = static_cast<int64_t>(out.Lines.size());
+  }
+  state.SetLabel(std::to_string(lines) + " lines");
+  ClearErrorLog();
+}
+
+// From the selection of a long script's row until the pane has drawn its
+// first screen (second range as for BM_ShowLongScript).
+void BM_ShowLongScriptFirstScreen(benchmark::State& state) {
+  UseTemporaryAppDir();
+  TSwfForm window;
+  window.resize(800, 600);
+  if (!SelectLongScript(window, state, state.range(0), state.range(1) % 2 == 0, state.range(1) >= 2)) return;
+  ScriptView* pane = window.ScriptPane();
+  for (auto _ : state) {
+    UpdateViews(&window.View());
+    pane->viewport()->repaint();
+  }
+  state.SetLabel(std::to_string(pane->LineCount()) + " lines");
+  CancelDeferredUpdate();
+  ClearErrorLog();
+}
+
 // Copy Text on a long script in colour: all its lines selected and put on
 // the clipboard (second range 0), and then pasted as plain text (1), which
 // makes every flavour.
@@ -249,6 +286,12 @@ BENCHMARK(BM_OpenShapesOnLayersInWindow)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLastFrame)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLongScript)
+    ->ArgsProduct({{40000, 200000}, {0, 1}})  // 200,000: 1,000,000 actions
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowLongScriptFirstScreen)
+    ->ArgsProduct({{40000, 200000}, {2, 3}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowLongScript)
     ->ArgsProduct({{2500, 10000, 40000}, {0, 1, 2, 3}})
     ->Args({200000, 2})  // 1,000,000 actions as coloured p-code
