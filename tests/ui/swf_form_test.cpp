@@ -580,9 +580,20 @@ class SwfFormTest : public QObject {
     w->ActionListUpdate();
     QVERIFY(w->Actions().CopyText->isEnabled());
 
+    // Save Script and Copy Text take the whole script whatever part of it
+    // the pane has selected.
+    QTextCursor part(w->ScriptPane()->document());
+    part.setPosition(1);
+    part.setPosition(3, QTextCursor::KeepAnchor);
+    w->ScriptPane()->setTextCursor(part);
     w->SaveScriptText(s.dir.File("script.txt"));
     std::string text = qtest::ReadAll(s.dir.File("script.txt"));
     QVERIFY2(text.find("stop();\r\n") != std::string::npos, text.c_str());
+    std::string lines = shown.toStdString();
+    for (size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 2) lines.insert(at, "\r");
+    QCOMPARE(text, lines);
+    w->ActionCopyTextExecute();
+    QCOMPARE(QApplication::clipboard()->text(), shown);
     w->Actions().Pcode->setChecked(true);
     w->SaveScriptText(s.dir.File("pcode.txt"));
     text = qtest::ReadAll(s.dir.File("pcode.txt"));
@@ -693,6 +704,137 @@ class SwfFormTest : public QObject {
     wheel(120);
     QCOMPARE(bar->value(), top + 3);
     QCOMPARE(pane.cursorForPosition(QPoint(4, 4)).block().text(), QString("line 3"));
+  }
+
+  // The keys move the caret over the text, by character, line, page and
+  // to either end; with Shift they select from where the caret was, and
+  // Ctrl+A and Ctrl+C select and copy. The pane scrolls to keep the caret in
+  // view. Wrapped or not, the short lines read the same.
+  void scriptPaneKeysMoveAndSelect() {
+    for (const QPlainTextEdit::LineWrapMode mode : {QPlainTextEdit::WidgetWidth, QPlainTextEdit::NoWrap}) {
+      ScriptView pane;
+      pane.setLineWrapMode(mode);
+      pane.resize(300, 200);
+      pane.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&pane));
+      pane.BeginUpdate();
+      int32_t at = 0;
+      std::vector<int32_t> starts;
+      for (int i = 0; i < 200; ++i) {
+        const std::string line = "line " + std::to_string(i);
+        starts.push_back(at);
+        at += static_cast<int32_t>(line.size()) + 1;
+        pane.AddLine(line);
+      }
+      pane.EndUpdate();
+      pane.ToTop();
+      pane.setFocus();
+      QScrollBar* bar = pane.verticalScrollBar();
+      const auto caret = [&pane] { return pane.textCursor().position(); };
+      const auto anchor = [&pane] { return pane.textCursor().anchor(); };
+      struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t caret, anchor;  // -1: the caret's own place
+      };
+      const Step steps[] = {
+          {Qt::Key_Down, Qt::NoModifier, starts[1], -1},
+          {Qt::Key_Down, Qt::NoModifier, starts[2], -1},
+          {Qt::Key_Right, Qt::NoModifier, starts[2] + 1, -1},
+          {Qt::Key_End, Qt::NoModifier, starts[2] + 6, -1},
+          {Qt::Key_Up, Qt::NoModifier, starts[1] + 6, -1},
+          {Qt::Key_Home, Qt::NoModifier, starts[1], -1},
+          {Qt::Key_Left, Qt::NoModifier, starts[0] + 6, -1},
+          {Qt::Key_Down, Qt::ShiftModifier, starts[1] + 6, starts[0] + 6},
+          {Qt::Key_End, Qt::ShiftModifier, starts[1] + 6, starts[0] + 6},
+          {Qt::Key_Home, Qt::ShiftModifier, starts[1], starts[0] + 6},
+          {Qt::Key_Right, Qt::ShiftModifier, starts[1] + 1, starts[0] + 6},
+          {Qt::Key_Right, Qt::NoModifier, starts[1] + 1, -1},  // a selection's end
+          {Qt::Key_End, Qt::ControlModifier, at, -1},
+          {Qt::Key_Home, Qt::ControlModifier, 0, -1},
+          {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, at, 0},
+          {Qt::Key_Left, Qt::NoModifier, 0, -1},  // a selection's start
+      };
+      for (const Step& step : steps) {
+        QTest::keyClick(&pane, step.key, step.modifiers);
+        const QString what = QString("key %1, modifiers %2").arg(step.key).arg(int(step.modifiers));
+        QVERIFY2(caret() == step.caret, qPrintable(what + ": caret " + QString::number(caret())));
+        QVERIFY2(anchor() == (step.anchor < 0 ? step.caret : step.anchor),
+                 qPrintable(what + ": anchor " + QString::number(anchor())));
+        const QRect shown = pane.cursorRect();
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= pane.viewport()->height(), qPrintable(what));
+        if (step.caret == 0) QCOMPARE(bar->value(), bar->minimum());
+        if (step.caret == at) QVERIFY(bar->value() > bar->maximum() / 2);
+      }
+
+      // A page down moves the caret and the view by about as many lines as
+      // the view shows; a page up comes back.
+      const int page = bar->pageStep();
+      QVERIFY(page > 2);
+      QTest::keyClick(&pane, Qt::Key_PageDown);
+      const int down = pane.textCursor().blockNumber();
+      QVERIFY2(down >= page - 1 && down <= page + 2, qPrintable(QString::number(down)));
+      QVERIFY(bar->value() > 0);
+      QTest::keyClick(&pane, Qt::Key_PageDown, Qt::ShiftModifier);
+      const int further = pane.textCursor().blockNumber();
+      QVERIFY(further >= down + page - 1);
+      QCOMPARE(anchor(), starts[down]);
+      QTest::keyClick(&pane, Qt::Key_PageUp);
+      QVERIFY(pane.textCursor().blockNumber() < further && !pane.textCursor().hasSelection());
+      QTest::keyClick(&pane, Qt::Key_PageUp);
+      QCOMPARE(caret(), 0);
+      QCOMPARE(bar->value(), 0);
+
+      // Ctrl+A and Ctrl+C: all the text, each line with its break.
+      QTest::keyClick(&pane, Qt::Key_A, Qt::ControlModifier);
+      QCOMPARE(anchor(), 0);
+      QCOMPARE(caret(), at);
+      QTest::keyClick(&pane, Qt::Key_C, Qt::ControlModifier);
+      QCOMPARE(QApplication::clipboard()->text(), QString::fromStdU16String(pane.Chars(0, at)).replace(QChar::ParagraphSeparator, '\n'));
+      // Keys that would type change nothing.
+      QTest::keyClicks(&pane, "xy");
+      QTest::keyClick(&pane, Qt::Key_Backspace);
+      QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(pane.TextLength(), at);
+      QCOMPARE(QString::fromStdU16String(pane.Chars(0, 12)), QString("line 0\u2029line "));
+    }
+  }
+
+  // The mouse selects by dragging, extends with Shift and takes a word on a
+  // double click; the copy holds what is selected.
+  void scriptPaneMouseSelects() {
+    ScriptView pane;
+    pane.resize(300, 200);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.BeginUpdate();
+    pane.AddLine("push \"first\", x");
+    pane.AddLine("getVariable");
+    pane.AddLine("setVariable second");
+    pane.EndUpdate();
+    pane.ToTop();
+    QWidget* view = pane.viewport();
+    // Just inside the character at `pos`.
+    const auto pointAt = [&pane](int pos) {
+      QTextCursor c(pane.document());
+      c.setPosition(pos);
+      const QRect left = pane.cursorRect(c);
+      return QPoint(left.left() + 1, left.center().y());
+    };
+    const auto selected = [&pane] { return pane.textCursor().selectedText(); };
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, pointAt(6));
+    QTest::mouseMove(view, pointAt(20));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, pointAt(20));
+    QCOMPARE(selected(), QString("first\", x\u2029getV"));
+    pane.copy();
+    QCOMPARE(QApplication::clipboard()->text(), QString("first\", x\ngetV"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, pointAt(30));
+    QCOMPARE(selected(), QString("first\", x\u2029getVariable\u2029se"));
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pointAt(44));
+    QCOMPARE(selected(), QString("second"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pointAt(2));
+    QCOMPARE(selected(), QString());
+    QCOMPARE(pane.textCursor().position(), 2);
   }
 
   // The pane draws, selects and copies exactly as a pane whose text carries
