@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -44,6 +45,7 @@
 #include "ui/document/swf_window.h"
 #include "ui/document/deferred_update.h"
 #include "document/sheet_rows.h"
+#include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/timeline_pane.h"
@@ -210,6 +212,38 @@ void ShootHexAndExtraction(QWidget* owner, const std::string& movie) {
   browser.Execute(owner);
 }
 
+// The script pane of the selected script as p-code and decompiled (in the
+// Flash 4 wording too where the movie is older than version 5), in colour
+// and not, and scrolled to its end.
+void ShootScriptPane(TSwfForm* w) {
+  const SwfActions& a = w->Actions();
+  const bool wasF5 = a.F5Mode->isChecked();
+  const auto set = [](QAction* option, bool on) {
+    if (option->isChecked() != on) option->trigger();
+    FlushDeferredUpdate();
+  };
+  for (const bool f5 : {true, false}) {
+    set(a.F5Mode, f5);
+    if (!f5 && a.F5Mode->isChecked()) break;  // version 5 on: no other wording
+    for (const bool pcode : {false, true}) {
+      if (!f5 && pcode) continue;  // p-code reads the same in both
+      set(a.Pcode, pcode);
+      for (const bool colour : {true, false}) {
+        set(a.Colorize, colour);
+        const std::string name = std::string("script-") + (pcode ? "pcode" : f5 ? "as" : "flash4") +
+                                 (colour ? "-colour" : "-plain");
+        Save(w->ScriptPane(), name.c_str());
+        QScrollBar* bar = w->ScriptPane()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        Save(w->ScriptPane(), (name + "-end").c_str());
+      }
+    }
+  }
+  set(a.F5Mode, wasF5);
+  set(a.Pcode, false);
+  set(a.Colorize, true);
+}
+
 // The document window on each of its sheets that has rows, with a row
 // selected: a script where the sheet lists one, a frame that places
 // something, the first row otherwise.
@@ -267,6 +301,7 @@ void ShootSheets(TMainForm* main) {
     }
     FlushDeferredUpdate();
     Save(main, page.Name);
+    if (page.Of == Sheet::ActionScripts) ShootScriptPane(w);
   }
   w->SetActivePage(Sheet::Frames);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) sub->showNormal();

@@ -68,17 +68,13 @@ test::Bytes LayeredMovie(uint8_t version = 6) {
 }
 
 // The foreground a script pane draws at a text position: its lines in view
-// are drawn first, so that colours given to what is drawn count as well as
-// those the text itself carries.
-QColor ShownColourAt(QPlainTextEdit* pane, int pos) {
+// are drawn first, so that colours given to what is drawn count.
+QColor ShownColourAt(ScriptView* pane, int pos) {
   pane->viewport()->grab();
-  const QTextBlock block = pane->document()->findBlock(pos);
+  const int32_t line = pane->LineOf(pos);
   QColor shown;
-  QTextCursor c(pane->document());
-  c.setPosition(pos + 1);
-  if (c.charFormat().hasProperty(QTextFormat::ForegroundBrush)) shown = c.charFormat().foreground().color();
-  for (const QTextLayout::FormatRange& r : block.layout()->formats())
-    if (pos - block.position() >= r.start && pos - block.position() < r.start + r.length &&
+  for (const QTextLayout::FormatRange& r : pane->ColoursOfLine(line))
+    if (pos - pane->LineStart(line) >= r.start && pos - pane->LineStart(line) < r.start + r.length &&
         r.format.hasProperty(QTextFormat::ForegroundBrush))
       shown = r.format.foreground().color();
   return shown;
@@ -117,7 +113,8 @@ void FillWithCharFormats(QPlainTextEdit& pane, const std::vector<std::string>& l
 // Everything a copy puts on the clipboard, flavour by flavour; of the
 // OpenDocument text only its size, as the archive records the time it was
 // made.
-std::vector<std::pair<QString, QByteArray>> Copied(QPlainTextEdit& pane) {
+template <class Pane>
+std::vector<std::pair<QString, QByteArray>> Copied(Pane& pane) {
   pane.copy();
   std::vector<std::pair<QString, QByteArray>> out;
   const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -582,10 +579,7 @@ class SwfFormTest : public QObject {
 
     // Save Script and Copy Text take the whole script whatever part of it
     // the pane has selected.
-    QTextCursor part(w->ScriptPane()->document());
-    part.setPosition(1);
-    part.setPosition(3, QTextCursor::KeepAnchor);
-    w->ScriptPane()->setTextCursor(part);
+    w->ScriptPane()->SetSelection(1, 3);
     w->SaveScriptText(s.dir.File("script.txt"));
     std::string text = qtest::ReadAll(s.dir.File("script.txt"));
     QVERIFY2(text.find("stop();\r\n") != std::string::npos, text.c_str());
@@ -703,7 +697,7 @@ class SwfFormTest : public QObject {
     QCOMPARE(bar->value(), top + 4);
     wheel(120);
     QCOMPARE(bar->value(), top + 3);
-    QCOMPARE(pane.cursorForPosition(QPoint(4, 4)).block().text(), QString("line 3"));
+    QCOMPARE(pane.LineOf(pane.PositionAt(QPoint(4, 4))), 3);
   }
 
   // The keys move the caret over the text, by character, line, page and
@@ -730,8 +724,8 @@ class SwfFormTest : public QObject {
       pane.ToTop();
       pane.setFocus();
       QScrollBar* bar = pane.verticalScrollBar();
-      const auto caret = [&pane] { return pane.textCursor().position(); };
-      const auto anchor = [&pane] { return pane.textCursor().anchor(); };
+      const auto caret = [&pane] { return pane.Caret(); };
+      const auto anchor = [&pane] { return pane.Anchor(); };
       struct Step {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -761,7 +755,7 @@ class SwfFormTest : public QObject {
         QVERIFY2(caret() == step.caret, qPrintable(what + ": caret " + QString::number(caret())));
         QVERIFY2(anchor() == (step.anchor < 0 ? step.caret : step.anchor),
                  qPrintable(what + ": anchor " + QString::number(anchor())));
-        const QRect shown = pane.cursorRect();
+        const QRect shown = pane.CaretRect();
         QVERIFY2(shown.top() >= 0 && shown.bottom() <= pane.viewport()->height(), qPrintable(what));
         if (step.caret == 0) QCOMPARE(bar->value(), bar->minimum());
         if (step.caret == at) QVERIFY(bar->value() > bar->maximum() / 2);
@@ -772,15 +766,15 @@ class SwfFormTest : public QObject {
       const int page = bar->pageStep();
       QVERIFY(page > 2);
       QTest::keyClick(&pane, Qt::Key_PageDown);
-      const int down = pane.textCursor().blockNumber();
+      const int down = pane.LineOf(caret());
       QVERIFY2(down >= page - 1 && down <= page + 2, qPrintable(QString::number(down)));
       QVERIFY(bar->value() > 0);
       QTest::keyClick(&pane, Qt::Key_PageDown, Qt::ShiftModifier);
-      const int further = pane.textCursor().blockNumber();
+      const int further = pane.LineOf(caret());
       QVERIFY(further >= down + page - 1);
       QCOMPARE(anchor(), starts[down]);
       QTest::keyClick(&pane, Qt::Key_PageUp);
-      QVERIFY(pane.textCursor().blockNumber() < further && !pane.textCursor().hasSelection());
+      QVERIFY(pane.LineOf(caret()) < further && caret() == anchor());
       QTest::keyClick(&pane, Qt::Key_PageUp);
       QCOMPARE(caret(), 0);
       QCOMPARE(bar->value(), 0);
@@ -816,25 +810,25 @@ class SwfFormTest : public QObject {
     QWidget* view = pane.viewport();
     // Just inside the character at `pos`.
     const auto pointAt = [&pane](int pos) {
-      QTextCursor c(pane.document());
-      c.setPosition(pos);
-      const QRect left = pane.cursorRect(c);
+      pane.SetSelection(pos, pos);
+      const QRect left = pane.CaretRect();
       return QPoint(left.left() + 1, left.center().y());
     };
-    const auto selected = [&pane] { return pane.textCursor().selectedText(); };
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, pointAt(6));
-    QTest::mouseMove(view, pointAt(20));
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, pointAt(20));
+    const auto selected = [&pane] { return pane.SelectedText(); };
+    const QPoint at6 = pointAt(6), at20 = pointAt(20), at30 = pointAt(30), at44 = pointAt(44), at2 = pointAt(2);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at6);
+    QTest::mouseMove(view, at20);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at20);
     QCOMPARE(selected(), QString("first\", x\u2029getV"));
     pane.copy();
     QCOMPARE(QApplication::clipboard()->text(), QString("first\", x\ngetV"));
-    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, pointAt(30));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, at30);
     QCOMPARE(selected(), QString("first\", x\u2029getVariable\u2029se"));
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pointAt(44));
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, at44);
     QCOMPARE(selected(), QString("second"));
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pointAt(2));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at2);
     QCOMPARE(selected(), QString());
-    QCOMPARE(pane.textCursor().position(), 2);
+    QCOMPARE(pane.Caret(), 2);
   }
 
   // The pane draws, selects and copies exactly as a pane whose text carries
@@ -866,10 +860,15 @@ class SwfFormTest : public QObject {
     for (const std::string& line : lines) pane.AddLine(line);
     for (const PaneRun& run : runs) pane.SetColor(run.Start, run.Length, run.Color);
     pane.EndUpdate();
-    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) {
-      p->resize(320, 200);
-      p->show();
-    }
+    // Each step done to both panes.
+    const auto both = [&](const auto& step) {
+      step(old);
+      step(pane);
+    };
+    both([](auto& p) {
+      p.resize(320, 200);
+      p.show();
+    });
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     const auto same = [&](const char* when) {
       const QImage a = old.viewport()->grab().toImage(), b = pane.viewport()->grab().toImage();
@@ -877,27 +876,25 @@ class SwfFormTest : public QObject {
     };
     same("top");
     QVERIFY(ShownColourAt(&pane, 0).isValid());
-    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)})
-      p->verticalScrollBar()->setValue(p->verticalScrollBar()->maximum());
+    both([](auto& p) { p.verticalScrollBar()->setValue(p.verticalScrollBar()->maximum()); });
     same("end");
-    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) p->resize(520, 150);
+    both([](auto& p) { p.resize(520, 150); });
     same("resized");
-    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) {
-      p->setLineWrapMode(QPlainTextEdit::NoWrap);
-      p->verticalScrollBar()->setValue(p->verticalScrollBar()->maximum() / 2);
-    }
+    both([](auto& p) {
+      p.setLineWrapMode(QPlainTextEdit::NoWrap);
+      p.verticalScrollBar()->setValue(p.verticalScrollBar()->maximum() / 2);
+    });
     same("unwrapped");
-    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) {
-      p->setFont(ScriptView::FontOf("Courier New", -15, 1));
-      p->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    }
+    both([](auto& p) {
+      p.setFont(ScriptView::FontOf("Courier New", -15, 1));
+      p.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    });
     same("font");
-    for (QPlainTextEdit* p : {&old, static_cast<QPlainTextEdit*>(&pane)}) {
-      QTextCursor c(p->document());
-      c.setPosition(at / 2 - 40);
-      c.setPosition(at / 2 + 900, QTextCursor::KeepAnchor);
-      p->setTextCursor(c);
-    }
+    QTextCursor c(old.document());
+    c.setPosition(at / 2 - 40);
+    c.setPosition(at / 2 + 900, QTextCursor::KeepAnchor);
+    old.setTextCursor(c);
+    pane.SetSelection(at / 2 - 40, at / 2 + 900);
     same("selection");
     const auto copied = Copied(pane);
     QVERIFY(!copied.empty());
