@@ -313,6 +313,11 @@ class SheetViewsTest : public QObject {
     QFETCH(int, version);
     QFETCH(QString, shown);
     QCOMPARE(ModelText(bytes.toStdString(), version), shown);
+    // Measured and added to a text already there, the same characters.
+    QCOMPARE(ModelTextLength(bytes.toStdString(), version), shown.size());
+    QString added("line ");
+    AppendModelText(added, bytes.toStdString(), version);
+    QCOMPARE(added, "line " + shown);
   }
 
   void symbolIcons() {

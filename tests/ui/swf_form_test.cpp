@@ -674,6 +674,30 @@ class SwfFormTest : public QObject {
     QCOMPARE(own.Chars(4, 1), std::u16string(u"\u2029"));
   }
 
+  // A line that holds a break (a carriage return, a paragraph separator)
+  // shows as two, as in a text document, yet counts as one line given.
+  void scriptPaneBreaksInsideALine() {
+    const std::vector<std::string> lines = {"a\rb", "c\xE2\x80\xA9" "d", "e"};
+    QPlainTextEdit old;
+    FillWithCharFormats(old, lines, {{2, 3, 0x7F0000}});
+    ScriptView pane;
+    pane.BeginUpdate();
+    for (const std::string& line : lines) pane.AddLine(line);
+    pane.SetColor(2, 3, 0x7F0000);
+    pane.EndUpdate();
+    QCOMPARE(pane.LineCount(), 3);
+    QCOMPARE(pane.toPlainText(), old.toPlainText());
+    old.selectAll();
+    QCOMPARE(QString::fromStdU16String(pane.Chars(0, pane.TextLength())), old.textCursor().selectedText());
+    for (QWidget* p : {static_cast<QWidget*>(&old), static_cast<QWidget*>(&pane)}) {
+      p->resize(200, 120);
+      p->show();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    old.moveCursor(QTextCursor::Start);
+    QVERIFY(old.viewport()->grab().toImage() == pane.viewport()->grab().toImage());
+  }
+
   // Each wheel step scrolls the pane by one line.
   void scriptPaneWheelScrollsByLines() {
     ScriptView pane;

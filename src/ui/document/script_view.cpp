@@ -93,14 +93,14 @@ ScriptView::ScriptView(QWidget* parent) : QAbstractScrollArea(parent) {
 ScriptView::~ScriptView() = default;
 
 int32_t ScriptView::LengthOf(std::string_view text) const {
-  return static_cast<int32_t>(ModelText(text, version_).size());
+  return static_cast<int32_t>(ModelTextLength(text, version_));
 }
 
 void ScriptView::AddLine(const std::string& line) {
   // The line that was the empty one after the last break gets text.
   layouts_.erase(Rows() - 1);
   const auto from = static_cast<int32_t>(text_.size());
-  text_ += ModelText(line, version_);
+  AppendModelText(text_, line, version_);
   // A break inside the line starts a line of its own, as it would in a
   // text document.
   for (int32_t i = from; i < static_cast<int32_t>(text_.size()); ++i)
@@ -110,6 +110,7 @@ void ScriptView::AddLine(const std::string& line) {
     }
   text_ += QChar('\n');
   starts_.push_back(static_cast<int32_t>(text_.size()));
+  ++added_;
   rowsOf_.resize(starts_.size(), 0);
   rowTreeStale_ = true;
   // A caret at the end stays there, as text comes in before it.
@@ -158,7 +159,7 @@ std::vector<ScriptView::ShownRun> ScriptView::RunsMeeting(int32_t from, int32_t 
 
 QList<QTextLayout::FormatRange> ScriptView::ColoursOfLine(int32_t line) const {
   QList<QTextLayout::FormatRange> formats;
-  if (line < 0 || line >= LineCount() || shown_.empty()) return formats;
+  if (line < 0 || line >= Rows() - 1 || shown_.empty()) return formats;
   const int32_t from = LineStart(line), to = from + LineLength(line);
   for (const ShownRun& run : RunsMeeting(from, to)) {
     const int32_t start = std::max(run.Start, from), end = std::min(run.End, to);
@@ -172,8 +173,7 @@ QList<QTextLayout::FormatRange> ScriptView::ColoursOfLine(int32_t line) const {
 QTextLayout& ScriptView::LayoutOf(int32_t line) const {
   auto found = layouts_.find(line);
   if (found != layouts_.end()) return *found->second;
-  if (layouts_.size() >= kKeptLayouts) layouts_.clear();
-  const bool last = line >= LineCount();
+  const bool last = line >= Rows() - 1;
   auto layout = std::make_unique<QTextLayout>(last ? QString() : text_.mid(LineStart(line), LineLength(line)), font());
   QTextOption option;
   option.setTabStopDistance(80);
@@ -379,7 +379,12 @@ void ScriptView::setLineWrapMode(QPlainTextEdit::LineWrapMode mode) {
 
 // ---- drawing ----
 
+void ScriptView::TrimLayouts() const {
+  if (layouts_.size() >= kKeptLayouts) layouts_.clear();
+}
+
 void ScriptView::paintEvent(QPaintEvent* e) {
+  TrimLayouts();
   QPainter painter(viewport());
   const QRect view = viewport()->rect();
   QPointF offset(-horizontalScrollBar()->value(), -ViewOffset());
@@ -397,7 +402,7 @@ void ScriptView::paintEvent(QPaintEvent* e) {
     QTextLayout& layout = LayoutOf(line);
     const qreal height = HeightOf(line);
     if (offset.y() + height >= clip.top() && offset.y() <= clip.bottom()) {
-      const int32_t start = LineStart(line), length = line < LineCount() ? LineLength(line) + 1 : 1;
+      const int32_t start = LineStart(line), length = line < Rows() - 1 ? LineLength(line) + 1 : 1;
       QList<QTextLayout::FormatRange> selections;
       if (from - start < length && to - start > 0 && to > from) selections.append({from - start, to - from, selected});
       layout.draw(&painter, offset, selections, clip);
@@ -538,6 +543,7 @@ void ScriptView::MoveCaret(int32_t pos, bool keepAnchor) {
 }
 
 void ScriptView::SetSelection(int32_t anchor, int32_t caret) {
+  TrimLayouts();
   anchor_ = std::clamp(anchor, 0, TextLength());
   keptX_ = -1;
   MoveCaret(caret, true);
@@ -583,6 +589,7 @@ void ScriptView::copy() const {
 // ---- keys, mouse and wheel ----
 
 void ScriptView::keyPressEvent(QKeyEvent* e) {
+  TrimLayouts();
   const int32_t line = LineOf(caret_);
   const QTextLayout& layout = LayoutOf(line);
   const int col = caret_ - LineStart(line);
@@ -675,6 +682,7 @@ void ScriptView::keyPressEvent(QKeyEvent* e) {
 }
 
 void ScriptView::mousePressEvent(QMouseEvent* e) {
+  TrimLayouts();
   if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
   keptX_ = -1;
   dragging_ = true;
@@ -683,6 +691,7 @@ void ScriptView::mousePressEvent(QMouseEvent* e) {
 }
 
 void ScriptView::mouseMoveEvent(QMouseEvent* e) {
+  TrimLayouts();
   if (!dragging_ || !(e->buttons() & Qt::LeftButton)) return QAbstractScrollArea::mouseMoveEvent(e);
   const QPoint at = e->position().toPoint();
   // Past the view's edge the view follows by a line at a time.
@@ -701,10 +710,11 @@ void ScriptView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void ScriptView::mouseDoubleClickEvent(QMouseEvent* e) {
+  TrimLayouts();
   if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(e);
   const int32_t pos = PositionAt(e->position().toPoint());
   const int32_t line = LineOf(pos);
-  if (line >= LineCount()) return;
+  if (line >= Rows() - 1) return;
   const QString text = text_.mid(LineStart(line), LineLength(line));
   QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
   int col = pos - LineStart(line);
@@ -806,6 +816,7 @@ QString ScriptView::toPlainText() const {
 void ScriptView::ClearLines() {
   text_.clear();
   starts_.assign(1, 0);
+  added_ = 0;
   rowsOf_.assign(1, 0);
   rowTreeStale_ = true;
   top_ = topRow_ = 0;

@@ -47,7 +47,7 @@ class ScriptView : public QAbstractScrollArea, public ScriptViewControl {
   void SetCaret(int32_t pos, int32_t color) override;
   std::u16string Chars(int32_t start, int32_t length) const override;
   void ClearLines() override;
-  int32_t LineCount() const override { return static_cast<int32_t>(starts_.size()) - 1; }
+  int32_t LineCount() const override { return added_; }
   void ToTop() override;
 
   // The whole text, each line followed by "\n".
@@ -128,6 +128,9 @@ class ScriptView : public QAbstractScrollArea, public ScriptViewControl {
   QTextLayout& LayoutOf(int32_t line) const;
   qreal HeightOf(int32_t line) const;
   void ForgetLayouts() { layouts_.clear(); }
+  // Drops the layouts kept once there are many. Only where an event starts:
+  // within one, rows already taken from a layout stay in use.
+  void TrimLayouts() const;
   // Every line counts one row again until it is laid out anew, and the
   // text is as wide as the view: after the width changed.
   void Relayout();
@@ -195,6 +198,8 @@ class ScriptView : public QAbstractScrollArea, public ScriptViewControl {
   bool dragging_ = false;
   bool caretOn_ = false;
   QBasicTimer blink_;
+  // The lines given, whatever breaks they held.
+  int32_t added_ = 0;
   int version_ = 6;
   int updates_ = 0;
 };

@@ -44,10 +44,33 @@ size_t Utf8Sequence(const uint8_t* p, size_t left, char32_t& code) {
 }  // namespace
 
 QString ModelText(std::string_view bytes, int swfVersion) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(bytes.size()));
+  AppendModelText(out, bytes, swfVersion);
+  return out;
+}
+
+qsizetype ModelTextLength(std::string_view bytes, int swfVersion) {
+  if (swfVersion < 6) return static_cast<qsizetype>(bytes.size());
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t size = bytes.size();
-  QString out;
-  out.reserve(static_cast<qsizetype>(size));
+  qsizetype length = 0;
+  for (size_t i = 0; i < size; ++length) {
+    char32_t code = 0;
+    const size_t n = p[i] < 0x80 ? 1 : Utf8Sequence(p + i, size - i, code);
+    if (n == 0) {
+      ++i;
+    } else {
+      if (code >= 0x10000) ++length;
+      i += n;
+    }
+  }
+  return length;
+}
+
+void AppendModelText(QString& out, std::string_view bytes, int swfVersion) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t size = bytes.size();
   for (size_t i = 0; i < size;) {
     // Scripts and long lists are mostly ASCII, which both encodings share.
     size_t ascii = i;
@@ -73,7 +96,6 @@ QString ModelText(std::string_view bytes, int swfVersion) {
     }
     i += n;
   }
-  return out;
 }
 
 }  // namespace quintra

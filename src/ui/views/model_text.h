@@ -14,5 +14,8 @@ namespace quintra {
 // text, a name written by a tool that knew no UTF-8) shows as its
 // Windows-1252 character, never as a replacement mark.
 QString ModelText(std::string_view bytes, int swfVersion);
+// The same text added to `out`, and its length, without making a string.
+void AppendModelText(QString& out, std::string_view bytes, int swfVersion);
+qsizetype ModelTextLength(std::string_view bytes, int swfVersion);
 
 }  // namespace quintra
