@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +24,7 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "decompiler/text/mytext.h"
@@ -588,6 +590,12 @@ class SwfFormTest : public QObject {
     QCOMPARE(text, lines);
     w->ActionCopyTextExecute();
     QCOMPARE(QApplication::clipboard()->text(), shown);
+    // A right click on the text brings the pane's menu.
+    QWidget* area = w->ScriptPane()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), area->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(area, &click);
+    QVERIFY(w->PopupMenus().ScriptPane->isVisible());
+    w->PopupMenus().ScriptPane->hide();
     w->Actions().Pcode->setChecked(true);
     w->SaveScriptText(s.dir.File("pcode.txt"));
     text = qtest::ReadAll(s.dir.File("pcode.txt"));
@@ -696,6 +704,45 @@ class SwfFormTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     old.moveCursor(QTextCursor::Start);
     QVERIFY(old.viewport()->grab().toImage() == pane.viewport()->grab().toImage());
+  }
+
+  // A page step of the scroll bar, and Space and Shift+Space, scroll as
+  // the plain-text edit did, wrapped lines and all.
+  void scriptPanePagesAsThePlainTextEdit() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 120; ++i) {
+      std::string line = "line " + std::to_string(i);
+      for (int w = 0; w < i % 5; ++w) line += " and some more words to wrap";
+      lines.push_back(line);
+    }
+    QPlainTextEdit old;
+    FillWithCharFormats(old, lines, {});
+    old.moveCursor(QTextCursor::Start);
+    ScriptView pane;
+    pane.BeginUpdate();
+    for (const std::string& line : lines) pane.AddLine(line);
+    pane.EndUpdate();
+    for (QAbstractScrollArea* p : {static_cast<QAbstractScrollArea*>(&old), static_cast<QAbstractScrollArea*>(&pane)}) {
+      p->resize(300, 170);
+      p->show();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const auto step = [&](const char* what, const std::function<void(QAbstractScrollArea&)>& act) {
+      act(old);
+      act(pane);
+      QCOMPARE(pane.verticalScrollBar()->value(), old.verticalScrollBar()->value());
+      QVERIFY2(old.viewport()->grab().toImage() == pane.viewport()->grab().toImage(), what);
+    };
+    const auto page = [](QAbstractSlider::SliderAction action) {
+      return [action](QAbstractScrollArea& p) { p.verticalScrollBar()->triggerAction(action); };
+    };
+    step("page down", page(QAbstractSlider::SliderPageStepAdd));
+    step("page down again", page(QAbstractSlider::SliderPageStepAdd));
+    step("page up", page(QAbstractSlider::SliderPageStepSub));
+    step("space", [](QAbstractScrollArea& p) { QTest::keyClick(&p, Qt::Key_Space); });
+    step("shift+space", [](QAbstractScrollArea& p) { QTest::keyClick(&p, Qt::Key_Space, Qt::ShiftModifier); });
+    for (int i = 0; i < 40; ++i) page(QAbstractSlider::SliderPageStepAdd)(old), page(QAbstractSlider::SliderPageStepAdd)(pane);
+    step("at the end", page(QAbstractSlider::SliderPageStepAdd));
   }
 
   // Each wheel step scrolls the pane by one line.

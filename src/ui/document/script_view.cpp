@@ -87,6 +87,12 @@ ScriptView::ScriptView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
+  // A page step of the scroll bar brings the first row not shown whole to
+  // the top, or takes the view's height back.
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+    if (action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub)
+      PageScroll(action == QAbstractSlider::SliderPageStepAdd);
+  });
   AdjustScrollBars();
 }
 
@@ -312,6 +318,41 @@ void ScriptView::SetTopRow(int32_t row) {
 void ScriptView::scrollContentsBy(int, int) {
   if (!settingTop_) SetTopRow(verticalScrollBar()->value());
   RepaintSoon();
+}
+
+void ScriptView::PageScroll(bool down) {
+  const int height = viewport()->height();
+  int32_t line = top_;
+  if (down) {
+    // The first row the view does not show whole comes to the top.
+    const qreal bottom = ViewOffset() + height;
+    qreal h = 0;
+    while (h + HeightOf(line) <= bottom) {
+      if (line + 1 >= Rows()) return;
+      h += HeightOf(line++);
+    }
+    const QTextLayout& layout = LayoutOf(line);
+    int row = 0;
+    while (row < layout.lineCount() - 1 && layout.lineAt(row).naturalTextRect().bottom() <= bottom - h) ++row;
+    SetTop(line, row);
+  } else {
+    // The row a view's height above the top comes to the top.
+    const qreal top = ViewOffset() - height;
+    qreal h = 0;
+    while (h >= top && line > 0) h -= HeightOf(--line);
+    const QTextLayout& layout = LayoutOf(line);
+    int row = 0;
+    while (row < layout.lineCount() && layout.lineAt(row).naturalTextRect().top() < top - h) ++row;
+    if (row == layout.lineCount()) {
+      if (line + 1 < Rows() && line + 1 != top_) {
+        ++line;
+        row = 0;
+      } else {
+        --row;
+      }
+    }
+    SetTop(line, row);
+  }
 }
 
 void ScriptView::AdjustScrollBars() {
@@ -664,7 +705,7 @@ void ScriptView::keyPressEvent(QKeyEvent* e) {
     const QRect at = CaretRect();
     QScrollBar* v = verticalScrollBar();
     const int before = v->value();
-    v->setValue(before + (down ? v->pageStep() : -v->pageStep()));
+    PageScroll(down);
     if (keptX_ < 0 && row.isValid()) keptX_ = row.cursorToX(col);
     int32_t pos;
     if (v->value() != before && at.isValid())

@@ -153,6 +153,8 @@ class ScriptView : public QAbstractScrollArea, public ScriptViewControl {
   void SetTop(int32_t line, int32_t row);
   void SetTopRow(int32_t row);
   void AdjustScrollBars();
+  // Scrolls a page down or up as the scroll bar's page step does.
+  void PageScroll(bool down);
   // Scrolls the least that shows the row holding `pos`.
   void EnsureVisible(int32_t pos);
   void EnsureCaretVisible();
