@@ -865,8 +865,8 @@ class SwfFormTest : public QObject {
     }
   }
 
-  // The mouse selects by dragging, extends with Shift and takes a word on a
-  // double click; the copy holds what is selected.
+  // The mouse selects by dragging, extends with Shift, takes a word on a
+  // double click and the line on a third; the copy holds what is selected.
   void scriptPaneMouseSelects() {
     ScriptView pane;
     pane.resize(300, 200);
@@ -897,6 +897,8 @@ class SwfFormTest : public QObject {
     QCOMPARE(selected(), QString("first\", x\u2029getVariable\u2029se"));
     QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, at44);
     QCOMPARE(selected(), QString("second"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at44);
+    QCOMPARE(selected(), QString("setVariable second\u2029"));
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at2);
     QCOMPARE(selected(), QString());
     QCOMPARE(pane.Caret(), 2);

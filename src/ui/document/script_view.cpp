@@ -726,8 +726,18 @@ void ScriptView::mousePressEvent(QMouseEvent* e) {
   TrimLayouts();
   if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
   keptX_ = -1;
+  const QPoint at = e->position().toPoint();
+  if (tripleClick_.isActive() && (at - tripleAt_).manhattanLength() < QApplication::startDragDistance()) {
+    // A third click takes the whole line and its break.
+    tripleClick_.stop();
+    const int32_t line = LineOf(PositionAt(at));
+    anchor_ = LineStart(line);
+    MoveCaret(line + 1 < Rows() ? LineStart(line + 1) : TextLength(), true);
+    e->accept();
+    return;
+  }
   dragging_ = true;
-  MoveCaret(PositionAt(e->position().toPoint()), e->modifiers() & Qt::ShiftModifier);
+  MoveCaret(PositionAt(at), e->modifiers() & Qt::ShiftModifier);
   e->accept();
 }
 
@@ -766,6 +776,8 @@ void ScriptView::mouseDoubleClickEvent(QMouseEvent* e) {
   const qsizetype end = words.toNextBoundary();
   if (start < 0 || end <= start) return;
   keptX_ = -1;
+  tripleAt_ = e->position().toPoint();
+  tripleClick_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
   anchor_ = LineStart(line) + start;
   MoveCaret(LineStart(line) + static_cast<int32_t>(end), true);
   e->accept();
@@ -803,6 +815,7 @@ void ScriptView::focusOutEvent(QFocusEvent* e) {
 }
 
 void ScriptView::timerEvent(QTimerEvent* e) {
+  if (e->timerId() == tripleClick_.timerId()) return tripleClick_.stop();
   if (e->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(e);
   caretOn_ = !caretOn_;
   RepaintSoon();

@@ -200,6 +200,10 @@ class ScriptView : public QAbstractScrollArea, public ScriptViewControl {
   bool dragging_ = false;
   bool caretOn_ = false;
   QBasicTimer blink_;
+  // Runs for a double click's time after a double click, where a third
+  // click takes the line.
+  QBasicTimer tripleClick_;
+  QPoint tripleAt_;
   // The lines given, whatever breaks they held.
   int32_t added_ = 0;
   int version_ = 6;
