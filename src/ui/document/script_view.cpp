@@ -757,6 +757,11 @@ void ScriptView::mouseMoveEvent(QMouseEvent* e) {
 void ScriptView::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(e);
   dragging_ = false;
+  // Where the system keeps a selection to paste with the middle button, the
+  // text selected with the mouse goes there.
+  QClipboard* clipboard = QApplication::clipboard();
+  if (clipboard->supportsSelection())
+    if (QMimeData* data = MimeOfSelection()) clipboard->setMimeData(data, QClipboard::Selection);
   e->accept();
 }
 
