@@ -21,6 +21,7 @@ BuildScope::BuildScope(Dict* source, uint8_t scriptMode)
       redirect_(RedirectImportAssets, RedirectImportAssets),
       importWritten_(ImportAssetsWritten, ImportAssetsWritten),
       initClips_(InitClipCollector, InitClipCollector),
+      initClipFrames_(InitClipFrames, InitClipFrames),
       source_(source),
       outerWatch_(Movie::Watch) {
   if (!source_) return;

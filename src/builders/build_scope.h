@@ -46,6 +46,7 @@ class BuildScope {
   SwitchScope<bool> redirect_;
   SwitchScope<bool> importWritten_;
   SwitchScope<PtrList*> initClips_;
+  SwitchScope<InitClipPlaces*> initClipFrames_;
   Dict* source_;
   std::vector<bool> chrMarks_, speMarks_;
   bool logged_ = false;

@@ -110,6 +110,14 @@ bool WritingOwnBodies() {
   return ScriptExportMode == 0 && !RedirectImportAssets && !ShapeOutlineMode && !SkipVideoFrames;
 }
 
+// Every switch WritingOwnBodies reads, set as a save sets it.
+struct OwnBodiesScope {
+  SwitchScope<uint8_t> scripts{ScriptExportMode, 0};
+  SwitchScope<bool> redirect{RedirectImportAssets, false};
+  SwitchScope<bool> outline{ShapeOutlineMode, false};
+  SwitchScope<bool> video{SkipVideoFrames, false};
+};
+
 }  // namespace
 
 void Tag::ExportTo(SwfStream& s) {
@@ -138,9 +146,7 @@ void Tag::ExportOutlineTo(SwfStream& s, uint16_t newId, int32_t recordLimit) {
 int32_t Tag::GetBodyLength() {
   if (BodyLength < 0) {
     // Measured as a save writes it, whatever is being written around.
-    SwitchScope<uint8_t> scripts(ScriptExportMode, 0);
-    SwitchScope<bool> redirect(RedirectImportAssets, false), outline(ShapeOutlineMode, false),
-        video(SkipVideoFrames, false);
+    OwnBodiesScope own;
     auto scratch = MakeObj<SwfStream>(this);
     scratch->SetDelta(kScratchDelta);
     ExportBodyTo(*scratch);
