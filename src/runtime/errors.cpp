@@ -31,9 +31,12 @@ std::optional<bool> AnswerBook::Find(const std::string& tidied) const {
 
 namespace {
 
-// The question asked for a tidied message, on one line, as the log keeps it.
+// The question asked for a tidied message.
+std::string QuestionOf(const std::string& msg) { return msg + ".\rDo you want to continue?"; }
+
+// The question on one line, as the log keeps it.
 std::string QuestionLine(const std::string& msg) {
-  std::string line = msg + ".\rDo you want to continue?";
+  std::string line = QuestionOf(msg);
   std::replace(line.begin(), line.end(), '\r', ' ');
   return line;
 }
@@ -105,7 +108,7 @@ void Warning(const std::string& message) {
 
 void AskContinue(const std::string& message) {
   std::string msg = TidyMessage(message);
-  std::string question = msg + ".\rDo you want to continue?";
+  const std::string question = QuestionOf(msg);
   Answer answer;
   if (YesToAll) {
     answer = Answer::Yes;

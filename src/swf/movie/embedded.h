@@ -39,7 +39,7 @@ class EmbeddedSearch {
 constexpr int kEmbeddedFound = 0;        // the chosen movie is in search.Extracted
 constexpr int kEmbeddedError = -1;       // the caller tells the user
 constexpr int kEmbeddedNone = -2;        // "Could not find any SWF file!" was shown
-constexpr int kEmbeddedKeptOld = -3;     // the user kept an earlier "extracted.swf"
+constexpr int kEmbeddedKeptOld = -3;     // the user kept a movie extracted earlier
 constexpr int kEmbeddedCancelled = -4;   // the chooser was cancelled
 
 // Scans `name` for movie headers, lets the user choose one when there are

@@ -132,12 +132,16 @@ bool TSwfForm::LoadSwf(const std::string& fileName) {
     ErrorLogHold once;
     LoadAndShow(fileName, failed);
   }
+  ShowLoadLog();
+  return !failed;
+}
+
+void TSwfForm::ShowLoadLog() {
   // The views that read the same data again log these lines, and the
   // answers the movie's questions got, again: the user has seen them.
   view_->Shown.Note(ErrorLog);
   view_->Shown.Note(answers_.Lines());
   ShowErrorLog();
-  return !failed;
 }
 
 void TSwfForm::LoadAndShow(const std::string& fileName, bool& failed) {
@@ -185,9 +189,7 @@ void TSwfForm::OpenFlash(Flash* flash) {
     ErrorLogHold once;
     ShowTakenOver(flash);
   }
-  view_->Shown.Note(ErrorLog);
-  view_->Shown.Note(answers_.Lines());
-  ShowErrorLog();
+  ShowLoadLog();
 }
 
 void TSwfForm::ShowTakenOver(Flash* flash) {

@@ -362,6 +362,8 @@ class TSwfForm : public SwfWindow {
   // Fills the view selection from the row selected in a sheet's list.
   void SelectionFromList(Sheet sheet);
   // LoadSwf and OpenFlash without the error log that ends them.
+  // The log of a load or a take-over, its lines and answers marked as shown.
+  void ShowLoadLog();
   void LoadAndShow(const std::string& fileName, bool& failed);
   void ShowTakenOver(Flash* flash);
   bool BuildSelectionMovie(Flash& movie, ExtractionSelection& selection, bool special);
