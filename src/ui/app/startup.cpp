@@ -9,7 +9,6 @@
 #include "runtime/baseobj.h"
 #include "runtime/errors.h"
 #include "runtime/text.h"
-#include "ui/app/document_dialogs.h"
 #include "ui/app/main_form.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/preview/preview_form.h"
@@ -35,7 +34,6 @@ Program::~Program() {
 
 bool Program::Start(const std::vector<std::string>& files) {
   ClearErrorLog();
-  InstallDocumentDialogs();
   main_ = std::make_unique<TMainForm>();
   main_->SetPreviewHost(preview_.get());
   if (!main_->Create()) {

@@ -649,9 +649,8 @@ void TSwfForm::SaveSwfDataAsText() {
     return;
   }
   RunFileCommand("Saving the text report", [&] {
-    const ReportInput in =
-        MakeReportInput(kAppTitle, flash_, &Selection(), {.pcode = view_->PcodeMode != 0, .version = view_->MinVersion},
-                        rows_);
+    const PrintOptions print{.pcode = view_->PcodeMode != 0, .version = view_->DecompileVersion()};
+    const ReportInput in = MakeReportInput(kAppTitle, flash_, &Selection(), print, rows_);
     // The report shares the script text's dialog, so it starts where that was last saved.
     const MovieFilePlace place = FilePlace();
     RunSaveSwfDataAsText(this, in, saveASDialog_, place.Folder, place.Stem);
