@@ -225,6 +225,7 @@ void LayerList::Init() {
 }
 
 void LayerList::Clear() {
+  ClearIndex();
   spare_.reserve(spare_.size() + static_cast<size_t>(Count));
   while (Count > 0) {
     BaseObj* obj = ObjList::TakeObj(Count);
@@ -232,9 +233,7 @@ void LayerList::Clear() {
     obj->Parent = this;
     spare_.push_back(static_cast<Layer*>(obj));
   }
-  ObjList::Clear();
-  byDepth_.clear();
-  indexValid_ = true;
+  // The room for the items stays too, for the same reason.
   touched_.clear();
   touchedExact_ = true;
   ClearFrameLists();
@@ -246,7 +245,7 @@ void LayerList::Clear() {
 }
 
 bool LayerList::IsCleared() const {
-  return Count == 0 && byDepth_.empty() && indexValid_ && touched_.empty() && touchedExact_ && DoActions->Count == 0 &&
+  return Count == 0 && indexValid_ && touched_.empty() && touchedExact_ && DoActions->Count == 0 &&
          Labels->Count == 0 && Anchors->Count == 0 && Restarted && Emptied && !Changed && SoundFlags == 0 &&
          SoundIDs->Count == 0;
 }
@@ -264,6 +263,12 @@ void LayerList::FreeSpare() {
   for (Layer* layer : spare_) FreeObj(layer, this);
   spare_.clear();
   spare_.shrink_to_fit();
+  if (Count == 0) {
+    ObjList::Clear();
+    byDepth_.clear();
+    byDepth_.shrink_to_fit();
+    indexValid_ = true;
+  }
 }
 
 ObjPtr<Layer> LayerList::NewLayer() {
@@ -307,20 +312,32 @@ void LayerList::Invalidate() {
   touched_.clear();
 }
 
-void LayerList::SyncIndex() {
-  if (indexValid_) return;
-  byDepth_.clear();
-  for (int32_t i = 1; i <= Count; ++i) {
-    Layer* l = LayerAt(i);
-    byDepth_[l->Depth].push_back(l);
+void LayerList::ClearIndex() {
+  if (indexValid_) {
+    for (int32_t i = 1; i <= Count; ++i) {
+      const Layer* l = LayerAt(i);
+      if (l && l->Depth < byDepth_.size()) byDepth_[l->Depth].clear();
+    }
+  } else {
+    for (auto& v : byDepth_) v.clear();
   }
   indexValid_ = true;
 }
 
+void LayerList::IndexLayer(Layer* layer) {
+  if (layer->Depth >= byDepth_.size()) byDepth_.resize(static_cast<size_t>(layer->Depth) + 1);
+  byDepth_[layer->Depth].push_back(layer);
+}
+
+void LayerList::SyncIndex() {
+  if (indexValid_) return;
+  ClearIndex();
+  for (int32_t i = 1; i <= Count; ++i) IndexLayer(LayerAt(i));
+}
+
 Layer* LayerList::FirstAtDepth(uint16_t depth) {
-  SyncIndex();
-  auto it = byDepth_.find(depth);
-  return it == byDepth_.end() || it->second.empty() ? nullptr : it->second.front();
+  const std::vector<Layer*>& at = LayersAtDepth(depth);
+  return at.empty() ? nullptr : at.front();
 }
 
 int32_t LayerList::IndexOfDepth(uint16_t depth) {
@@ -329,34 +346,29 @@ int32_t LayerList::IndexOfDepth(uint16_t depth) {
 }
 
 int32_t LayerList::IndexOfDepthChr(uint16_t depth, const Tag* chr) {
-  SyncIndex();
-  auto it = byDepth_.find(depth);
-  if (it == byDepth_.end()) return 0;
-  for (Layer* l : it->second)
+  const std::vector<Layer*>& at = LayersAtDepth(depth);
+  for (Layer* l : at)
     if (l->Chr == chr) return IndexOf(l);
-  return it->second.empty() ? 0 : IndexOf(it->second.front());
+  return at.empty() ? 0 : IndexOf(at.front());
 }
 
 const std::vector<Layer*>& LayerList::LayersAtDepth(uint16_t depth) {
   static const std::vector<Layer*> kNone;
   SyncIndex();
-  auto it = byDepth_.find(depth);
-  return it == byDepth_.end() ? kNone : it->second;
+  return depth < byDepth_.size() ? byDepth_[depth] : kNone;
 }
 
 void LayerList::Append(Layer* layer) {
   SyncIndex();
   ObjList::AddObj(layer);
-  byDepth_[layer->Depth].push_back(layer);
+  IndexLayer(layer);
 }
 
 void LayerList::Remove(Layer* layer) {
   SyncIndex();
-  auto it = byDepth_.find(layer->Depth);
-  if (it != byDepth_.end()) {
-    auto& v = it->second;
+  if (layer->Depth < byDepth_.size()) {
+    auto& v = byDepth_[layer->Depth];
     v.erase(std::find(v.begin(), v.end(), layer));
-    if (v.empty()) byDepth_.erase(it);
   }
   touched_.erase(std::remove(touched_.begin(), touched_.end(), layer), touched_.end());
   ObjList::DeleteObj(IndexOf(layer));

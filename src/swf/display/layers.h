@@ -134,8 +134,11 @@ class LayerList : public ObjList {
   void SetObj(int32_t no, BaseObj* obj) override;
 
  private:
-  // Layers at each depth in list order; rebuilt after edits from outside.
-  std::unordered_map<uint16_t, std::vector<Layer*>> byDepth_;
+  // Layers at each depth in list order, by depth up to the deepest placed;
+  // rebuilt after edits from outside. A clear empties the vectors of the
+  // depths in use and keeps their room: a replay of a long timeline clears
+  // the list and fills the same depths again.
+  std::vector<std::vector<Layer*>> byDepth_;
   bool indexValid_ = true;
   // Layers whose marks the current frame set; when not exact every layer is
   // reset.
@@ -150,6 +153,10 @@ class LayerList : public ObjList {
   ObjPtr<Layer> NewLayer();
   void SyncIndex();
   void Invalidate();
+  // Empties the depth index; the list's layers say which depths were in use
+  // while it is valid.
+  void ClearIndex();
+  void IndexLayer(Layer* layer);
   Layer* FirstAtDepth(uint16_t depth);
   void Append(Layer* layer);
   void Remove(Layer* layer);

@@ -102,6 +102,65 @@ TEST_F(Layers, TwoPlacementsAtOneDepthAreBothKept) {
   EXPECT_EQ(movie.Layers->IndexOfDepthChr(1, flash->DictObj->GetChr(2)), 2);
 }
 
+// The layers found by depth are those of the list at that depth, in list
+// order, after placements at the lowest and highest depths, two at one
+// depth, a removal, edits from outside the list, and clears with the index
+// up to date or not (a replay clears the list and fills the same depths).
+TEST_F(Layers, LayersFoundByDepthFollowEveryChangeOfTheList) {
+  MovieBytes m(1);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::PlaceObject2, Po2(0x02, 0xFFFF).Id(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 3).Id(1));
+  m.Tag(TagCode::PlaceObject2, Po2(0x02, 0).Id(2)).Tag(TagCode::PlaceObject2, Po2(0x02, 3).Id(2));
+  m.Tag(TagCode::RemoveObject, Body().W(1).W(3)).Tag(TagCode::PlaceObject2, Po2(0x05, 0xFFFF).M(7, 0));
+  m.Show().End();
+  auto flash = LoadBytes(m.Get());
+  Dict* dict = flash->DictObj;
+  const Frame& frame = *flash->MovieObj->FrameAt(1);
+  auto list = MakeObj<LayerList>(nullptr);
+  auto replay = [&](int32_t tags) {
+    for (int32_t i = 1; i <= tags; ++i) list->ApplyTag(frame.TagAt(i), dict);
+  };
+  auto check = [&](const std::string& when) {
+    for (uint16_t depth : {0, 1, 2, 3, 4, 0xFFFE, 0xFFFF}) {
+      std::vector<Layer*> want;
+      for (int32_t i = 1; i <= list->Count; ++i)
+        if (list->LayerAt(i)->Depth == depth) want.push_back(list->LayerAt(i));
+      EXPECT_EQ(list->LayersAtDepth(depth), want) << when << ", depth " << depth;
+      EXPECT_EQ(list->IndexOfDepth(depth), want.empty() ? 0 : list->IndexOf(want.front())) << when << ", depth " << depth;
+    }
+  };
+  replay(4);
+  ASSERT_EQ(list->Count, 4);
+  check("placed");
+  EXPECT_EQ(list->LayersAtDepth(3).size(), 2u);
+  replay(6);  // again: every depth holds two, then one goes and one moves
+  check("placed twice");
+  list->Clear();
+  check("cleared");
+  replay(6);
+  ASSERT_EQ(list->Count, 3);
+  EXPECT_EQ(list->LayersAtDepth(3).size(), 1u);
+  EXPECT_EQ(list->LayersAtDepth(3).front()->ChrID, 2) << "the removal takes the layer showing character 1";
+  EXPECT_EQ(list->LayersAtDepth(0xFFFF).front()->Matrix->TranslateX, 7);
+  check("replayed");
+  // Edits from outside: a layer taken out and put back at the front.
+  BaseObj* taken = list->TakeObj(list->Count);
+  check("taken out");
+  list->InsertObj(taken, 1);
+  check("put back");
+  list->Clear();
+  check("cleared after an edit");
+  replay(4);
+  check("replayed after an edit");
+  list->DeleteObj(1);
+  list->Clear();
+  list->FreeSpare();
+  check("spares freed");
+  replay(6);
+  check("replayed with new layers");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(Layers, ReplaceAndRemove) {
   MovieBytes m(4);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
