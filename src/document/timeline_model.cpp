@@ -1,7 +1,6 @@
 #include "document/timeline_model.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "runtime/errors.h"
 #include "runtime/options.h"
@@ -59,7 +58,7 @@ class Recorder {
   void Frame(int32_t f, const quintra::Frame& tags, LayerList& list) {
     std::vector<uint16_t> now;
     if (!tags.AddDisplayDepths(now)) {
-      for (const auto& [depth, rows] : rows_) now.push_back(static_cast<uint16_t>(depth));
+      now.insert(now.end(), rowDepths_.begin(), rowDepths_.end());
       for (int32_t i = 1; i <= list.Count; ++i) now.push_back(list.LayerAt(i)->Depth);
     }
     for (uint16_t depth : before_) Revisit(depth, f, list);
@@ -87,14 +86,18 @@ class Recorder {
   Dict* dict_;
   std::vector<uint8_t> masked_;  // one per depth 0 .. 65535
   std::vector<int32_t> seenIn_;  // per depth, the last frame it was looked at in
-  std::unordered_map<int32_t, std::vector<ttlLayer*>> rows_;  // rows of a depth, oldest first
+  // Rows of each depth, oldest first, by depth up to the deepest looked at.
+  std::vector<std::vector<ttlLayer*>> rows_;
+  std::vector<uint16_t> rowDepths_;  // the depths looked at, in the order first looked at
   std::vector<uint16_t> before_;  // depths the frame before touched
   int32_t recorded_ = 0;          // the last frame recorded
 
   void Revisit(uint16_t depth, int32_t f, LayerList& list) {
     if (seenIn_[depth] == f) return;
+    if (seenIn_[depth] == 0) rowDepths_.push_back(depth);
     seenIn_[depth] = f;
     const std::vector<Layer*>& entries = list.LayersAtDepth(depth);
+    if (depth >= rows_.size()) rows_.resize(static_cast<size_t>(depth) + 1);
     std::vector<ttlLayer*>& rows = rows_[depth];
     for (size_t n = 0; n < entries.size(); ++n) {
       const Layer* entry = entries[n];

@@ -85,6 +85,12 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
            .Tag(RemoveObject2, Body().W(4)).Show().Show().End().Get(),
        "9@1: 121 120 120 120 120 120 120 120 120 120 120 120\n4@3: 121 120 120 0 0 0 121 120\n"
        "flags: 0 0 0 0 0 0 0 0 0 0 0 0"},
+      {"the lowest and the highest depth, two objects at the highest and the first of them removed",
+       MovieBytes(2)
+           .Tag(DefineShape, Shape(1)).Tag(PlaceObject2, Po2(0x02, 0xFFFF).Id(1))
+           .Tag(PlaceObject2, Po2(0x02, 0).Id(1)).Tag(PlaceObject2, Po2(0x02, 0xFFFF).Id(1)).Show()
+           .Tag(RemoveObject2, Body().W(0xFFFF)).Show().End().Get(),
+       "65535@1: 121 120\n65535@1: 121\n0@1: 121 120\nflags: 0 0"},
       {"morph ratio: a tween",
        MovieBytes(2)
            .Tag(DefineMorphShape, Shape(2)).Tag(PlaceObject2, Po2(0x12, 2).Id(2).W(0)).Show()
