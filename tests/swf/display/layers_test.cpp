@@ -143,13 +143,16 @@ TEST_F(Layers, LayersFoundByDepthFollowEveryChangeOfTheList) {
   EXPECT_EQ(list->LayersAtDepth(3).front()->ChrID, 2) << "the removal takes the layer showing character 1";
   EXPECT_EQ(list->LayersAtDepth(0xFFFF).front()->Matrix->TranslateX, 7);
   check("replayed");
-  // Edits from outside: a layer taken out and put back at the front.
+  // Edits from outside: a layer taken out and put back at the front, then
+  // one taken out for good and the list cleared without it.
   BaseObj* taken = list->TakeObj(list->Count);
   check("taken out");
   list->InsertObj(taken, 1);
   check("put back");
+  ObjPtr<Layer> kept(static_cast<Layer*>(list->TakeObj(list->Count)));
   list->Clear();
   check("cleared after an edit");
+  EXPECT_TRUE(list->LayersAtDepth(kept->Depth).empty());
   replay(4);
   check("replayed after an edit");
   list->DeleteObj(1);
