@@ -168,6 +168,24 @@ TEST_F(ProgramStructure, ASwitchEndsWhereItsBreaksLead) {
              {"    for (k in o) {", "        switch (k) {", "            case \"a\" : ", "                trace (\"zero\");",
               "                break;", "            case \"b\" : ", "                continue;", "            default : ",
               "                trace (\"def\");", "", "        }", "        trace (k);", "    }"}},
+            // A Jump from a case to the exit of the loop around has no form:
+            // `break` there would leave only the switch.
+            {"ALeapOutOfTheLoopAround",
+             [](ScriptAsm& a) {
+               a.Label("H").Var("x").Op(kActNot).If("L");
+               a.Var("s").StoreRegister(0).Int(1).Op(kActStrictEquals).If("C1");
+               CaseTest(a, 2, "C2");
+               a.Jump("E").Label("C1");
+               Tr(a, "one");
+               a.Jump("L").Label("C2");
+               Tr(a, "two");
+               a.Jump("E").Label("E");
+               Tr(a, "after");
+               a.Jump("H").Label("L");
+             },
+             {"    while (x) {", "        switch (s) {", "            case 1 : ", "                trace (\"one\");",
+              "                // branch @25", "            case 2 : ", "                trace (\"two\");",
+              "                break;", "        }", "        trace (\"after\");", "    }"}},
             // Its breaks lead where the switch around it ends: its default
             // stands last, before that end.
             {"LastInTheLastCaseOfAnother",

@@ -983,8 +983,21 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
       n->Aux = kExpDefaultFirst;
     }
   }
+  // Only a continue passes through a switch: `break` inside it leaves the
+  // switch alone, so a Jump to where a construct around it ends (one that
+  // is not where the switch ends too) stays a jump.
+  auto continues = [&](const Exp* jump) {
+    const int32_t d = TargetIndex(jump->Act);
+    for (int32_t k = nests.Count; k >= 1; --k) {
+      const Long4& r = nests.Items[k - 1];
+      if (r.ContinueTarget != -1 && d == r.ContinueTarget) return true;
+      if (r.BreakTarget != -1 && d == r.BreakTarget) return false;
+    }
+    return true;
+  };
   if (nests.Count > 0 && nests.Items[nests.Count - 1].Jumps)
-    for (Exp* jump : outer) nests.Items[nests.Count - 1].Jumps->AddItem(jump);
+    for (Exp* jump : outer)
+      if (continues(jump)) nests.Items[nests.Count - 1].Jumps->AddItem(jump);
   cur.I = std::min(end - 1, p.last);
 }
 
