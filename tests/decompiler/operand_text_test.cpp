@@ -61,6 +61,29 @@ TEST_F(OperandText, AnUndefinedOperandIsPrinted) {
   });
 }
 
+// What the bytes take from an empty stack, or read from a register never
+// set, is undefined when they run: a value prints as `undefined`, a name as
+// the name that undefined makes.
+TEST_F(OperandText, WhatNothingLeftIsUndefined) {
+  Check({
+      {"TraceOfNothing", [](ScriptAsm& a) { a.Op(kActTrace); }, {"    trace (undefined);"}},
+      {"SetOfNothing", [](ScriptAsm& a) { a.Op(kActSetVariable); }, {"    set (undefined, undefined);"}},
+      {"SetOfAValueOnly", [](ScriptAsm& a) { a.Str("v").Op(kActSetVariable); }, {"    set (undefined, \"v\");"}},
+      {"ReadOfNoName", [](ScriptAsm& a) { a.Op(kActGetVariable).Op(kActTrace); },
+       {"    trace (eval (undefined));"}},
+      {"CallOfNothing", [](ScriptAsm& a) { a.Op(kActCallFunction).Op(kActPop); }, {"    eval (undefined)();"}},
+      {"RegisterNeverSet", [](ScriptAsm& a) { a.Register(2).Op(kActTrace); }, {"    trace (undefined);"}},
+      {"RegisterSetFromNothing", [](ScriptAsm& a) { a.StoreRegister(1).Register(1).Op(kActTrace); },
+       {"    trace (undefined);"}},
+      // A Swap under one value puts undefined on top of it.
+      {"SwapUnderOneValue",
+       [](ScriptAsm& a) { a.Str("x").Op(kActStackSwap).Op(kActPop).Str("h").Op(kActSetVariable); },
+       {"    undefined;", "    x = \"h\";"}},
+      {"SwapOfNothing", [](ScriptAsm& a) { a.Op(kActStackSwap).Op(kActSetVariable); },
+       {"    set (undefined, undefined);"}},
+  });
+}
+
 // A variable named as a literal or a keyword, or by a slash or colon path, is
 // read through eval and set through set: printed plain it would be the
 // literal, a division or no program at all.

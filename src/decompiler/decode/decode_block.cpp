@@ -98,9 +98,10 @@ bool ValueStack::SameAsBelow() const {
 Registers::Registers(Registers* parent)
     : parent_(parent), inherited_(parent ? parent->slots_->SubCount() : 0), slots_(Exp::New()) {
   // The file starts with registers 0 to 3 so that they never need filling; a
-  // file over another one starts as large as that one.
+  // file over another one starts as large as that one. A register nothing
+  // has set holds undefined.
   const int32_t start = parent ? inherited_ : 4;
-  for (int32_t k = 0; k < start; ++k) slots_->AddObj(Exp::New());
+  for (int32_t k = 0; k < start; ++k) slots_->AddObj(Exp::New(nullptr, parent ? kExpNoKind : kExpNothingLeft));
   own_.assign(static_cast<size_t>(start), parent == nullptr);
 }
 
@@ -753,7 +754,7 @@ void Decoder::DecodePushDuplicate(Cursor& cur) {
 
 void Decoder::DecodeStackSwap(Cursor& cur) {
   ValueStack& s = *cur.C.Stack;
-  if (s.Depth() < 2) return;
+  // Under what is left the player finds undefined: Pop gives it (and warns).
   ExpPtr a(s.Pop());
   ExpPtr b(s.Pop());
   s.Push(a.release());
@@ -764,8 +765,8 @@ void Decoder::DecodeStoreRegister(Cursor& cur) {
   const int32_t r = static_cast<const StoreRegisterAct*>(cur.A)->Register;
   const Exp* top = cur.C.Stack->Top();
   if (!top) {
-    // The register is left with nothing known in it.
-    cur.C.Regs->Write(r, Exp::New());
+    // The register is left with what an empty stack gives: undefined.
+    cur.C.Regs->Write(r, Exp::New(nullptr, kExpNothingLeft));
     throw MyException("DecodeStoreRegister:empty stack");
   }
   const int32_t i = cur.I;

@@ -120,7 +120,7 @@ void Exp::Push(Exp* node) {
   ExpPtr owned(node);
   if (!owned) {
     Warning("Exp.Push:creating dummy expression");
-    owned.reset(New());
+    owned.reset(New(nullptr, kExpNothingLeft));
   }
   AddObj(std::move(owned));
 }

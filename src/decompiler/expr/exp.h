@@ -42,6 +42,7 @@ enum ExpKind : int32_t {
   kExpCase = 786,            // If: a further case test of a switch
   kExpDefaultCase = 787,     // block: stands for the test of a default that other cases follow
   kExpDefaultFirst = 788,    // Aux of 785: the default's part, the last sub-node, stands before the cases
+  kExpNothingLeft = 790,     // block: what the bytes took from an empty stack or a register never set
   kExpBreak = 801,           // Jump
   kExpContinue = 802,        // Jump
   kExpJumpToSelf = 811,      // Jump to itself (endless loop)

@@ -460,7 +460,8 @@ void AsPrinter::WriteVarName(std::string_view text, bool asName, bool afterPoint
 }
 
 void AsPrinter::WriteEvalExp(const Exp* node) {
-  if (!HasAct(node)) {
+  // A name taken from an empty stack is the name undefined makes.
+  if (!HasAct(node) && !IsNothingLeft(node)) {
     WriteErrorComment(1011, false);
     return;
   }
@@ -475,10 +476,14 @@ void AsPrinter::WriteEvalExp(const Exp* node) {
 }
 
 bool AsPrinter::WriteSetCall(const Exp* name, const Exp* value) {
-  if (!IsStringPush(name) || IsPlainName(StringPushText(name))) return false;
+  const bool nothing = IsNothingLeft(name);
+  if (!nothing && (!IsStringPush(name) || IsPlainName(StringPushText(name)))) return false;
   Add("set", KeywordColor);
   Add(" (", TextColor);
-  WriteVarName(StringPushText(name), false);
+  if (nothing)
+    WriteExp(name);
+  else
+    WriteVarName(StringPushText(name), false);
   Add(", ", TextColor);
   WriteExp(value);
   if (depth_ == 0) WriteOtherComment(value, 65536);

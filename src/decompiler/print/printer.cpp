@@ -256,6 +256,11 @@ void AsPrinter::WriteExp(const Exp* node) {
   SwitchScope deeper(nesting_, nesting_ + 1);
   try {
     if (DEBUGACT1) DebugPrefix(node);
+    // The bytes run on with undefined where nothing was left.
+    if (IsNothingLeft(node)) {
+      Add("undefined", ValueColor);
+      return;
+    }
     if (node->IsBlock()) {
       WriteBlock(node);
       return;

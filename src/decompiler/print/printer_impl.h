@@ -191,6 +191,9 @@ class DepthRaise {
 // Small node helpers shared by the printer's files.
 inline int32_t CodeOf(const Exp* node) { return node && node->Act ? node->Act->ActionID : -1; }
 inline bool HasAct(const Exp* node) { return node && node->Act; }
+inline bool IsNothingLeft(const Exp* node) {
+  return node && !node->Act && node->Kind == kExpNothingLeft && node->SubCount() == 0;
+}
 // ExpPushType, asked of nearly every operand: an item the Push holds is read
 // here; an item number outside the Push goes to ExpPushType, which warns.
 inline int32_t PushTypeOf(const Exp* node) {

@@ -328,17 +328,17 @@ TEST_F(Decoding, UnhandledActionsLogTheStartOfALongBody) {
 TEST_F(Decoding, StoreIntoAFreshHighRegisterFillsWithDummies) {
   Decode(Asm().I(1).Store(7).Op(kActPop).End());
   EXPECT_EQ(Logged("Exp.Push:creating dummy expression"), 4);
-  // Reading a register never written gives a dummy.
+  // Reading a register never written gives a dummy that stands for undefined.
   ClearErrorLog();
   Decode(Asm().Reg(2).Op(kActTrace).End());
   EXPECT_EQ(ErrorCount(), 0);
-  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy\n");
+  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy k790\n");
 }
 
 TEST_F(Decoding, StoreWithAnEmptyStackFailsForThatActionOnly) {
   Decode(Asm().Store(1).Reg(1).Op(kActTrace).End());
   EXPECT_EQ(Logged("DecodeBlock:an error occured setRegister"), 1);
-  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy\n");
+  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy k790\n");
 }
 
 TEST_F(Decoding, DecodingTwiceGivesTheSameTree) {
