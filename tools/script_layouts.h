@@ -31,7 +31,8 @@ class LayoutWriter {
   // "kept-switches", "equals-switches", "loops", "bottom-tested" (a while
   // entered by a Jump to its test), "for-in", "split-for-in" (its variable
   // set from two Push actions), "one-case" (switches of one case),
-  // "middle-default" (a default before the last case), "fall-through"; so
+  // "middle-default" (a default before the last case), "fall-through",
+  // "loop-exits" (a Jump from a case past the loop around the switch); so
   // that a fault
   // found in one layout can be looked for with the others out of the way.
   explicit LayoutWriter(uint32_t seed, std::set<std::string> without = {})
@@ -216,12 +217,22 @@ class LayoutWriter {
   // `if (c) break;` laid out with Not, or a plain Jump that ends the block.
   bool BreakOrContinue() {
     std::string to = targets_.back().Break;
-    if (Draw(2))
+    const bool inSwitch = !targets_.back().Loop;
+    if (Draw(2)) {
       for (auto t = targets_.rbegin(); t != targets_.rend(); ++t)
         if (t->Loop) {
           to = t->Continue;
           break;
         }
+    } else if (inSwitch && With("loop-exits")) {
+      // Past the loop around the switch: no statement of the text leads
+      // there from a case, as `break` leaves only the switch.
+      for (auto t = targets_.rbegin(); t != targets_.rend(); ++t)
+        if (t->Loop) {
+          if (Draw(3) == 0) to = t->Break;
+          break;
+        }
+    }
     jumpedTo_.insert(to);
     if (mayLeave_ && Draw(2)) {
       a_.Jump(to);
