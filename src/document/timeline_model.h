@@ -60,8 +60,30 @@ struct ttlLayer {
   // The cell of frame `f`; 0 outside the row's frames.
   uint16_t CellAt(int32_t f) const {
     if (f < FirstFrame || f > LastFrame()) return 0;
-    auto it = std::upper_bound(Runs.begin(), Runs.end(), f, [](int32_t frame, const CellRun& r) { return frame < r.First; });
-    return it == Runs.begin() ? 0 : std::prev(it)->Code;
+    const std::ptrdiff_t i = RunBefore(f);
+    return i < 0 ? 0 : Runs[static_cast<size_t>(i)].Code;
+  }
+  // The last frame at or before `f` whose cell is empty or a keyframe,
+  // FirstFrame - 1 when there is none; and the first after `f`, LastFrame + 1
+  // when there is none. They step over runs, not frames: a span may hold
+  // thousands of frames, and the grid asks for each row it paints.
+  int32_t StopAtOrBefore(int32_t f) const {
+    f = std::min(f, LastFrame());
+    if (f < FirstFrame) return FirstFrame - 1;
+    const std::ptrdiff_t at = RunBefore(f);
+    for (std::ptrdiff_t i = at; i >= 0; --i)
+      if (Stops(Runs[static_cast<size_t>(i)].Code)) return i == at ? f : Runs[static_cast<size_t>(i) + 1].First - 1;
+    // Frames before the first run are empty.
+    return at < 0 ? f : std::max(FirstFrame, Runs[0].First) - 1;
+  }
+  int32_t StopAfter(int32_t f) const {
+    if (f >= LastFrame()) return LastFrame() + 1;
+    if (f < FirstFrame - 1) f = FirstFrame - 1;
+    std::ptrdiff_t i = RunBefore(f + 1);
+    if (i < 0 || Stops(Runs[static_cast<size_t>(i)].Code)) return f + 1;
+    while (++i < static_cast<std::ptrdiff_t>(Runs.size()))
+      if (Stops(Runs[static_cast<size_t>(i)].Code)) return std::min(Runs[static_cast<size_t>(i)].First, LastFrame() + 1);
+    return LastFrame() + 1;
   }
   // Appends the cell of the frame after the last.
   void AddCell(uint16_t code) {
@@ -72,6 +94,14 @@ struct ttlLayer {
   // the builder sets the count when it ends.
   void SetFrom(int32_t f, uint16_t code) {
     if (Runs.empty() || Runs.back().Code != code) Runs.push_back({f, code});
+  }
+
+ private:
+  static bool Stops(uint16_t code) { return code == 0 || (code & kCellKeyframe); }
+  // The last run starting at or before frame `f`; -1 when none does.
+  std::ptrdiff_t RunBefore(int32_t f) const {
+    auto it = std::upper_bound(Runs.begin(), Runs.end(), f, [](int32_t frame, const CellRun& r) { return frame < r.First; });
+    return (it - Runs.begin()) - 1;
   }
 };
 

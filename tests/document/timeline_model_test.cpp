@@ -153,6 +153,48 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
   EXPECT_EQ(LogCount("Timeline"), 0);
 }
 
+// The grid finds a span's keyframe and end through the runs: the answers are
+// those of a walk cell by cell, for rows with empty cells, keyframes of
+// equal codes side by side, a row starting later than frame 1 and runs set
+// from a frame past the row's first.
+TEST(TimelineRows, SpanStopsAreThoseOfACellByCellWalk) {
+  struct Row {
+    const char* Name;
+    int32_t First;
+    std::vector<uint16_t> Cells;
+    int32_t Unset = 0;  // frames at the start with no run, as empty cells
+  };
+  const uint16_t k = 0x120 | kCellKeyframe, m = 0x120 | kCellMatrix, km = 0x130 | kCellKeyframe, n = 0x130;
+  const std::vector<Row> rows = {
+      {"KeyframeThenMoves", 1, {k, m, m, m, m}},
+      {"TwoSpans", 3, {k, m, m, km, n, n, n}},
+      {"EmptyCellsBetween", 1, {0, 0, k, m, 0, 0, km, n}},
+      {"KeyframesSideBySide", 2, {k, k, k, m, m, k}},
+      {"NoKeyframe", 5, {m, m, m}},
+      {"OneCell", 1, {k}},
+      {"RunsFromALaterFrame", 2, {k, m, m, km}, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    ttlLayer row;
+    row.FirstFrame = r.First;
+    for (size_t i = 0; i < r.Cells.size(); ++i) row.SetFrom(r.First + r.Unset + static_cast<int32_t>(i), r.Cells[i]);
+    row.Count = r.Unset + static_cast<int32_t>(r.Cells.size());
+    auto stops = [&](int32_t f) { return f < row.FirstFrame || f > row.LastFrame() || row.CellAt(f) == 0 || (row.CellAt(f) & kCellKeyframe); };
+    for (int32_t f = row.FirstFrame - 2; f <= row.LastFrame() + 2; ++f) {
+      SCOPED_TRACE(f);
+      int32_t before = std::min(f, row.LastFrame());
+      while (before >= row.FirstFrame && !stops(before)) --before;
+      if (before < row.FirstFrame) before = row.FirstFrame - 1;
+      int32_t after = std::max(f, row.FirstFrame - 1) + 1;
+      while (after <= row.LastFrame() && !stops(after)) ++after;
+      if (f >= row.LastFrame()) after = row.LastFrame() + 1;
+      EXPECT_EQ(row.StopAtOrBefore(f), before);
+      EXPECT_EQ(row.StopAfter(f), after);
+    }
+  }
+}
+
 TEST_F(TimelineModel, ReversedOrderAndRowRanges) {
   const Bytes movie = MovieBytes(3)
                           .Tag(TagCode::DefineShape, Shape(1))

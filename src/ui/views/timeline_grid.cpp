@@ -324,14 +324,8 @@ void TFrames::DrawCells(QPainter& p) {
       }
       if (f == from && !(code & kCellKeyframe)) {
         // The span's colour comes from its keyframe, which may lie left of the view.
-        for (int32_t g = f - 1; g >= row->FirstFrame; --g) {
-          const uint16_t k = row->CellAt(g);
-          if (k == 0) break;
-          if (k & kCellKeyframe) {
-            if (k & kCellMask) span = QColor(0xFF, 0xCC, 0xFF);
-            break;
-          }
-        }
+        const uint16_t k = row->CellAt(row->StopAtOrBefore(f - 1));
+        if ((k & kCellKeyframe) && (k & kCellMask)) span = QColor(0xFF, 0xCC, 0xFF);
       }
       Fill(p, x, y + 1, x + 9, y + 19, span);
       HLine(p, x, x + 9, y, c.frame);
@@ -417,16 +411,10 @@ void TFrames::ToggleRowAt(int32_t row, bool toValue) {
 void TFrames::SelectSpan() {
   const ttlLayer* row = Timeline ? Timeline->LayerAt(Y) : nullptr;
   if (!row || X < row->FirstFrame || X > row->LastFrame() || row->CellAt(X) == 0) return;
-  int32_t first = X;
-  while (first > row->FirstFrame && !(row->CellAt(first) & kCellKeyframe)) --first;
-  int32_t last = X;
-  while (last < row->LastFrame()) {
-    const uint16_t next = row->CellAt(last + 1);
-    if (next == 0 || (next & kCellKeyframe)) break;
-    ++last;
-  }
-  X = first;
-  X2 = last;
+  X2 = row->StopAfter(X) - 1;
+  int32_t first = row->StopAtOrBefore(X);
+  while (first >= row->FirstFrame && row->CellAt(first) == 0) first = row->StopAtOrBefore(first - 1);
+  X = std::max(first, row->FirstFrame);
 }
 
 void TFrames::Press(const QPoint& pos, Qt::MouseButton button, bool doubleClick) {
