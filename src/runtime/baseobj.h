@@ -106,6 +106,8 @@ class BaseObj {
   friend void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
   template <class T>
   friend void FreeExactObj(T* obj);
+  template <class T>
+  friend void FreeEmptiedObj(T* obj);
 
  public:
 
@@ -194,14 +196,24 @@ T* NewObj(BaseObj* parent, Args&&... args) {
 // Frees `ref` when `sender` owns it (warns otherwise) and clears the reference.
 void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
 
+template <class T>
+void FreeEmptiedObj(T* obj);
+
 // FreeObjRaw for an object that is a T and nothing derived from it, which no
 // parent holds any more: as in NewObj, its life-cycle steps are called
 // without virtual dispatch and may be inlined (the hot path of freeing the
 // trees of a decode, hundreds of thousands of nodes).
 template <class T>
 void FreeExactObj(T* obj) {
-  --NumBaseObjs;
   obj->T::Clear();
+  FreeEmptiedObj(obj);
+}
+
+// FreeExactObj for an object whose Clear has nothing left to do (a tree
+// node its freeing has already emptied).
+template <class T>
+void FreeEmptiedObj(T* obj) {
+  --NumBaseObjs;
   obj->T::Done();
   if (obj->arenaUnits_) {
     obj->T::~T();

@@ -59,12 +59,10 @@ Decoder::StraightTrial Decoder::StraightDepth(const Cursor& cur, int32_t first, 
   // item a value is, or nil for a value only the decode knows. Those the
   // range starts over are only counted (in `depth`), and those under `known`
   // were on the stack when a store may have changed them.
-  struct Slot {
-    const Act* Push;
-    int32_t Item;
-  };
+  using Slot = StraightSlot;
   constexpr Slot kComputed{nullptr, 0};
-  std::vector<Slot> own;
+  std::vector<Slot>& own = straightSlots_;
+  own.clear();
   size_t known = 0;
   auto top = [&](size_t k) {
     return k < own.size() && own.size() - 1 - k >= known ? own[own.size() - 1 - k] : kComputed;

@@ -336,6 +336,13 @@ class Decoder : public ExpFreeObserver {
     int32_t Steps;
   };
   StraightTrial StraightDepth(const Cursor& cur, int32_t first, int32_t last, int32_t depth) const;
+  // What StraightDepth knows of each value of its count (see there); kept
+  // between calls, as two are made for every if/else.
+  struct StraightSlot {
+    const Act* Push;
+    int32_t Item;
+  };
+  mutable std::vector<StraightSlot> straightSlots_;
   void FinishDecode(Exp* result, ValueStack& stack, PtrList& targets);
 
   // The If indices of the backward Ifs to target index t, in script order.

@@ -92,7 +92,9 @@ void Exp::Clear() {
     pending = static_cast<Exp*>(node->Parent);
     node->Parent = nullptr;
     detach(node);
-    FreeExactObj(node);
+    // Emptied above: what FreeExactObj would do without walking it again.
+    node->ReleaseItems();
+    FreeEmptiedObj(node);
   }
   ReleaseItems();
 }
@@ -103,9 +105,13 @@ void Exp::Done() {
 }
 
 void Exp::AddObj(BaseObj* obj) {
+  if (!obj) return ObjList::AddObj(obj);
+  // (ObjList::AddObj without its second look for room: operands and
+  // statements are added by the million.)
   ObjPtr<BaseObj> owned(obj);
-  if (owned) Grow();
-  ObjList::AddObj(owned.release());
+  Grow();
+  Items[Count++] = owned.release();
+  obj->Parent = this;
 }
 
 Exp* Exp::New(quintra::Act* act, int32_t kind) {
@@ -127,7 +133,10 @@ void Exp::Push(Exp* node) {
 
 Exp* Exp::Pop() {
   if (Count == 0) Push(nullptr);
-  return static_cast<Exp*>(TakeObj(Count));
+  // The last item leaves without a gap to close.
+  auto* top = static_cast<Exp*>(Items[--Count]);
+  if (top) top->Parent = nullptr;
+  return top;
 }
 
 void Exp::FillTo(int32_t i, const char* op) {

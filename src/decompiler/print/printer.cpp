@@ -209,6 +209,9 @@ void AsPrinter::WriteStatements(const Exp* node, int32_t last) {
     // those of the statements ahead keeps the writing from waiting on each.
     if (i + kStatementsAhead <= count)
       if (const Exp* ahead = node->Sub(i + kStatementsAhead); ahead->Mark != kMarkDuplicate) PrefetchActions(ahead);
+    // Hidden duplicates (most statements of a nested block) print nothing;
+    // none is a Jump, as only values are copied.
+    if (s->Mark == kMarkDuplicate) continue;
     if (CodeOf(s) == kActJump) {
       // The next statement, over the duplicates that print nothing.
       int32_t next = i + 1;
