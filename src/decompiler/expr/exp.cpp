@@ -244,6 +244,10 @@ Exp* Exp::Clone(const Exp* node, int64_t& budget) {
     copy->Items[k] = sub;
   }
   copy->Count = node->Count;
+  // The same tree below its top: the copy keeps the original's count, so
+  // that the walks that stop at counted trees stop at the copy too.
+  copy->Nodes = node->Nodes;
+  copy->MarkBelow = node->MarkBelow;
   return copy;
 }
 
