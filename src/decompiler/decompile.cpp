@@ -39,7 +39,7 @@ PrintForm FormOf(const PrintOptions& options, int v) {
   return v >= 1 && v <= 4 ? PrintForm::Flash4 : PrintForm::ActionScript;
 }
 
-void WriteScript(ActScript& script, MyText& text, PrintForm form, bool raised) {
+void WriteScript(ActScript& script, MyText& text, PrintForm form, bool raised, uint8_t version) {
   switch (form) {
     case PrintForm::Pcode: WritePCode(script, text); break;
     case PrintForm::Flash4: Decompile4(script, text); break;
@@ -53,7 +53,7 @@ void WriteScript(ActScript& script, MyText& text, PrintForm form, bool raised) {
       ExpPtr root(Exp::New());
       // Statements are written as the decode lets them go, and freed: the
       // tree of a long script is never whole.
-      StatementWriter writer(root.get(), text, raised);
+      StatementWriter writer(root.get(), text, raised, version);
       struct Sink final : StatementSink {
         explicit Sink(StatementWriter& w) : writer(w) {}
         void Take(int32_t count) override { writer.Take(count); }
@@ -242,7 +242,7 @@ void DecompileTo(ActScript* script, TextOutput* output, const PrintOptions& opti
     const bool colors = options.colorize && output->IsRichText();
     const int32_t start = colors ? output->TextLength() : 0;
     try {
-      WriteScript(*script, *text, form, raised);
+      WriteScript(*script, *text, form, raised, static_cast<uint8_t>(v));
     } catch (...) {
       if (colors) Colorize(*text, *output, form, start);
       throw;

@@ -23,7 +23,8 @@ struct OperandCase {
 
 class OperandText : public ActionTest {
  protected:
-  void Check(const std::vector<OperandCase>& cases) {
+  // `version`: the one the script is read at.
+  void Check(const std::vector<OperandCase>& cases, uint8_t version = 5) {
     for (const OperandCase& c : cases) {
       SCOPED_TRACE(c.Name);
       ScriptAsm a;
@@ -32,7 +33,7 @@ class OperandText : public ActionTest {
       StringListOutput out;
       // The script's own version: a higher one would read its strings as
       // the numbers of Flash 4.
-      DecompileTo(script.get(), &out, {.version = 5});
+      DecompileTo(script.get(), &out, {.version = version});
       EXPECT_EQ(out.Lines, c.Expected);
     }
   }
@@ -82,6 +83,51 @@ TEST_F(OperandText, WhatNothingLeftIsUndefined) {
       {"SwapOfNothing", [](ScriptAsm& a) { a.Op(kActStackSwap).Op(kActSetVariable); },
        {"    set (undefined, undefined);"}},
   });
+}
+
+// A name or a key that is no string: at the top of a frame script a DefineLocal
+// sets the timeline's variable, as set does; the player turns an object's key
+// into the string that names the property, undefined into "" before version 7
+// and "undefined" from it. Where no text names the same variable or property
+// the eval form stays.
+TEST_F(OperandText, ComputedNamesAndKeysNameWhatTheBytesSet) {
+  const auto keyOfNothing = [](ScriptAsm& a) { a.Str("a").Int(1).Op(kActInitObject).Op(kActTrace); };
+  const auto undefinedKey = [](ScriptAsm& a) {
+    a.Push({kUndefined}).Str("a").Int(1).Op(kActInitObject).Op(kActTrace);
+  };
+  Check({
+      {"LocalOfNothing", [](ScriptAsm& a) { a.Str("v").Op(kActDefineLocal); }, {"    set (undefined, \"v\");"}},
+      {"LocalOfAComputedName", [](ScriptAsm& a) { a.Var("n").Str("v").Op(kActDefineLocal); },
+       {"    set (n, \"v\");"}},
+      {"LocalOfAName", [](ScriptAsm& a) { a.Str("n").Str("v").Op(kActDefineLocal); }, {"    var n = \"v\";"}},
+      // A function's local has no form with a computed name; inside with the
+      // scope set writes to is another.
+      {"LocalInAFunction",
+       [](ScriptAsm& a) {
+         a.DefineFunction("f", {}, "E").Str("v").Op(kActDefineLocal);
+         a.Label("E");
+       },
+       {"    function f () {", "        var eval (undefined) = \"v\";", "    }"}},
+      {"LocalInWith",
+       [](ScriptAsm& a) {
+         a.Var("o").With("E").Var("n").Str("v").Op(kActDefineLocal);
+         a.Label("E");
+       },
+       {"    with (o) {", "        var eval (n) = \"v\";", "    }"}},
+      {"KeyOfNothing", keyOfNothing, {"    trace ({\"\":\"a\"});"}},
+      {"UndefinedKey", undefinedKey, {"    trace ({\"\":\"a\"});"}},
+      {"NumberKey", [](ScriptAsm& a) { a.Int(65280).Str("valueOf").Int(1).Op(kActInitObject).Op(kActTrace); },
+       {"    trace ({65280:\"valueOf\"});"}},
+      {"NegativeKey", [](ScriptAsm& a) { a.Int(-3).Str("x").Int(1).Op(kActInitObject).Op(kActTrace); },
+       {"    trace ({\"-3\":\"x\"});"}},
+      {"NameKey", [](ScriptAsm& a) { a.Str("k").Str("x").Int(1).Op(kActInitObject).Op(kActTrace); },
+       {"    trace ({k:\"x\"});"}},
+      {"VariableKey", [](ScriptAsm& a) { a.Var("k").Str("x").Int(1).Op(kActInitObject).Op(kActTrace); },
+       {"    trace ({eval (k):\"x\"});"}},
+  });
+  Check({{"KeyOfNothing", keyOfNothing, {"    trace ({undefined:\"a\"});"}},
+         {"UndefinedKey", undefinedKey, {"    trace ({undefined:\"a\"});"}}},
+        7);
 }
 
 // A variable named as a literal or a keyword, or by a slash or colon path, is

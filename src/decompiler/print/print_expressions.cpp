@@ -1,6 +1,7 @@
 // Expressions, calls, names and literals in print.
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -475,12 +476,12 @@ void AsPrinter::WriteEvalExp(const Exp* node) {
   Add(")", TextColor);
 }
 
-bool AsPrinter::WriteSetCall(const Exp* name, const Exp* value) {
-  const bool nothing = IsNothingLeft(name);
-  if (!nothing && (!IsStringPush(name) || IsPlainName(StringPushText(name)))) return false;
+bool AsPrinter::WriteSetCall(const Exp* name, const Exp* value, bool computed) {
+  const bool asIs = IsNothingLeft(name) || (computed && HasAct(name) && !IsStringPush(name));
+  if (!asIs && (!IsStringPush(name) || IsPlainName(StringPushText(name)))) return false;
   Add("set", KeywordColor);
   Add(" (", TextColor);
-  if (nothing)
+  if (asIs)
     WriteExp(name);
   else
     WriteVarName(StringPushText(name), false);
@@ -607,13 +608,38 @@ void AsPrinter::WriteInitObject(const Exp* node) {
     // A key that is no name is written as the string it is.
     if (IsStringPush(key) && !IsPlainName(StringPushText(key)))
       WriteVarName(StringPushText(key), false);
-    else
+    else if (!WriteKeyName(key))
       WriteEvalExp(key);
     Add(":", TextColor);
     WriteExp(node->Sub(2 * i - 1));
     if (i > 1) Add(", ", TextColor);
   }
   Add("}", TextColor);
+}
+
+bool AsPrinter::WriteKeyName(const Exp* key) {
+  const int32_t type = PushTypeOf(key);
+  if (IsNothingLeft(key) || type == kPushUndefined) {
+    // Before version 7 undefined becomes the empty string.
+    if (version_ >= 1 && version_ <= 6)
+      Add("\"\"", StringColor);
+    else
+      Add("undefined", KeywordColor);
+    return true;
+  }
+  if (type != kPushInteger && type != kPushFloat && type != kPushDouble) return false;
+  bool ok = false;
+  const double v = GetExpValD(key, &ok);
+  // A whole number this small becomes its digits, in the player as in the
+  // text; other numbers may not turn into the digits the text shows.
+  if (!ok || v != std::floor(v) || std::fabs(v) >= 1e15) return false;
+  const std::string digits = IntText(static_cast<int64_t>(v));
+  // A sign does not parse in a key: the string the number becomes does.
+  if (v < 0)
+    Add("\"" + digits + "\"", StringColor);
+  else
+    Add(digits, TextColor);
+  return true;
 }
 
 void AsPrinter::WriteInitArray(const Exp* node) {

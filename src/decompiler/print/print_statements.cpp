@@ -273,7 +273,10 @@ void AsPrinter::WriteWith(const Exp* node) {
   WriteExp(node->Sub(1));
   Add(") {", TextColor);
   LineEnd();
-  WriteExp(node->Sub(2));
+  {
+    SwitchScope inside(withDepth_, withDepth_ + 1);
+    WriteExp(node->Sub(2));
+  }
   Add("}", TextColor);
   LineEnd();
 }

@@ -41,8 +41,8 @@ void EKExpStr5(const Exp* tree, MyText* text, bool raised) {
   text->Flush();
 }
 
-StatementWriter::StatementWriter(const Exp* root, MyText& text, bool raised)
-    : printer_(std::make_unique<AsPrinter>(text, root, raised)), root_(root) {
+StatementWriter::StatementWriter(const Exp* root, MyText& text, bool raised, uint8_t version)
+    : printer_(std::make_unique<AsPrinter>(text, root, raised, version)), root_(root) {
   SetSyntaxColors();
   // As EKExpStr5 enters the root block.
   AsPrinter& p = *printer_;
@@ -339,6 +339,13 @@ void AsPrinter::Dispatch(const Exp* node) {
       break;
     case kActPop: WritePop(node); break;
     case kActDefineLocal:
+      // Outside functions and with blocks a local is the timeline's variable,
+      // which set names also when the name is computed.
+      if (functionDepth_ == 0 && withDepth_ == 0 && !IsStringPush(node->Sub(2)) &&
+          WriteSetCall(node->Sub(2), node->Sub(1), true)) {
+        StatementEnd();
+        break;
+      }
       Add("var ", KeywordColor);
       WriteEvalExp(node->Sub(2));
       Add(" = ", TextColor);

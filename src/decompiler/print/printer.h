@@ -33,7 +33,8 @@ class AsPrinter;
 // one EKExpStr5 writes of the whole tree.
 class StatementWriter {
  public:
-  StatementWriter(const Exp* root, MyText& text, bool raised);
+  // `version`: the SWF version the script is read at (0 unknown).
+  StatementWriter(const Exp* root, MyText& text, bool raised, uint8_t version = 0);
   ~StatementWriter();
   StatementWriter(const StatementWriter&) = delete;
   StatementWriter& operator=(const StatementWriter&) = delete;

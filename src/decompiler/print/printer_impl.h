@@ -32,7 +32,8 @@ inline std::string RegisterName(int32_t r) { return "register" + std::to_string(
 
 class AsPrinter {
  public:
-  AsPrinter(MyText& text, const Exp* root, bool raised) : text_(text), root_(root), raised_(raised) {}
+  AsPrinter(MyText& text, const Exp* root, bool raised, uint8_t version = 0)
+      : text_(text), root_(root), raised_(raised), version_(version) {}
 
   void WriteExp(const Exp* node);
 
@@ -122,7 +123,8 @@ class AsPrinter {
   void WriteEvalExp(const Exp* node);
   // An assignment statement to a name that is no identifier, written as set
   // with the name as a string; false, writing nothing, for any other name.
-  bool WriteSetCall(const Exp* name, const Exp* value);
+  // `computed`: a name that is no string (an expression) is written as it is.
+  bool WriteSetCall(const Exp* name, const Exp* value, bool computed = false);
   void WriteMemberExp(const Exp* node);
   void WriteGetVariable(const Exp* node);
   void WriteDelete(const Exp* node);
@@ -133,6 +135,9 @@ class AsPrinter {
   void WriteNewObject(const Exp* node);
   void WriteNewMethod(const Exp* node);
   void WriteInitObject(const Exp* node);
+  // An object's key that is a number or undefined, as the property name the
+  // player makes of it; false, writing nothing, for any other key.
+  bool WriteKeyName(const Exp* key);
   void WriteInitArray(const Exp* node);
   void WriteDepthArg(const Exp* node);
   void WriteASnative(const Exp* node);
@@ -150,6 +155,8 @@ class AsPrinter {
   MyText& text_;
   const Exp* root_;
   const bool raised_;
+  // The SWF version the script is read at; 0 when unknown.
+  const uint8_t version_;
   int32_t depth_ = 0;  // expression depth: statements end their line only at 0
   int32_t level_ = 0;  // indentation level
   // The level of the statements of the block being printed: a loop end or
@@ -166,6 +173,7 @@ class AsPrinter {
   // Whether the root block has written nothing yet but function statements.
   bool rootLeading_ = true;
   int32_t functionDepth_ = 0;  // function bodies now being written
+  int32_t withDepth_ = 0;      // with blocks now being written
   // While a case test of a switch on true is printed: the case is its whole test.
   bool wholeCaseTests_ = false;
   // Statements of the root written and taken out of it (StatementWriter).
