@@ -43,6 +43,10 @@ class Tag : public BaseObj {
   WordList* UsedChrIDs = nullptr;
   Frame* FrameRef = nullptr;  // frame in which the tag was read
   int32_t BodyLength = -1;   // cache, -1 unknown
+  // 1-based place in a dictionary's character list where that dictionary's
+  // index last met the tag: a lookup checks the list holds the tag there
+  // before it hashes the pointer. 0 before any.
+  int32_t ListedAt = 0;
   bool Enabled = true;       // 0: writes nothing of itself
   bool OnTimeline = false;    // library row builder's mark
 

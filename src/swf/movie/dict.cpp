@@ -99,6 +99,7 @@ void Dict::ResetChrIndex() {
   sprites_.clear();
   streams_.clear();
   chrIndexed_ = 0;
+  chrHashed_ = 0;
   chrChanges_ = ChrList ? ChrList->Changes : 0;
 }
 
@@ -119,14 +120,29 @@ void Dict::SyncChrIndex() {
     if (!t) continue;
     if (t->ChrID >= byId_.size()) byId_.resize(static_cast<size_t>(t->ChrID) + 1);
     if (!byId_[t->ChrID]) byId_[t->ChrID] = t;
-    if (t->Chr) byChr_.try_emplace(t->Chr, t);
-    position_.try_emplace(t, chrIndexed_ + 1);
+    // A tag listed twice keeps its first place, as the hashes do.
+    if (!ListedPlace(t)) t->ListedAt = chrIndexed_ + 1;
     if (t->Code == TagCode::DefineSprite) {
       if (auto* sprite = dynamic_cast<DefineSpriteTag*>(t)) sprites_.push_back(sprite);
     } else if (t->Code == TagCode::DefineVideoStream) {
       if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) streams_.push_back(stream);
     }
   }
+}
+
+void Dict::SyncChrHashes() {
+  SyncChrIndex();
+  for (; chrHashed_ < chrIndexed_; ++chrHashed_) {
+    Tag* t = ChrTag(chrHashed_ + 1);
+    if (!t) continue;
+    if (t->Chr) byChr_.try_emplace(t->Chr, t);
+    position_.try_emplace(t, chrHashed_ + 1);
+  }
+}
+
+int32_t Dict::ListedPlace(const Tag* tag) const {
+  const int32_t at = tag->ListedAt;
+  return at >= 1 && at <= chrIndexed_ && ChrTag(at) == tag ? at : 0;
 }
 
 const std::vector<DefineSpriteTag*>& Dict::SpriteTags() {
@@ -249,9 +265,12 @@ Tag* LookUp(Map& index, const Key& key, Fits fits, Rebuild rebuild) {
 Tag* Dict::FindChrTag(const Tag* chr) {
   if (!chr) return nullptr;
   SyncChrIndex();
+  // A listed tag defines itself, and is the first to: found where it stands.
+  if (const int32_t at = ListedPlace(chr); at && chr->Chr == chr) return ChrTag(at);
+  SyncChrHashes();
   return LookUp(byChr_, chr, [chr](const Tag& t) { return t.Chr == chr; }, [this] {
     ResetChrIndex();
-    SyncChrIndex();
+    SyncChrHashes();
   });
 }
 
@@ -288,6 +307,8 @@ Tag* Dict::GetChr(uint16_t id) {
 int32_t Dict::ChrIndexOf(const Tag* tag) {
   if (!tag) return 0;
   SyncChrIndex();
+  if (const int32_t at = ListedPlace(tag)) return at;
+  SyncChrHashes();
   auto it = position_.find(tag);
   if (it == position_.end()) return 0;
   return it->second;

@@ -180,12 +180,15 @@ class Dict : public BaseObj {
   void InvalidateIndexes();
 
  private:
-  // Over ChrList items 1..chrIndexed_: first tag per ChrID, first tag per Chr,
-  // each tag's position.
+  // Over ChrList items 1..chrIndexed_: first tag per ChrID and each tag's
+  // ListedAt. Over items 1..chrHashed_, made only when a tag is asked for
+  // that its ListedAt does not find (one of another list, or changed): first
+  // tag per Chr, each tag's position.
   std::vector<Tag*> byId_;  // by ID, as far as the highest ID indexed
   std::unordered_map<const Tag*, Tag*> byChr_;
   std::unordered_map<const Tag*, int32_t> position_;
   int32_t chrIndexed_ = 0;
+  int32_t chrHashed_ = 0;
   uint32_t chrChanges_ = 0;
   std::vector<DefineSpriteTag*> sprites_;
   std::vector<DefineVideoStreamTag*> streams_;
@@ -281,6 +284,10 @@ class Dict : public BaseObj {
   void ResetChrIndex();
   void ResetSpeIndex();
   void SyncChrIndex();
+  void SyncChrHashes();
+  // The 1-based place where `tag` stands in ChrList by its ListedAt (the
+  // index in step), 0 when it does not stand there.
+  int32_t ListedPlace(const Tag* tag) const;
   void SyncSpeIndex();
 };
 

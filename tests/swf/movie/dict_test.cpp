@@ -115,6 +115,45 @@ TEST_F(DictTest, CharacterFoundWithAnIDIsTheOneFoundWithout) {
   EXPECT_EQ(dict.GetChr(3), secondThree);
 }
 
+// A character moved into another movie is found there, at its new place, and
+// no longer in the movie it left, whatever stands now where it stood.
+TEST_F(DictTest, CharacterMovedToAnotherMovieIsFoundOnlyThere) {
+  auto from = LoadBytes(ShapesThreeFourThree());
+  auto to = LoadBytes(ShapesThreeFourThree());
+  Dict& source = *from->DictObj;
+  Dict& target = *to->DictObj;
+  Tag* four = source.ChrTag(2);
+  Tag* secondThree = source.ChrTag(3);
+  ASSERT_EQ(source.ChrIndexOf(four), 2);
+  ObjPtr<Tag> taken(static_cast<Tag*>(source.ChrList->TakeObj(2)));
+  taken->DictRef = &target;
+  Tag* moved = target.AddChrTag(std::move(taken));
+  ASSERT_EQ(moved, four);
+  struct Case {
+    const char* what;
+    Dict& dict;
+    Tag* chr;
+    int32_t place;
+  } cases[] = {
+      {"left", source, four, 0},
+      {"what moved up into its place", source, secondThree, 2},
+      {"arrived", target, four, 4},
+      {"what stood there before", target, target.ChrTag(2), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.dict.ChrIndexOf(c.chr), c.place);
+    EXPECT_EQ(c.dict.FindChrTag(c.chr), c.place ? c.chr : nullptr);
+    EXPECT_EQ(c.dict.FindChrTag(c.chr, 4), c.place ? c.chr : nullptr);
+  }
+  // Taken back, it is found where it now stands in the first movie.
+  four->DictRef = &source;
+  source.AddChrTag(ObjPtr<Tag>(static_cast<Tag*>(target.ChrList->TakeObj(4))));
+  EXPECT_EQ(source.ChrIndexOf(four), 3);
+  EXPECT_EQ(target.ChrIndexOf(four), 0);
+  EXPECT_EQ(target.FindChrTag(four), nullptr);
+}
+
 TEST_F(DictTest, AddChrTagRefusesWhatIsNoCharacter) {
   auto dict = MakeObj<Dict>(nullptr);
   EXPECT_THROW(dict->AddChrTag(nullptr), MyException);
