@@ -773,13 +773,9 @@ void Decoder::DecodeStoreRegister(Cursor& cur) {
   if (StoreNamed(i, r, top)) {
     // The register keeps only its name: the value is the assignment.
     cur.C.Regs->Write(r, Exp::New(cur.A));
-    ValueStack& s = *cur.C.Stack;
     ExpPtr node(Exp::New(cur.A));
-    node->AddObj(s.Pop());
-    Exp* placed = node.release();
-    s.Push(placed);
-    if (!deep_ && cur.Statements != s.Own())
-      if (Exp* copy = DuplicateOf(placed)) cur.Statements->AddObj(copy);
+    node->AddObj(cur.C.Stack->Pop());
+    EmitValue(cur, node.release());
   } else {
     cur.C.Regs->Write(r, budget_.Copy(top));
   }

@@ -7,6 +7,7 @@
 #include "decompiler/decode/decoder.h"
 #include "decompiler/expr/exp_queries.h"
 #include "runtime/errors.h"
+#include "runtime/switch_scope.h"
 
 namespace quintra {
 
@@ -204,23 +205,6 @@ bool ReadAsExpressions(const Exp* list, int32_t from) {
   return true;
 }
 
-namespace {
-
-// Marks the loops at a head that end at or after `end` as open while it lives.
-class OpenedUpToEnd {
- public:
-  OpenedUpToEnd(int32_t& slot, int32_t end) : slot_(slot), saved_(slot) { slot_ = end; }
-  ~OpenedUpToEnd() { slot_ = saved_; }
-  OpenedUpToEnd(const OpenedUpToEnd&) = delete;
-  OpenedUpToEnd& operator=(const OpenedUpToEnd&) = delete;
-
- private:
-  int32_t& slot_;
-  int32_t saved_;
-};
-
-}  // namespace
-
 // Nests opened inside a loop and never closed end with it; one closed from
 // inside took the loop's record (number `mine`) with it.
 void Decoder::EndLoopNest(Long4List& nests, int32_t mine, const Exp* node) {
@@ -243,7 +227,8 @@ void Decoder::DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t ent
   const int32_t mine = nests.Count;
   {
     // The loops at the head that end with or after this one are open now.
-    const OpenedUpToEnd opened(HeadAt(head)->OpenedUpTo, end);
+    // The loops at the head that end at or after `end` are open meanwhile.
+    const SwitchScope opened(HeadAt(head)->OpenedUpTo, end);
     const Containers c{stack, cur.C.Regs, cur.C.Targets, &nests};
     if (entry == 0) {
       DecodeSub(cur, head, end - 1, body, c);
@@ -297,7 +282,8 @@ bool Decoder::DecodeBottomTestedLoop(Cursor& cur, int32_t head, int32_t entry) {
   const int32_t mine = nests.Count;
   ExpPtr steps(Exp::New());
   {
-    const OpenedUpToEnd opened(HeadAt(head)->OpenedUpTo, end);
+    // The loops at the head that end at or after `end` are open meanwhile.
+    const SwitchScope opened(HeadAt(head)->OpenedUpTo, end);
     const Containers c{stack, cur.C.Regs, cur.C.Targets, &nests};
     ExpPtr body(Exp::New());
     DecodeSub(cur, head, entry - 1, body.get(), c);

@@ -461,12 +461,7 @@ void AsPrinter::WriteSwitch(const Exp* node) {
       } else if (n == 1) {
         WriteExp(node->Sub(1));
       } else {
-        struct Whole {
-          bool& flag;
-          bool saved;
-          ~Whole() { flag = saved; }
-        } whole{wholeCaseTests_, wholeCaseTests_};
-        wholeCaseTests_ = !oneSubject;
+        SwitchScope whole(wholeCaseTests_, !oneSubject);
         WriteExp(node->Sub(n));
       }
       Add(" : ", TextColor);
