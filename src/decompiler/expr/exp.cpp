@@ -205,6 +205,36 @@ int64_t Exp::Measure(const Exp* node, int64_t stopAt, bool& plain) {
   plain = true;
   bool marked = false;
   int64_t n = 0;
+  // Most values measured are a new node over counted trees and leaves (every
+  // value a decode computes, copied where it is computed): those are summed
+  // as the walk below would, without its stack.
+  if (stopAt > 0) {
+    n = 1;
+    int32_t k = node->Count;
+    for (; k >= 1 && n < stopAt; --k) {
+      const Exp* e = node->Sub(k);
+      if (e->Nodes == 0 && e->Count > 0) break;
+      marked = marked || e->Mark != kMarkNone;
+      if (e->Nodes > 0) {
+        n += e->Nodes;
+        marked = marked || e->MarkBelow;
+        continue;
+      }
+      ++n;
+      if (!e->Settled()) plain = false;
+    }
+    if (k == 0) {
+      if (plain && node->Settled() && n <= kMaxKeptNodes) {
+        node->Nodes = static_cast<uint16_t>(n);
+        node->MarkBelow = marked;
+      }
+      return std::min(n, stopAt);
+    }
+    if (n >= stopAt) return stopAt;
+    plain = true;
+    marked = false;
+    n = 0;
+  }
   WalkStack<const Exp*> pending;
   pending.Push(node);
   while (!pending.Empty() && n < stopAt) {

@@ -199,6 +199,52 @@ TEST_F(ExpTest, BudgetedCopySharesTheSubNodesThatNeverChange) {
   EXPECT_EQ(small, 1);
 }
 
+// A count taken of a value whose sub-nodes are leaves or counted trees (the
+// values a decode copies) sums them; the count is kept only when every node
+// was reached and none below the top changes, and it tells of a marked node
+// anywhere below.
+TEST_F(ExpTest, CountOfAValueOverLeavesAndCountedTrees) {
+  struct Case {
+    const char* Name;
+    int64_t StopAt, Count;
+    int Kept;  // the top's kept count, 0 for none
+    bool MarkBelow;
+  };
+  for (const Case& c : {Case{"leaves", 100, 4, 4, false}, Case{"marked leaf", 100, 4, 4, true},
+                        Case{"watched leaf", 100, 4, 0, false}, Case{"counted tree", 100, 7, 7, false},
+                        Case{"counted tree marked below", 100, 7, 7, true}, Case{"tree not counted", 100, 5, 5, false},
+                        Case{"stopped", 2, 2, 0, false}, Case{"stopped at the last", 4, 4, 4, false},
+                        Case{"stopped in a counted tree", 5, 5, 0, false}}) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = c.Name;
+    ExpPtr top(Exp::New(A(2)));
+    top->Push(Exp::New(A(1)));
+    top->Push(Exp::New(A(3)));
+    top->Push(Exp::New(A(4)));
+    if (name == "marked leaf") top->Sub(2)->Mark = kMarkDuplicate;
+    if (name == "watched leaf") top->Sub(3)->Watched = true;
+    if (name.starts_with("counted tree") || name == "stopped in a counted tree") {
+      Exp* tree = top->Sub(2);
+      tree->Push(Exp::New(A(5)));
+      tree->Push(Exp::New(A(6)));
+      tree->Sub(1)->Push(Exp::New(A(1)));
+      if (name == "counted tree marked below") tree->Sub(1)->Sub(1)->Mark = kMarkDuplicate;
+      EXPECT_EQ(Exp::CountNodes(tree, INT64_MAX), 4);
+      EXPECT_EQ(tree->Nodes, 4);
+    }
+    if (name == "tree not counted") top->Sub(1)->Push(Exp::New(A(5)));
+    EXPECT_EQ(Exp::CountNodes(top.get(), c.StopAt), c.Count);
+    EXPECT_EQ(top->Nodes, c.Kept);
+    if (c.Kept) {
+      EXPECT_EQ(top->MarkBelow, c.MarkBelow);
+    }
+    // Counted again from the kept count, as the top of a larger value.
+    ExpPtr outer(Exp::New(A(2)));
+    outer->Push(top.release());
+    EXPECT_EQ(Exp::CountNodes(outer.get(), INT64_MAX), 1 + (c.Kept ? c.Kept : Exp::CountNodes(outer->Sub(1), INT64_MAX)));
+  }
+}
+
 struct EqualityCase {
   const char* Name;
   int A1, A2;  // actions of the two roots (1-based)
