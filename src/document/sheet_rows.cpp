@@ -334,22 +334,15 @@ void BuildLibraryList(Flash* flash, ObjList* rows) {
   }
   const int32_t m = movie->Count;
   try {
-    std::vector<uint16_t> depths;
     movie->ResetDisplayList();
     for (int32_t f = 1; f <= m; ++f) {
       movie->GotoFrame(f, dict);
       LayerList& list = *movie->Layers;
       // A layer shows a character of its own only from the frame that placed
       // or replaced it, at that tag's depth: the other layers were seen before.
-      depths.clear();
-      if (movie->FrameAt(f)->AddDisplayDepths(depths)) {
-        for (uint16_t depth : depths)
-          for (Layer* layer : list.LayersAtDepth(depth))
-            if (Tag* shown = layer->GetChrTag(dict)) shown->OnTimeline = true;
-      } else {
-        for (int32_t k = 1; k <= list.Count; ++k)
-          if (Tag* shown = list.LayerAt(k)->GetChrTag(dict)) shown->OnTimeline = true;
-      }
+      for (uint16_t depth : list.FrameDepths())
+        for (Layer* layer : list.LayersAtDepth(depth))
+          if (Tag* shown = layer->GetChrTag(dict)) shown->OnTimeline = true;
       for (int32_t k = 1; k <= list.SoundIDs->Count; ++k)
         for (Tag* sound : index.CharactersWithID(list.SoundIDs->GetItem(k))) sound->OnTimeline = true;
       SetProgress(60 + static_cast<int>(static_cast<int64_t>(f) * 30 / m));

@@ -55,15 +55,11 @@ class Recorder {
  public:
   Recorder(ttimelineinfo& model, Dict* dict) : model_(model), dict_(dict), masked_(65536, 0), seenIn_(65536, 0) {}
 
-  void Frame(int32_t f, const quintra::Frame& tags, LayerList& list) {
-    std::vector<uint16_t> now;
-    if (!tags.AddDisplayDepths(now)) {
-      now.insert(now.end(), rowDepths_.begin(), rowDepths_.end());
-      for (int32_t i = 1; i <= list.Count; ++i) now.push_back(list.LayerAt(i)->Depth);
-    }
+  void Frame(int32_t f, LayerList& list) {
+    const std::vector<uint16_t>& now = list.FrameDepths();
     for (uint16_t depth : before_) Revisit(depth, f, list);
     for (uint16_t depth : now) Revisit(depth, f, list);
-    before_ = std::move(now);
+    before_.assign(now.begin(), now.end());
     recorded_ = f;
     model_.SetFrameFlags(f, FrameFlagsOf(list));
   }
@@ -88,13 +84,11 @@ class Recorder {
   std::vector<int32_t> seenIn_;  // per depth, the last frame it was looked at in
   // Rows of each depth, oldest first, by depth up to the deepest looked at.
   std::vector<std::vector<ttlLayer*>> rows_;
-  std::vector<uint16_t> rowDepths_;  // the depths looked at, in the order first looked at
   std::vector<uint16_t> before_;  // depths the frame before touched
   int32_t recorded_ = 0;          // the last frame recorded
 
   void Revisit(uint16_t depth, int32_t f, LayerList& list) {
     if (seenIn_[depth] == f) return;
-    if (seenIn_[depth] == 0) rowDepths_.push_back(depth);
     seenIn_[depth] = f;
     const std::vector<Layer*>& entries = list.LayersAtDepth(depth);
     if (depth >= rows_.size()) rows_.resize(static_cast<size_t>(depth) + 1);
@@ -142,7 +136,7 @@ void BuildTimelineInfo(Movie* movie, Dict* dict, ttimelineinfo* model) {
     int lastPercent = -1;
     for (int32_t f = 1; f <= model->FrameCount; ++f) {
       movie->GotoFrame(f, dict);
-      recorder.Frame(f, *movie->FrameAt(f), *movie->Layers);
+      recorder.Frame(f, *movie->Layers);
       const int percent = static_cast<int>(static_cast<int64_t>(f) * 100 / model->FrameCount);
       if (percent != lastPercent) SetProgress(lastPercent = percent);
     }

@@ -236,6 +236,7 @@ void LayerList::Clear() {
   // The room for the items stays too, for the same reason.
   touched_.clear();
   touchedExact_ = true;
+  frameDepths_.clear();
   ClearFrameLists();
   Restarted = true;
   Emptied = true;
@@ -245,7 +246,7 @@ void LayerList::Clear() {
 }
 
 bool LayerList::IsCleared() const {
-  return Count == 0 && indexValid_ && touched_.empty() && touchedExact_ && DoActions->Count == 0 &&
+  return Count == 0 && indexValid_ && touched_.empty() && touchedExact_ && frameDepths_.empty() && DoActions->Count == 0 &&
          Labels->Count == 0 && Anchors->Count == 0 && Restarted && Emptied && !Changed && SoundFlags == 0 &&
          SoundIDs->Count == 0;
 }
@@ -304,6 +305,7 @@ void LayerList::ResetChangeMarks() {
   }
   touched_.clear();
   touchedExact_ = true;
+  frameDepths_.clear();
 }
 
 void LayerList::Invalidate() {
@@ -483,7 +485,12 @@ void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
 
 void LayerList::ApplyTag(Tag* tag, Dict* dict) {
   if (!tag) return;
-  switch (FrameRoleOf(tag->Code)) {
+  const FrameRole role = FrameRoleOf(tag->Code);
+  if (role == FrameRole::Place || role == FrameRole::Remove) {
+    // Any other tag of these roles changes no layer.
+    if (auto* display = dynamic_cast<DisplayTag*>(tag)) frameDepths_.push_back(display->Depth);
+  }
+  switch (role) {
     case FrameRole::Place:
       if (auto* place = dynamic_cast<PlaceObjectTag*>(tag))
         ApplyPlace(*place, dict);

@@ -111,6 +111,10 @@ class LayerList : public ObjList {
   void ResetChangeMarks();
   // In the state Clear leaves: clearing again would change nothing.
   bool IsCleared() const;
+  // The depth of each placement and removal applied since the change marks
+  // were last reset (a depth may come twice): after a frame is replayed only
+  // the layers at these depths can differ from the frame before.
+  const std::vector<uint16_t>& FrameDepths() const { return frameDepths_; }
   // 1-based position of the first layer at `depth`; 0 when none.
   int32_t IndexOfDepth(uint16_t depth);
   // The first layer at `depth` showing `chr`, else IndexOfDepth.
@@ -144,6 +148,7 @@ class LayerList : public ObjList {
   // reset.
   std::vector<Layer*> touched_;
   bool touchedExact_ = true;
+  std::vector<uint16_t> frameDepths_;
   // The layers the last clear took out, owned here: a replay of a long
   // timeline clears the list and fills it again, and the next placements
   // take these instead of making new ones.

@@ -593,21 +593,6 @@ void Movie::GotoFrame(int32_t n, Dict* dict) {
   UpdateVideoLayers(dict);
 }
 
-bool Frame::AddDisplayDepths(std::vector<uint16_t>& depths) const {
-  bool known = true;
-  for (int32_t i = 1; i <= Count; ++i) {
-    Tag* t = TagAt(i);
-    if (!t) continue;
-    const FrameRole role = FrameRoleOf(t->Code);
-    if (role != FrameRole::Place && role != FrameRole::Remove) continue;
-    if (auto* display = dynamic_cast<DisplayTag*>(t))
-      depths.push_back(display->Depth);
-    else
-      known = false;
-  }
-  return known;
-}
-
 void Movie::UpdateVideoLayers(Dict* dict) {
   // Only a stream of the dictionary can be a layer's video: without one, no
   // layer needs looking at (the replay of a big movie asks after every frame).

@@ -45,11 +45,6 @@ class Frame : public ObjList {
   uint8_t GetScriptFlags() const;
   // 1: StartSound; 2: SoundStreamHead(2); 4: SoundStreamBlock.
   uint8_t GetSoundFlags() const;
-  // Adds the depth of each placement and removal of the frame to `depths`
-  // (a depth may come twice): after the frame is replayed, only layers at
-  // these depths can differ from the frame before. False when a tag of that
-  // role is no display tag, so that its depth is unknown.
-  bool AddDisplayDepths(std::vector<uint16_t>& depths) const;
   // Hands a VideoFrame to its video stream, which then owns it; false (and
   // `tag` still held) when the dictionary has no such stream.
   bool AttachVideoFrame(ObjPtr<Tag>& tag, Dict* dict);

@@ -1,6 +1,7 @@
 // The characters a tag uses (Tag::CollectUsedChrIDs), found by writing the
 // tag with what it needs into a scratch movie and reading that back.
 #include "runtime/errors.h"
+#include "swf/chars/shape.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
 #include "swf/core/record_header.h"
@@ -44,7 +45,13 @@ void Tag::CollectUsedChrIDs(SwfStream& scratch) {
 
   scratch.Empty();
   DictRef->ResetExportMarks();
-  ExportWithDependenciesTo(scratch);
+  ExportDependenciesTo(scratch);
+  // A shape writes nothing after its own record, which holds its ID first:
+  // with nothing written before it, writing that record would only show it
+  // alone again (most of a big movie's characters are such shapes).
+  if (scratch.Size == 0 && Enabled && dynamic_cast<const DefineShapeTag*>(this) && !DictRef->ReadNoisily(this)) return;
+  ExportTo(scratch);
+  ExportFollowersTo(scratch);
   if (HoldsOnlyItself(scratch, *this)) return;
 
   auto frame = MakeObj<Frame>(nullptr);

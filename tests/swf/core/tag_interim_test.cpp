@@ -236,8 +236,11 @@ TEST_F(InterimTagTest, UsedCharacterIDsOverOneScratchAreThoseOfEachAlone) {
                                      Record(TagCode::ShowFrame, {}), Record(TagCode::End, {})}));
   Tag* unwritten = AddChr(TagCode::DefineShape, Shape(6));
   unwritten->Enabled = false;
+  // A shape filled with a bitmap uses it.
+  AddChr(TagCode::DefineBitsJPEG2, {3, 0, 0xFF, 0xD8, 0xFF, 0xD9});
+  AddChr(TagCode::DefineShape, Cat({BytesOf(*ShapeHead(7, 0xAA)), Bytes{1, 0x41, 3, 0, 0x00, 0, 0x10, 0}}));
   dict->ResolveRelatedTags();
-  const std::vector<std::vector<uint16_t>> expected = {{}, {}, {}, {1}, {1}, {}};
+  const std::vector<std::vector<uint16_t>> expected = {{}, {}, {}, {1}, {1}, {}, {}, {3}};
   ASSERT_EQ(dict->ChrList->Count, static_cast<int32_t>(expected.size()));
   ASSERT_EQ(ErrorCount(), 0);
 

@@ -164,6 +164,34 @@ TEST_F(Layers, LayersFoundByDepthFollowEveryChangeOfTheList) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+// The depths a replayed frame reports are those its placements and removals
+// name, in tag order, moves and removals included, and no more: the frames
+// before and a clear leave none behind.
+TEST_F(Layers, FrameDepthsAreThoseTheLastFramePlacedMovedOrRemoved) {
+  MovieBytes m(4);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::PlaceObject2, Po2(0x02, 5).Id(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 2).Id(2)).Show();
+  m.Tag(TagCode::PlaceObject2, Po2(0x05, 5).M(10, 0)).Tag(TagCode::RemoveObject2, Body().W(2)).Show();
+  m.Show();
+  m.Tag(TagCode::RemoveObject, Body().W(1).W(5)).Tag(TagCode::PlaceObject2, Po2(0x02, 0xFFFF).Id(2)).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Movie& movie = *flash->MovieObj;
+  Dict* dict = flash->DictObj;
+  const std::vector<std::vector<uint16_t>> want = {{5, 2}, {5, 2}, {}, {5, 0xFFFF}};
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t f = 1; f <= 4; ++f) {
+      movie.GotoFrame(f, dict);
+      EXPECT_EQ(movie.Layers->FrameDepths(), want[static_cast<size_t>(f - 1)]) << "frame " << f << ", round " << round;
+    }
+    movie.ResetDisplayList();
+    EXPECT_TRUE(movie.Layers->FrameDepths().empty());
+  }
+  movie.GotoFrame(2, dict);
+  movie.GotoFrame(4, dict);
+  EXPECT_EQ(movie.Layers->FrameDepths(), want[3]) << "a jump over a frame reports the last one";
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(Layers, ReplaceAndRemove) {
   MovieBytes m(4);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
