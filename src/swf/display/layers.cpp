@@ -7,6 +7,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
+#include "runtime/switch_scope.h"
 #include "swf/chars/sound.h"
 #include "swf/chars/video.h"
 #include "swf/core/bounds_guard.h"
@@ -273,7 +274,13 @@ void LayerList::FreeSpare() {
 }
 
 ObjPtr<Layer> LayerList::NewLayer() {
-  if (spare_.empty()) return MakeObj<Layer>(this);
+  if (spare_.empty()) {
+    constexpr int32_t kLayersBeforeArena = 256;
+    if (!arena_ && ++made_ > kLayersBeforeArena) arena_ = std::make_unique<ObjArena>(ObjArena::kReuseFreedRoom);
+    if (!arena_) return MakeObj<Layer>(this);
+    SwitchScope useArena(CurrentObjArena, arena_.get());
+    return MakeObj<Layer>(this);
+  }
   ObjPtr<Layer> layer(spare_.back());
   spare_.pop_back();
   layer->Clear();

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
+#include "runtime/obj_arena.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_table.h"
@@ -153,6 +155,12 @@ class LayerList : public ObjList {
   // timeline clears the list and fills it again, and the next placements
   // take these instead of making new ones.
   std::vector<Layer*> spare_;
+  // The layers of a list that has made many come from an arena of its own,
+  // which hands a freed layer's room to the next one: a big movie's replay
+  // makes and its close frees a layer per placement, each a trip through the
+  // heap otherwise. A small list (a sprite's, a clip's) keeps to the heap.
+  std::unique_ptr<ObjArena> arena_;
+  int32_t made_ = 0;  // layers made from the heap so far
 
   // A layer as a new one is, spare or made.
   ObjPtr<Layer> NewLayer();

@@ -192,6 +192,51 @@ TEST_F(Layers, FrameDepthsAreThoseTheLastFramePlacedMovedOrRemoved) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+// A list that places many layers takes them from an arena of its own: layers
+// removed, cleared, freed and taken out of the list behave as the heap's do,
+// and one taken out outlives the list (the fixture counts every object).
+TEST_F(Layers, ManyLayersComeAndGoAsFewDo) {
+  constexpr uint16_t kDepths = 1000;
+  MovieBytes m(2);
+  m.Tag(TagCode::DefineShape, Shape(1));
+  for (uint16_t d = 1; d <= kDepths; ++d) m.Tag(TagCode::PlaceObject2, Po2(0x06, d).Id(1).M(d, 0));
+  m.Show();
+  for (uint16_t d = 1; d <= kDepths; d += 2) m.Tag(TagCode::RemoveObject2, Body().W(d));
+  for (uint16_t d = 1; d <= kDepths; d += 2) m.Tag(TagCode::PlaceObject2, Po2(0x06, d).Id(1).M(0, d));
+  m.Show().End();
+  auto flash = LoadBytes(m.Get());
+  Movie& movie = *flash->MovieObj;
+  Dict* dict = flash->DictObj;
+  ObjPtr<Layer> kept;
+  {
+    auto list = MakeObj<LayerList>(nullptr);
+    auto replay = [&](int32_t frames) {
+      for (int32_t f = 1; f <= frames; ++f) {
+        list->ResetChangeMarks();
+        const Frame& frame = *movie.FrameAt(f);
+        for (int32_t i = 1; i <= frame.Count; ++i) list->ApplyTag(frame.TagAt(i), dict);
+      }
+    };
+    for (int round = 0; round < 3; ++round) {
+      replay(2);
+      ASSERT_EQ(list->Count, kDepths);
+      for (uint16_t d = 1; d <= kDepths; ++d) {
+        const std::vector<Layer*>& at = list->LayersAtDepth(d);
+        ASSERT_EQ(at.size(), 1u) << "depth " << d;
+        EXPECT_EQ(at.front()->Matrix->TranslateX, d % 2 ? 0 : d) << "depth " << d;
+        EXPECT_EQ(at.front()->Matrix->TranslateY, d % 2 ? d : 0) << "depth " << d;
+      }
+      list->Clear();
+      if (round == 1) list->FreeSpare();
+    }
+    replay(1);
+    kept.reset(static_cast<Layer*>(list->TakeObj(list->Count)));
+  }
+  EXPECT_EQ(kept->Depth, kDepths);
+  EXPECT_EQ(kept->Matrix->TranslateX, kDepths);
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(Layers, ReplaceAndRemove) {
   MovieBytes m(4);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
