@@ -195,6 +195,15 @@ void WalkTimelines(Flash* flash, bool progressBeforeMain, Visit&& visit, SpriteS
 auto NoSprite = [](DefineSpriteTag*) {};
 auto NoDictStep = [](Tag*) {};
 
+// After a replayed frame: a layer shows a character of its own only from the
+// frame that placed or replaced it, at that tag's depth (the other layers
+// were seen before), and that character is on the timeline.
+void MarkShownCharacters(LayerList& list, Dict* dict) {
+  for (uint16_t depth : list.FrameDepths())
+    for (Layer* layer : list.LayersAtDepth(depth))
+      if (Tag* shown = layer->GetChrTag(dict)) shown->OnTimeline = true;
+}
+
 bool ButtonHasActions(Tag* chr) { return CharacterScriptFlags(chr, kScriptsButton) != 0; }
 
 Tag* PlacedCharacter(PlaceObject2Tag& place, Dict* dict) {
@@ -268,10 +277,12 @@ void BuildFrameList(Flash* flash, ObjList* rows) {
   Dict* dict = flash->DictObj;
   const int32_t m = movie->Count;
   try {
+    movie->ResetDisplayList();
     for (int32_t i = 1; i <= m; ++i) {
       auto* row = AddRow<FrameItem>(rows);
       row->FrameNo = i;
       movie->GotoFrame(i, dict);
+      MarkShownCharacters(*movie->Layers, dict);
       const LayerList& list = *movie->Layers;
       row->Label = list.GetLabelText();
       row->Flags = list.GetFrameFlags();
@@ -315,7 +326,9 @@ void BuildLayerList(Flash* flash, int32_t frame, ObjList* rows) {
   for (size_t i = 0; i < made.size(); ++i) rows->Items[i] = made[i];
 }
 
-void BuildLibraryList(Flash* flash, ObjList* rows) {
+void BuildLibraryList(Flash* flash, ObjList* rows) { BuildLibraryList(flash, rows, nullptr); }
+
+void BuildLibraryList(Flash* flash, ObjList* rows, const ObjList* frameRows) {
   if (!Ready(flash, rows)) return;
   Dict* dict = flash->DictObj;
   Movie* movie = flash->MovieObj;
@@ -332,24 +345,27 @@ void BuildLibraryList(Flash* flash, ObjList* rows) {
     for (uint16_t user : index.UsersOf(chr->ChrID)) row->UsedBy += std::to_string(user) + " ";
     SetProgress(30 + static_cast<int>(static_cast<int64_t>(i) * 30 / n));
   }
-  const int32_t m = movie->Count;
-  try {
-    movie->ResetDisplayList();
-    for (int32_t f = 1; f <= m; ++f) {
-      movie->GotoFrame(f, dict);
-      LayerList& list = *movie->Layers;
-      // A layer shows a character of its own only from the frame that placed
-      // or replaced it, at that tag's depth: the other layers were seen before.
-      for (uint16_t depth : list.FrameDepths())
-        for (Layer* layer : list.LayersAtDepth(depth))
-          if (Tag* shown = layer->GetChrTag(dict)) shown->OnTimeline = true;
-      for (int32_t k = 1; k <= list.SoundIDs->Count; ++k)
-        for (Tag* sound : index.CharactersWithID(list.SoundIDs->GetItem(k))) sound->OnTimeline = true;
-      SetProgress(60 + static_cast<int>(static_cast<int64_t>(f) * 30 / m));
+  auto markSounds = [&](const WordList& ids) {
+    for (int32_t k = 1; k <= ids.Count; ++k)
+      for (Tag* sound : index.CharactersWithID(ids.GetItem(k))) sound->OnTimeline = true;
+  };
+  if (frameRows) {
+    // The frames' replay marked the characters shown and kept the sounds.
+    for (int32_t f = 1; f <= frameRows->Count; ++f) markSounds(*frameRows->Get<FrameItem>(f)->SoundIDs);
+  } else {
+    const int32_t m = movie->Count;
+    try {
+      movie->ResetDisplayList();
+      for (int32_t f = 1; f <= m; ++f) {
+        movie->GotoFrame(f, dict);
+        MarkShownCharacters(*movie->Layers, dict);
+        markSounds(*movie->Layers->SoundIDs);
+        SetProgress(60 + static_cast<int>(static_cast<int64_t>(f) * 30 / m));
+      }
+    } catch (...) {
+      movie->ResetDisplayList();
+      throw;
     }
-  } catch (...) {
-    movie->ResetDisplayList();
-    throw;
   }
   const int32_t r = rows->Count;
   for (int32_t i = 1; i <= r; ++i) {
@@ -480,7 +496,7 @@ void SheetRowLists::Collect(Sheet sheet, Flash* flash, int32_t frame) {
   switch (sheet) {
     case Sheet::Frames: BuildFrameList(flash, rows); break;
     case Sheet::Layers: BuildLayerList(flash, frame, rows); break;
-    case Sheet::Library: BuildLibraryList(flash, rows); break;
+    case Sheet::Library: BuildLibraryList(flash, rows, collected_[static_cast<int>(Sheet::Frames)] ? List(Sheet::Frames) : nullptr); break;
     case Sheet::InstanceNames: BuildInstanceNameList(flash, rows); break;
     case Sheet::FrameLabels: BuildFrameLabelList(flash, rows); break;
     case Sheet::ActionScripts: BuildScriptList(flash, rows); break;

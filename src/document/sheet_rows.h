@@ -168,13 +168,18 @@ class UseIndex {
 };
 
 // The builders. `rows` is emptied first.
+// Also sets OnTimeline on every character the main movie places.
 void BuildFrameList(Flash* flash, ObjList* rows);
 // Layers of `frame` of the main movie sorted by depth; empty outside
 // 1 .. frame count (the window passes -1 when no frame is selected). The
 // display list is left at that frame.
 void BuildLayerList(Flash* flash, int32_t frame, ObjList* rows);
 // Also sets OnTimeline on every character the main movie places or starts.
+// With `frameRows`, the rows BuildFrameList made of the same movie as it
+// stands, the timeline is not replayed again: that build marked what it
+// places, and its rows name the sounds started.
 void BuildLibraryList(Flash* flash, ObjList* rows);
+void BuildLibraryList(Flash* flash, ObjList* rows, const ObjList* frameRows);
 void BuildInstanceNameList(Flash* flash, ObjList* rows);
 void BuildFrameLabelList(Flash* flash, ObjList* rows);
 void BuildScriptList(Flash* flash, ObjList* rows);

@@ -37,6 +37,34 @@ std::string Collect(Sheet sheet, Flash* flash, int32_t frame = -1, int32_t frame
   return DescribeSheet(sheet, *rows, ctx);
 }
 
+// The library built after the frames takes what their replay found (the
+// characters placed, the sounds started) and reads as one built alone,
+// whichever frame the movie showed before.
+TEST_F(SheetRows, LibraryAfterTheFramesReadsAsTheLibraryAlone) {
+  auto describe = [](Flash* flash, const ObjList& rows) {
+    SheetContext ctx;
+    ctx.DictRef = flash->DictObj;
+    return DescribeSheet(Sheet::Library, rows, ctx);
+  };
+  for (int32_t shown : {0, 1, 3}) {
+    SCOPED_TRACE(shown);
+    auto alone = LoadBytes(SheetMovie());
+    if (shown > 0) alone->MovieObj->GotoFrame(shown, alone->DictObj);
+    SheetRowLists lists;
+    lists.Collect(Sheet::Library, alone.get());
+    const std::string expected = describe(alone.get(), *lists.List(Sheet::Library));
+    EXPECT_NE(expected.find("Timeline"), std::string::npos);
+
+    auto after = LoadBytes(SheetMovie());
+    if (shown > 0) after->MovieObj->GotoFrame(shown, after->DictObj);
+    SheetRowLists both;
+    both.Collect(Sheet::Frames, after.get());
+    both.Collect(Sheet::Library, after.get());
+    EXPECT_EQ(describe(after.get(), *both.List(Sheet::Library)), expected);
+  }
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(SheetRows, EverySheetOfTheHandMadeMovie) {
   auto flash = LoadBytes(SheetMovie());
   ASSERT_EQ(ErrorCount(), 0) << ErrorLog.front();
