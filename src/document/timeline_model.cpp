@@ -30,8 +30,11 @@ int CompareLayerDepth(const ttlLayer& a, const ttlLayer& b) {
 }
 
 void SortLayers(ttimelineinfo& model) {
-  std::stable_sort(model.Layers.begin(), model.Layers.end(),
-                   [](const auto& a, const auto& b) { return CompareLayerDepth(*a, *b) < 0; });
+  auto before = [](const auto& a, const auto& b) { return CompareLayerDepth(*a, *b) < 0; };
+  // Rows made in depth order (a movie placing each layer above the last)
+  // are left as they are, which a stable sort would leave them too.
+  if (std::is_sorted(model.Layers.begin(), model.Layers.end(), before)) return;
+  std::stable_sort(model.Layers.begin(), model.Layers.end(), before);
 }
 
 namespace {

@@ -214,6 +214,20 @@ TEST_F(TimelineModel, ReversedOrderAndRowRanges) {
   LayerOrder = 1;
 }
 
+// Rows made in the order shown stay as made, and two rows of one depth keep
+// their order both ways round.
+TEST_F(TimelineModel, RowsMadeInOrderAndRowsSharingADepthKeepTheirOrder) {
+  const Bytes movie = MovieBytes(2)
+                          .Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2))
+                          .Tag(TagCode::PlaceObject2, Po2(0x02, 7).Id(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 3).Id(1)).Show()
+                          .Tag(TagCode::PlaceObject2, Po2(0x02, 3).Id(2)).Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(2)).Show()
+                          .End().Get();
+  ttimelineinfo model;
+  EXPECT_EQ(Build(movie, model), "7@1: 121 120\n3@1: 121 120\n3@2: 121\n1@2: 121\nflags: 0 0");
+  SwitchScope reversed(LayerOrder, -1);
+  EXPECT_EQ(Build(movie, model), "1@2: 121\n3@1: 121 120\n3@2: 121\n7@1: 121 120\nflags: 0 0");
+}
+
 TEST_F(TimelineModel, FlagsOutsideTheFramesAndClearKeepsTheFrameBase) {
   ttimelineinfo model;
   model.FirstFrameNo = 20;
