@@ -270,6 +270,9 @@ void LayerList::FreeSpare() {
     byDepth_.clear();
     byDepth_.shrink_to_fit();
     indexValid_ = true;
+    // No layer of the list is left: its arena's room goes back with it.
+    arena_.reset();
+    made_ = 0;
   }
 }
 

@@ -208,6 +208,7 @@ TEST_F(Layers, ManyLayersComeAndGoAsFewDo) {
   Movie& movie = *flash->MovieObj;
   Dict* dict = flash->DictObj;
   ObjPtr<Layer> kept;
+  const int64_t blocksBefore = ObjArena::BlocksInUse();
   {
     auto list = MakeObj<LayerList>(nullptr);
     auto replay = [&](int32_t frames) {
@@ -227,7 +228,10 @@ TEST_F(Layers, ManyLayersComeAndGoAsFewDo) {
         EXPECT_EQ(at.front()->Matrix->TranslateY, d % 2 ? d : 0) << "depth " << d;
       }
       list->Clear();
-      if (round == 1) list->FreeSpare();
+      if (round == 1) {
+        list->FreeSpare();
+        EXPECT_EQ(ObjArena::BlocksInUse(), blocksBefore) << "an emptied list keeps no room";
+      }
     }
     replay(1);
     kept.reset(static_cast<Layer*>(list->TakeObj(list->Count)));
