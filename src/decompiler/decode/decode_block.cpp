@@ -243,6 +243,7 @@ void Decoder::ScanScript() {
     if (a->ActionID != kActJump && a->ActionID != kActIf) continue;
     const int32_t t = TargetIndex(a);
     targets_[at] = t;
+    if (t > k) forwardFrom_.push_back(k);
     if (t < 1 || t >= k) continue;
     backFrom_.push_back(BackFrom{k, t});
     if (!isHead_[static_cast<size_t>(t)]) heads_.push_back(Head{t, 0, 0, 0, 0});
@@ -371,7 +372,8 @@ void Decoder::DecodeBlock(int32_t first, int32_t last, Exp* statements, const Co
     cur.A = script_.GetAct(i);
     if (trialDepth_ > 0) ++trialWork_;
     try {
-      if (!CheckLoopStart(cur)) Dispatch(cur);
+      // Only a loop head, or a Jump just before one, may start a loop.
+      if ((!isHead_[static_cast<size_t>(i)] && !Is(i, kActJump)) || !CheckLoopStart(cur)) Dispatch(cur);
     } catch (const std::bad_alloc&) {
       // Out of memory ends the decode, not one action: the next one would
       // fail as well, and the text would be a different program.
@@ -407,14 +409,6 @@ void FreeStatementAt(Exp& list, int32_t k) {
   list.Items[k] = nullptr;
   s->Parent = nullptr;
   FreeExactObj(s);
-}
-
-bool ReadsRegister(const PushAct& push, int32_t r) {
-  for (int32_t v = 1; v <= push.ValueCount(); ++v)
-    if (const PushData* d = push.GetValue(v);
-        d->ValueType == kPushRegister && static_cast<const PushDataRegister*>(d)->Register == r)
-      return true;
-  return false;
 }
 
 }  // namespace
@@ -567,22 +561,39 @@ bool Decoder::MatchTellsLetGo(PtrList& targets, std::vector<const Exp*>& tells) 
 }
 
 bool Decoder::Overwritten(int32_t r, int32_t at) {
+  // Without a store the scan found nothing to index; the Pushes are walked
+  // once here instead.
+  if (accessFrom_.empty()) {
+    std::vector<std::pair<uint8_t, int32_t>> noted;
+    for (int32_t k = 1; k <= n_; ++k) {
+      if (!Is(k, kActPush)) continue;
+      const auto* push = static_cast<const PushAct*>(script_.GetAct(k));
+      for (int32_t v = 1; v <= push->ValueCount(); ++v)
+        if (const PushData* d = push->GetValue(v); d->ValueType == kPushRegister)
+          noted.emplace_back(static_cast<const PushDataRegister*>(d)->Register, k);
+    }
+    IndexRegisterAccesses(noted);
+  }
   if (fates_.size() <= static_cast<size_t>(r)) fates_.resize(static_cast<size_t>(r) + 1);
   RegisterFate& f = fates_[static_cast<size_t>(r)];
   // Until the action found last is passed, no action before it touches r.
   if (f.NextAccess <= at) {
-    int32_t k = at + 1;
-    for (; k <= n_; ++k) {
-      const uint16_t code = codes_[static_cast<size_t>(k)];
-      if (code == kActStoreRegister && static_cast<const StoreRegisterAct*>(script_.GetAct(k))->Register == r) break;
-      if (code == kActPush && ReadsRegister(*static_cast<const PushAct*>(script_.GetAct(k)), r)) break;
-    }
+    const int32_t* from = registerAccesses_.data() + accessFrom_[static_cast<size_t>(r)];
+    const int32_t* to = registerAccesses_.data() + accessFrom_[static_cast<size_t>(r) + 1];
+    const int32_t* next = std::upper_bound(from, to, at);
+    const int32_t k = next == to ? n_ + 1 : *next;
     f.NextAccess = k;
     f.Written = k <= n_ && codes_[static_cast<size_t>(k)] == kActStoreRegister;
     f.LastOver = 0;
-    if (f.Written)
-      for (int32_t s = at + 1; s < k; ++s)
-        if (targets_[static_cast<size_t>(s)] > k) f.LastOver = s;
+    if (f.Written) {
+      // The last branch between the two that leads past the write.
+      for (auto s = std::lower_bound(forwardFrom_.begin(), forwardFrom_.end(), k);
+           s != forwardFrom_.begin() && *--s > at;)
+        if (targets_[static_cast<size_t>(*s)] > k) {
+          f.LastOver = *s;
+          break;
+        }
+    }
   }
   if (f.NextAccess > n_) return true;
   return f.Written && f.LastOver <= at;

@@ -452,6 +452,16 @@ class Decoder : public ExpFreeObserver {
     int32_t LastOver = 0;
   };
   std::vector<RegisterFate> fates_;
+  // By register, the actions that read or write it, in script order:
+  // registerAccesses_[accessFrom_[r] .. accessFrom_[r + 1]). Built as the
+  // script's Pushes are walked for other reasons (ScanRegisters), so that
+  // Overwritten looks the next access up instead of walking to it.
+  std::vector<int32_t> accessFrom_;
+  std::vector<int32_t> registerAccesses_;
+  // Sorts (register, action) pairs noted in script order into the index.
+  void IndexRegisterAccesses(const std::vector<std::pair<uint8_t, int32_t>>& noted);
+  // The forward branches (If and Jump) by source index.
+  std::vector<int32_t> forwardFrom_;
   // The last run of case tests TestDefaultFirst read: from where, the Jump
   // that ends it, and whether that Jump leads to the action after it.
   struct TestRun {

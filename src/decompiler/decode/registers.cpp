@@ -178,6 +178,7 @@ void Decoder::ScanRegisters() {
     if (push->ValueCount() == 2) return Is(k + 1, kActStrictEquals) && Is(k + 2, kActIf);
     return push->ValueCount() == 1 && IsPushOf1(k + 1) && Is(k + 2, kActStrictEquals) && Is(k + 3, kActIf);
   };
+  std::vector<std::pair<uint8_t, int32_t>> noted;
   std::vector<Scope> scopes;
   scopes.emplace_back(n_ + 1);
   for (int32_t k = 1; k <= n_; ++k) {
@@ -191,6 +192,7 @@ void Decoder::ScanRegisters() {
         const PushData* d = push->GetValue(item);
         if (d->ValueType != kPushRegister) continue;
         const auto r = static_cast<size_t>(static_cast<const PushDataRegister*>(d)->Register);
+        noted.emplace_back(static_cast<uint8_t>(r), k);
         RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
         const int32_t s = reg.Store;
         if (s == 0) {
@@ -213,6 +215,7 @@ void Decoder::ScanRegisters() {
       }
     } else if (code == kActStoreRegister) {
       const auto r = static_cast<size_t>(static_cast<const StoreRegisterAct*>(ActAt(k))->Register);
+      noted.emplace_back(static_cast<uint8_t>(r), k);
       // A read before the first store takes what a later one left, through
       // a loop, or what is not known.
       RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
@@ -230,6 +233,17 @@ void Decoder::ScanRegisters() {
       scopes.emplace_back(end > k ? end : k + 1);
     }
   }
+  IndexRegisterAccesses(noted);
+}
+
+void Decoder::IndexRegisterAccesses(const std::vector<std::pair<uint8_t, int32_t>>& noted) {
+  accessFrom_.assign(kRegisterCount + 1, 0);
+  for (const auto& [r, k] : noted) ++accessFrom_[static_cast<size_t>(r) + 1];
+  for (size_t r = 1; r < accessFrom_.size(); ++r) accessFrom_[r] += accessFrom_[r - 1];
+  registerAccesses_.resize(noted.size());
+  // Noted in script order, so each register's run comes out sorted.
+  std::vector<int32_t> fill(accessFrom_.begin(), accessFrom_.end() - 1);
+  for (const auto& [r, k] : noted) registerAccesses_[static_cast<size_t>(fill[r]++)] = k;
 }
 
 bool Decoder::IsPushOf1(int32_t k) const {
