@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <new>
 #include <string>
@@ -614,7 +615,9 @@ void Decoder::EmitValue(Cursor& cur, Exp* node) {
   if (Exp* copy = DuplicateOf(node)) cur.Statements->AddObj(copy);
 }
 
-OperatorShape OperatorShapeOf(uint16_t code) {
+namespace {
+
+constexpr OperatorShape ShapeOf(uint16_t code) {
   switch (code) {
     case kActNextFrame:
     case kActPrevFrame:
@@ -687,6 +690,20 @@ OperatorShape OperatorShapeOf(uint16_t code) {
     case kActMBStringExtract: return {3, true};
     default: return {-1, false};
   }
+}
+
+// Looked up for every action decoded and every one counted ahead, by a code
+// that fits in a byte.
+constexpr auto kOperatorShapes = [] {
+  std::array<OperatorShape, 256> shapes{};
+  for (size_t code = 0; code < shapes.size(); ++code) shapes[code] = ShapeOf(static_cast<uint16_t>(code));
+  return shapes;
+}();
+
+}  // namespace
+
+OperatorShape OperatorShapeOf(uint16_t code) {
+  return code < kOperatorShapes.size() ? kOperatorShapes[code] : OperatorShape{-1, false};
 }
 
 void Decoder::Dispatch(Cursor& cur) {

@@ -117,6 +117,11 @@ Decoder::StraightTrial Decoder::StraightDepth(const Cursor& cur, int32_t first, 
         break;
       case kActPush: {
         const auto* p = static_cast<const PushAct*>(ActAt(k));
+        const int32_t shape = PushShape(k);
+        if ((shape & 1) == 0) {
+          for (int32_t v = 1; v <= shape / 2; ++v) push(Slot{p, v});
+          break;
+        }
         for (int32_t v = 1; v <= p->ValueCount(); ++v) {
           const bool reg = PushType(p, v) == kPushRegister;
           // Reading a register the file does not hold fills it, with warnings.
@@ -164,6 +169,17 @@ Decoder::StraightTrial Decoder::StraightDepth(const Cursor& cur, int32_t first, 
     }
   }
   return StraightTrial{depth, std::max(0, last - first + 1)};
+}
+
+int32_t Decoder::FindPushShape(int32_t k) const {
+  if (pushShapes_.empty()) pushShapes_.assign(static_cast<size_t>(n_) + 1, -1);
+  int32_t& shape = pushShapes_[static_cast<size_t>(k)];
+  if (shape >= 0) return shape;
+  const auto* p = static_cast<const PushAct*>(ActAt(k));
+  shape = 2 * p->ValueCount();
+  for (int32_t v = 1; v <= p->ValueCount() && (shape & 1) == 0; ++v)
+    if (PushType(p, v) == kPushRegister) shape |= 1;
+  return shape;
 }
 
 struct Decoder::IfParse {

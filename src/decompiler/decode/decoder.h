@@ -343,6 +343,17 @@ class Decoder : public ExpFreeObserver {
     int32_t Item;
   };
   mutable std::vector<StraightSlot> straightSlots_;
+  // By index, for a Push: twice its item count, plus one when an item reads
+  // a register; -1 for not known yet. The register scan fills it as it walks
+  // the Pushes, StraightDepth as it meets them, so that counting the same
+  // straight code again does not go back to the action objects.
+  mutable std::vector<int32_t> pushShapes_;
+  int32_t PushShape(int32_t k) const {
+    return k < static_cast<int32_t>(pushShapes_.size()) && pushShapes_[static_cast<size_t>(k)] >= 0
+               ? pushShapes_[static_cast<size_t>(k)]
+               : FindPushShape(k);
+  }
+  int32_t FindPushShape(int32_t k) const;
   void FinishDecode(Exp* result, ValueStack& stack, PtrList& targets);
 
   // The If indices of the backward Ifs to target index t, in script order.

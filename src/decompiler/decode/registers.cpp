@@ -179,6 +179,7 @@ void Decoder::ScanRegisters() {
     return push->ValueCount() == 1 && IsPushOf1(k + 1) && Is(k + 2, kActStrictEquals) && Is(k + 3, kActIf);
   };
   std::vector<std::pair<uint8_t, int32_t>> noted;
+  pushShapes_.assign(static_cast<size_t>(n_) + 1, -1);
   std::vector<Scope> scopes;
   scopes.emplace_back(n_ + 1);
   for (int32_t k = 1; k <= n_; ++k) {
@@ -188,9 +189,12 @@ void Decoder::ScanRegisters() {
     const uint16_t code = codes_[static_cast<size_t>(k)];
     if (code == kActPush) {
       const auto* push = static_cast<const PushAct*>(ActAt(k));
+      int32_t& shape = pushShapes_[static_cast<size_t>(k)];
+      shape = 2 * push->ValueCount();
       for (int32_t item = 1; item <= push->ValueCount(); ++item) {
         const PushData* d = push->GetValue(item);
         if (d->ValueType != kPushRegister) continue;
+        shape |= 1;
         const auto r = static_cast<size_t>(static_cast<const PushDataRegister*>(d)->Register);
         noted.emplace_back(static_cast<uint8_t>(r), k);
         RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
