@@ -707,9 +707,12 @@ OperatorShape OperatorShapeOf(uint16_t code) {
 }
 
 void Decoder::Dispatch(Cursor& cur) {
-  if (const OperatorShape op = OperatorShapeOf(cur.A->ActionID); op.Operands >= 0)
+  // (The code as the scan kept it: most handlers never read the action
+  // object, which lies elsewhere on the heap.)
+  const uint16_t code = codes_[static_cast<size_t>(cur.I)];
+  if (const OperatorShape op = OperatorShapeOf(code); op.Operands >= 0)
     return DecodeOperator(cur, op.Operands, op.Value);
-  switch (cur.A->ActionID) {
+  switch (code) {
     case kActEnd:
     case kActConstantPool: return;
     case kActPushDuplicate: return DecodePushDuplicate(cur);
@@ -760,6 +763,11 @@ void Decoder::DecodeOperator(Cursor& cur, int32_t n, bool value) {
 }
 
 void Decoder::DecodePushItems(Cursor& cur, const PushAct* push, int32_t from) {
+  // Items that read no register become nodes that only point at them.
+  if (const int32_t shape = KnownPushShape(cur.I); shape >= 0 && (shape & 1) == 0) {
+    for (int32_t k = from; k <= shape / 2; ++k) cur.C.Stack->Push(Exp::New(const_cast<PushAct*>(push), k));
+    return;
+  }
   for (int32_t k = from; k <= push->ValueCount(); ++k) {
     const PushData* d = push->GetValue(k);
     if (d->ValueType == kPushRegister) {

@@ -348,10 +348,12 @@ class Decoder : public ExpFreeObserver {
   // the Pushes, StraightDepth as it meets them, so that counting the same
   // straight code again does not go back to the action objects.
   mutable std::vector<int32_t> pushShapes_;
+  int32_t KnownPushShape(int32_t k) const {
+    return k < static_cast<int32_t>(pushShapes_.size()) ? pushShapes_[static_cast<size_t>(k)] : -1;
+  }
   int32_t PushShape(int32_t k) const {
-    return k < static_cast<int32_t>(pushShapes_.size()) && pushShapes_[static_cast<size_t>(k)] >= 0
-               ? pushShapes_[static_cast<size_t>(k)]
-               : FindPushShape(k);
+    const int32_t shape = KnownPushShape(k);
+    return shape >= 0 ? shape : FindPushShape(k);
   }
   int32_t FindPushShape(int32_t k) const;
   void FinishDecode(Exp* result, ValueStack& stack, PtrList& targets);

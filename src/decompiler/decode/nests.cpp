@@ -110,20 +110,23 @@ bool Decoder::IsForInTest(const Cursor& cur) const {
 
 void Decoder::FindJumpLoops() {
   // The last Jump back to a head closes the loop there; the others are its
-  // continues.
-  std::vector<int32_t> firstJumpBack(static_cast<size_t>(n_) + 1, 0);
-  for (int32_t k = 1; k <= n_; ++k) {
-    if (!Is(k, kActJump)) continue;
-    const int32_t t = targets_[static_cast<size_t>(k)];
-    if (t < 1 || t >= k) continue;
-    HeadAt(t)->JumpLoopEnd = k;
-    if (firstJumpBack[static_cast<size_t>(t)] == 0) firstJumpBack[static_cast<size_t>(t)] = k;
+  // continues. (By head, in the order of heads_.)
+  std::vector<int32_t> firstJumpBack(heads_.size(), 0);
+  for (const BackFrom& b : backFrom_) {
+    if (!Is(b.Source, kActJump)) continue;
+    Head* h = HeadAt(targets_[static_cast<size_t>(b.Source)]);
+    h->JumpLoopEnd = b.Source;
+    int32_t& first = firstJumpBack[static_cast<size_t>(h - heads_.data())];
+    if (first == 0) first = b.Source;
   }
   // The If of a while, for or for-in loop stands between the head and the
   // closing Jump and leaves the loop just past that Jump, or past the
   // enumeration cleanup that follows it.
   std::vector<bool> closedByIf(static_cast<size_t>(n_) + 1, false);
+  // An End inside ends the script there: what jumps back over it is no loop.
+  std::vector<int32_t> ends;
   for (int32_t k = 1; k <= n_; ++k) {
+    if (Is(k, kActEnd)) ends.push_back(k);
     if (!Is(k, kActIf)) continue;
     const int32_t t = targets_[static_cast<size_t>(k)];
     for (const int32_t j : {t - 1, t - 5}) {
@@ -133,21 +136,18 @@ void Decoder::FindJumpLoops() {
       // end of a do-while sharing the head) tests the loop at its bottom:
       // the Jump closes the loop, the If leaves it.
       const int32_t h = targets_[static_cast<size_t>(j)];
-      const int32_t back = firstJumpBack[static_cast<size_t>(h)];
+      const Head* head = HeadAt(h);
+      const int32_t back = head ? firstJumpBack[static_cast<size_t>(head - heads_.data())] : 0;
       const IfsBack ifs = LoopsByTarget(h);
       if ((back != 0 && back < k) || (!ifs.empty() && *ifs.First < k)) continue;
       closedByIf[static_cast<size_t>(j)] = true;
     }
   }
-  // An End inside ends the script there: what jumps back over it is no loop.
-  std::vector<int32_t> endsBefore(static_cast<size_t>(n_) + 1, 0);
-  for (int32_t k = 1; k <= n_; ++k)
-    endsBefore[static_cast<size_t>(k)] = endsBefore[static_cast<size_t>(k) - 1] + (Is(k, kActEnd) ? 1 : 0);
   for (Head& h : heads_) {
     int32_t& end = h.JumpLoopEnd;
-    if (end != 0 && (closedByIf[static_cast<size_t>(end)] ||
-                     endsBefore[static_cast<size_t>(end)] != endsBefore[static_cast<size_t>(h.At) - 1]))
-      end = 0;
+    if (end == 0) continue;
+    const auto e = std::lower_bound(ends.begin(), ends.end(), h.At);
+    if (closedByIf[static_cast<size_t>(end)] || (e != ends.end() && *e <= end)) end = 0;
   }
 }
 
