@@ -234,6 +234,7 @@ void Decoder::ScanScript() {
   codes_.assign(n + 1, 0);
   targets_.assign(n + 1, 0);
   isHead_.assign(n + 2, false);
+  pushShapes_.assign(n + 1, 0);
   // (target, If) of the backward Ifs, in script order.
   std::vector<std::pair<int32_t, int32_t>> ifsBack;
   for (int32_t k = 1; k <= n_; ++k) {
@@ -241,6 +242,9 @@ void Decoder::ScanScript() {
     a->Mark = -1;
     const auto at = static_cast<size_t>(k);
     codes_[at] = a->ActionID;
+    if (a->ActionID == kActPush) NotePush(k, *static_cast<const PushAct*>(a));
+    if (a->ActionID == kActStoreRegister)
+      registerUses_.push_back(RegisterUse{k, 0, static_cast<const StoreRegisterAct*>(a)->Register});
     if (a->ActionID != kActJump && a->ActionID != kActIf) continue;
     const int32_t t = TargetIndex(a);
     targets_[at] = t;
@@ -258,6 +262,7 @@ void Decoder::ScanScript() {
                    [](const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) {
                      return a.first < b.first;
                    });
+  IndexRegisterAccesses();
   backIfs_.reserve(ifsBack.size());
   size_t next = 0;
   for (Head& h : heads_) {
@@ -562,19 +567,6 @@ bool Decoder::MatchTellsLetGo(PtrList& targets, std::vector<const Exp*>& tells) 
 }
 
 bool Decoder::Overwritten(int32_t r, int32_t at) {
-  // Without a store the scan found nothing to index; the Pushes are walked
-  // once here instead.
-  if (accessFrom_.empty()) {
-    std::vector<std::pair<uint8_t, int32_t>> noted;
-    for (int32_t k = 1; k <= n_; ++k) {
-      if (!Is(k, kActPush)) continue;
-      const auto* push = static_cast<const PushAct*>(script_.GetAct(k));
-      for (int32_t v = 1; v <= push->ValueCount(); ++v)
-        if (const PushData* d = push->GetValue(v); d->ValueType == kPushRegister)
-          noted.emplace_back(static_cast<const PushDataRegister*>(d)->Register, k);
-    }
-    IndexRegisterAccesses(noted);
-  }
   if (fates_.size() <= static_cast<size_t>(r)) fates_.resize(static_cast<size_t>(r) + 1);
   RegisterFate& f = fates_[static_cast<size_t>(r)];
   // Until the action found last is passed, no action before it touches r.
@@ -764,7 +756,7 @@ void Decoder::DecodeOperator(Cursor& cur, int32_t n, bool value) {
 
 void Decoder::DecodePushItems(Cursor& cur, const PushAct* push, int32_t from) {
   // Items that read no register become nodes that only point at them.
-  if (const int32_t shape = KnownPushShape(cur.I); shape >= 0 && (shape & 1) == 0) {
+  if (const int32_t shape = PushShape(cur.I); (shape & 1) == 0) {
     for (int32_t k = from; k <= shape / 2; ++k) cur.C.Stack->Push(Exp::New(const_cast<PushAct*>(push), k));
     return;
   }

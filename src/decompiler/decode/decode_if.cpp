@@ -171,17 +171,6 @@ Decoder::StraightTrial Decoder::StraightDepth(const Cursor& cur, int32_t first, 
   return StraightTrial{depth, std::max(0, last - first + 1)};
 }
 
-int32_t Decoder::FindPushShape(int32_t k) const {
-  if (pushShapes_.empty()) pushShapes_.assign(static_cast<size_t>(n_) + 1, -1);
-  int32_t& shape = pushShapes_[static_cast<size_t>(k)];
-  if (shape >= 0) return shape;
-  const auto* p = static_cast<const PushAct*>(ActAt(k));
-  shape = 2 * p->ValueCount();
-  for (int32_t v = 1; v <= p->ValueCount() && (shape & 1) == 0; ++v)
-    if (PushType(p, v) == kPushRegister) shape |= 1;
-  return shape;
-}
-
 struct Decoder::IfParse {
   explicit IfParse(const Cursor& cur)
       : i(cur.I), last(cur.Last), act(cur.A), stack(*cur.C.Stack), node(Exp::New(cur.A)) {}

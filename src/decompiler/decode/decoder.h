@@ -344,18 +344,13 @@ class Decoder : public ExpFreeObserver {
   };
   mutable std::vector<StraightSlot> straightSlots_;
   // By index, for a Push: twice its item count, plus one when an item reads
-  // a register; -1 for not known yet. The register scan fills it as it walks
-  // the Pushes, StraightDepth as it meets them, so that counting the same
-  // straight code again does not go back to the action objects.
-  mutable std::vector<int32_t> pushShapes_;
-  int32_t KnownPushShape(int32_t k) const {
-    return k < static_cast<int32_t>(pushShapes_.size()) ? pushShapes_[static_cast<size_t>(k)] : -1;
-  }
-  int32_t PushShape(int32_t k) const {
-    const int32_t shape = KnownPushShape(k);
-    return shape >= 0 ? shape : FindPushShape(k);
-  }
-  int32_t FindPushShape(int32_t k) const;
+  // a register (0 for other actions). Noted as the script is first read, so
+  // that the passes after it go back to a Push's action object or items only
+  // when it reads a register.
+  std::vector<int32_t> pushShapes_;
+  int32_t PushShape(int32_t k) const { return pushShapes_[static_cast<size_t>(k)]; }
+  // Notes the shape of the Push at k and its register reads.
+  void NotePush(int32_t k, const PushAct& push);
   void FinishDecode(Exp* result, ValueStack& stack, PtrList& targets);
 
   // The If indices of the backward Ifs to target index t, in script order.
@@ -465,14 +460,20 @@ class Decoder : public ExpFreeObserver {
     int32_t LastOver = 0;
   };
   std::vector<RegisterFate> fates_;
+  // The register reads of Push items (Item from 1) and the register stores
+  // (Item 0), in script order, as the script is first read.
+  struct RegisterUse {
+    int32_t At;
+    int32_t Item;
+    uint8_t Register;
+  };
+  std::vector<RegisterUse> registerUses_;
   // By register, the actions that read or write it, in script order:
-  // registerAccesses_[accessFrom_[r] .. accessFrom_[r + 1]). Built as the
-  // script's Pushes are walked for other reasons (ScanRegisters), so that
+  // registerAccesses_[accessFrom_[r] .. accessFrom_[r + 1]), so that
   // Overwritten looks the next access up instead of walking to it.
   std::vector<int32_t> accessFrom_;
   std::vector<int32_t> registerAccesses_;
-  // Sorts (register, action) pairs noted in script order into the index.
-  void IndexRegisterAccesses(const std::vector<std::pair<uint8_t, int32_t>>& noted);
+  void IndexRegisterAccesses();
   // The forward branches (If and Jump) by source index.
   std::vector<int32_t> forwardFrom_;
   // The last run of case tests TestDefaultFirst read: from where, the Jump

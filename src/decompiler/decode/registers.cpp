@@ -174,12 +174,11 @@ void Decoder::ScanRegisters() {
   // those reads print nothing.
   auto caseTest = [&](int32_t k, int32_t item) {
     if (item != 1) return false;
-    const auto* push = static_cast<const PushAct*>(ActAt(k));
-    if (push->ValueCount() == 2) return Is(k + 1, kActStrictEquals) && Is(k + 2, kActIf);
-    return push->ValueCount() == 1 && IsPushOf1(k + 1) && Is(k + 2, kActStrictEquals) && Is(k + 3, kActIf);
+    const int32_t items = PushShape(k) / 2;
+    if (items == 2) return Is(k + 1, kActStrictEquals) && Is(k + 2, kActIf);
+    return items == 1 && IsPushOf1(k + 1) && Is(k + 2, kActStrictEquals) && Is(k + 3, kActIf);
   };
-  std::vector<std::pair<uint8_t, int32_t>> noted;
-  pushShapes_.assign(static_cast<size_t>(n_) + 1, -1);
+  auto use = registerUses_.cbegin();
   std::vector<Scope> scopes;
   scopes.emplace_back(n_ + 1);
   for (int32_t k = 1; k <= n_; ++k) {
@@ -188,15 +187,9 @@ void Decoder::ScanRegisters() {
     if (entered[static_cast<size_t>(k)]) sc.LastTarget = k;
     const uint16_t code = codes_[static_cast<size_t>(k)];
     if (code == kActPush) {
-      const auto* push = static_cast<const PushAct*>(ActAt(k));
-      int32_t& shape = pushShapes_[static_cast<size_t>(k)];
-      shape = 2 * push->ValueCount();
-      for (int32_t item = 1; item <= push->ValueCount(); ++item) {
-        const PushData* d = push->GetValue(item);
-        if (d->ValueType != kPushRegister) continue;
-        shape |= 1;
-        const auto r = static_cast<size_t>(static_cast<const PushDataRegister*>(d)->Register);
-        noted.emplace_back(static_cast<uint8_t>(r), k);
+      for (; use != registerUses_.cend() && use->At == k; ++use) {
+        const int32_t item = use->Item;
+        const auto r = static_cast<size_t>(use->Register);
         RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
         const int32_t s = reg.Store;
         if (s == 0) {
@@ -218,8 +211,8 @@ void Decoder::ScanRegisters() {
         e.Stores = e.Stores || sc.Stores > reg.StoresAt;
       }
     } else if (code == kActStoreRegister) {
-      const auto r = static_cast<size_t>(static_cast<const StoreRegisterAct*>(ActAt(k))->Register);
-      noted.emplace_back(static_cast<uint8_t>(r), k);
+      const auto r = static_cast<size_t>(use->Register);
+      ++use;
       // A read before the first store takes what a later one left, through
       // a loop, or what is not known.
       RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
@@ -237,22 +230,29 @@ void Decoder::ScanRegisters() {
       scopes.emplace_back(end > k ? end : k + 1);
     }
   }
-  IndexRegisterAccesses(noted);
 }
 
-void Decoder::IndexRegisterAccesses(const std::vector<std::pair<uint8_t, int32_t>>& noted) {
+void Decoder::NotePush(int32_t k, const PushAct& push) {
+  int32_t& shape = pushShapes_[static_cast<size_t>(k)];
+  shape = 2 * push.ValueCount();
+  for (int32_t item = 1; item <= push.ValueCount(); ++item)
+    if (const PushData* d = push.GetValue(item); d->ValueType == kPushRegister) {
+      shape |= 1;
+      registerUses_.push_back(RegisterUse{k, item, static_cast<const PushDataRegister*>(d)->Register});
+    }
+}
+
+void Decoder::IndexRegisterAccesses() {
   accessFrom_.assign(kRegisterCount + 1, 0);
-  for (const auto& [r, k] : noted) ++accessFrom_[static_cast<size_t>(r) + 1];
+  for (const RegisterUse& u : registerUses_) ++accessFrom_[static_cast<size_t>(u.Register) + 1];
   for (size_t r = 1; r < accessFrom_.size(); ++r) accessFrom_[r] += accessFrom_[r - 1];
-  registerAccesses_.resize(noted.size());
+  registerAccesses_.resize(registerUses_.size());
   // Noted in script order, so each register's run comes out sorted.
   std::vector<int32_t> fill(accessFrom_.begin(), accessFrom_.end() - 1);
-  for (const auto& [r, k] : noted) registerAccesses_[static_cast<size_t>(fill[r]++)] = k;
+  for (const RegisterUse& u : registerUses_) registerAccesses_[static_cast<size_t>(fill[u.Register]++)] = u.At;
 }
 
-bool Decoder::IsPushOf1(int32_t k) const {
-  return Is(k, kActPush) && static_cast<const PushAct*>(ActAt(k))->ValueCount() == 1;
-}
+bool Decoder::IsPushOf1(int32_t k) const { return Is(k, kActPush) && PushShape(k) / 2 == 1; }
 
 bool Decoder::ReadNamed(int32_t k, int32_t item, int32_t r) const {
   if (namedRegs_.empty() || !namedRegs_[static_cast<size_t>(r)]) return false;
