@@ -122,11 +122,9 @@ void Decoder::FindJumpLoops() {
   // The If of a while, for or for-in loop stands between the head and the
   // closing Jump and leaves the loop just past that Jump, or past the
   // enumeration cleanup that follows it.
+  // (Such an If branches forward: the forward branches are listed already.)
   std::vector<bool> closedByIf(static_cast<size_t>(n_) + 1, false);
-  // An End inside ends the script there: what jumps back over it is no loop.
-  std::vector<int32_t> ends;
-  for (int32_t k = 1; k <= n_; ++k) {
-    if (Is(k, kActEnd)) ends.push_back(k);
+  for (const int32_t k : forwardFrom_) {
     if (!Is(k, kActIf)) continue;
     const int32_t t = targets_[static_cast<size_t>(k)];
     for (const int32_t j : {t - 1, t - 5}) {
@@ -143,6 +141,11 @@ void Decoder::FindJumpLoops() {
       closedByIf[static_cast<size_t>(j)] = true;
     }
   }
+  // An End inside ends the script there: what jumps back over it is no loop.
+  std::vector<int32_t> ends;
+  if (std::any_of(heads_.begin(), heads_.end(), [](const Head& h) { return h.JumpLoopEnd != 0; }))
+    for (int32_t k = 1; k <= n_; ++k)
+      if (codes_[static_cast<size_t>(k)] == kActEnd) ends.push_back(k);
   for (Head& h : heads_) {
     int32_t& end = h.JumpLoopEnd;
     if (end == 0) continue;
