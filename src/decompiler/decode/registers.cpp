@@ -179,9 +179,11 @@ void Decoder::ScanRegisters() {
     return items == 1 && IsPushOf1(k + 1) && Is(k + 2, kActStrictEquals) && Is(k + 3, kActIf);
   };
   auto use = registerUses_.cbegin();
+  // Past the last use nothing the walk counts is read again.
+  const int32_t lastUse = registerUses_.back().At;
   std::vector<Scope> scopes;
   scopes.emplace_back(n_ + 1);
-  for (int32_t k = 1; k <= n_; ++k) {
+  for (int32_t k = 1; k <= lastUse; ++k) {
     while (scopes.size() > 1 && scopes.back().End <= k) scopes.pop_back();
     Scope& sc = scopes.back();
     if (entered[static_cast<size_t>(k)]) sc.LastTarget = k;
