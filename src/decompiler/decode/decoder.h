@@ -422,8 +422,9 @@ class Decoder : public ExpFreeObserver {
   std::vector<std::pair<int32_t, int32_t>> unstoredReads_;
 
   // Reads the script once: the action codes, the targets of Jumps and Ifs,
-  // the loop heads and the backward Ifs; the passes after it read these
-  // instead of the action objects, which lie all over the heap.
+  // the loop heads and the backward Ifs, the Pushes' shapes and the register
+  // uses; the passes after it read these instead of the action objects,
+  // which lie all over the heap.
   void ScanScript();
 
   ActScript& script_;
