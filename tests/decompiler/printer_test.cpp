@@ -206,6 +206,29 @@ TEST_F(Printer, RaisedVersionReadsNumbersAndNot) {
   EXPECT_EQ(Expr(T().Bin(0x0A, T().Var("a"), T().Str("x")), true), "a + \"x\"");
 }
 
+// Every word the text reserves reads as eval of its name; any other name, also
+// one that differs from a word in its last byte, its case or its length,
+// prints as it is.
+TEST_F(Printer, ReservedWordsAreEvaluatedOtherNamesPrintPlain) {
+  for (std::string word : {"add", "and", "break", "case", "continue", "default", "delete", "do", "else", "eq",
+                           "false", "for", "function", "ge", "gt", "if", "in", "instanceof", "le", "lt", "ne",
+                           "new", "newline", "not", "null", "or", "return", "switch", "true", "typeof", "var",
+                           "void", "while", "with"})
+    EXPECT_EQ(Expr(T().Var(word)), "eval (\"" + word + "\")") << word;
+  for (std::string name : {"i", "x", "adx", "brexk", "whilf", "newlinf", "instanceog", "instanceofs", "dox", "iff",
+                           "Do", "IF", "ad", "adds", "functions", "_if", "ifa", "a1"})
+    EXPECT_EQ(Expr(T().Var(name)), name) << name;
+}
+
+// A raised script's string reads as a number only when nothing in it needs an
+// escape: a tab or a quote is no blank or digit.
+TEST_F(Printer, RaisedStringsWithEscapesStayStrings) {
+  EXPECT_EQ(Expr(T().Str(" 5"), true), "5");
+  EXPECT_EQ(Expr(T().Str("\t5"), true), "\"\\t5\"");
+  EXPECT_EQ(Expr(T().Str("5\""), true), "\"5\\\"\"");
+  EXPECT_EQ(Expr(T().Bin(0x0B, T().Int(0), T().Str("-3\n")), true), "-\"-3\\n\"");
+}
+
 TEST_F(Printer, CommentsForNativesAndColours) {
   EnableASNativeComments = true;
   EXPECT_EQ(Expr(T().N(0x3D, {T().Str("ASnative"), T().Int(200), T().Int(17)}, 2)),

@@ -2,6 +2,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -20,40 +21,55 @@ namespace quintra {
 
 namespace {
 
-bool IsIdentChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+// The bytes a name is made of: letters, digits and the underscore.
+constexpr std::array<bool, 256> kIdentChar = [] {
+  std::array<bool, 256> table{};
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = table[c + ('a' - 'A')] = true;
+  for (int c = '0'; c <= '9'; ++c) table[c] = true;
+  table['_'] = true;
+  return table;
+}();
+
+bool AllIdentChars(std::string_view t) {
+  for (char c : t)
+    if (!kIdentChar[static_cast<unsigned char>(c)]) return false;
+  return true;
 }
 
 // Words the text reads as a literal, a keyword or an operator: a variable so
 // named is no identifier there.
-bool IsReservedWord(std::string_view t) {
-  static constexpr std::string_view kWords[] = {
-      "add", "and", "break", "case", "continue", "default", "delete", "do", "else", "eq", "false", "for",
-      "function", "ge", "gt", "if", "in", "instanceof", "le", "lt", "ne", "new", "newline", "not", "null",
-      "or", "return", "switch", "true", "typeof", "var", "void", "while", "with"};
-  for (std::string_view w : kWords)
-    if (t == w) return true;
-  return false;
+constexpr std::string_view kReservedWords[] = {
+    "add", "and", "break", "case", "continue", "default", "delete", "do", "else", "eq", "false", "for",
+    "function", "ge", "gt", "if", "in", "instanceof", "le", "lt", "ne", "new", "newline", "not", "null",
+    "or", "return", "switch", "true", "typeof", "var", "void", "while", "with"};
+
+// Every name is looked up here, so the words are spread over slots by their
+// first two bytes and length, one word a slot: a name is compared with one
+// word at most.
+constexpr size_t kWordSlots = 128;
+constexpr size_t WordSlot(std::string_view w) {
+  return (static_cast<unsigned char>(w[0]) + 13 * static_cast<unsigned char>(w[1]) + 7 * w.size()) % kWordSlots;
 }
+constexpr auto kWordTable = [] {
+  std::array<std::string_view, kWordSlots> table{};
+  for (std::string_view w : kReservedWords) {
+    // Two words in one slot: the build stops here.
+    if (!table[WordSlot(w)].empty()) throw "reserved words share a slot";
+    table[WordSlot(w)] = w;
+  }
+  return table;
+}();
+
+bool IsReservedWord(std::string_view t) { return t.size() >= 2 && kWordTable[WordSlot(t)] == t; }
 
 // A name printed as it is; anything else needs the eval form. A slash or colon
 // target path ("/clip:v", "../x") is not one: plain, it would read as a
 // division, a label or nothing at all.
-bool IsPlainName(std::string_view t) {
-  if (t.empty()) return false;
-  for (char c : t)
-    if (!IsIdentChar(c)) return false;
-  return !IsReservedWord(t);
-}
+bool IsPlainName(std::string_view t) { return !t.empty() && AllIdentChars(t) && !IsReservedWord(t); }
 
 // A name that can follow a point: what can't (a number, a path, a blank)
 // is written as a string in brackets.
-bool IsDotName(std::string_view t) {
-  if (t.empty() || (t[0] >= '0' && t[0] <= '9')) return false;
-  for (char c : t)
-    if (!IsIdentChar(c)) return false;
-  return true;
-}
+bool IsDotName(std::string_view t) { return !t.empty() && !(t[0] >= '0' && t[0] <= '9') && AllIdentChars(t); }
 
 // The bytes that stand escaped between quotes: control bytes, quotes and the
 // backslash.
@@ -94,13 +110,6 @@ void AppendEscaped(std::string& out, std::string_view text) {
   out.append(text, from, n - from);
 }
 
-std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  AppendEscaped(out, text);
-  return out;
-}
-
 // The text of a push-item node whose push type is a string or a pool
 // constant, read in place.
 std::string_view StringPushText(const Exp* node) {
@@ -116,8 +125,7 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-bool AsPrinter::LiteralIsNumber(const Exp* node) const {
-  const int32_t type = PushTypeOf(node);
+bool AsPrinter::LiteralIsNumber(const Exp* node, int32_t type) const {
   switch (type) {
     case kPushFloat:
     case kPushInteger: return true;
@@ -128,7 +136,7 @@ bool AsPrinter::LiteralIsNumber(const Exp* node) const {
       if (!raised_) return false;
       const std::string_view text = StringPushText(node);
       double v;
-      return !text.empty() && text != "\n" && ReadDecimalNumber(Escape(text), v);
+      return !text.empty() && text != "\n" && ReadDecimalNumber(text, v);
     }
     default: return false;
   }
@@ -146,7 +154,7 @@ bool AsPrinter::LiteralPrintsNegative(const Exp* node) const {
     case kPushConstant8:
     case kPushConstant16: {
       double v;
-      return raised_ && text != "\n" && ReadDecimalNumber(Escape(text), v) && FloatToDotStr(v)[0] == '-';
+      return raised_ && text != "\n" && ReadDecimalNumber(text, v) && FloatToDotStr(v)[0] == '-';
     }
     default:
       return false;
@@ -219,7 +227,7 @@ bool AsPrinter::PrintsNumber(const Exp* node) const {
     case kActPush: {
       const int32_t type = PushTypeOf(node);
       return type == kPushFloat || type == kPushInteger || type == kPushDouble || type == kPushBoolean ||
-             LiteralIsNumber(node);
+             LiteralIsNumber(node, type);
     }
     case kActAdd:
     case kActSubtract:
@@ -439,7 +447,7 @@ void AsPrinter::WriteVarName(std::string_view text, bool asName, bool afterPoint
   }
   if (!asName) {
     double v;
-    if (raised_ && ReadDecimalNumber(Escape(text), v)) {
+    if (raised_ && ReadDecimalNumber(text, v)) {
       Add(FloatToDotStr(v), ValueColor);
       return;
     }

@@ -165,7 +165,10 @@ void PrefetchActions(const Exp* statement) {
     const Exp* e = pending[--n];
     ++seen;
     if (e->Act) __builtin_prefetch(e->Act);
-    for (int32_t k = e->SubCount(); k >= 1 && n < kNodes; --k) pending[n++] = e->Sub(k);
+    // Straight from the list's block, last first as Sub(Count)..Sub(1): every
+    // index is in range, and this runs for every statement.
+    for (BaseObj* const* sub = e->Items + e->Count; sub != e->Items && n < kNodes;)
+      pending[n++] = static_cast<const Exp*>(*--sub);
   }
 }
 
@@ -298,7 +301,7 @@ int AsPrinter::PlainPrec(const Exp* node) const {
       return kPrecUnary;
     case kActPush:
       // "-1.x" reads as a negation and "3.x" does not read at all.
-      return LiteralIsNumber(node) ? kPrecUnary : kPrecPrimary;
+      return LiteralIsNumber(node, PushTypeOf(node)) ? kPrecUnary : kPrecPrimary;
     default:
       return kPrecPrimary;
   }
@@ -309,9 +312,16 @@ void AsPrinter::WriteSubExp(const Exp* node, int minPrec) {
     WriteErrorComment(1000, false);
     return;
   }
-  // NeedPar of a push item is whether its type is unknown.
-  const bool needPar = IsLiteral(node) ? PushTypeOf(node) == -1 : NeedPar(node);
-  if (needPar || PlainPrec(node) < minPrec) {
+  bool parens;
+  if (IsLiteral(node)) {
+    // NeedPar of a push item is whether its type is unknown; a number binds
+    // as a negation does, below what a member's object asks for only.
+    const int32_t type = PushTypeOf(node);
+    parens = type == -1 || (minPrec > kPrecUnary && LiteralIsNumber(node, type));
+  } else {
+    parens = NeedPar(node) || PlainPrec(node) < minPrec;
+  }
+  if (parens) {
     Add("(", ParenColor);
     WriteExp(node);
     Add(")", ParenColor);

@@ -143,8 +143,8 @@ class AsPrinter {
   void WriteASnative(const Exp* node);
   void WriteOtherComment(const Exp* node, int64_t threshold);
   bool LiteralPrintsNegative(const Exp* node) const;
-  // Prints as a number (not as a named constant).
-  bool LiteralIsNumber(const Exp* node) const;
+  // Prints as a number (not as a named constant); `type` is its push type.
+  bool LiteralIsNumber(const Exp* node, int32_t type) const;
 
   // ---- URL functions ----
   void WriteGetURL(const Exp* node);

@@ -9,7 +9,7 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-bool ReadDecimalNumber(const std::string& text, double& value) {
+bool ReadDecimalNumber(std::string_view text, double& value) {
   size_t i = 0;
   const size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;
@@ -31,7 +31,7 @@ bool ReadDecimalNumber(const std::string& text, double& value) {
   }
   if (i != n) return false;
   // The text is plain ASCII from here on, so strtod reads all of it.
-  std::string number = text.substr(start);
+  std::string number(text.substr(start));
   if (!number.empty() && number[0] == '+') number.erase(0, 1);
   value = std::strtod(number.c_str(), nullptr);
   return true;

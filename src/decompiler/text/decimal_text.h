@@ -4,15 +4,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quintra {
 
 // Leading blanks, an optional sign, digits with at most one decimal point (at
 // least one digit), an optional exponent; nothing after it. Sets `value` when
-// the text reads.
-bool ReadDecimalNumber(const std::string& text, double& value);
+// the text reads. A text that holds a control byte, a quote or a backslash
+// never reads, so the text and its escaped form read alike.
+bool ReadDecimalNumber(std::string_view text, double& value);
 
-inline bool IsDecimalNumber(const std::string& text) {
+inline bool IsDecimalNumber(std::string_view text) {
   double v;
   return ReadDecimalNumber(text, v);
 }
