@@ -419,6 +419,24 @@ std::vector<std::pair<Case, Text>> StatementCases() {
         return t.If(kExpIfElse, {t.N(0x12, {t.Var("a")}), Trees::Block({t.N(0x06)}), Trees::Block({inner})});
       },
       {"    if (a) {", "        play();", "    } else if (!b) {", "        stop();", "    }"});
+  // Hidden duplicates print nothing: the If is the else part's one statement
+  // whatever stands around it, and is no longer once another prints.
+  add("ElseIfAmongDuplicates",
+      [](Trees& t) {
+        Exp* inner = t.If(kExpIf, {t.Var("b"), Trees::Block({t.N(0x07)})});
+        return t.If(kExpIfElse, {t.N(0x12, {t.Var("a")}), Trees::Block({t.N(0x06)}),
+                                 Trees::Block({Trees::Marked(t.Var("x"), kMarkDuplicate), inner,
+                                               Trees::Marked(t.Var("y"), kMarkDuplicate)})});
+      },
+      {"    if (a) {", "        play();", "    } else if (!b) {", "        stop();", "    }"});
+  add("ElseHoldingIfAndMore",
+      [](Trees& t) {
+        Exp* inner = t.If(kExpIf, {t.Var("b"), Trees::Block({t.N(0x07)})});
+        return t.If(kExpIfElse, {t.N(0x12, {t.Var("a")}), Trees::Block({t.N(0x06)}),
+                                 Trees::Block({inner, Trees::Marked(t.Var("x"), kMarkDuplicate), t.N(0x06)})});
+      },
+      {"    if (a) {", "        play();", "    } else {", "        if (!b) {", "            stop();", "        }",
+       "        play();", "     }"});
   // A test without Not still heads the part that follows the If: the If
   // jumps past it when the test holds.
   add("IfElseWithoutNot",

@@ -102,6 +102,20 @@ void AsPrinter::WriteGoto(const Exp* node) {
 
 namespace {
 
+// The one statement of a block that prints; nil when none or more do. It
+// stops at the second, where a count would walk the block's hidden
+// duplicates to its end.
+const Exp* OnlyPrinted(const Exp* block) {
+  const Exp* only = nullptr;
+  for (int32_t k = 1; k <= block->SubCount(); ++k) {
+    const Exp* s = block->Sub(k);
+    if (s->Mark == kMarkDuplicate) continue;
+    if (only) return nullptr;
+    only = s;
+  }
+  return only;
+}
+
 // "++" or "--" when `value` is an Increment or Decrement of a read (code
 // `readCode`) whose sub-node 1 names the same thing as `name`, and given an
 // `object`, whose sub-node 2 is that object; else nullptr.
@@ -536,13 +550,11 @@ void AsPrinter::WriteIf(const Exp* node) {
       }
       Add(" else", KeywordColor);
       const Exp* other = node->Sub(3);
-      if (other->IsBlock() && CountSubs(other) == 1) {
-        const Exp* inner = other->Sub(FirstSub(other));
-        if (CodeOf(inner) == kActIf && (inner->Kind == kExpIf || inner->Kind == kExpIfElse)) {
-          Add(" ", TextColor);
-          WriteExp(inner);
-          return;
-        }
+      if (const Exp* inner = other->IsBlock() ? OnlyPrinted(other) : nullptr;
+          CodeOf(inner) == kActIf && (inner->Kind == kExpIf || inner->Kind == kExpIfElse)) {
+        Add(" ", TextColor);
+        WriteExp(inner);
+        return;
       }
       Add(" {", TextColor);
       LineEnd();
