@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decompiler/text/syntax_colors.h"
@@ -204,6 +205,27 @@ TEST_F(Printer, RaisedVersionReadsNumbersAndNot) {
   EXPECT_EQ(Expr(T().Bin(0x0B, T().Int(0), T().Str("-3")), true), "-(-3)");
   // Its Flash 4 operators read as the numeric ones, without conversions.
   EXPECT_EQ(Expr(T().Bin(0x0A, T().Var("a"), T().Str("x")), true), "a + \"x\"");
+}
+
+// Strings are searched for escapes eight bytes at a time: an escape is found
+// at every place of a string, across and after the eight-byte steps, and the
+// bytes that need none (blank, DEL, high bytes) stand as they are.
+TEST_F(Printer, EscapesAreFoundAnywhereInAString) {
+  const std::pair<char, std::string> escapes[] = {{'"', "\\\""}, {'\'', "\\'"},  {'\\', "\\\\"},
+                                                  {'\n', "\\n"}, {'\x01', "\\x01"}, {'\x1F', "\\x1F"}};
+  for (size_t length : {2, 7, 8, 9, 16, 17, 23})
+    for (size_t at = 0; at < length; ++at)
+      for (const auto& [c, escaped] : escapes) {
+        std::string text(length, 'a');
+        text[at] = c;
+        EXPECT_EQ(Expr(T().Str(text)), "\"" + std::string(at, 'a') + escaped + std::string(length - at - 1, 'a') + "\"")
+            << length << " " << at << " " << int(c);
+      }
+  std::string plain;
+  for (int c = 0x20; c <= 0xFF; ++c)
+    if (c != '"' && c != '\'' && c != '\\') plain += static_cast<char>(c);
+  EXPECT_EQ(Expr(T().Str(plain)), "\"" + plain + "\"");
+  EXPECT_EQ(Expr(T().Str("\x80\xFF\x1F \x7F\"\x20\xA2")), "\"\x80\xFF\\x1F \x7F\\\"\x20\xA2\"");
 }
 
 // Every word the text reserves reads as eval of its name; any other name, also

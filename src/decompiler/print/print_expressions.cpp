@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string_view>
@@ -80,16 +81,34 @@ constexpr std::array<bool, 256> kNeedsEscape = [] {
   return table;
 }();
 
+// Some byte of the eight in `w` needs an escape: one below 0x20, a quote or a
+// backslash. Exact for "some", so a chunk it passes holds none.
+inline bool ChunkNeedsEscape(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  auto zeroByte = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const uint64_t control = (w - 0x20 * kOnes) & ~w & kHighs;
+  return (control | zeroByte(w ^ ('"' * kOnes)) | zeroByte(w ^ ('\'' * kOnes)) | zeroByte(w ^ ('\\' * kOnes))) != 0;
+}
+
 // `text` as it stands between quotes in source, appended to `out`; the runs
-// between escapes go over whole.
+// between escapes go over whole, found eight bytes at a time (every string
+// literal of a script passes here, and most hold no escape).
 void AppendEscaped(std::string& out, std::string_view text) {
+  const char* p = text.data();
   const size_t n = text.size();
   size_t from = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!kNeedsEscape[c]) continue;
-    out.append(text, from, i - from);
-    from = i + 1;
+  size_t i = 0;
+  for (;;) {
+    for (uint64_t w; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      if (ChunkNeedsEscape(w)) break;
+    }
+    while (i < n && !kNeedsEscape[static_cast<unsigned char>(p[i])]) ++i;
+    out.append(p + from, i - from);
+    if (i == n) return;
+    const auto c = static_cast<unsigned char>(p[i]);
+    from = ++i;
     switch (c) {
       case 0x08: out += "\\b"; break;
       case 0x09: out += "\\t"; break;
@@ -107,7 +126,6 @@ void AppendEscaped(std::string& out, std::string_view text) {
       }
     }
   }
-  out.append(text, from, n - from);
 }
 
 // The text of a push-item node whose push type is a string or a pool
