@@ -235,9 +235,20 @@ void AsPrinter::WriteBinary(const Exp* node, std::string_view op, int32_t color,
     WriteErrorComment(errorCode, false);
     return;
   }
-  WriteOperand(node, node->Sub(swapped ? 1 : 2));
+  const Exp* first = node->Sub(swapped ? 1 : 2);
+  const Exp* second = node->Sub(swapped ? 2 : 1);
+  // Most operators convert no operand (see WriteOperand): their operands go
+  // straight to WriteSubExp.
+  const int32_t code = CodeOf(node);
+  if (raised_ || (code != kActAdd && code != kActEquals && code != kActLess)) {
+    WriteSubExp(first);
+    Add(op, color);
+    WriteSubExp(second);
+    return;
+  }
+  WriteOperand(node, first);
   Add(op, color);
-  WriteOperand(node, node->Sub(swapped ? 2 : 1));
+  WriteOperand(node, second);
 }
 
 bool AsPrinter::PrintsNumber(const Exp* node) const {
