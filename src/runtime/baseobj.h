@@ -108,6 +108,8 @@ class BaseObj {
   friend void FreeExactObj(T* obj);
   template <class T>
   friend void FreeEmptiedObj(T* obj);
+  template <class T>
+  friend void FreeInertObj(T* obj);
 
  public:
 
@@ -221,6 +223,18 @@ void FreeEmptiedObj(T* obj) {
   } else {
     delete obj;
   }
+}
+
+// FreeEmptiedObj for an object whose Done and destructor would do nothing
+// but count it down: one the caller has emptied and that holds nothing
+// outside itself. Its room goes straight back to its arena; the counters
+// stay exact.
+template <class T>
+void FreeInertObj(T* obj) {
+  if (!obj->arenaUnits_) return FreeEmptiedObj(obj);
+  --NumBaseObjs;
+  --NumInits;
+  ObjArena::Release(obj, sizeof(T));
 }
 
 template <class T>

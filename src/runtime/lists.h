@@ -37,7 +37,9 @@ class ListBase : public BaseObj {
  private:
   // (The two small fields first, in the room the base leaves after its own:
   // a list is made for nearly every record, so its size counts.)
-  bool itemsInArena_ = false;  // Items came from an arena
+  // Where Items lives: the heap, an arena, or room inside the list itself.
+  enum ItemsRoom : uint8_t { kItemsInHeap, kItemsInArena, kItemsInPlace };
+  ItemsRoom itemsRoom_ = kItemsInHeap;
 
  public:
   uint8_t GrowCount = 0;  // growths since Delta last doubled (0..4)
@@ -91,7 +93,7 @@ class ListBase : public BaseObj {
   // list grows in small steps instead; see Grow. Small enough, the move asks
   // no question.)
   void ShrinkToCount() {
-    if (Capacity > Count && !itemsInArena_ && static_cast<size_t>(Count) * sizeof(T) <= ObjArena::kMaxObject)
+    if (Capacity > Count && itemsRoom_ == kItemsInHeap && static_cast<size_t>(Count) * sizeof(T) <= ObjArena::kMaxObject)
       SetCapacity(Count);
   }
 
@@ -104,6 +106,16 @@ class ListBase : public BaseObj {
     GrowCount = 0;
     ReleaseBlock();
   }
+  // Lets an empty list keep its first `n` items in `room`, which lives as
+  // long as the list does (a member of a derived kind): a kind whose lists
+  // mostly hold an item or two then takes no block for them at all. Growing
+  // beyond moves the items to a block as usual.
+  void UseRoomInPlace(T* room, int32_t n) {
+    Items = room;
+    Capacity = n;
+    itemsRoom_ = kItemsInPlace;
+  }
+  bool ItemsInPlace() const { return itemsRoom_ == kItemsInPlace; }
   // Items beyond n leave the list; ObjList frees them.
   virtual void DropBeyond(int32_t n) {
     if (Count > n) Count = n;
@@ -120,8 +132,8 @@ class ListBase : public BaseObj {
       if (keep > 0) std::memcpy(room, Items, keep);
       ReleaseBlock(false);
       Items = static_cast<T*>(room);
-      itemsInArena_ = true;
-    } else if (itemsInArena_) {
+      itemsRoom_ = kItemsInArena;
+    } else if (itemsRoom_ != kItemsInHeap) {
       void* block = nullptr;
       SafeReallocMem(block, bytes, static_cast<int64_t>(n) * traits_.NominalItemSize);
       if (keep > 0) std::memcpy(block, Items, keep);
@@ -167,15 +179,15 @@ class ListBase : public BaseObj {
   // Gives the block back; `empty` also forgets the items and the capacity.
   void ReleaseBlock(bool empty = true) {
     if (Items) {
-      if (itemsInArena_) {
+      if (itemsRoom_ == kItemsInArena) {
         ObjArena::Release(Items, static_cast<size_t>(Capacity) * sizeof(T));
-      } else {
+      } else if (itemsRoom_ == kItemsInHeap) {
         void* block = Items;
         SafeReallocMem(block, 0, 0);
       }
       Items = nullptr;
     }
-    itemsInArena_ = false;
+    itemsRoom_ = kItemsInHeap;
     if (empty) {
       Capacity = 0;
       Count = 0;

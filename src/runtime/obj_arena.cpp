@@ -22,12 +22,16 @@ namespace quintra {
 
 ObjArena* CurrentObjArena = nullptr;
 
+struct arena_internal::Slab {
+  char* Mem;
+  int32_t Handed = 0;  // blocks cut so far; a slab hands each out once
+  int32_t InUse = 0;   // blocks handed out and not yet given back
+};
+
 namespace {
 
-// Blocks are aligned to their size, so the block of any object is found from
-// the object's address alone. They are cut from slabs of several blocks, one
-// heap allocation each, and a slab goes back once none of its blocks is in use.
-constexpr size_t kBlockSize = 64 * 1024;
+using namespace arena_internal;
+
 #ifdef QUINTRA_ARENA_CHECKED
 // Under AddressSanitizer every block is an allocation of its own: large
 // aligned slabs upset the leak checker's scan at exit.
@@ -40,21 +44,6 @@ constexpr int32_t kSlabBlocks = 32;
 // one huge page.
 constexpr size_t kSlabAlign = kBlockSize * kSlabBlocks;
 
-struct Slab {
-  char* Mem;
-  int32_t Handed = 0;  // blocks cut so far; a slab hands each out once
-  int32_t InUse = 0;   // blocks handed out and not yet given back
-};
-
-struct BlockHead {
-  Slab* From;
-  int64_t Live;  // objects handed out and not yet freed
-  bool Open;     // an arena still hands out room from the block
-  // The reusing arena whose freed rooms may lie in the block, which stays
-  // until that arena ends; nil for the others. Its blocks are chained.
-  ObjArena* Owner;
-  BlockHead* NextOwned;
-};
 constexpr size_t kSizeClasses = ObjArena::kMaxObject / ObjArena::kAlign + 1;
 constexpr size_t kHeadRoom = (sizeof(BlockHead) + ObjArena::kAlign - 1) & ~(ObjArena::kAlign - 1);
 static_assert(kHeadRoom + ObjArena::kAlign + ObjArena::kMaxObject <= kBlockSize);
@@ -67,10 +56,6 @@ Slab* cutting = nullptr;  // the slab the next block is cut from
 constexpr int32_t kSparesKept = 8;
 Slab* spares[kSparesKept] = {};
 int32_t spareCount = 0;
-
-BlockHead* HeadOf(void* room) {
-  return reinterpret_cast<BlockHead*>(reinterpret_cast<uintptr_t>(room) & ~(uintptr_t{kBlockSize} - 1));
-}
 
 void* TakeBlock(Slab*& from) {
   if (!cutting || cutting->Handed == kSlabBlocks) {
@@ -146,13 +131,6 @@ ObjArena::~ObjArena() {
   delete[] freed_;
 }
 
-void* ObjArena::TakeFreed(size_t sizeClass) noexcept {
-  void* room = freed_[sizeClass];
-  freed_[sizeClass] = *static_cast<void**>(room);
-  ++HeadOf(room)->Live;
-  return room;
-}
-
 void ObjArena::OpenBlock() {
   CloseBlock();
   Slab* from = nullptr;
@@ -201,14 +179,5 @@ void ObjArena::Release(void* room) noexcept {
   if (--head->Live == 0 && !head->Open && !head->Owner) FreeBlock(head);
 }
 
-void ObjArena::Release(void* room, size_t bytes) noexcept {
-  BlockHead* head = HeadOf(room);
-  ObjArena* owner = head->Owner;
-  if (!owner) return Release(room);
-  --head->Live;
-  const size_t sizeClass = ((bytes + kAlign - 1) & ~(kAlign - 1)) / kAlign;
-  *static_cast<void**>(room) = owner->freed_[sizeClass];
-  owner->freed_[sizeClass] = room;
-}
 
 }  // namespace quintra

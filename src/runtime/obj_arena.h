@@ -29,6 +29,33 @@
 
 namespace quintra {
 
+class ObjArena;
+
+namespace arena_internal {
+
+// Blocks are aligned to their size, so the block of any object is found from
+// the object's address alone. They are cut from slabs of several blocks, one
+// heap allocation each, and a slab goes back once none of its blocks is in use.
+constexpr size_t kBlockSize = 64 * 1024;
+
+struct Slab;
+
+struct BlockHead {
+  Slab* From;
+  int64_t Live;  // objects handed out and not yet freed
+  bool Open;     // an arena still hands out room from the block
+  // The reusing arena whose freed rooms may lie in the block, which stays
+  // until that arena ends; nil for the others. Its blocks are chained.
+  ObjArena* Owner;
+  BlockHead* NextOwned;
+};
+
+inline BlockHead* HeadOf(void* room) {
+  return reinterpret_cast<BlockHead*>(reinterpret_cast<uintptr_t>(room) & ~(uintptr_t{kBlockSize} - 1));
+}
+
+}  // namespace arena_internal
+
 class ObjArena {
  public:
   // Larger objects come from the general heap.
@@ -60,8 +87,17 @@ class ObjArena {
   // Gives back room that an arena (any arena) handed out.
   static void Release(void* room) noexcept;
   // The same for room of `bytes` (the size asked for), which an arena that
-  // reuses freed room hands out again.
-  static void Release(void* room, size_t bytes) noexcept;
+  // reuses freed room hands out again. (Inline, as taking the room again is:
+  // a decode frees its nodes by the million.)
+  static void Release(void* room, size_t bytes) noexcept {
+    arena_internal::BlockHead* head = arena_internal::HeadOf(room);
+    ObjArena* owner = head->Owner;
+    if (!owner) return Release(room);
+    --head->Live;
+    const size_t sizeClass = (bytes + kAlign - 1) / kAlign;
+    *static_cast<void**>(room) = owner->freed_[sizeClass];
+    owner->freed_[sizeClass] = room;
+  }
 
   // Blocks taken from the heap and not yet given back, over all arenas.
   static int64_t BlocksInUse();
@@ -72,7 +108,12 @@ class ObjArena {
 
  private:
   void* AllocateChecked(size_t bytes);
-  void* TakeFreed(size_t sizeClass) noexcept;
+  void* TakeFreed(size_t sizeClass) noexcept {
+    void* room = freed_[sizeClass];
+    freed_[sizeClass] = *static_cast<void**>(room);
+    ++arena_internal::HeadOf(room)->Live;
+    return room;
+  }
   void OpenBlock();
   void CloseBlock() noexcept;
 
