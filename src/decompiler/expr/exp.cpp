@@ -46,7 +46,7 @@ class WalkStack {
 }  // namespace
 
 Exp::Exp() : ObjList(kExpTraits) {}
-static_assert(sizeof(void*) != 8 || sizeof(Exp) <= 72, "a node grew: a large decode holds millions");
+static_assert(sizeof(void*) != 8 || sizeof(Exp) <= 88, "a node grew: a large decode holds millions");
 
 void Exp::Init() {
   ObjList::Init();
@@ -60,9 +60,10 @@ void Exp::Init() {
   Shares = 0;
   Nodes = 0;
   MarkBelow = false;
+  UseRoomInPlace(subsInPlace_, kSubsInPlace);
 }
 
-void Exp::Clear() {
+void Exp::FreeSubTree() {
   // Sub-trees are taken apart level by level; each node is freed once it has
   // no sub-nodes left, so freeing never recurses. The nodes waiting to be
   // freed are chained through their parent links, which they no longer need:
@@ -93,10 +94,17 @@ void Exp::Clear() {
     node->Parent = nullptr;
     detach(node);
     // Emptied above: what FreeExactObj would do without walking it again.
+    // Most nodes keep their sub-nodes in place and no list watches them:
+    // nothing is left to give back but their room.
+    if (node->ItemsInPlace() && !node->Watched) {
+      FreeInertObj(node);
+      continue;
+    }
     node->ReleaseItems();
     FreeEmptiedObj(node);
   }
   ReleaseItems();
+  UseRoomInPlace(subsInPlace_, kSubsInPlace);
 }
 
 void Exp::Done() {
@@ -122,13 +130,13 @@ Exp* Exp::New(quintra::Act* act, int32_t kind) {
 }
 
 void Exp::Push(Exp* node) {
-  // Held until the list has room: a No to the allocation question frees it.
-  ExpPtr owned(node);
-  if (!owned) {
+  if (!node) {
     Warning("Exp.Push:creating dummy expression");
-    owned.reset(New(nullptr, kExpNothingLeft));
+    node = New(nullptr, kExpNothingLeft);
   }
-  AddObj(std::move(owned));
+  // (This node's AddObj holds it until there is room: a No to the
+  // allocation question frees it.)
+  Exp::AddObj(static_cast<BaseObj*>(node));
 }
 
 Exp* Exp::Pop() {
@@ -172,7 +180,7 @@ Exp* Exp::CopyTop(const Exp* from) {
   ExpPtr to(New(from->Act, from->Kind));
   to->Aux = from->Aux;
   to->Mark = from->Mark;
-  if (from->Count > 0) to->SetCapacity(from->Count);
+  if (from->Count > to->Capacity) to->SetCapacity(from->Count);
   return to.release();
 }
 

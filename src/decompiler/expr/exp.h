@@ -99,6 +99,14 @@ class Exp final : public ObjList {
   mutable uint16_t Nodes = 0;
   static constexpr int64_t kMaxKeptNodes = UINT16_MAX;
 
+ private:
+  // Room for the first sub-nodes: most nodes hold no more than two, and a
+  // block of their own for them doubled the allocations of a decode.
+  static constexpr int32_t kSubsInPlace = 2;
+  BaseObj* subsInPlace_[kSubsInPlace];
+
+ public:
+
   void Init() override;
   // Takes `obj` once there is room for it: when growing fails (out of
   // memory) the node is freed instead of belonging to nobody. The decoder
@@ -106,8 +114,11 @@ class Exp final : public ObjList {
   using ObjList::AddObj;
   void AddObj(BaseObj* obj) override;
   // Frees the sub-tree without recursion, so that a deep expression chain
-  // cannot exhaust the stack.
-  void Clear() override;
+  // cannot exhaust the stack. (Inline for the empty node: every new node is
+  // cleared once it is made.)
+  void Clear() override {
+    if (Count > 0 || !ItemsInPlace()) FreeSubTree();
+  }
   void Done() override;
 
   int32_t SubCount() const { return Count; }
@@ -159,6 +170,7 @@ class Exp final : public ObjList {
 
  private:
   void FillTo(int32_t i, const char* op);
+  void FreeSubTree();
   static Exp* CopyTop(const Exp* from);
   // CountNodes, telling also whether every node below the top is settled,
   // so that a copy may share the sub-nodes. (Marked copies below the top may

@@ -1,10 +1,17 @@
 // The tree node: stack-like use, filling with dummies, the 255 question, deep
-// copies, the decoder's shared copies and the two equalities, and deep
-// chains that must not recurse.
+// copies, the decoder's shared copies and the two equalities, sub-nodes held
+// inside the node and beyond, what freeing tells, and deep chains that must
+// not recurse.
 #include "decompiler/expr/exp.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "actions/action_test_util.h"
 #include "decompiler/exp_dump.h"
+#include "runtime/obj_arena.h"
+#include "runtime/switch_scope.h"
 
 namespace quintra::test {
 namespace {
@@ -287,6 +294,74 @@ TEST_F(ExpTest, SameValueOfBlocksAndDummies) {
   EXPECT_FALSE(Exp::SameValue(a.get(), b.get()));
   EXPECT_FALSE(Exp::SameValue(a.get(), nullptr));
   EXPECT_TRUE(Exp::Equals(nullptr, nullptr));
+}
+
+// A node keeps its first sub-nodes inside itself; growing past them moves
+// them to a block, and a node emptied takes them inside itself again. The
+// sub-nodes keep their order each way, in the heap as in a decode's arena.
+TEST_F(ExpTest, SubNodesKeepTheirOrderAsANodeGrowsAndEmpties) {
+  for (const bool inArena : {false, true}) {
+    SCOPED_TRACE(inArena ? "decode's arena" : "heap");
+    auto arena = inArena ? std::make_unique<ObjArena>(ObjArena::kReuseFreedRoom) : nullptr;
+    SwitchScope use(CurrentObjArena, arena.get());
+    for (const int32_t n : {1, 2, 3, 5, 40}) {
+      SCOPED_TRACE(n);
+      ExpPtr e(Exp::New(A(2)));
+      std::vector<Exp*> subs;
+      auto fill = [&](int32_t count) {
+        subs.clear();
+        for (int32_t k = 0; k < count; ++k) {
+          subs.push_back(Exp::New(A(1 + k % 6)));
+          e->Push(subs.back());
+        }
+        ASSERT_EQ(e->SubCount(), count);
+        for (int32_t k = 1; k <= count; ++k) EXPECT_EQ(e->Sub(k), subs[static_cast<size_t>(k - 1)]) << k;
+      };
+      fill(n);
+      ExpPtr last(e->Pop());
+      EXPECT_EQ(last.get(), subs.back());
+      if (n > 1) EXPECT_EQ(e->Top(), subs[static_cast<size_t>(n - 2)]);
+      ExpPtr copy(Exp::Clone(e.get()));
+      EXPECT_TRUE(Exp::Equals(copy.get(), e.get()));
+      e->Clear();
+      EXPECT_EQ(e->SubCount(), 0);
+      fill(n + 1);
+    }
+  }
+}
+
+// Freeing a tree tells the free observer of its watched nodes and of no
+// others, however a node holds its sub-nodes and wherever it was made.
+TEST_F(ExpTest, FreeingATreeTellsOfItsWatchedNodesOnly) {
+  struct Told : ExpFreeObserver {
+    std::vector<const Exp*> Nodes;
+    void Freed(const Exp* node) override { Nodes.push_back(node); }
+  } told;
+  SwitchScope listening(Exp::FreeObserver, static_cast<ExpFreeObserver*>(&told));
+  for (const bool inArena : {false, true}) {
+    SCOPED_TRACE(inArena ? "decode's arena" : "heap");
+    auto arena = inArena ? std::make_unique<ObjArena>(ObjArena::kReuseFreedRoom) : nullptr;
+    SwitchScope use(CurrentObjArena, arena.get());
+    told.Nodes.clear();
+    ExpPtr root(Exp::New(A(2)));
+    std::vector<const Exp*> watched;
+    auto add = [&](Exp* to, bool watch) {
+      Exp* node = Exp::New(A(1));
+      node->Watched = watch;
+      if (watch) watched.push_back(node);
+      to->Push(node);
+      return node;
+    };
+    Exp* wide = add(root.get(), true);  // more sub-nodes than it holds inside
+    for (int k = 0; k < 4; ++k) add(wide, k % 2 == 0);
+    Exp* narrow = add(root.get(), false);
+    add(add(narrow, true), false);
+    add(narrow, false);
+    root.reset();
+    std::sort(watched.begin(), watched.end());
+    std::sort(told.Nodes.begin(), told.Nodes.end());
+    EXPECT_EQ(told.Nodes, watched);
+  }
 }
 
 // A flat script can build an expression chain as long as itself; copying,
