@@ -320,7 +320,9 @@ TEST_F(ExpTest, SubNodesKeepTheirOrderAsANodeGrowsAndEmpties) {
       fill(n);
       ExpPtr last(e->Pop());
       EXPECT_EQ(last.get(), subs.back());
-      if (n > 1) EXPECT_EQ(e->Top(), subs[static_cast<size_t>(n - 2)]);
+      if (n > 1) {
+        EXPECT_EQ(e->Top(), subs[static_cast<size_t>(n - 2)]);
+      }
       ExpPtr copy(Exp::Clone(e.get()));
       EXPECT_TRUE(Exp::Equals(copy.get(), e.get()));
       e->Clear();
