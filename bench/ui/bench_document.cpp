@@ -263,7 +263,7 @@ void BM_CopyLongScript(benchmark::State& state) {
   if (!SelectLongScript(window, state, state.range(0), true, true)) return;
   UpdateViews(&window.View());
   for (auto _ : state) {
-    window.ActionCopyTextExecute();
+    window.Commands().ActionCopyTextExecute();
     if (state.range(1)) benchmark::DoNotOptimize(QApplication::clipboard()->text());
   }
   state.SetLabel(std::to_string(window.ScriptPane()->LineCount()) + " lines");

@@ -214,7 +214,7 @@ class DocumentStepsTest : public QObject {
       QVERIFY(QTest::qWaitForWindowActive(s.main));
       const std::string folder = s.dir.File("symbols/");
       QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
-      TSwfForm::ExtractSymbolsDialog = [folder](TSwfForm& form) {
+      SwfCommands::ExtractSymbolsDialog = [folder](TSwfForm& form) {
         SymbolBoxes all;
         all.fill(true);
         ExtractSymbols(form.Movie(), folder, all, SaveSymbolFile);
@@ -243,13 +243,13 @@ class DocumentStepsTest : public QObject {
       QVERIFY(w->SelectRowIn(Sheet::Library, w->ListModel(Sheet::Library)->RowAt(0)));
       FlushDeferredUpdate();
       QTest::qWait(300);
-      fault = step("new window", [&] { w->ActionOpenSelectedNewExecute(false); });
+      fault = step("new window", [&] { w->Commands().ActionOpenSelectedNewExecute(false); });
       QVERIFY2(fault.isEmpty(), fault);
       QVERIFY(s.main->ActiveSwfWindow() != w);
       fault = step("batch", [&] { s.main->ActionSaveSymbolsExecute(); });
       QVERIFY2(fault.isEmpty(), fault);
       QCOMPARE(QDir(QString::fromStdString(folder)).entryList({"Symbol00001_*.swf"}).size(), 1);
-      fault = step("saved selection", [&] { w->SaveSelectedAs(s.dir.File("shape.swf")); });
+      fault = step("saved selection", [&] { w->Commands().SaveSelectedAs(s.dir.File("shape.swf")); });
       QVERIFY2(fault.isEmpty(), fault);
       // The preview reads the shape again and logs the load's answer, which
       // the window has shown: no log.
@@ -260,7 +260,7 @@ class DocumentStepsTest : public QObject {
       QVERIFY2(boxes.Seen.size() == before, qtest::Joined(boxes.Seen));
       QCOMPARE(boxes.Asks(), 1);
       s.main->ActionPreviewExecute();
-      TSwfForm::ExtractSymbolsDialog = nullptr;
+      SwfCommands::ExtractSymbolsDialog = nullptr;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

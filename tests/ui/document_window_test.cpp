@@ -178,7 +178,7 @@ class DocumentWindowTest : public QObject {
     for (Sheet id : kRowSheets) {
       const QString sheet = w->ListView(id)->objectName();
       SheetModel* model = w->ListModel(id);
-      ObjList* rows = w->Rows().List(id);
+      ObjList* rows = w->Sheets().Rows().List(id);
       QCOMPARE(w->ListView(id)->model()->rowCount(), model->Count());
       if (id != Sheet::Frames && id != Sheet::Layers) {
         QVERIFY2(model->Count() == rows->Count, qPrintable(sheet));
@@ -235,9 +235,9 @@ class DocumentWindowTest : public QObject {
     auto* last = dynamic_cast<InstanceNameItem*>(names->RowAt(names->Count() - 1));
     QVERIFY(last);
     w->SetActivePage(Sheet::InstanceNames);
-    w->InstanceEdit()->setText(QString::fromStdString(last->Name));
+    w->Sheets().SearchEdit(Sheet::InstanceNames)->setText(QString::fromStdString(last->Name));
     QCOMPARE(w->SelectedRowOf(Sheet::InstanceNames), static_cast<BaseObj*>(last));
-    w->InstanceEdit()->setText("\x01no such name");
+    w->Sheets().SearchEdit(Sheet::InstanceNames)->setText("\x01no such name");
     QCOMPARE(w->SelectedRowOf(Sheet::InstanceNames), names->RowAt(0));
 
     // Name column twice: ascending, then descending.
@@ -301,7 +301,7 @@ class DocumentWindowTest : public QObject {
       const QString what = w->ListView(c.From)->objectName() + (c.Alternative ? " (alternative)" : "");
       QVERIFY2(Select(w, c.From, row), qPrintable(what));
       w->SetTimelineSelection({});
-      w->TraceSelected(row, c.Alternative);
+      w->Commands().TraceSelected(row, c.Alternative);
       FlushDeferredUpdate();
       const int tab = w->Tabs()->currentIndex();
       if (tab == TabOf(c.From) && c.From != Sheet::Frames && c.From != Sheet::Layers) continue;  // nowhere to go
@@ -340,7 +340,7 @@ class DocumentWindowTest : public QObject {
     QVERIFY(w);
     QVERIFY(Select(w, Sheet::InstanceNames, FirstListed(w, Sheet::InstanceNames)));
     QCoreApplication::processEvents();  // the sheet is laid out without the bottom panel
-    w->TraceSelected(w->SelectedRowOf(Sheet::InstanceNames), false);
+    w->Commands().TraceSelected(w->SelectedRowOf(Sheet::InstanceNames), false);
     FlushDeferredUpdate();
     QCoreApplication::processEvents();
     QCOMPARE(w->Tabs()->currentIndex(), TabOf(Sheet::Library));
@@ -366,13 +366,13 @@ class DocumentWindowTest : public QObject {
     };
 
     QVERIFY(Select(w, Sheet::Frames, FirstListed(w, Sheet::Frames)));
-    w->SaveSelectedAs(s.dir.File("frame.swf"));
+    w->Commands().SaveSelectedAs(s.dir.File("frame.swf"));
     reload(s.dir.File("frame.swf"));
     QCOMPARE(test::LoadBytes(test::ReadFileBytes(s.dir.File("frame.swf")))->MovieObj->Count, 1);
 
     QVERIFY(Select(w, Sheet::Layers, FirstListed(w, Sheet::Layers)));
     QVERIFY(w->View().SaveObject && w->View().SaveObject->ObjID == kLayer);
-    w->SaveSelectedAs(s.dir.File("layer.swf"));
+    w->Commands().SaveSelectedAs(s.dir.File("layer.swf"));
     reload(s.dir.File("layer.swf"));
 
     w->SetActivePage(Sheet::Timeline);
@@ -380,7 +380,7 @@ class DocumentWindowTest : public QObject {
     w->TimelinePane()->SetSelection(1, -1, to, -1, false, false);
     FlushDeferredUpdate();
     QCOMPARE(w->View().SaveObject, static_cast<BaseObj*>(w->Movie()));
-    w->SaveSelectedAs(s.dir.File("range.swf"));
+    w->Commands().SaveSelectedAs(s.dir.File("range.swf"));
     reload(s.dir.File("range.swf"));
     QCOMPARE(test::LoadBytes(test::ReadFileBytes(s.dir.File("range.swf")))->MovieObj->Count,
              w->View().ToFrame - w->View().FromFrame + 1);
@@ -393,7 +393,7 @@ class DocumentWindowTest : public QObject {
       const int code = static_cast<int>(static_cast<LibraryItem*>(row)->Tag->Code);
       QVERIFY(Select(w, Sheet::Library, row));
       const std::string name = s.dir.File("symbol" + std::to_string(code) + ".swf");
-      w->SaveSelectedAs(name);
+      w->Commands().SaveSelectedAs(name);
       reload(name);
     }
     QCOMPARE(symbols, 3);
@@ -419,7 +419,7 @@ class DocumentWindowTest : public QObject {
     QVERIFY(shapeRow);
     Tag* shape = static_cast<LibraryItem*>(shapeRow)->Tag;
     QVERIFY(Select(w, Sheet::Library, shapeRow));
-    w->ActionOpenSelectedNewExecute(true);
+    w->Commands().ActionOpenSelectedNewExecute(true);
     TSwfForm* special = built();
     QVERIFY(special);
     QVERIFY(special->Selection().Special);
@@ -431,7 +431,7 @@ class DocumentWindowTest : public QObject {
     QVERIFY(!special->Actions().OpenSelectedNewSpecial->isEnabled());
 
     QVERIFY(Select(w, Sheet::Library, shapeRow));
-    w->ActionOpenSelectedNewExecute(false);
+    w->Commands().ActionOpenSelectedNewExecute(false);
     TSwfForm* plain = built();
     QVERIFY(plain && !plain->Selection().Special);
     QCOMPARE(plain->Selection().SymbolID, int32_t(shape->ChrID));
@@ -439,20 +439,20 @@ class DocumentWindowTest : public QObject {
     BaseObj* spriteRow = LibraryRowOf(w, TagCode::DefineSprite);
     QVERIFY(spriteRow);
     QVERIFY(Select(w, Sheet::Library, spriteRow));
-    w->ActionOpenSelectedNewExecute(true);
+    w->Commands().ActionOpenSelectedNewExecute(true);
     TSwfForm* sprite = built();
     QVERIFY(sprite && !sprite->Selection().Special && sprite->Selection().SpecialForm);
     QCOMPARE(sprite->Selection().SymbolID, int32_t(static_cast<LibraryItem*>(spriteRow)->Tag->ChrID));
     // The same sprite shown plainly: both windows say which is which.
     QVERIFY(Select(w, Sheet::Library, spriteRow));
-    w->ActionOpenSelectedNewExecute(false);
+    w->Commands().ActionOpenSelectedNewExecute(false);
     TSwfForm* plainSprite = built();
     QVERIFY(plainSprite && plainSprite != sprite);
     QCOMPARE(sprite->windowTitle(), plainSprite->windowTitle() + " (Special)");
 
     QVERIFY(Select(w, Sheet::Layers, FirstListed(w, Sheet::Layers)));
     const int32_t depth = w->View().RowDepth;
-    w->ActionOpenSelectedNewExecute(false);
+    w->Commands().ActionOpenSelectedNewExecute(false);
     TSwfForm* layer = built();
     QVERIFY(layer);
     QCOMPARE(layer->Selection().Depths, tVisibleDepths({static_cast<uint16_t>(depth)}));
@@ -461,13 +461,13 @@ class DocumentWindowTest : public QObject {
     // A frame, twice: the second time the window that shows it comes
     // forward.
     QVERIFY(Select(w, Sheet::Frames, FirstListed(w, Sheet::Frames)));
-    w->ActionOpenSelectedNewExecute(false);
+    w->Commands().ActionOpenSelectedNewExecute(false);
     const size_t windows = s.main->SwfWindows().size();
     SwfWindow* shown = s.main->ActiveSwfWindow();
     QVERIFY(shown != w);
     s.main->MdiArea()->setActiveSubWindow(first);
     QVERIFY(Select(w, Sheet::Frames, FirstListed(w, Sheet::Frames)));
-    w->ActionOpenSelectedNewExecute(false);
+    w->Commands().ActionOpenSelectedNewExecute(false);
     QCOMPARE(s.main->SwfWindows().size(), windows);
     QCOMPARE(s.main->ActiveSwfWindow(), shown);
     s.main->ActionCloseAllExecute();
@@ -541,11 +541,11 @@ class DocumentWindowTest : public QObject {
 
     QVERIFY(Select(w, Sheet::Library, FirstListed(w, Sheet::Library)));
     auto shown = CatchWindow();
-    w->ActionHexViewExecute();
+    w->Commands().ActionHexViewExecute();
     QCOMPARE(*shown, QString("hex view: QTR Internal Hex Viewer"));
 
     ChooseFile(s.dir.File("symbol.swf"));
-    w->ActionSaveSelectedExecute();
+    w->Commands().ActionSaveSelectedExecute();
     QVERIFY(fs::exists(s.dir.File("symbol.swf")));
     QVERIFY(test::LoadBytes(test::ReadFileBytes(s.dir.File("symbol.swf")))->MovieObj->Count >= 1);
 
@@ -558,7 +558,7 @@ class DocumentWindowTest : public QObject {
     QVERIFY(scripts->Count() > 0);
     QVERIFY(Select(w, Sheet::ActionScripts, scripts->RowAt(0)));
     ChooseFile(s.dir.File("script.txt"));
-    w->ActionSaveTextExecute();
+    w->Commands().ActionSaveTextExecute();
     QVERIFY(!qtest::ReadAll(s.dir.File("script.txt")).empty());
 
     shown = CatchWindow();
@@ -593,8 +593,8 @@ class DocumentWindowTest : public QObject {
     auto run = [&](const std::string& name) {
       switch (command) {
         case 0: w->SaveSwf(name); break;
-        case 1: w->SaveSelectedAs(name); break;
-        default: w->SaveScriptText(name); break;
+        case 1: w->Commands().SaveSelectedAs(name); break;
+        default: w->Commands().SaveScriptText(name); break;
       }
     };
     const std::string locked = s.dir.File("locked.out");
@@ -685,13 +685,13 @@ class DocumentWindowTest : public QObject {
     qtest::DocumentSession s;
     TSwfForm* w = s.OpenBytes("broken.swf", test::Bytes({'F', 'W', 'S', 6, 9, 0, 0, 0, 0xFF}), true);
     QVERIFY(w);
-    w->ChooseColor = [](QColor& c) {
+    w->Commands().ChooseColor = [](QColor& c) {
       c = Qt::red;
       return true;
     };
     const std::pair<const char*, std::function<void()>> saying[] = {
-        {"movie information", [w] { w->ActionMovieInfoExecute(); }},
-        {"background colour", [w] { w->ActionBkgColorExecute(); }},
+        {"movie information", [w] { w->Commands().ActionMovieInfoExecute(); }},
+        {"background colour", [w] { w->Commands().ActionBkgColorExecute(); }},
         {"layer extraction", [w] { w->ShowExtractLayers(); }},
         {"symbol extraction", [w] { w->ShowExtractSymbols(); }},
         {"text report", [w] { w->SaveSwfDataAsText(); }},
@@ -703,12 +703,12 @@ class DocumentWindowTest : public QObject {
     }
     // Nothing selected: these do nothing at all.
     const std::pair<const char*, std::function<void()>> silent[] = {
-        {"save selected", [w] { w->ActionSaveSelectedExecute(); }},
-        {"open selected", [w] { w->ActionOpenSelectedNewExecute(false); }},
-        {"open selected special", [w] { w->ActionOpenSelectedNewExecute(true); }},
-        {"save script text", [w] { w->ActionSaveTextExecute(); }},
-        {"hex view", [w] { w->ActionHexViewExecute(); }},
-        {"copy script", [w] { w->ActionCopyTextExecute(); }},
+        {"save selected", [w] { w->Commands().ActionSaveSelectedExecute(); }},
+        {"open selected", [w] { w->Commands().ActionOpenSelectedNewExecute(false); }},
+        {"open selected special", [w] { w->Commands().ActionOpenSelectedNewExecute(true); }},
+        {"save script text", [w] { w->Commands().ActionSaveTextExecute(); }},
+        {"hex view", [w] { w->Commands().ActionHexViewExecute(); }},
+        {"copy script", [w] { w->Commands().ActionCopyTextExecute(); }},
     };
     for (const auto& [what, command] : silent) {
       qtest::NoModal none;

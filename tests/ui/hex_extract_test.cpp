@@ -277,7 +277,7 @@ class HexExtractTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(main));
     const QRect screen = main->screen()->availableGeometry();
     QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
-    Tag* shape = TagOfRow(w->Rows().List(Sheet::Library)->Get<BaseObj>(1));
+    Tag* shape = TagOfRow(w->Sheets().Rows().List(Sheet::Library)->Get<BaseObj>(1));
     QVERIFY(shape);
     struct Case {
       const char* Name;
@@ -317,7 +317,7 @@ class HexExtractTest : public QObject {
     TSwfForm* w = s.OpenBytes("movie.swf", bytes.End().Get());
     QVERIFY(w);
     const std::string file = s.dir.File("movie.swf");
-    ObjList* library = w->Rows().List(Sheet::Library);
+    ObjList* library = w->Sheets().Rows().List(Sheet::Library);
     QVERIFY(library);
     QCOMPARE(library->Count, 2);
 
@@ -339,7 +339,7 @@ class HexExtractTest : public QObject {
       QVERIFY(view->ByteClasses() == classes);
       view->reject();
     });
-    w->ActionHexViewExecute();
+    w->Commands().ActionHexViewExecute();
     QVERIFY(shown);
 
     // The symbols batch, first in the program folder, writes both shapes.
@@ -374,7 +374,7 @@ class HexExtractTest : public QObject {
     const std::string head = "Quintra 3.0\r\n" + file + "\r\n";
     QVERIFY(text.size() > head.size());
     QCOMPARE(std::string(text.begin(), text.begin() + static_cast<long>(head.size())), head);
-    QCOMPARE(w->SaveASDialog().InitialDir, s.dir.Path());
+    QCOMPARE(w->Commands().SaveASDialog().InitialDir, s.dir.Path());
     s.main->ActionCloseAllExecute();
   }
 

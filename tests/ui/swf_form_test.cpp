@@ -144,8 +144,8 @@ class SwfFormTest : public QObject {
     on.insert(on.end(), {a.ShowUnmodFrames, a.ShowUnmodLayers, a.ShowLong, a.WordWrap, a.Colorize, a.StopActs});
     for (QAction* option : on) QVERIFY2(option->isChecked(), qPrintable(option->objectName()));
     for (QAction* option : {a.Pcode, a.EnaActs}) QVERIFY2(!option->isChecked(), qPrintable(option->objectName()));
-    QCOMPARE(w.FontName(), std::string("MS Sans Serif"));
-    QCOMPARE(w.FontHeight(), -11);
+    QCOMPARE(w.Layout().FontName(), std::string("MS Sans Serif"));
+    QCOMPARE(w.Layout().FontHeight(), -11);
     QCOMPARE(w.ScriptPane()->font().pixelSize(), 11);
     QCOMPARE(w.ScriptPane()->LineCount(), 0);
     QCOMPARE(w.ScriptPane()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -181,7 +181,7 @@ class SwfFormTest : public QObject {
       w.Actions().LibraryFilter[kShowButtons]->setChecked(false);
       w.Actions().ShowUnmodFrames->setChecked(false);
       w.Actions().Pcode->setChecked(true);
-      w.SetColumnWidth(Sheet::Library, 2, 77);
+      w.Layout().SetColumnWidth(Sheet::Library, 2, 77);
       w.SaveSettings();
     }
     IniFile ini = SettingsFile();
@@ -215,7 +215,7 @@ class SwfFormTest : public QObject {
       QVERIFY(!w.Actions().ShowUnmodFrames->isChecked());
       QVERIFY(w.Actions().Pcode->isChecked());
       QCOMPARE(w.View().PcodeMode, uint8_t(1));
-      QCOMPARE(w.ColumnWidth(Sheet::Library, 2), 77);
+      QCOMPARE(w.Layout().ColumnWidth(Sheet::Library, 2), 77);
       // A read-only file is left as it is.
       w.Actions().LibraryFilter[kShowButtons]->setChecked(true);
       fs::permissions(SettingsFilePath(), fs::perms::owner_read, fs::perm_options::replace);
@@ -238,13 +238,13 @@ class SwfFormTest : public QObject {
     qtest::TempAppDir dir;
     qtest::WriteText(SettingsFilePath(), "[Swf]\nSaveASDir=" + stored.toStdString() + "\n");
     TSwfForm w;
-    QCOMPARE(QString::fromStdString(w.SaveASDialog().InitialDir), folder);
+    QCOMPARE(QString::fromStdString(w.Commands().SaveASDialog().InitialDir), folder);
     // The folder of a chosen script file is kept when the window goes.
-    w.SaveASDialog().FileName = dir.File("out/a.txt");
+    w.Commands().SaveASDialog().FileName = dir.File("out/a.txt");
     if (stored == "*") {
       {
         TSwfForm gone;
-        gone.SaveASDialog().FileName = dir.File("kept/b.txt");
+        gone.Commands().SaveASDialog().FileName = dir.File("kept/b.txt");
       }
       QCOMPARE(SettingsFile().ReadString(kSectionSwf, "SaveASDir", "?"), dir.File("kept"));
     }
@@ -497,7 +497,7 @@ class SwfFormTest : public QObject {
     // A frame.
     v.SaveObject = flash->MovieObj->FrameAt(3);
     v.FrameOwner = flash;
-    w->SaveSelectedAs(s.dir.File("frame.swf"));
+    w->Commands().SaveSelectedAs(s.dir.File("frame.swf"));
     {
       auto back = reload(s.dir.File("frame.swf"));
       QCOMPARE(back->MovieObj->Count, 1);
@@ -510,7 +510,7 @@ class SwfFormTest : public QObject {
     v.SaveObject = entry;
     v.RowFrame = 1;
     v.RowDepth = 1;
-    w->SaveSelectedAs(s.dir.File("layer.swf"));
+    w->Commands().SaveSelectedAs(s.dir.File("layer.swf"));
     {
       auto back = reload(s.dir.File("layer.swf"));
       QCOMPARE(back->MovieObj->Count, 1);
@@ -524,7 +524,7 @@ class SwfFormTest : public QObject {
     QCOMPARE(int(v.TimelineSelKind), int(kTimelineColumns));
     QCOMPARE(v.ScriptObject, static_cast<BaseObj*>(flash->MovieObj->FrameAt(3)));
     QCOMPARE(v.Depths, tVisibleDepths({3, 1}));
-    w->SaveSelectedAs(s.dir.File("columns.swf"));
+    w->Commands().SaveSelectedAs(s.dir.File("columns.swf"));
     QCOMPARE(reload(s.dir.File("columns.swf"))->MovieObj->Count, 3);
     // One cell: that layer only, no frame scripts kept, masking dropped.
     w->SetTimelineSelection({1, 2, 1, 2});
@@ -539,7 +539,7 @@ class SwfFormTest : public QObject {
     w->Selection().FrameBase = 10;
     w->SetTimelineSelection({3, -1, 5, -1});
     w->UpdateSelection(kUpdateAll);
-    w->ActionOpenSelectedNewExecute(false);
+    w->Commands().ActionOpenSelectedNewExecute(false);
     QCOMPARE(s.main->SwfWindows().size(), size_t(2));
     auto* built = dynamic_cast<TSwfForm*>(s.main->ActiveSwfWindow());
     QVERIFY(built && built != w);
@@ -549,7 +549,7 @@ class SwfFormTest : public QObject {
     QCOMPARE(built->Movie()->MovieObj->Count, 3);
     QCOMPARE(built->View().FrameBase, 12);
     s.main->MdiArea()->setActiveSubWindow(s.main->MdiArea()->subWindowList().first());
-    w->ActionOpenSelectedNewExecute(false);
+    w->Commands().ActionOpenSelectedNewExecute(false);
     QCOMPARE(s.main->SwfWindows().size(), size_t(2));
     QCOMPARE(s.main->ActiveSwfWindow(), static_cast<SwfWindow*>(built));
 
@@ -557,7 +557,7 @@ class SwfFormTest : public QObject {
     s.main->MdiArea()->setActiveSubWindow(s.main->MdiArea()->subWindowList().first());
     v.SaveObject = flash->MovieObj->FrameAt(2);
     v.FrameOwner = flash;
-    w->ActionOpenSelectedNewExecute(false);
+    w->Commands().ActionOpenSelectedNewExecute(false);
     QCOMPARE(s.main->SwfWindows().size(), size_t(3));
     auto* frameWindow = dynamic_cast<TSwfForm*>(s.main->ActiveSwfWindow());
     QCOMPARE(frameWindow->Selection().FromFrame, 11);
@@ -582,13 +582,13 @@ class SwfFormTest : public QObject {
     // Save Script and Copy Text take the whole script whatever part of it
     // the pane has selected.
     w->ScriptPane()->SetSelection(1, 3);
-    w->SaveScriptText(s.dir.File("script.txt"));
+    w->Commands().SaveScriptText(s.dir.File("script.txt"));
     std::string text = qtest::ReadAll(s.dir.File("script.txt"));
     QVERIFY2(text.find("stop();\r\n") != std::string::npos, text.c_str());
     std::string lines = shown.toStdString();
     for (size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 2) lines.insert(at, "\r");
     QCOMPARE(text, lines);
-    w->ActionCopyTextExecute();
+    w->Commands().ActionCopyTextExecute();
     QCOMPARE(QApplication::clipboard()->text(), shown);
     // A right click on the text brings the pane's menu.
     QWidget* area = w->ScriptPane()->viewport();
@@ -597,7 +597,7 @@ class SwfFormTest : public QObject {
     QVERIFY(w->PopupMenus().ScriptPane->isVisible());
     w->PopupMenus().ScriptPane->hide();
     w->Actions().Pcode->setChecked(true);
-    w->SaveScriptText(s.dir.File("pcode.txt"));
+    w->Commands().SaveScriptText(s.dir.File("pcode.txt"));
     text = qtest::ReadAll(s.dir.File("pcode.txt"));
     QVERIFY2(text.find("stop") != std::string::npos && text.find("stop();") == std::string::npos, text.c_str());
 
@@ -999,14 +999,14 @@ class SwfFormTest : public QObject {
     qtest::DocumentSession s;
     TSwfForm* w = s.OpenBytes("layers.swf", LayeredMovie());
     QVERIFY(w);
-    w->ChooseColor = [](QColor& c) {
+    w->Commands().ChooseColor = [](QColor& c) {
       c = QColor(255, 128, 0);
       return true;
     };
     std::string previewColor;
-    TSwfForm::SetPreviewBackground = [&previewColor](const std::string& c) { previewColor = c; };
-    w->ActionBkgColorExecute();
-    TSwfForm::SetPreviewBackground = nullptr;
+    SwfCommands::SetPreviewBackground = [&previewColor](const std::string& c) { previewColor = c; };
+    w->Commands().ActionBkgColorExecute();
+    SwfCommands::SetPreviewBackground = nullptr;
     QCOMPARE(w->View().BGColor, std::string("FF8000"));
     QCOMPARE(previewColor, std::string("FF8000"));
     QCOMPARE(w->Movie()->DictObj->GetBkgColorText(), std::string("FF8000"));
@@ -1030,7 +1030,7 @@ class SwfFormTest : public QObject {
     QCOMPARE(test::ReadFileBytes(file), bytes);
 
     said = qtest::CatchMessage();
-    w->SaveScriptText(s.dir.File("gone/script.txt"));
+    w->Commands().SaveScriptText(s.dir.File("gone/script.txt"));
     QVERIFY2(said->contains("does not exist"), qPrintable(*said));
     QVERIFY(!fs::exists(s.dir.File("gone")));
 
@@ -1047,7 +1047,7 @@ class SwfFormTest : public QObject {
     w = s.Open(broken, true);
     QVERIFY(w);
     for (auto run : std::vector<std::function<void()>>{
-             [w] { w->ActionMovieInfoExecute(); }, [w] { w->SaveSwf(w->Selection().Name + ".copy"); },
+             [w] { w->Commands().ActionMovieInfoExecute(); }, [w] { w->SaveSwf(w->Selection().Name + ".copy"); },
              [w] { w->ShowExtractSymbols(); }, [w] { w->SaveSwfDataAsText(); }}) {
       said = qtest::CatchMessage();
       run();

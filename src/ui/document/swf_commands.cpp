@@ -1,21 +1,10 @@
-// The document window's commands: loading and taking over a movie, clearing
-// and filling the views, saving, building new movies from the selection,
-// the script text, the background colour, the movie information, the hex
-// view and the batch dialogs.
+#include "ui/document/swf_commands.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QFile>
 #include <QFontDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QTabWidget>
-#include <QTextDocumentFragment>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +17,7 @@
 #include "document/selection.h"
 #include "document/text_report.h"
 #include "document/timeline_model.h"
+#include "document/trace.h"
 #include "platform/messages.h"
 #include "platform/modal.h"
 #include "runtime/errors.h"
@@ -48,10 +38,12 @@
 #include "ui/document/deferred_update.h"
 #include "ui/document/document_host.h"
 #include "ui/document/script_view.h"
+#include "ui/document/sheet_panel.h"
 #include "ui/document/swf_form.h"
+#include "ui/document/window_layout.h"
 #include "ui/preview/preview_form.h"
 #include "ui/views/hex_view.h"
-#include "ui/views/timeline_grid.h"
+#include "ui/views/model_text.h"
 #include "ui/views/timeline_pane.h"
 
 namespace quintra {
@@ -74,40 +66,51 @@ bool IsSprite(BaseObj* owner) {
 
 }  // namespace
 
+SwfCommands::SwfCommands(TSwfForm& window) : w_(window) {
+  saveASDialog_.Filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+  saveASDialog_.DefaultExt = "txt";
+  saveASDialog_.Save = true;
+}
+
+Flash* SwfCommands::Movie() const { return w_.Movie(); }
+ViewSelection& SwfCommands::View() const { return w_.View(); }
+ExtractionSelection& SwfCommands::Selection() const { return w_.Selection(); }
+SheetPanel& SwfCommands::Sheets() const { return w_.Sheets(); }
+
 // ---- guards for the commands ----
 
-bool TSwfForm::RequireMovie() {
-  if (flash_ && flash_->DictObj && flash_->DictObj->Header && flash_->MovieObj &&
-      (flash_->MovieObj->Count > 0 || flash_->DictObj->ChrList->Count > 0))
+bool SwfCommands::RequireMovie() {
+  if (Movie() && Movie()->DictObj && Movie()->DictObj->Header && Movie()->MovieObj &&
+      (Movie()->MovieObj->Count > 0 || Movie()->DictObj->ChrList->Count > 0))
     return true;
   std::string name = Selection().Name.empty() ? std::string("the file") : Selection().Name;
-  ShowMessage(this, kAppTitle, "Nothing of the movie could be read from " + name + ".");
+  ShowMessage(&w_, kAppTitle, "Nothing of the movie could be read from " + name + ".");
   return false;
 }
 
-bool TSwfForm::RequireWritable(const std::string& fileName) {
+bool SwfCommands::RequireWritable(const std::string& fileName) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path path(fileName);
   if (fs::exists(path, ec)) {
     auto perms = fs::status(path, ec).permissions();
     if (!ec && (perms & fs::perms::owner_write) == fs::perms::none) {
-      ShowMessage(this, kAppTitle, "The file " + fileName + " is read-only and was not written.");
+      ShowMessage(&w_, kAppTitle, "The file " + fileName + " is read-only and was not written.");
       return false;
     }
     return true;
   }
   fs::path folder = path.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
-    ShowMessage(this, kAppTitle, "The folder " + folder.string() + " does not exist; " + fileName +
+    ShowMessage(&w_, kAppTitle, "The folder " + folder.string() + " does not exist; " + fileName +
                                      " was not written.");
     return false;
   }
   return true;
 }
 
-void TSwfForm::RunFileCommand(const std::string& what, const std::function<void()>& body) {
-  auto known = Answering();
+void SwfCommands::RunFileCommand(const std::string& what, const std::function<void()>& body) {
+  auto known = w_.Answering();
   try {
     try {
       body();
@@ -119,232 +122,42 @@ void TSwfForm::RunFileCommand(const std::string& what, const std::function<void(
   } catch (const MyException&) {
     ShowErrorLog();
   } catch (const std::exception& e) {
-    ShowMessage(this, kAppTitle, what + " failed: " + e.what());
-  }
-  ShowErrorLog();
-}
-
-// ---- loading and taking over ----
-
-bool TSwfForm::LoadSwf(const std::string& fileName) {
-  bool failed = false;
-  {
-    ErrorLogHold once;
-    LoadAndShow(fileName, failed);
-  }
-  ShowLoadLog();
-  return !failed;
-}
-
-void TSwfForm::ShowLoadLog() {
-  // The views that read the same data again log these lines, and the
-  // answers the movie's questions got, again: the user has seen them.
-  view_->Shown.Note(ErrorLog);
-  view_->Shown.Note(answers_.Lines());
-  ShowErrorLog();
-}
-
-void TSwfForm::LoadAndShow(const std::string& fileName, bool& failed) {
-  repaint();
-  ClearAll();
-  std::string name = fileName;
-  try {
-    // The questions of the load are about the movie's data: the window's
-    // later steps read the same data and take these answers.
-    SwitchScope recording(RecordedAnswers, &answers_);
-    SwitchScope fresh(KnownAnswers, nullptr);
-    BusyGuard busy("Loading SWF");
-    flash_->LoadFromFile(name, failed);
-  } catch (const OutOfMemoryError&) {
-    // Nothing was read that the window could show as the movie.
-    failed = true;
-  } catch (const MyException&) {
-    // What was read stays and is shown.
-  }
-  auto known = Answering();
-  const uint8_t version = MovieVersion();
-  const bool f5 = version > 4 || F5ModeDefault;
-  actions_.F5Mode->setChecked(f5);
-  view_->MinVersion = f5 ? 5 : version;
-  view_->BGColor = flash_->DictObj ? flash_->DictObj->GetBkgColorText() : "FFFFFF";
-  Selection().Name = name;
-  Selection().AllLayers = true;
-  setWindowTitle(SelectionCaption(Selection(), MovieVersion()));
-  // The file extracted to is the window's own; the caption says where the
-  // movie came from.
-  if (flash_->ExtractedNo > 0)
-    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(flash_->ExtractedFrom)) +
-                   QString(" (movie %1 of %2)").arg(flash_->ExtractedNo).arg(flash_->ExtractedOf));
-  Selection().FrameBase = timeline_->FirstFrameNo;
-  view_->FrameBase = Selection().FrameBase;
-  script_->SetSwfVersion(version);
-  UpdateAll();
-  SetActivePage(Sheet::Frames);
-  FocusFirstFrame(true);
-}
-
-void TSwfForm::OpenFlash(Flash* flash) {
-  if (!flash) return;
-  {
-    ErrorLogHold once;
-    ShowTakenOver(flash);
-  }
-  ShowLoadLog();
-}
-
-void TSwfForm::ShowTakenOver(Flash* flash) {
-  repaint();
-  // The selection the main window gave survives the clearing, and so do the
-  // answers in force: a movie built from another window's selection holds
-  // that window's data.
-  auto given = MakeObj<ExtractionSelection>(nullptr);
-  given->Assign(Selection());
-  AnswerBook answers = KnownAnswers ? *KnownAnswers : AnswerBook();
-  ClearAll();
-  Selection().Assign(*given);
-  answers_ = std::move(answers);
-  auto known = Answering();
-  {
-    BusyGuard busy("Opening");
-    FreeObj(flash_, nullptr);
-    flash_ = flash;
-    flash_->Parent = nullptr;
-    view_->SetMovie(flash_);
-  }
-  const uint8_t version = MovieVersion();
-  const bool f5 = version > 4 || F5ModeDefault;
-  actions_.F5Mode->setChecked(f5);
-  view_->MinVersion = f5 ? 5 : version;
-  view_->BGColor = flash_->DictObj ? flash_->DictObj->GetBkgColorText() : "FFFFFF";
-  view_->FrameBase = Selection().FrameBase;
-  timeline_->FirstFrameNo = Selection().FrameBase;
-  script_->SetSwfVersion(version);
-  setWindowTitle(SelectionCaption(Selection(), MovieVersion()));
-  UpdateAll();
-  // Only the depths the new movie still has.
-  tVisibleDepths kept;
-  for (uint16_t d : Selection().Depths)
-    for (int32_t r = 1; r <= timeline_->LayerCount(); ++r)
-      if (timeline_->LayerAt(r)->Depth == d) {
-        kept.push_back(d);
-        break;
-      }
-  Selection().Depths = kept;
-  setWindowTitle(SelectionCaption(Selection(), MovieVersion()));
-  SetActivePage(Sheet::Frames);
-  FocusFirstFrame(true);
-}
-
-// ---- clearing and filling ----
-
-void TSwfForm::ClearAll() {
-  BusyGuard busy("Clearing");
-  timelineCollected_ = false;
-  answers_.Clear();
-  timelineSel_ = {};
-  selectedDepth_ = -1;
-  shownSheet_.reset();
-  shownRow_ = nullptr;
-  view_->Clear();
-  RequestViewUpdate(nullptr);
-  SetProgress(5);
-  ClearSheets();
-  if (instanceEdit_) instanceEdit_->clear();
-  SetProgress(35);
-  script_->ClearLines();
-  SetProgress(40);
-  infoList_->clear();
-  infoCap_->clear();
-  infoImage_->clear();
-  SetProgress(45);
-  if (frameLabelsEdit_) frameLabelsEdit_->clear();
-  SetProgress(50);
-  ClearRows();
-  SetProgress(90);
-  Selection().Clear();
-  SetProgress(95);
-  tlForm1_->Timeline = nullptr;
-  tlForm1_->Frames1()->Timeline = nullptr;
-  timeline_->Clear();
-  SetProgress(96);
-  if (flash_) flash_->Clear();
-  SetProgress(99);
-}
-
-void TSwfForm::UpdateAll() {
-  BusyGuard busy("Updating");
-  SetProgress(5);
-  WordWrapChanged();
-  view_->ShowUnmodifiedLayers = actions_.ShowUnmodLayers->isChecked();
-  view_->Colorize = actions_.Colorize->isChecked();
-  UpdateTimeline();
-  SetProgress(10);
-  UpdateFrames();
-  SetProgress(25);
-  UpdateLibrary();
-  SetProgress(40);
-  UpdateInstanceNames();
-  SetProgress(55);
-  UpdateFrameLabels();
-  SetProgress(70);
-  UpdateActionScripts();
-  SetProgress(85);
-  UpdateSpecialTags();
-  SetProgress(95);
-}
-
-void TSwfForm::UpdateTimeline() {
-  auto known = Answering();
-  try {
-    BusyGuard busy("Updating timeline");
-    if (!timelineCollected_) {
-      BuildTimelineInfo(flash_, timeline_.get());
-      timelineCollected_ = true;
-    }
-    if (timeline_->LayerCount() > 0) {
-      tabs_->setTabVisible(TabOf(Sheet::Timeline), true);
-      tlForm1_->Timeline = timeline_.get();
-      tlForm1_->Show();
-    } else {
-      tabs_->setTabVisible(TabOf(Sheet::Timeline), false);
-      return;
-    }
-  } catch (const MyException&) {
+    ShowMessage(&w_, kAppTitle, what + " failed: " + e.what());
   }
   ShowErrorLog();
 }
 
 // ---- saving ----
 
-void TSwfForm::SaveSwf(const std::string& fileName) {
+void SwfCommands::SaveSwf(const std::string& fileName) {
   if (!RequireMovie() || !RequireWritable(fileName)) return;
   RunFileCommand("Saving " + fileName, [&] {
     BusyGuard busy("Saving SWF");
-    setWindowTitle(QString::fromStdString(fileName));
-    flash_->SaveToFile(fileName, true);
+    w_.setWindowTitle(QString::fromStdString(fileName));
+    Movie()->SaveToFile(fileName, true);
   });
 }
 
-void TSwfForm::ActionSaveSelectedExecute() {
+void SwfCommands::ActionSaveSelectedExecute() {
   FlushDeferredUpdate();
-  ReleaseTimelineMouse();
-  if (!MainHost || !view_->SaveObject || !RequireMovie()) return;
+  w_.ReleaseTimelineMouse();
+  if (!MainHost || !View().SaveObject || !RequireMovie()) return;
   FileDialog& dialog = MainHost->SaveDialog();
-  if (!dialog.Execute(this)) return;
+  if (!dialog.Execute(&w_)) return;
   MainHost->RepaintNow();
   dialog.InitialDir = FolderOf(dialog.FileName);
   SaveSelectedAs(dialog.FileName);
 }
 
-void TSwfForm::SaveSelectedAs(const std::string& fileName) {
-  BaseObj* save = view_->SaveObject;
+void SwfCommands::SaveSelectedAs(const std::string& fileName) {
+  BaseObj* save = View().SaveObject;
   if (!save || !RequireWritable(fileName)) return;
   RunFileCommand("Saving " + fileName, [&] {
     BusyGuard busy("Processing");
-    Dict* dict = flash_->DictObj;
+    Dict* dict = Movie()->DictObj;
     switch (save->ObjID) {
       case kFrame:
-        SaveFrameAsSwf(static_cast<quintra::Frame*>(save), view_->FrameOwner, fileName, false, kScriptsKeep, true,
+        SaveFrameAsSwf(static_cast<quintra::Frame*>(save), View().FrameOwner, fileName, false, kScriptsKeep, true,
                        true);
         break;
       case kLayer:
@@ -357,8 +170,8 @@ void TSwfForm::SaveSelectedAs(const std::string& fileName) {
         break;
       }
       case kFlash:
-        SaveFramesAsSwf(flash_, view_->FromFrame, view_->ToFrame, &view_->Depths, fileName, kScriptsKeep,
-                        view_->DisableMasking != 0, true, view_->KeepActions != 0);
+        SaveFramesAsSwf(Movie(), View().FromFrame, View().ToFrame, &View().Depths, fileName, kScriptsKeep,
+                        View().DisableMasking != 0, true, View().KeepActions != 0);
         break;
       default:
         break;
@@ -368,13 +181,13 @@ void TSwfForm::SaveSelectedAs(const std::string& fileName) {
 
 // ---- opening the selection in a new window ----
 
-void TSwfForm::ActionOpenSelectedNewExecute(bool special) {
+void SwfCommands::ActionOpenSelectedNewExecute(bool special) {
   FlushDeferredUpdate();
-  if (!view_->SaveObject || !RequireMovie()) return;
+  if (!View().SaveObject || !RequireMovie()) return;
   {
     // Building the movie and opening its window end in one log.
     ErrorLogHold once;
-    auto known = Answering();
+    auto known = w_.Answering();
     try {
       BusyGuard busy("Processing");
       auto selection = MakeObj<ExtractionSelection>(nullptr);
@@ -385,13 +198,13 @@ void TSwfForm::ActionOpenSelectedNewExecute(bool special) {
     } catch (const MyException&) {
     } catch (const std::exception& e) {
       // The built movie is dropped; this window goes on as it was.
-      ShowMessage(this, kAppTitle, std::string("Opening the selection in a new window failed: ") + e.what());
+      ShowMessage(&w_, kAppTitle, std::string("Opening the selection in a new window failed: ") + e.what());
     }
   }
   ShowErrorLog();
 }
 
-bool TSwfForm::BuildSpecialSymbol(Flash& movie, ExtractionSelection& selection, Tag* chr) {
+bool SwfCommands::BuildSpecialSymbol(Flash& movie, ExtractionSelection& selection, Tag* chr) {
   if (!chr || !BuildSymbolMovie) return false;
   const std::string caption = GetSymbolCaption(chr);
   const std::string source = Selection().Name;
@@ -409,16 +222,16 @@ bool TSwfForm::BuildSpecialSymbol(Flash& movie, ExtractionSelection& selection, 
   return true;
 }
 
-bool TSwfForm::BuildSelectionMovie(Flash& movie, ExtractionSelection& selection, bool special) {
-  BaseObj* save = view_->SaveObject;
-  Dict* dict = flash_->DictObj;
+bool SwfCommands::BuildSelectionMovie(Flash& movie, ExtractionSelection& selection, bool special) {
+  BaseObj* save = View().SaveObject;
+  Dict* dict = Movie()->DictObj;
   const SwfRect* rect = dict && dict->Header ? dict->Header->FrameSize : nullptr;
   switch (save->ObjID) {
     case kFrame: {
       auto* frame = static_cast<quintra::Frame*>(save);
-      BuildFrameMovie(movie, frame, view_->FrameOwner, false, kScriptsKeep, true);
-      if (IsSprite(view_->FrameOwner)) {
-        auto* sprite = static_cast<Tag*>(view_->FrameOwner);
+      BuildFrameMovie(movie, frame, View().FrameOwner, false, kScriptsKeep, true);
+      if (IsSprite(View().FrameOwner)) {
+        auto* sprite = static_cast<Tag*>(View().FrameOwner);
         const std::string source = Selection().Name;
         selection.Clear();
         selection.Name = source;
@@ -444,30 +257,30 @@ bool TSwfForm::BuildSelectionMovie(Flash& movie, ExtractionSelection& selection,
     }
     case kLayer: {
       if (special) {
-        flash_->MovieObj->GotoFrame(view_->RowFrame, dict);
-        LayerList* list = flash_->MovieObj->Layers;
-        int32_t at = list && view_->RowDepth >= 0 ? list->IndexOfDepth(static_cast<uint16_t>(view_->RowDepth)) : 0;
+        Movie()->MovieObj->GotoFrame(View().RowFrame, dict);
+        LayerList* list = Movie()->MovieObj->Layers;
+        int32_t at = list && View().RowDepth >= 0 ? list->IndexOfDepth(static_cast<uint16_t>(View().RowDepth)) : 0;
         Tag* chr = at > 0 ? list->LayerAt(at)->GetChrTag(dict) : nullptr;
         return BuildSpecialSymbol(movie, selection, chr);
       }
       BuildLayerMovie(movie, static_cast<Layer*>(save), dict, rect, false, kScriptsKeep);
-      selection.FrameBase = selection.FromFrame = selection.ToFrame = Selection().FrameBase + view_->RowFrame - 1;
-      selection.Depths = {static_cast<uint16_t>(std::max(view_->RowDepth, 0))};
+      selection.FrameBase = selection.FromFrame = selection.ToFrame = Selection().FrameBase + View().RowFrame - 1;
+      selection.Depths = {static_cast<uint16_t>(std::max(View().RowDepth, 0))};
       selection.AllLayers = false;
       return true;
     }
     case kFlash: {
       if (special) {
-        Layer* entry = LayerEntryAt(timelineSel_.X, timelineSel_.Y);
+        Layer* entry = w_.LayerEntryAt(w_.TimelineSelection().X, w_.TimelineSelection().Y);
         return BuildSpecialSymbol(movie, selection, entry ? entry->GetChrTag(dict) : nullptr);
       }
-      BuildMovieFromFrames(movie, flash_, view_->FromFrame, view_->ToFrame, &view_->Depths, kScriptsKeep,
-                           view_->DisableMasking != 0, view_->KeepActions != 0);
+      BuildMovieFromFrames(movie, Movie(), View().FromFrame, View().ToFrame, &View().Depths, kScriptsKeep,
+                           View().DisableMasking != 0, View().KeepActions != 0);
       const int32_t base = Selection().FrameBase - 1;
-      selection.FrameBase = selection.FromFrame = base + view_->FromFrame;
-      selection.ToFrame = base + view_->ToFrame;
-      selection.Depths = view_->Depths;
-      selection.AllLayers = view_->AllLayers && Selection().AllLayers;
+      selection.FrameBase = selection.FromFrame = base + View().FromFrame;
+      selection.ToFrame = base + View().ToFrame;
+      selection.Depths = View().Depths;
+      selection.AllLayers = View().AllLayers && Selection().AllLayers;
       return true;
     }
     default:
@@ -475,45 +288,32 @@ bool TSwfForm::BuildSelectionMovie(Flash& movie, ExtractionSelection& selection,
   }
 }
 
-Layer* TSwfForm::LayerEntryAt(int32_t frame, int32_t layerRow) {
-  try {
-    ttlLayer* row = timeline_->LayerAt(layerRow);
-    if (!row || !flash_->MovieObj) return nullptr;
-    flash_->MovieObj->GotoFrame(frame, flash_->DictObj);
-    LayerList* list = flash_->MovieObj->Layers;
-    int32_t at = list ? list->IndexOfDepth(static_cast<uint16_t>(row->Depth)) : 0;
-    return at > 0 ? list->LayerAt(at) : nullptr;
-  } catch (...) {
-    return nullptr;
-  }
-}
-
 // ---- the script text ----
 
-void TSwfForm::ActionCopyTextExecute() {
-  script_->selectAll();
-  script_->copy();
+void SwfCommands::ActionCopyTextExecute() {
+  w_.ScriptPane()->selectAll();
+  w_.ScriptPane()->copy();
 }
 
-void TSwfForm::ActionSaveTextExecute() {
+void SwfCommands::ActionSaveTextExecute() {
   FlushDeferredUpdate();
-  ReleaseTimelineMouse();
-  if (!view_->ScriptObject) return;
+  w_.ReleaseTimelineMouse();
+  if (!View().ScriptObject) return;
   saveASDialog_.Title = "Save Actionscript";
-  if (!saveASDialog_.Execute(this)) return;
+  if (!saveASDialog_.Execute(&w_)) return;
   saveASDialog_.InitialDir = FolderOf(saveASDialog_.FileName);
   SaveScriptText(saveASDialog_.FileName);
 }
 
-void TSwfForm::SaveScriptText(const std::string& fileName) {
+void SwfCommands::SaveScriptText(const std::string& fileName) {
   if (!RequireWritable(fileName)) return;
   RunFileCommand("Saving " + fileName, [&] {
     BusyGuard busy("Saving Actionscript");
     StringListOutput lines;
-    if (view_->ScriptObject) {
+    if (View().ScriptObject) {
       try {
-        DecompileObjTo(view_->ScriptObject, &lines,
-                       {.pcode = actions_.Pcode->isChecked(), .version = view_->DecompileVersion()}, flash_->DictObj);
+        DecompileObjTo(View().ScriptObject, &lines,
+                       {.pcode = w_.Actions().Pcode->isChecked(), .version = View().DecompileVersion()}, Movie()->DictObj);
       } catch (const std::bad_alloc&) {
         throw;  // a script cut short is not saved as if it were whole
       } catch (...) {
@@ -532,40 +332,40 @@ void TSwfForm::SaveScriptText(const std::string& fileName) {
 
 // ---- movie information, background colour, font ----
 
-void TSwfForm::ActionMovieInfoExecute() {
-  ReleaseTimelineMouse();
+void SwfCommands::ActionMovieInfoExecute() {
+  w_.ReleaseTimelineMouse();
   if (!RequireMovie()) return;
-  MovieInfoForm form(this);
+  MovieInfoForm form(&w_);
   FlushDeferredUpdate();
-  auto known = Answering();
+  auto known = w_.Answering();
   MovieInfoModified = 0;
-  form.ShowMovie(flash_, Selection().Name, Selection().Details(false));
+  form.ShowMovie(Movie(), Selection().Name, Selection().Details(false));
   ExecModal(form);
   if (MovieInfoModified) {
-    view_->BGColor = flash_->DictObj->GetBkgColorText();
-    UpdateSelection(kUpdatePreviewAndInfo);
+    View().BGColor = Movie()->DictObj->GetBkgColorText();
+    w_.UpdateSelection(kUpdatePreviewAndInfo);
   }
   ShowErrorLog();
 }
 
-void TSwfForm::ActionBkgColorExecute() {
+void SwfCommands::ActionBkgColorExecute() {
   FlushDeferredUpdate();
-  ReleaseTimelineMouse();
+  w_.ReleaseTimelineMouse();
   if (!RequireMovie()) return;
-  QColor color(static_cast<QRgb>(view_->BGColorValue()));
+  QColor color(static_cast<QRgb>(View().BGColorValue()));
   bool ok = false;
   if (ChooseColor) {
     ok = ChooseColor(color);
   } else {
     ModalCountScope modal;
-    QColor chosen = QColorDialog::getColor(color, this);
+    QColor chosen = QColorDialog::getColor(color, &w_);
     ok = chosen.isValid();
     if (ok) color = chosen;
   }
   if (!ok) return;
-  view_->BGColor = ColorText(color);
-  if (flash_->DictObj) {
-    if (auto* tag = dynamic_cast<SetBkgColorTag*>(flash_->DictObj->FindSpeTag(TagCode::SetBackgroundColor));
+  View().BGColor = ColorText(color);
+  if (Movie()->DictObj) {
+    if (auto* tag = dynamic_cast<SetBkgColorTag*>(Movie()->DictObj->FindSpeTag(TagCode::SetBackgroundColor));
         tag && tag->Color) {
       tag->Color->R = static_cast<uint8_t>(color.red());
       tag->Color->G = static_cast<uint8_t>(color.green());
@@ -573,221 +373,202 @@ void TSwfForm::ActionBkgColorExecute() {
     }
   }
   if (SetPreviewBackground)
-    SetPreviewBackground(view_->BGColor);
+    SetPreviewBackground(View().BGColor);
   else if (PreviewFormExists())
-    GetPreviewForm()->SetBGColor(view_->BGColor);
+    GetPreviewForm()->SetBGColor(View().BGColor);
   ShowErrorLog();
 }
 
-void TSwfForm::ActionChangeFontExecute() {
+void SwfCommands::ActionChangeFontExecute() {
   FlushDeferredUpdate();
-  QFont font = script_->font();
-  ReleaseTimelineMouse();
+  QFont font = w_.ScriptPane()->font();
+  w_.ReleaseTimelineMouse();
   bool ok = false;
   if (ChooseFont) {
     ok = ChooseFont(font);
   } else {
     ModalCountScope modal;
-    font = QFontDialog::getFont(&ok, font, this);
+    font = QFontDialog::getFont(&ok, font, &w_);
   }
   if (!ok) return;
-  script_->BeginUpdate();
-  script_->setFocus();
-  script_->ClearLines();
-  script_->AddLine("Updating font");
-  script_->setFont(font);
-  script_->ClearLines();
-  fontName_ = font.family().toStdString();
-  fontHeight_ = ScriptView::HeightOf(font);
-  fontStyle_ = ScriptView::StyleBitsOf(font);
-  UpdateSelection(kUpdateScriptOnly);
-  script_->EndUpdate();
+  w_.ScriptPane()->BeginUpdate();
+  w_.ScriptPane()->setFocus();
+  w_.ScriptPane()->ClearLines();
+  w_.ScriptPane()->AddLine("Updating font");
+  w_.ScriptPane()->setFont(font);
+  w_.ScriptPane()->ClearLines();
+  w_.Layout().SetFont(font);
+  w_.UpdateSelection(kUpdateScriptOnly);
+  w_.ScriptPane()->EndUpdate();
 }
 
 // ---- the hex view and the batch dialogs ----
 
-void TSwfForm::ActionHexViewExecute() {
-  Tag* tag = TagOfRow(view_->SelectedRow);
+void SwfCommands::ActionHexViewExecute() {
+  Tag* tag = TagOfRow(View().SelectedRow);
   if (!tag) return;
-  auto known = Answering();
+  auto known = w_.Answering();
   if (HexViewDialog)
-    HexViewDialog(*this, tag);
+    HexViewDialog(w_, tag);
   else
-    ShowTagHexView(this, tag);
+    ShowTagHexView(&w_, tag);
   ShowErrorLog();
 }
 
-void TSwfForm::ShowExtractSymbols() {
+void SwfCommands::ShowExtractSymbols() {
   FlushDeferredUpdate();
-  ReleaseTimelineMouse();
+  w_.ReleaseTimelineMouse();
   if (!RequireMovie()) return;
-  auto known = Answering();
+  auto known = w_.Answering();
   if (ExtractSymbolsDialog)
-    ExtractSymbolsDialog(*this);
+    ExtractSymbolsDialog(w_);
   else
-    RunExtractSymbolsDialog(this, flash_, FilePlace().Folder);
+    RunExtractSymbolsDialog(&w_, Movie(), w_.FilePlace().Folder);
 }
 
-void TSwfForm::ShowExtractLayers() {
+void SwfCommands::ShowExtractLayers() {
   FlushDeferredUpdate();
-  ReleaseTimelineMouse();
+  w_.ReleaseTimelineMouse();
   if (!RequireMovie()) return;
-  auto known = Answering();
+  auto known = w_.Answering();
   if (ExtractLayersDialog)
-    ExtractLayersDialog(*this);
+    ExtractLayersDialog(w_);
   else
-    RunExtractLayersDialog(this, flash_, timeline_.get(), FilePlace().Folder);
+    RunExtractLayersDialog(&w_, Movie(), &w_.Timeline(), w_.FilePlace().Folder);
 }
 
-void TSwfForm::SaveSwfDataAsText() {
+void SwfCommands::SaveSwfDataAsText() {
   FlushDeferredUpdate();
-  ReleaseTimelineMouse();
+  w_.ReleaseTimelineMouse();
   if (!RequireMovie()) return;
-  auto known = Answering();
+  auto known = w_.Answering();
   if (SwfDataAsTextReport) {
-    SwfDataAsTextReport(*this);
+    SwfDataAsTextReport(w_);
     return;
   }
   RunFileCommand("Saving the text report", [&] {
-    const PrintOptions print{.pcode = view_->PcodeMode != 0, .version = view_->DecompileVersion()};
-    const ReportInput in = MakeReportInput(kAppTitle, flash_, &Selection(), print, rows_);
+    const PrintOptions print{.pcode = View().PcodeMode != 0, .version = View().DecompileVersion()};
+    const ReportInput in = MakeReportInput(kAppTitle, Movie(), &Selection(), print, Sheets().Rows());
     // The report shares the script text's dialog, so it starts where that was last saved.
-    const MovieFilePlace place = FilePlace();
-    RunSaveSwfDataAsText(this, in, saveASDialog_, place.Folder, place.Stem);
+    const MovieFilePlace place = w_.FilePlace();
+    RunSaveSwfDataAsText(&w_, in, saveASDialog_, place.Folder, place.Stem);
   });
 }
 
-int TSwfForm::TimelineLayerCount() const { return timeline_ ? timeline_->LayerCount() : 0; }
+// ---- copying and tracing ----
 
-void TSwfForm::ReleaseTimelineMouse() {
-  try {
-    if (!tlForm1_->Timeline || SheetOfTab(tabs_->currentIndex()) != Sheet::Timeline) return;
-    tlForm1_->Frames1()->Release();
-  } catch (...) {
-  }
-}
-
-// ---- pages and selection ----
-
-void TSwfForm::SetActivePage(Sheet sheet) {
-  const int tab = TabOf(sheet);
-  if (tabs_->currentIndex() != tab)
-    tabs_->setCurrentIndex(tab);
-  else
-    TabsChange();
-}
-
-void TSwfForm::TabsChange() {
-  const std::optional<Sheet> sheet = SheetOfTab(tabs_->currentIndex());
-  const bool bottom = sheet != Sheet::InstanceNames && sheet != Sheet::FrameLabels && sheet != Sheet::SpecialTags;
-  const bool right = bottom && sheet != Sheet::ActionScripts;
-  panelBot_->setVisible(bottom);
-  panelRight_->setVisible(right);
-  // The lists take their new height now, not when the event loop next runs:
-  // a row scrolled into view before that (a trace) would end up below it.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  for (Sheet listed : kRowSheets)
-    if (sheet && TabOf(listed) == TabOf(*sheet)) FitColumns(listed);
-  UpdateSelection(kUpdateAll);
-  if (sheet == Sheet::Timeline) tlForm1_->Frames1()->setFocus();
-}
-
-void TSwfForm::UpdateTimelineSelection() {
-  ViewSelection& v = *view_;
-  v.PreviewKind = 0;
-  v.Depths.clear();
-  v.AllLayers = 0;
-  v.ScriptObject = v.SaveObject = v.SelectedRow = nullptr;
-  v.KeepActions = 1;
-  try {
-    const auto [x, y, x2, y2] = timelineSel_;
-    const int32_t f1 = std::min(x, x2), f2 = std::max(x, x2);
-    const int32_t l1 = std::min(y, y2), l2 = std::max(y, y2);
-    v.DisableMasking = 0;
-    v.AnchorFrame = x;
-    v.AnchorLayer = y;
-    v.TimelineSelKind = kTimelineNone;
-    v.SetOwnedLayer(nullptr);
-    const int32_t layers = timeline_->LayerCount();
-    const int32_t frames = flash_->MovieObj ? flash_->MovieObj->Count : 0;
-    int32_t r1, r2, from, to;
-    if ((x == 0 && y == 0 && x2 == 0 && y2 == 0) || (l1 == -1 && l2 == -1 && f1 == 0 && f2 == 0)) {
-      r1 = 1, r2 = layers, from = 1, to = frames;
-      v.AllLayers = 1;
-      v.TimelineSelKind = kTimelineAll;
-    } else if ((l1 == -1 && l2 == -1) || (l1 == 0 && l2 == 0)) {
-      r1 = 1, r2 = layers, from = f1, to = f2;
-      v.ScriptObject = flash_->MovieObj ? flash_->MovieObj->FrameAt(x) : nullptr;
-      v.AllLayers = 1;
-      v.TimelineSelKind = kTimelineColumns;
-    } else {
-      r1 = l1, r2 = l2, from = f1, to = f2;
-      v.ScriptObject = OwnedEntryAt(x, y);
-      v.DisableMasking = l1 == l2;
-      v.KeepActions = 0;
-      v.TimelineSelKind = kTimelineCells;
-    }
-    v.PreviewKind = kPreviewDepths;
-    v.FromFrame = from;
-    v.ToFrame = to;
-    v.SaveObject = v.SelectedRow = flash_;
-    for (int32_t r = std::max(r1, 1); r <= std::min(r2, layers); ++r)
-      if (timeline_->LayerAt(r)->Visible) v.Depths.push_back(static_cast<uint16_t>(timeline_->LayerAt(r)->Depth));
-  } catch (const std::exception&) {
-    v.PreviewKind = 0;
-    v.Depths.clear();
-    v.AllLayers = 0;
-    v.ScriptObject = v.SaveObject = v.SelectedRow = nullptr;
-    v.TimelineSelKind = kTimelineNone;
-  }
-}
-
-Layer* TSwfForm::OwnedEntryAt(int32_t frame, int32_t row) {
-  try {
-    Layer* entry = LayerEntryAt(frame, row);
-    if (!entry) return nullptr;
-    Layer* copy = entry->Clone(nullptr);
-    view_->SetOwnedLayer(copy);
-    return copy;
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-std::string TSwfForm::FrameLabelText(int32_t frame) const {
-  try {
-    quintra::Frame* f = flash_ && flash_->MovieObj ? flash_->MovieObj->FrameAt(frame) : nullptr;
-    return f ? f->GetLabelText() : std::string();
-  } catch (...) {
-    return {};
-  }
-}
-
-void TSwfForm::TimelineFrameRightClick(int mouseX, int mouseY, int32_t x, int32_t y, int32_t x2, int32_t y2,
-                                       int32_t clickX, int32_t clickY) {
-  Layer* owned = view_->OwnedLayer;
-  traceInLibrary_->setEnabled(owned && owned->GetChrTag(flash_->DictObj));
-  if (clickX < std::min(x, x2) || clickX > std::max(x, x2) || clickY < std::min(y, y2) || clickY > std::max(y, y2))
-    return;
-  saveTimelineSelection_->setText("Save selection as Swf");
-  popups_.Timeline->popup(QPoint(mouseX, mouseY));
-}
-
-void TSwfForm::TimelineLayerRightClick(int mouseX, int mouseY, int32_t /*x*/, int32_t y, int32_t /*x2*/,
-                                       int32_t /*y2*/, int32_t clickY) {
-  if (clickY != y) return;
-  Layer* owned = view_->OwnedLayer;
-  traceInLibrary_->setEnabled(owned && owned->GetChrTag(flash_->DictObj));
-  ttlLayer* row = timeline_->LayerAt(y);
-  saveTimelineSelection_->setText(QString("Save Layer %1 (depth %2)").arg(y).arg(row ? row->Depth : -1));
-  popups_.Timeline->popup(QPoint(mouseX, mouseY));
-}
-
-void TSwfForm::ActionCopyValueExecute() {
-  QTreeWidgetItem* item = infoList_->currentItem();
+void SwfCommands::ActionCopyValueExecute() {
+  QTreeWidgetItem* item = w_.InfoList()->currentItem();
   if (item && item->columnCount() > 1) QApplication::clipboard()->setText(item->text(1));
 }
 
-void TSwfForm::ActionTraceSelectedExecute() { TraceSelected(view_->SelectedRow, false); }
+void SwfCommands::CopyNameOfRow() {
+  std::string text;
+  if (auto* name = dynamic_cast<InstanceNameItem*>(View().SelectedRow))
+    text = name->Name;
+  else if (auto* label = dynamic_cast<FrameLabelItem*>(View().SelectedRow))
+    text = label->Label;
+  else
+    return;
+  QApplication::clipboard()->setText(ModelText(text, w_.MovieVersion()));
+}
 
+void SwfCommands::ActionTraceSelectedExecute() { TraceSelected(View().SelectedRow, false); }
+
+void SwfCommands::TraceSelected(BaseObj* row, bool alternative) {
+  if (!row) return;
+  auto known = w_.Answering();
+  try {
+    Sheets().SetSelectedDepth(-1);
+    TraceQuery q;
+    q.Row = row;
+    q.Alternative = alternative;
+    q.Movie = Movie();
+    q.Timeline = &w_.Timeline();
+    q.FrameRows = Sheets().Rows().Collected(Sheet::Frames) ? Sheets().Rows().List(Sheet::Frames) : nullptr;
+    q.LibraryRows = Sheets().Rows().Collected(Sheet::Library) ? Sheets().Rows().List(Sheet::Library) : nullptr;
+    auto* layer = dynamic_cast<LayerItem*>(Sheets().SelectedRowOf(Sheet::Layers));
+    q.SelectedLayerDepth = layer ? layer->Depth : -1;
+    q.TimelineX = w_.TimelineSelection().X;
+    q.TimelineY = w_.TimelineSelection().Y;
+    q.ShowUnmodifiedFrames = w_.Actions().ShowUnmodFrames->isChecked();
+    q.ShowUnmodifiedLayers = w_.Actions().ShowUnmodLayers->isChecked();
+    q.LibraryFilters = Sheets().LibraryFilters();
+    const TracePlan plan = PlanTrace(q);
+    if (!plan.Target) {
+      ShowErrorLog();
+      return;
+    }
+    if (plan.TurnOnUnmodifiedFrames) {
+      w_.Actions().ShowUnmodFrames->setChecked(true);
+      Sheets().UpdateFrames();
+    }
+    if (plan.TurnOnUnmodifiedLayers) {
+      w_.Actions().ShowUnmodLayers->setChecked(true);
+      View().ShowUnmodifiedLayers = 1;
+    }
+    if (plan.TurnOnAllLibraryFilters) {
+      Sheets().SetLibraryFilters(LibraryFilterSet());
+      Sheets().UpdateLibrary();
+    }
+    w_.SetActivePage(*plan.Target);
+    switch (*plan.Target) {
+      case Sheet::Frames:
+        Sheets().SelectRowIn(Sheet::Frames, nullptr);
+        if (plan.FrameRow && Sheets().SelectRowIn(Sheet::Frames, plan.FrameRow)) {
+          Sheets().UpdateLayers(static_cast<FrameItem*>(plan.FrameRow)->FrameNo);
+          if (plan.LayerIndex > 0) {
+            ObjList* layers = Sheets().Rows().List(Sheet::Layers);
+            if (plan.LayerIndex <= layers->Count) Sheets().SelectRowIn(Sheet::Layers, layers->Get<BaseObj>(plan.LayerIndex), false);
+            if (plan.FocusLayers) Sheets().ListView(Sheet::Layers)->setFocus();
+          }
+        }
+        break;
+      case Sheet::Library:
+        Sheets().SelectRowIn(Sheet::Library, nullptr);
+        if (plan.LibraryRow) Sheets().SelectRowIn(Sheet::Library, plan.LibraryRow);
+        break;
+      case Sheet::Timeline:
+        if (plan.TimelineRow > 0)
+          w_.TimelinePane()->SetSelection(plan.TimelineFrame, plan.TimelineRow, plan.TimelineFrame, plan.TimelineRow, false,
+                                 false);
+        else
+          w_.TimelinePane()->SetSelection(plan.TimelineFrame, -1, plan.TimelineFrame, -1, true, false);
+        break;
+      default:
+        break;
+    }
+  } catch (const MyException&) {
+  }
+  ShowErrorLog();
+}
+
+// ---- options ----
+
+void SwfCommands::RunOption(const std::function<void()>& body) {
+  auto known = w_.Answering();
+  try {
+    body();
+  } catch (const MyException&) {
+    ShowErrorLog();
+  }
+  ShowErrorLog();
+}
+
+void SwfCommands::ActionLoadOptionsExecute() {
+  if (!AskYesNo(&w_, kAppTitle, "Load default options and layout?")) return;
+  RunOption([this] {
+    w_.LoadSettings();
+    View().PcodeMode = w_.Actions().Pcode->isChecked();
+    w_.UpdateAll();
+    w_.SetActivePage(Sheet::Frames);
+    Sheets().FocusFirstFrame(false);
+    w_.UpdateSelection(kUpdateAll);
+  });
+}
+
+void SwfCommands::ActionSaveOptionsExecute() {
+  if (!AskYesNo(&w_, kAppTitle, "Save options and layout as default?")) return;
+  w_.SaveSettings();
+}
 }  // namespace quintra

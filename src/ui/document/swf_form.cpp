@@ -4,10 +4,8 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QSplitter>
@@ -18,7 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 
 #include "platform/confirm.h"
@@ -41,7 +38,6 @@
 #include "ui/document/document_host.h"
 #include "ui/document/script_view.h"
 #include "ui/views/focus_entry.h"
-#include "ui/views/sheet_model.h"
 #include "ui/views/model_text.h"
 #include "ui/views/symbol_icons.h"
 #include "ui/views/timeline_grid.h"
@@ -60,16 +56,7 @@ SymbolMovieSaver SaveSymbolMovie = [](Tag* tag, const std::string& fileName, int
 
 namespace {
 
-// The widths of a list view's columns before any settings.
-std::vector<int> DefaultWidths(const std::vector<SheetColumn>& columns) {
-  std::vector<int> widths;
-  for (const SheetColumn& column : columns) widths.push_back(column.DefaultWidth);
-  return widths;
-}
-
-// The defaults of [Swf] and what a failed reading falls back to.
-constexpr int kDefaultWidth = 520, kDefaultHeight = 440;
-constexpr int kDefaultPanelBotHeight = 183, kDefaultPanelRightWidth = 211, kDefaultFramesWidth = 182;
+// The lists' and the property caption's font.
 constexpr char kDefaultFontName[] = "MS Sans Serif";
 constexpr int kDefaultFontHeight = -11;
 
@@ -110,23 +97,6 @@ QString HintOf(const char* caption) {
 
 }  // namespace
 
-namespace {
-
-constexpr Sheet kTabSheets[] = {Sheet::Timeline,      Sheet::Frames,      Sheet::Library,    Sheet::InstanceNames,
-                                Sheet::FrameLabels, Sheet::ActionScripts, Sheet::SpecialTags};
-
-}  // namespace
-
-int TabOf(Sheet sheet) {
-  if (sheet == Sheet::Layers) sheet = Sheet::Frames;
-  return static_cast<int>(std::find(std::begin(kTabSheets), std::end(kTabSheets), sheet) - std::begin(kTabSheets));
-}
-
-std::optional<Sheet> SheetOfTab(int tab) {
-  if (tab < 0 || tab >= static_cast<int>(std::size(kTabSheets))) return std::nullopt;
-  return kTabSheets[tab];
-}
-
 bool OpensAsSpecialView(uint16_t code) { return ChrFactsOf(TagCode{code}).Form == SymbolForm::OwnView; }
 
 bool SavesInSpecialForm(uint16_t code) { return ChrFactsOf(TagCode{code}).Form == SymbolForm::TakenApart; }
@@ -136,24 +106,11 @@ bool SavesInSpecialForm(uint16_t code) { return ChrFactsOf(TagCode{code}).Form =
 TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   setMinimumSize(320, 240);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  // The names and columns of the list views from the document's column table.
-  for (Sheet sheet : kRowSheets) {
-    ListColumns& list = sheetLists_[Slot(sheet)];
-    list.Name = SheetListViewName(sheet);
-    list.Columns = &SheetColumns(sheet);
-    for (size_t c = 0; c < list.Columns->size(); ++c)
-      list.FallbackWidths.push_back(ColumnFallbackWidth(sheet, static_cast<int>(c)));
-  }
-  propertyList_.Name = InfoListViewName();
-  propertyList_.Columns = &InfoColumns();
-  propertyList_.FallbackWidths = DefaultWidths(InfoColumns());
-  for (ListColumns* list : ListsInSettingsOrder()) list->Widths = DefaultWidths(*list->Columns);
   flash_ = NewObj<Flash>(nullptr);
   timeline_ = std::make_unique<ttimelineinfo>();
   view_ = NewObj<ViewSelection>(nullptr);
-  saveASDialog_.Filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
-  saveASDialog_.DefaultExt = "txt";
-  saveASDialog_.Save = true;
+  layout_ = std::make_unique<WindowLayout>(this);
+  commands_ = std::make_unique<SwfCommands>(*this);
 
   focusEntry_ = new FocusEntry(this);
   BuildActions();
@@ -162,6 +119,7 @@ TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   BuildPopupMenus();
 
   view_->SetMovie(flash_);
+  sheets_->SetMovie(flash_);
   view_->SetScriptView(script_);
   view_->Timeline = timeline_.get();
   view_->InfoUpdater = [this](ViewSelection& v) { ShowProperties(v); };
@@ -199,10 +157,10 @@ TSwfForm::~TSwfForm() {
   } catch (...) {
     ShowMessage(nullptr, kAppTitle, "intenal error: FD466");
   }
-  if (!saveASDialog_.FileName.empty()) {
+  if (const FileDialog& saveAS = commands_->SaveASDialog(); !saveAS.FileName.empty()) {
     try {
       IniFile ini = SettingsFile();
-      if (!ini.ReadOnly()) ini.WriteString(kSectionSwf, "SaveASDir", ExtractDirOrDot(saveASDialog_.FileName));
+      if (!ini.ReadOnly()) ini.WriteString(kSectionSwf, "SaveASDir", ExtractDirOrDot(saveAS.FileName));
     } catch (...) {
     }
   }
@@ -247,12 +205,12 @@ void TSwfForm::BuildActions() {
                     std::function<void()> body) {
     QString h = hint ? QString::fromUtf8(hint) : HintOf(caption);
     std::string hs = h.toStdString();
-    return AddAction(name, caption, key, hs.c_str(), true, [this, body] { RunOption(body); });
+    return AddAction(name, caption, key, hs.c_str(), true, [this, body] { commands_->RunOption(body); });
   };
   a.LoadOptions = AddAction("ActionLoadOptions", "Load &Default Options", {}, "Load &Default Options", false,
-                            [this] { ActionLoadOptionsExecute(); });
+                            [this] { commands_->ActionLoadOptionsExecute(); });
   a.SaveOptions = AddAction("ActionSaveOptions", "Save Options as D&efault", {}, "Save Options as Default", false,
-                            [this] { ActionSaveOptionsExecute(); });
+                            [this] { commands_->ActionSaveOptionsExecute(); });
   const struct {
     const char* name;
     const char* caption;
@@ -287,7 +245,7 @@ void TSwfForm::BuildActions() {
   a.Colorize = opt("ActionColorize", "Colori&ze Actionscripts", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), nullptr,
                    [this] { ColorizeChanged(); });
   a.ChangeFont = AddAction("ActionChangeFont", "C&hange Actionscript Font", {}, "Change Actionscript Font", false,
-                           [this] { ActionChangeFontExecute(); });
+                           [this] { commands_->ActionChangeFontExecute(); });
   a.Pcode = opt("ActionPcode", "&Show Actions as P-code", QKeySequence(Qt::Key_F11), nullptr, [this] { PcodeChanged(); });
   a.F5Mode = opt("ActionF5Mode", "&Force Flash 5 Mode", QKeySequence(Qt::Key_F8), nullptr, [this] { F5ModeChanged(); });
   a.EnaActs = opt("ActionEnaActs", "&Enable Actions in Preview Window", QKeySequence(Qt::CTRL | Qt::Key_F7), nullptr,
@@ -299,33 +257,33 @@ void TSwfForm::BuildActions() {
   for (QAction* preview : {a.EnaActs, a.StopActs}) {
     disconnect(preview, &QAction::triggered, this, nullptr);
     connect(preview, &QAction::triggered, this,
-            [this, preview] { RunOption([this, preview] { PreviewActionsChanged(preview); }); });
+            [this, preview] { commands_->RunOption([this, preview] { PreviewActionsChanged(preview); }); });
   }
   a.BkgColor = AddAction("ActionBkgColor", "Change &Background Color", QKeySequence(Qt::CTRL | Qt::Key_B),
-                         "Change Background Color", false, [this] { ActionBkgColorExecute(); });
+                         "Change Background Color", false, [this] { commands_->ActionBkgColorExecute(); });
 
   a.MovieInfo = AddAction("ActionMovieInfo", "&Movie Information", QKeySequence(Qt::Key_F6), "Show Movie Information",
-                          false, [this] { ActionMovieInfoExecute(); });
+                          false, [this] { commands_->ActionMovieInfoExecute(); });
   a.CopyText = AddAction("ActionCopyText", "&Copy Actionscript (as Text)", QKeySequence(Qt::Key_F9),
-                         "Copy Actionscript to Clipboard (as Text)", false, [this] { ActionCopyTextExecute(); });
+                         "Copy Actionscript to Clipboard (as Text)", false, [this] { commands_->ActionCopyTextExecute(); });
   a.SaveText = AddAction("ActionSaveText", "Sa&ve Actionscript (as Text)", QKeySequence(Qt::Key_F12),
-                         "Save Actionscript to Text File", false, [this] { ActionSaveTextExecute(); });
+                         "Save Actionscript to Text File", false, [this] { commands_->ActionSaveTextExecute(); });
   a.OpenSelectedNew = AddAction("ActionOpenSelectedNew", "Open Selected in &New window",
                                 QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N), "Open Selected in New window", false,
-                                [this] { ActionOpenSelectedNewExecute(false); });
+                                [this] { commands_->ActionOpenSelectedNewExecute(false); });
   a.OpenSelectedNewSpecial = AddAction("ActionOpenSelectedNewSpecial", "Open Selected in N&ew Window Special",
                                        QKeySequence(Qt::CTRL | Qt::Key_N), "Open Selected in New Window Special",
-                                       false, [this] { ActionOpenSelectedNewExecute(true); });
+                                       false, [this] { commands_->ActionOpenSelectedNewExecute(true); });
   a.SaveSelected = AddAction("ActionSaveSelected", "Sa&ve Selected as Swf", QKeySequence(Qt::CTRL | Qt::Key_F2),
-                             "Save Selected Object as Swf", false, [this] { ActionSaveSelectedExecute(); });
-  a.HexView = AddAction("ActionHexView", "&Hex View", {}, nullptr, false, [this] { ActionHexViewExecute(); });
+                             "Save Selected Object as Swf", false, [this] { commands_->ActionSaveSelectedExecute(); });
+  a.HexView = AddAction("ActionHexView", "&Hex View", {}, nullptr, false, [this] { commands_->ActionHexViewExecute(); });
   a.TraceSelected = AddAction("ActionTraceSelected", "&Trace Selected", QKeySequence(Qt::CTRL | Qt::Key_T),
-                              "Trace Selected in This Window", false, [this] { ActionTraceSelectedExecute(); });
+                              "Trace Selected in This Window", false, [this] { commands_->ActionTraceSelectedExecute(); });
   a.CopyInsNam =
-      AddAction("ActionCopyInsNam", "&Copy Name to Clipboard", {}, nullptr, false, [this] { CopyNameOfRow(); });
-  a.CopyFrLab = AddAction("ActionCopyFrLab", "&Copy Name to Clipboard", {}, nullptr, false, [this] { CopyNameOfRow(); });
+      AddAction("ActionCopyInsNam", "&Copy Name to Clipboard", {}, nullptr, false, [this] { commands_->CopyNameOfRow(); });
+  a.CopyFrLab = AddAction("ActionCopyFrLab", "&Copy Name to Clipboard", {}, nullptr, false, [this] { commands_->CopyNameOfRow(); });
   a.CopyValue = AddAction("ActionCopyValue", "&Copy Value to Clipboard", {}, nullptr, false,
-                          [this] { ActionCopyValueExecute(); });
+                          [this] { commands_->ActionCopyValueExecute(); });
   a.ColAni = AddAction("ActionColAni", "Colorize &Animations", {}, nullptr, true, [this] {
     if (timeline_->LayerCount() > 0) tlForm1_->SetColorMode(0);
   });
@@ -374,29 +332,22 @@ void TSwfForm::BuildLayout() {
                         a.OpenSelectedNewSpecial, a.TraceSelected, a.SaveSelected});
   outer->addWidget(toolBar_);
 
-  mainSplit_ = new QSplitter(Qt::Vertical, this);
-  mainSplit_->setObjectName("Splitter1");
-  mainSplit_->setChildrenCollapsible(false);
-  outer->addWidget(mainSplit_, 1);
+  auto* mainSplit = new QSplitter(Qt::Vertical, this);
+  mainSplit->setObjectName("Splitter1");
+  mainSplit->setChildrenCollapsible(false);
+  outer->addWidget(mainSplit, 1);
 
-  tabs_ = new QTabWidget(mainSplit_);
+  tabs_ = new QTabWidget(mainSplit);
   tabs_->setObjectName("Tabs");
   tabs_->setMinimumHeight(90);
   // A sheet's list gets its model; the property list (nil sheet) fills its
   // items itself.
+  sheets_ = std::make_unique<SheetPanel>(tabs_, actions_, Selection(), answers_);
+  sheets_->SelectionChanged = [this](int mask) { UpdateSelection(mask); };
+  sheets_->RowActivated = [this](Sheet sheet) { RowActivated(sheet); };
   auto makeList = [this, &formFont](std::optional<Sheet> sheet, QWidget* parent) {
-    QTreeView* v = sheet ? new QTreeView(parent) : new QTreeWidget(parent);
-    ListColumns& list = sheet ? sheetLists_[Slot(*sheet)] : propertyList_;
-    v->setObjectName(list.Name);
-    if (sheet) {
-      SheetModel* model = models_[Slot(*sheet)] = new SheetModel(*sheet, v);
-      v->setModel(model);
-      v->setIconSize(QSize(kSymbolIconSize, kSymbolIconSize));
-      v->setAllColumnsShowFocus(true);
-      v->header()->setSectionsClickable(SheetSortable(*sheet));
-      v->header()->setSortIndicatorShown(false);
-      v->header()->setStretchLastSection(false);
-    }
+    QTreeView* v = sheet ? sheets_->MakeList(*sheet, parent) : new QTreeWidget(parent);
+    if (!sheet) v->setObjectName(InfoListViewName());
     v->setRootIsDecorated(false);
     v->setUniformRowHeights(true);
     v->setAlternatingRowColors(false);
@@ -417,7 +368,7 @@ void TSwfForm::BuildLayout() {
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     v->setPalette(pal);
     v->installEventFilter(this);
-    list.View = v;
+    layout_->SetListView(sheet, v);
     return v;
   };
 
@@ -434,11 +385,11 @@ void TSwfForm::BuildLayout() {
   sheetFrames->setObjectName("SheetFrames");
   auto* fl = new QHBoxLayout(sheetFrames);
   fl->setContentsMargins(0, 0, 0, 0);
-  framesSplit_ = new QSplitter(Qt::Horizontal, sheetFrames);
-  makeList(Sheet::Frames, framesSplit_);
-  makeList(Sheet::Layers, framesSplit_);
-  framesSplit_->setStretchFactor(1, 1);
-  fl->addWidget(framesSplit_);
+  auto* framesSplit = new QSplitter(Qt::Horizontal, sheetFrames);
+  makeList(Sheet::Frames, framesSplit);
+  makeList(Sheet::Layers, framesSplit);
+  framesSplit->setStretchFactor(1, 1);
+  fl->addWidget(framesSplit);
   tabs_->addTab(sheetFrames, "F&rames");
 
   auto* sheetLibrary = new QWidget;
@@ -455,8 +406,7 @@ void TSwfForm::BuildLayout() {
   ll->addWidget(makeList(Sheet::Library, sheetLibrary), 1);
   tabs_->addTab(sheetLibrary, "&Library");
 
-  auto searchSheet = [&](const char* sheetName, Sheet shows, QLineEdit*& edit, const char* editName,
-                         const char* caption) {
+  auto searchSheet = [&](const char* sheetName, Sheet shows, const char* caption) {
     auto* sheet = new QWidget;
     sheet->setObjectName(sheetName);
     auto* l = new QVBoxLayout(sheet);
@@ -466,15 +416,14 @@ void TSwfForm::BuildLayout() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(4, 0, 4, 2);
     auto* label = new QLabel("Search :", sheet);
-    edit = new QLineEdit(sheet);
-    edit->setObjectName(editName);
+    QLineEdit* edit = sheets_->MakeSearchEdit(shows, sheet);
     row->addWidget(label);
     row->addWidget(edit, 1);
     l->addLayout(row);
     tabs_->addTab(sheet, caption);
   };
-  searchSheet("SheetInstanceNames", Sheet::InstanceNames, instanceEdit_, "InstanceEdit", "&Instance names");
-  searchSheet("SheetFrameLabels", Sheet::FrameLabels, frameLabelsEdit_, "FrameLabelsEdit", "Frame La&bels");
+  searchSheet("SheetInstanceNames", Sheet::InstanceNames, "&Instance names");
+  searchSheet("SheetFrameLabels", Sheet::FrameLabels, "Frame La&bels");
 
   auto plainSheet = [&](const char* sheetName, Sheet shows, const char* caption) {
     auto* sheet = new QWidget;
@@ -489,18 +438,18 @@ void TSwfForm::BuildLayout() {
   tabs_->setCurrentIndex(TabOf(Sheet::Frames));
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { TabsChange(); });
 
-  panelBot_ = new QWidget(mainSplit_);
+  panelBot_ = new QWidget(mainSplit);
   panelBot_->setObjectName("PanelBot");
   auto* bl = new QHBoxLayout(panelBot_);
   bl->setContentsMargins(0, 0, 0, 0);
-  bottomSplit_ = new QSplitter(Qt::Horizontal, panelBot_);
-  bottomSplit_->setObjectName("Splitter2");
-  bottomSplit_->setChildrenCollapsible(false);
-  bl->addWidget(bottomSplit_);
-  script_ = new ScriptView(bottomSplit_);
+  auto* bottomSplit = new QSplitter(Qt::Horizontal, panelBot_);
+  bottomSplit->setObjectName("Splitter2");
+  bottomSplit->setChildrenCollapsible(false);
+  bl->addWidget(bottomSplit);
+  script_ = new ScriptView(bottomSplit);
   script_->setObjectName("RichEditActionScript");
   script_->setContextMenuPolicy(Qt::CustomContextMenu);
-  panelRight_ = new QWidget(bottomSplit_);
+  panelRight_ = new QWidget(bottomSplit);
   panelRight_->setObjectName("PanelRight");
   panelRight_->setMinimumWidth(90);
   auto* rl = new QVBoxLayout(panelRight_);
@@ -531,8 +480,8 @@ void TSwfForm::BuildLayout() {
   for (const SheetColumn& column : InfoColumns()) infoCaptions << column.Caption;
   infoList_->setHeaderLabels(infoCaptions);
   rl->addWidget(infoList_, 1);
-  bottomSplit_->setStretchFactor(0, 1);
-  mainSplit_->setStretchFactor(0, 1);
+  bottomSplit->setStretchFactor(0, 1);
+  mainSplit->setStretchFactor(0, 1);
   panelBot_->setMinimumHeight(40);
 
   connect(tlForm1_, &TtlForm::SelChange, this, [this](int32_t x, int32_t y, int32_t x2, int32_t y2) {
@@ -543,8 +492,8 @@ void TSwfForm::BuildLayout() {
   tlForm1_->Frames1()->OnFrameLabelOver = [this](int32_t frame, QString& label) {
     label = ModelText(FrameLabelText(frame), MovieVersion());
   };
-  for (const ListColumns* list : ListsInSettingsOrder()) ApplyColumnWidths(*list);
-  ConnectLists();
+  layout_->SetSplitters(mainSplit, bottomSplit, framesSplit);
+  layout_->ApplyColumnWidths();
 }
 
 void TSwfForm::BuildMenus() {
@@ -582,7 +531,7 @@ void TSwfForm::BuildPopupMenus() {
     return m;
   };
   auto trace = [this](bool alternative) {
-    return [this, alternative] { TraceSelected(view_->SelectedRow, alternative); };
+    return [this, alternative] { commands_->TraceSelected(view_->SelectedRow, alternative); };
   };
 
   QMenu* m = popups_.Frames = make("PopupMenuFrames");
@@ -690,114 +639,14 @@ void TSwfForm::BuildPopupMenus() {
 
 // ---- settings ----
 
-std::array<TSwfForm::ListColumns*, kRowSheetCount + 1> TSwfForm::ListsInSettingsOrder() {
-  std::array<ListColumns*, kRowSheetCount + 1> lists{};
-  for (Sheet sheet : kRowSheets) lists[Slot(sheet)] = &sheetLists_[Slot(sheet)];
-  lists[kRowSheetCount] = &propertyList_;
-  return lists;
-}
+QWidget* TSwfForm::Frame() const { return layout_->Frame(); }
 
-int TSwfForm::ColumnWidth(Sheet sheet, int column) const {
-  if (!HasRows(sheet)) return 0;
-  const auto& w = sheetLists_[Slot(sheet)].Widths;
-  return column >= 0 && column < static_cast<int>(w.size()) ? w[static_cast<size_t>(column)] : 0;
-}
-
-void TSwfForm::SetColumnWidth(Sheet sheet, int column, int width) {
-  if (!HasRows(sheet)) return;
-  ListColumns& list = sheetLists_[Slot(sheet)];
-  if (column < 0 || column >= static_cast<int>(list.Widths.size())) return;
-  list.Widths[static_cast<size_t>(column)] = width;
-  ApplyColumnWidths(list);
-}
-
-void TSwfForm::ApplyColumnWidths(const ListColumns& list) {
-  if (!list.View) return;
-  QHeaderView* h = list.View->header();
-  h->setStretchLastSection(false);
-  const auto& w = list.Widths;
-  for (int c = 0; c < static_cast<int>(w.size()) && c < h->count(); ++c) h->resizeSection(c, w[static_cast<size_t>(c)]);
-}
-
-void TSwfForm::SyncColumnWidths() {
-  for (ListColumns* list : ListsInSettingsOrder()) {
-    QHeaderView* h = list->View->header();
-    auto& w = list->Widths;
-    for (int c = 0; c < static_cast<int>(w.size()) && c < h->count(); ++c)
-      w[static_cast<size_t>(c)] = h->sectionSize(c);
-  }
-}
-
-void TSwfForm::ReadColumnWidths(const IniFile& ini) {
-  for (ListColumns* list : ListsInSettingsOrder()) {
-    auto& w = list->Widths;
-    for (int c = 0; c < static_cast<int>(w.size()); ++c)
-      w[static_cast<size_t>(c)] = ini.ReadInteger(kSectionSwf, ColumnSettingsKey(list->Name, c),
-                                                  (*list->Columns)[static_cast<size_t>(c)].DefaultWidth);
-    ApplyColumnWidths(*list);
-  }
-}
-
-void TSwfForm::SetPanelSizes(int panelBotHeight, int panelRightWidth, int framesWidth) {
-  panelBotHeight_ = panelBotHeight;
-  panelRightWidth_ = panelRightWidth;
-  framesWidth_ = framesWidth;
-  int total = std::max(mainSplit_->height(), panelBotHeight + 100);
-  mainSplit_->setSizes({total - panelBotHeight, panelBotHeight});
-  int across = std::max(bottomSplit_->width(), panelRightWidth + 100);
-  bottomSplit_->setSizes({across - panelRightWidth, panelRightWidth});
-  int frames = std::max(framesSplit_->width(), framesWidth + 100);
-  framesSplit_->setSizes({framesWidth, frames - framesWidth});
-}
-
-int TSwfForm::PanelBotHeight() const {
-  return mainSplit_->sizes().size() == 2 && mainSplit_->height() > 0 ? mainSplit_->sizes()[1] : panelBotHeight_;
-}
-
-int TSwfForm::PanelRightWidth() const {
-  return bottomSplit_->sizes().size() == 2 && bottomSplit_->width() > 0 ? bottomSplit_->sizes()[1]
-                                                                        : panelRightWidth_;
-}
-
-int TSwfForm::FramesListViewWidth() const {
-  return framesSplit_->sizes().size() == 2 && framesSplit_->width() > 0 ? framesSplit_->sizes()[0] : framesWidth_;
-}
-
-QWidget* TSwfForm::Frame() const {
-  QWidget* p = parentWidget();
-  return qobject_cast<QMdiSubWindow*>(p) ? p : const_cast<TSwfForm*>(this);
-}
-
-void TSwfForm::SetFallbackSettings() {
-  initialSize_ = QSize(kDefaultWidth, kDefaultHeight);
-  if (Frame() != this) {
-    Frame()->move(0, 0);
-    Frame()->resize(initialSize_);
-  }
-  SetPanelSizes(kDefaultPanelBotHeight, kDefaultPanelRightWidth, kDefaultFramesWidth);
-  for (ListColumns* list : ListsInSettingsOrder()) {
-    list->Widths = list->FallbackWidths;
-    ApplyColumnWidths(*list);
-  }
-  for (const auto& [key, action] : ShowKeyActions()) action->setChecked(true);
-  saveASDialog_.InitialDir.clear();
-  actions_.Pcode->setChecked(false);
-  savedState_ = 0;
-}
+QSize TSwfForm::InitialSize() const { return layout_->InitialSize(); }
 
 void TSwfForm::LoadSettings() {
   IniFile ini = SettingsFile();
   try {
-    if (Frame() != this && Frame()->isMaximized()) Frame()->showNormal();
-    initialSize_ = QSize(ini.ReadInteger(kSectionSwf, "Width", kDefaultWidth),
-                         ini.ReadInteger(kSectionSwf, "Height", kDefaultHeight));
-    if (Frame() != this) Frame()->resize(initialSize_);
-    savedState_ = ini.ReadInteger(kSectionSwf, "WindowState", 0);
-    int bot = ini.ReadInteger(kSectionSwf, "PanelBotHeight", kDefaultPanelBotHeight);
-    int right = ini.ReadInteger(kSectionSwf, "PanelRightWidth", kDefaultPanelRightWidth);
-    int frames = ini.ReadInteger(kSectionSwf, "FramesListViewWidth", kDefaultFramesWidth);
-    SetPanelSizes(bot, right, frames);
-    ReadColumnWidths(ini);
+    layout_->ReadLayout(ini);
     for (const auto& [key, action] : ShowKeyActions()) action->setChecked(ini.ReadBool(kSectionSwf, key, true));
     WordWrapChanged();
     int colorMode = ini.ReadInteger(kSectionSwf, "TimelineColorize", tlForm1_->Frames1()->ColorMode);
@@ -805,67 +654,38 @@ void TSwfForm::LoadSettings() {
     (colorMode != 0 ? actions_.ColSymTyp : actions_.ColAni)->setChecked(true);
     actions_.Pcode->setChecked(ini.ReadBool(kSectionSwf, "PcodeMode", false));
     std::string dir = ini.ReadString(kSectionSwf, "SaveASDir", "");
-    if (dir != "*") saveASDialog_.InitialDir = dir;
+    if (dir != "*") commands_->SaveASDialog().InitialDir = dir;
 
-    QFont scratch = ScriptView::FontOf(ini.ReadString(kSectionSwf, "FontName", fontName_),
-                                       ini.ReadInteger(kSectionSwf, "FontHeight", fontHeight_),
-                                       ini.ReadInteger(kSectionSwf, "FontStyle", fontStyle_) & 0x7F);
-    fontName_ = ini.ReadString(kSectionSwf, "FontName", fontName_);
-    fontHeight_ = ini.ReadInteger(kSectionSwf, "FontHeight", fontHeight_);
-    fontCharset_ = ini.ReadInteger(kSectionSwf, "FontCharset", fontCharset_) & 0xFF;
-    fontStyle_ = ini.ReadInteger(kSectionSwf, "FontStyle", fontStyle_) & 0x7F;
+    QFont scratch = layout_->ReadFont(ini);
     script_->BeginUpdate();
     script_->AddLine("Updating font");
     script_->setFont(scratch);
     script_->ClearLines();
     script_->EndUpdate();
-    if (isVisible()) ApplySavedState();
+    if (isVisible()) layout_->ApplySavedState();
   } catch (const std::exception&) {
-    SetFallbackSettings();
+    layout_->SetFallback();
+    for (const auto& [key, action] : ShowKeyActions()) action->setChecked(true);
+    commands_->SaveASDialog().InitialDir.clear();
+    actions_.Pcode->setChecked(false);
   }
 }
 
 void TSwfForm::SaveSettings() {
   IniFile ini = SettingsFile();
   if (ini.ReadOnly()) return;
-  int state = Frame()->isMinimized() ? 1 : Frame()->isMaximized() ? 2 : 0;
-  ini.WriteInteger(kSectionSwf, "WindowState", state);
-  if (state == 2) Frame()->showNormal();
-  ini.WriteInteger(kSectionSwf, "Width", Frame() != this ? Frame()->width() : initialSize_.width());
-  ini.WriteInteger(kSectionSwf, "Height", Frame() != this ? Frame()->height() : initialSize_.height());
-  ini.WriteInteger(kSectionSwf, "PanelBotHeight", PanelBotHeight());
-  ini.WriteInteger(kSectionSwf, "PanelRightWidth", PanelRightWidth());
-  if (state == 2) Frame()->showMaximized();
-  ini.WriteInteger(kSectionSwf, "FramesListViewWidth", FramesListViewWidth());
-  SyncColumnWidths();
-  for (const ListColumns* list : ListsInSettingsOrder())
-    for (int c = 0; c < static_cast<int>(list->Widths.size()); ++c)
-      ini.WriteInteger(kSectionSwf, ColumnSettingsKey(list->Name, c), list->Widths[static_cast<size_t>(c)]);
+  layout_->WriteLayout(ini);
   for (const auto& [key, action] : ShowKeyActions()) ini.WriteBool(kSectionSwf, key, action->isChecked());
-  ini.WriteString(kSectionSwf, "FontName", fontName_);
-  ini.WriteInteger(kSectionSwf, "FontHeight", fontHeight_);
-  ini.WriteInteger(kSectionSwf, "FontCharset", fontCharset_ & 0xFF);
-  ini.WriteInteger(kSectionSwf, "FontStyle", fontStyle_ & 0x7F);
+  layout_->WriteFont(ini);
   ini.WriteBool(kSectionSwf, "PcodeMode", actions_.Pcode->isChecked());
   ini.WriteInteger(kSectionSwf, "TimelineColorize", tlForm1_->Frames1()->ColorMode);
 }
 
-void TSwfForm::ApplySavedState() {
-  if (Frame() == this) return;
-  bool maximized = Frame()->isMaximized(), minimized = Frame()->isMinimized();
-  if (savedState_ == 2 && !maximized) Frame()->showMaximized();
-  else if (savedState_ == 1 && !minimized) Frame()->showMinimized();
-  else if (savedState_ == 0 && (maximized || minimized)) Frame()->showNormal();
-}
+// ---- events ----
 
 void TSwfForm::showEvent(QShowEvent* e) {
   SwfWindow::showEvent(e);
-  if (!stateApplied_) {
-    if (Frame() != this) Frame()->installEventFilter(this);
-    stateApplied_ = true;
-    SetPanelSizes(panelBotHeight_, panelRightWidth_, framesWidth_);
-    ApplySavedState();
-  }
+  layout_->ApplyOnFirstShow(this);
   // Text on the caption strip in the colour that reads best on it.
   QColor bg = infoCap_->parentWidget()->palette().color(QPalette::Window);
   int mean = (bg.red() + bg.green() + bg.blue()) / 3;
@@ -892,7 +712,7 @@ bool TSwfForm::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::FocusIn && !stateChanging_) {
     for (Sheet sheet : kRowSheets)
-      if (watched == ListView(sheet) && focusEntry_->Enters(ListView(sheet))) ListEntered(sheet);
+      if (watched == ListView(sheet) && focusEntry_->Enters(ListView(sheet))) sheets_->ListEntered(sheet);
     if (watched == infoList_ && focusEntry_->Enters(infoList_)) PropertyListEntered();
   }
   return SwfWindow::eventFilter(watched, event);
@@ -900,42 +720,17 @@ bool TSwfForm::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- view options ----
 
-void TSwfForm::RunOption(const std::function<void()>& body) {
-  auto known = Answering();
-  try {
-    body();
-  } catch (const MyException&) {
-    ShowErrorLog();
-  }
-  ShowErrorLog();
-}
+void TSwfForm::SaveOptionsAsDefault() { commands_->ActionSaveOptionsExecute(); }
 
-void TSwfForm::ActionLoadOptionsExecute() {
-  if (!AskYesNo(this, kAppTitle, "Load default options and layout?")) return;
-  RunOption([this] {
-    LoadSettings();
-    view_->PcodeMode = actions_.Pcode->isChecked();
-    UpdateAll();
-    SetActivePage(Sheet::Frames);
-    FocusFirstFrame(false);
-    UpdateSelection(kUpdateAll);
-  });
-}
-
-void TSwfForm::LoadDefaultOptions() { ActionLoadOptionsExecute(); }
-
-void TSwfForm::ActionSaveOptionsExecute() {
-  if (!AskYesNo(this, kAppTitle, "Save options and layout as default?")) return;
-  SaveSettings();
-}
+void TSwfForm::LoadDefaultOptions() { commands_->ActionLoadOptionsExecute(); }
 
 void TSwfForm::LibraryFilterChanged() {
-  UpdateLibrary();
+  sheets_->UpdateLibrary();
   SetActivePage(Sheet::Library);
 }
 
 void TSwfForm::ShowUnmodFramesChanged() {
-  RefillFramesKeepingPlace();
+  sheets_->RefillFramesKeepingPlace();
   SetActivePage(Sheet::Frames);
   QTreeView* frames = ListView(Sheet::Frames);
   frames->setFocus();
@@ -944,7 +739,7 @@ void TSwfForm::ShowUnmodFramesChanged() {
 
 void TSwfForm::ShowUnmodLayersChanged() {
   view_->ShowUnmodifiedLayers = actions_.ShowUnmodLayers->isChecked();
-  FramesListViewSelectItem();
+  sheets_->FramesListViewSelectItem();
   SetActivePage(Sheet::Frames);
   QTreeView* frames = ListView(Sheet::Frames);
   frames->setFocus();
@@ -968,9 +763,7 @@ void TSwfForm::PcodeChanged() {
   UpdateSelection(kUpdateScriptOnly);
 }
 
-uint8_t TSwfForm::MovieVersion() const {
-  return flash_ && flash_->DictObj && flash_->DictObj->Header ? flash_->DictObj->Header->Version : 0;
-}
+uint8_t TSwfForm::MovieVersion() const { return MovieVersionOf(flash_); }
 
 void TSwfForm::F5ModeChanged() {
   QAction* a = actions_.F5Mode;
