@@ -59,7 +59,8 @@ struct PanelRig {
       auto* l = new QVBoxLayout(page);
       if (HasRows(sheet)) l->addWidget(panel->MakeList(sheet, page));
       if (sheet == Sheet::Frames) l->addWidget(panel->MakeList(Sheet::Layers, page));
-      if (sheet == Sheet::InstanceNames || sheet == Sheet::FrameLabels) l->addWidget(panel->MakeSearchEdit(sheet, page));
+      if (sheet == Sheet::InstanceNames || sheet == Sheet::FrameLabels)
+        l->addWidget(panel->MakeSearchEdit(sheet, page));
       tabs->addTab(page, QString::number(tab));
     }
     tabs->setCurrentIndex(TabOf(Sheet::Frames));

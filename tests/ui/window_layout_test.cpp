@@ -161,7 +161,8 @@ class WindowLayoutTest : public QObject {
   // keep only their low bits; a chosen font is what is written next.
   void scriptFontKeys() {
     qtest::TempAppDir dir;
-    qtest::WriteText(SettingsFilePath(), "[Swf]\nFontName=Courier\nFontHeight=-15\nFontStyle=0x181\nFontCharset=0x1FF\n");
+    qtest::WriteText(SettingsFilePath(),
+                     "[Swf]\nFontName=Courier\nFontHeight=-15\nFontStyle=0x181\nFontCharset=0x1FF\n");
     LayoutRig rig;
     QCOMPARE(rig.layout->FontName(), std::string("MS Sans Serif"));
     const QFont font = rig.layout->ReadFont(SettingsFile());

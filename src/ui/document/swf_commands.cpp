@@ -166,7 +166,8 @@ void SwfCommands::SaveSelectedAs(const std::string& fileName) {
         break;
       case kTag: {
         auto* tag = static_cast<Tag*>(save);
-        if (SaveSymbolMovie) SaveSymbolMovie(tag, fileName, SavesInSpecialForm(static_cast<uint16_t>(tag->Code)) ? 2 : 1);
+        if (SaveSymbolMovie)
+          SaveSymbolMovie(tag, fileName, SavesInSpecialForm(static_cast<uint16_t>(tag->Code)) ? 2 : 1);
         break;
       }
       case kFlash:
@@ -313,7 +314,8 @@ void SwfCommands::SaveScriptText(const std::string& fileName) {
     if (View().ScriptObject) {
       try {
         DecompileObjTo(View().ScriptObject, &lines,
-                       {.pcode = w_.Actions().Pcode->isChecked(), .version = View().DecompileVersion()}, Movie()->DictObj);
+                       {.pcode = w_.Actions().Pcode->isChecked(), .version = View().DecompileVersion()},
+                       Movie()->DictObj);
       } catch (const std::bad_alloc&) {
         throw;  // a script cut short is not saved as if it were whole
       } catch (...) {
@@ -519,7 +521,8 @@ void SwfCommands::TraceSelected(BaseObj* row, bool alternative) {
           Sheets().UpdateLayers(static_cast<FrameItem*>(plan.FrameRow)->FrameNo);
           if (plan.LayerIndex > 0) {
             ObjList* layers = Sheets().Rows().List(Sheet::Layers);
-            if (plan.LayerIndex <= layers->Count) Sheets().SelectRowIn(Sheet::Layers, layers->Get<BaseObj>(plan.LayerIndex), false);
+            if (plan.LayerIndex <= layers->Count)
+              Sheets().SelectRowIn(Sheet::Layers, layers->Get<BaseObj>(plan.LayerIndex), false);
             if (plan.FocusLayers) Sheets().ListView(Sheet::Layers)->setFocus();
           }
         }
@@ -530,8 +533,8 @@ void SwfCommands::TraceSelected(BaseObj* row, bool alternative) {
         break;
       case Sheet::Timeline:
         if (plan.TimelineRow > 0)
-          w_.TimelinePane()->SetSelection(plan.TimelineFrame, plan.TimelineRow, plan.TimelineFrame, plan.TimelineRow, false,
-                                 false);
+          w_.TimelinePane()->SetSelection(plan.TimelineFrame, plan.TimelineRow, plan.TimelineFrame, plan.TimelineRow,
+                                          false, false);
         else
           w_.TimelinePane()->SetSelection(plan.TimelineFrame, -1, plan.TimelineFrame, -1, true, false);
         break;

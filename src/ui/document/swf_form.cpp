@@ -265,7 +265,8 @@ void TSwfForm::BuildActions() {
   a.MovieInfo = AddAction("ActionMovieInfo", "&Movie Information", QKeySequence(Qt::Key_F6), "Show Movie Information",
                           false, [this] { commands_->ActionMovieInfoExecute(); });
   a.CopyText = AddAction("ActionCopyText", "&Copy Actionscript (as Text)", QKeySequence(Qt::Key_F9),
-                         "Copy Actionscript to Clipboard (as Text)", false, [this] { commands_->ActionCopyTextExecute(); });
+                         "Copy Actionscript to Clipboard (as Text)", false,
+                         [this] { commands_->ActionCopyTextExecute(); });
   a.SaveText = AddAction("ActionSaveText", "Sa&ve Actionscript (as Text)", QKeySequence(Qt::Key_F12),
                          "Save Actionscript to Text File", false, [this] { commands_->ActionSaveTextExecute(); });
   a.OpenSelectedNew = AddAction("ActionOpenSelectedNew", "Open Selected in &New window",
@@ -276,12 +277,15 @@ void TSwfForm::BuildActions() {
                                        false, [this] { commands_->ActionOpenSelectedNewExecute(true); });
   a.SaveSelected = AddAction("ActionSaveSelected", "Sa&ve Selected as Swf", QKeySequence(Qt::CTRL | Qt::Key_F2),
                              "Save Selected Object as Swf", false, [this] { commands_->ActionSaveSelectedExecute(); });
-  a.HexView = AddAction("ActionHexView", "&Hex View", {}, nullptr, false, [this] { commands_->ActionHexViewExecute(); });
+  a.HexView = AddAction("ActionHexView", "&Hex View", {}, nullptr, false,
+                        [this] { commands_->ActionHexViewExecute(); });
   a.TraceSelected = AddAction("ActionTraceSelected", "&Trace Selected", QKeySequence(Qt::CTRL | Qt::Key_T),
-                              "Trace Selected in This Window", false, [this] { commands_->ActionTraceSelectedExecute(); });
-  a.CopyInsNam =
-      AddAction("ActionCopyInsNam", "&Copy Name to Clipboard", {}, nullptr, false, [this] { commands_->CopyNameOfRow(); });
-  a.CopyFrLab = AddAction("ActionCopyFrLab", "&Copy Name to Clipboard", {}, nullptr, false, [this] { commands_->CopyNameOfRow(); });
+                              "Trace Selected in This Window", false,
+                              [this] { commands_->ActionTraceSelectedExecute(); });
+  a.CopyInsNam = AddAction("ActionCopyInsNam", "&Copy Name to Clipboard", {}, nullptr, false,
+                           [this] { commands_->CopyNameOfRow(); });
+  a.CopyFrLab = AddAction("ActionCopyFrLab", "&Copy Name to Clipboard", {}, nullptr, false,
+                          [this] { commands_->CopyNameOfRow(); });
   a.CopyValue = AddAction("ActionCopyValue", "&Copy Value to Clipboard", {}, nullptr, false,
                           [this] { commands_->ActionCopyValueExecute(); });
   a.ColAni = AddAction("ActionColAni", "Colorize &Animations", {}, nullptr, true, [this] {
