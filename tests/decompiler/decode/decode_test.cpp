@@ -53,9 +53,9 @@ TEST_F(Decoding, ALeftOverValueShowsOneDuplicateOfASharedTree) {
   EXPECT_EQ(Decode(a),
             "block\n  GetVariable m920\n    Push \"x\"\n  GetVariable m910\n    Push \"x\"\n"
             "  Increment m910\n    GetVariable\n      Push \"x\"\n"
-            "  SetVariable k450 m910\n    Increment\n      GetVariable\n        Push \"x\"\n    Push \"x\"\n"
+            "  SetVariable kExpAssignOld m910\n    Increment\n      GetVariable\n        Push \"x\"\n    Push \"x\"\n"
             "    GetVariable m920\n      Push \"x\"\n"
-            "  Trace\n    SetVariable k450\n      Increment\n        GetVariable\n          Push \"x\"\n"
+            "  Trace\n    SetVariable kExpAssignOld\n      Increment\n        GetVariable\n          Push \"x\"\n"
             "      Push \"x\"\n      GetVariable m910\n        Push \"x\"\n");
   EXPECT_EQ(ErrorCount(), 0);
 }
@@ -208,13 +208,13 @@ TEST_F(Decoding, StatementsLeaveTheTreeOnceNothingCanChangeThem) {
 }
 
 TEST_F(Decoding, GotoFollowedByPlayInTheRange) {
-  EXPECT_EQ(Decode(Asm().GotoFrame(4).Op(kActPlay).End()), "block\n  GotoFrame k100\n");
+  EXPECT_EQ(Decode(Asm().GotoFrame(4).Op(kActPlay).End()), "block\n  GotoFrame kExpGotoAndPlay\n");
   // As the last action of a range the goto keeps its kind.
   Asm a;
   a.GetVar("c").Op(kActNot).If("L").GotoFrame(4).Label("L").Op(kActPlay).End();
   EXPECT_EQ(Decode(a),
             "block\n  GetVariable m910\n    Push \"c\"\n  Not m910\n    GetVariable\n      Push \"c\"\n"
-            "  If k720\n    Not\n      GetVariable\n        Push \"c\"\n    block\n      GotoFrame\n  Play\n");
+            "  If kExpIf\n    Not\n      GetVariable\n        Push \"c\"\n    block\n      GotoFrame\n  Play\n");
 }
 
 TEST_F(Decoding, TellTargetsAreBalanced) {
@@ -244,8 +244,8 @@ TEST_F(Decoding, AssignmentUsedAsAValue) {
   a.S("x").S("y").I(5).Store(0).Op(kActSetVariable).Reg(0).Op(kActSetVariable).End();
   EXPECT_EQ(Decode(a),
             "block\n"
-            "  SetVariable k400 m910\n    Push 5\n    Push \"y\"\n"
-            "  SetVariable\n    SetVariable k400\n      Push 5\n      Push \"y\"\n    Push \"x\"\n");
+            "  SetVariable kExpAssignValue m910\n    Push 5\n    Push \"y\"\n"
+            "  SetVariable\n    SetVariable kExpAssignValue\n      Push 5\n      Push \"y\"\n    Push \"x\"\n");
   EXPECT_EQ(ErrorCount(), 0);
 }
 
@@ -332,13 +332,13 @@ TEST_F(Decoding, StoreIntoAFreshHighRegisterFillsWithDummies) {
   ClearErrorLog();
   Decode(Asm().Reg(2).Op(kActTrace).End());
   EXPECT_EQ(ErrorCount(), 0);
-  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy k790\n");
+  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy kExpNothingLeft\n");
 }
 
 TEST_F(Decoding, StoreWithAnEmptyStackFailsForThatActionOnly) {
   Decode(Asm().Store(1).Reg(1).Op(kActTrace).End());
   EXPECT_EQ(Logged("DecodeBlock:an error occured setRegister"), 1);
-  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy k790\n");
+  EXPECT_EQ(DumpExp(tree.get()), "block\n  Trace\n    dummy kExpNothingLeft\n");
 }
 
 TEST_F(Decoding, DecodingTwiceGivesTheSameTree) {
@@ -410,12 +410,12 @@ TEST_F(Decoding, ACopiedJumpIsClassifiedAsItsOriginal) {
   a.Store(0).Op(kActPop).Reg(0).Op(kActTrace).End();
   EXPECT_EQ(Decode(a),
             "block\n  GetVariable m910\n    Push \"c\"\n"
-            "  If k760 m910\n    GetVariable\n      Push \"c\"\n    block\n      Jump k812\n      Push 1\n"
-            "    block\n      Push 2\n"
-            "  Pop\n    If k760\n      GetVariable\n        Push \"c\"\n      block\n        Jump k812\n        Push 1\n"
-            "      block\n        Push 2\n"
-            "  Trace\n    If k760\n      GetVariable\n        Push \"c\"\n      block\n        Jump k812\n"
-            "        Push 1\n      block\n        Push 2\n");
+            "  If kExpConditional m910\n    GetVariable\n      Push \"c\"\n"
+            "    block\n      Jump kExpJumpToNext\n      Push 1\n    block\n      Push 2\n"
+            "  Pop\n    If kExpConditional\n      GetVariable\n        Push \"c\"\n"
+            "      block\n        Jump kExpJumpToNext\n        Push 1\n      block\n        Push 2\n"
+            "  Trace\n    If kExpConditional\n      GetVariable\n        Push \"c\"\n"
+            "      block\n        Jump kExpJumpToNext\n        Push 1\n      block\n        Push 2\n");
 }
 
 TEST_F(Decoding, IfToItselfMovesOn) {

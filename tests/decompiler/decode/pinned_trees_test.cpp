@@ -19,7 +19,7 @@ const Pinned kPinned[] = {
   Not m910
     GetVariable
       Push "c"
-  If k720
+  If kExpIf
     Not
       GetVariable
         Push "c"
@@ -34,7 +34,7 @@ const Pinned kPinned[] = {
   Not m910
     GetVariable
       Push "c"
-  If k730
+  If kExpIfElse
     Not
       GetVariable
         Push "c"
@@ -53,7 +53,7 @@ const Pinned kPinned[] = {
   Not m910
     GetVariable
       Push "c"
-  If k730
+  If kExpIfElse
     Not
       GetVariable
         Push "c"
@@ -67,7 +67,7 @@ const Pinned kPinned[] = {
       Not m910
         GetVariable
           Push "d"
-      If k730
+      If kExpIfElse
         Not
           GetVariable
             Push "d"
@@ -86,7 +86,7 @@ const Pinned kPinned[] = {
   Not m910
     GetVariable
       Push "c"
-  If k740
+  If kExpWhile
     Not
       GetVariable
         Push "c"
@@ -101,7 +101,7 @@ const Pinned kPinned[] = {
   Not m910
     GetVariable
       Push "c"
-  If k740
+  If kExpWhile
     Not
       GetVariable
         Push "c"
@@ -114,40 +114,40 @@ const Pinned kPinned[] = {
       Not m910
         GetVariable
           Push "b"
-      If k720
+      If kExpIf
         Not
           GetVariable
             Push "b"
         block
-          Jump k801
+          Jump kExpBreak
       GetVariable m910
         Push "d"
       Not m910
         GetVariable
           Push "d"
-      If k720
+      If kExpIf
         Not
           GetVariable
             Push "d"
         block
-          Jump k802
+          Jump kExpContinue
       SetVariable
         Push 1
         Push "w"
 )"},
     {"DoWhile", R"(block
-  If k700
+  If kExpDoHead
   SetVariable
     Push 1
     Push "z"
   GetVariable m910
     Push "d"
-  If k710
+  If kExpDoEnd
     GetVariable
       Push "d"
 )"},
     {"DoWhileBreakContinue", R"(block
-  If k700
+  If kExpDoHead
   SetVariable
     Push 1
     Push "z"
@@ -156,7 +156,7 @@ const Pinned kPinned[] = {
   Not m910
     GetVariable
       Push "b"
-  If k720
+  If kExpIf
     Not
       GetVariable
         Push "b"
@@ -166,12 +166,12 @@ const Pinned kPinned[] = {
       Not m910
         GetVariable
           Push "e"
-      If k720
+      If kExpIf
         Not
           GetVariable
             Push "e"
         block
-          Jump k801
+          Jump kExpBreak
       SetVariable
         Push 1
         Push "w"
@@ -180,7 +180,7 @@ const Pinned kPinned[] = {
   Not m910
     GetVariable
       Push "f"
-  If k720
+  If kExpIf
     Not
       GetVariable
         Push "f"
@@ -190,19 +190,19 @@ const Pinned kPinned[] = {
       Not m910
         GetVariable
           Push "g"
-      If k720
+      If kExpIf
         Not
           GetVariable
             Push "g"
         block
-          Jump k802
+          Jump kExpContinue
       SetVariable
         Push 1
         Push "v"
   SetVariable
     Push 1
     Push "u"
-  If k710
+  If kExpDoEnd
     GetVariable
       Push "d"
     GetVariable m910
@@ -223,7 +223,7 @@ const Pinned kPinned[] = {
       Push 10
       GetVariable
         Push "i"
-  If k745 aux1
+  If kExpFor aux1
     Not
       Less2
         Push 10
@@ -238,7 +238,7 @@ const Pinned kPinned[] = {
       Not m910
         GetVariable
           Push "c"
-      If k720
+      If kExpIf
         Not
           GetVariable
             Push "c"
@@ -248,7 +248,7 @@ const Pinned kPinned[] = {
           Not m910
             GetVariable
               Push "d"
-          If k720
+          If kExpIf
             Not
               GetVariable
                 Push "d"
@@ -256,7 +256,7 @@ const Pinned kPinned[] = {
               SetVariable
                 Push 1
                 Push "z"
-              Jump k802
+              Jump kExpContinue
           SetVariable
             Push 1
             Push "w"
@@ -285,14 +285,14 @@ const Pinned kPinned[] = {
     EnumerateValue
       GetVariable
         Push "o"
-  If k750
+  If kExpForIn
     Equals2
       Push null
       EnumerateValue
         GetVariable
           Push "o"
     block
-      SetVariable k600
+      SetVariable kExpForInVariable
         EnumerateValue
           GetVariable
             Push "o"
@@ -309,7 +309,7 @@ const Pinned kPinned[] = {
     Push 1
     GetVariable
       Push "s"
-  If k785
+  If kExpSwitch
     StrictEquals
       Push 1
       GetVariable
@@ -318,13 +318,13 @@ const Pinned kPinned[] = {
       SetVariable
         Push 1
         Push "z"
-      Jump k801
+      Jump kExpBreak
     block
       StrictEquals m910
         Push 2
         GetVariable
           Push "s"
-      If k786
+      If kExpCase
         StrictEquals
           Push 2
           GetVariable
@@ -333,7 +333,7 @@ const Pinned kPinned[] = {
       SetVariable
         Push 2
         Push "b"
-      Jump k801
+      Jump kExpBreak
     block
       SetVariable
         Push 3
@@ -346,7 +346,7 @@ const Pinned kPinned[] = {
     Push 1
     GetVariable
       Push "s"
-  If k785
+  If kExpSwitch
     StrictEquals
       Push 1
       GetVariable
@@ -360,7 +360,7 @@ const Pinned kPinned[] = {
         Push 2
         GetVariable
           Push "s"
-      If k786
+      If kExpCase
         StrictEquals
           Push 2
           GetVariable
@@ -382,11 +382,11 @@ const Pinned kPinned[] = {
         Push "z"
 )"},
     {"TellTarget", R"(block
-  SetTarget k200
+  SetTarget kExpTellBegin
   SetVariable
     Push 1
     Push "z"
-  SetTarget k300
+  SetTarget kExpTellEnd
 )"},
     {"Function", R"(block
   DefineFunction 'f1'
@@ -412,7 +412,7 @@ const Pinned kPinned[] = {
     {"Conditional", R"(block
   GetVariable m910
     Push "c"
-  If k760 m910
+  If kExpConditional m910
     GetVariable
       Push "c"
     block
@@ -420,7 +420,7 @@ const Pinned kPinned[] = {
     block
       Push 1
   SetVariable
-    If k760
+    If kExpConditional
       GetVariable
         Push "c"
       block
@@ -435,7 +435,7 @@ const Pinned kPinned[] = {
   Not m910
     GetVariable
       Push "a"
-  If k770 m910
+  If kExpAnd m910
     Not
       GetVariable
         Push "a"
@@ -445,7 +445,7 @@ const Pinned kPinned[] = {
       GetVariable
         Push "b"
   SetVariable
-    If k770
+    If kExpAnd
       Not
         GetVariable
           Push "a"
@@ -459,7 +459,7 @@ const Pinned kPinned[] = {
     {"Or", R"(block
   GetVariable m910
     Push "a"
-  If k780 m910
+  If kExpOr m910
     GetVariable
       Push "a"
     block
@@ -468,7 +468,7 @@ const Pinned kPinned[] = {
       GetVariable
         Push "b"
   SetVariable
-    If k780
+    If kExpOr
       GetVariable
         Push "a"
       block
@@ -515,7 +515,7 @@ const Pinned3 kPinned3[] = {
   Not m910
     GetVariable
       Push "c"
-  If k740
+  If kExpWhile
     Not
       GetVariable
         Push "c"
@@ -534,7 +534,7 @@ const Pinned3 kPinned3[] = {
           Push 10
           GetVariable
             Push "i"
-      If k745 aux1
+      If kExpFor aux1
         Not
           Less2
             Push 10
@@ -547,7 +547,7 @@ const Pinned3 kPinned3[] = {
             Push 1
             GetVariable
               Push "s"
-          If k785
+          If kExpSwitch
             StrictEquals
               Push 1
               GetVariable
@@ -556,13 +556,13 @@ const Pinned3 kPinned3[] = {
               SetVariable
                 Push 1
                 Push "z"
-              Jump k801
+              Jump kExpBreak
             block
               StrictEquals m910
                 Push 2
                 GetVariable
                   Push "s"
-              If k786
+              If kExpCase
                 StrictEquals
                   Push 2
                   GetVariable
@@ -571,7 +571,7 @@ const Pinned3 kPinned3[] = {
               SetVariable
                 Push 2
                 Push "b"
-              Jump k801
+              Jump kExpBreak
             block
               SetVariable
                 Push 3
@@ -581,7 +581,7 @@ const Pinned3 kPinned3[] = {
           Not m910
             GetVariable
               Push "c"
-          If k720
+          If kExpIf
             Not
               GetVariable
                 Push "c"
@@ -591,7 +591,7 @@ const Pinned3 kPinned3[] = {
               Not m910
                 GetVariable
                   Push "d"
-              If k720
+              If kExpIf
                 Not
                   GetVariable
                     Push "d"
@@ -599,7 +599,7 @@ const Pinned3 kPinned3[] = {
                   SetVariable
                     Push 1
                     Push "z"
-                  Jump k802
+                  Jump kExpContinue
               SetVariable
                 Push 1
                 Push "w"
@@ -618,13 +618,13 @@ const Pinned3 kPinned3[] = {
           Push "i"
 )"},
     {"DoWhileBreakContinue", "IfElse", "And", R"(block
-  If k700
+  If kExpDoHead
   GetVariable m910
     Push "c"
   Not m910
     GetVariable
       Push "c"
-  If k730
+  If kExpIfElse
     Not
       GetVariable
         Push "c"
@@ -634,7 +634,7 @@ const Pinned3 kPinned3[] = {
       Not m910
         GetVariable
           Push "a"
-      If k770 m910
+      If kExpAnd m910
         Not
           GetVariable
             Push "a"
@@ -644,7 +644,7 @@ const Pinned3 kPinned3[] = {
           GetVariable
             Push "b"
       SetVariable
-        If k770
+        If kExpAnd
           Not
             GetVariable
               Push "a"
@@ -663,7 +663,7 @@ const Pinned3 kPinned3[] = {
   Not m910
     GetVariable
       Push "b"
-  If k720
+  If kExpIf
     Not
       GetVariable
         Push "b"
@@ -673,12 +673,12 @@ const Pinned3 kPinned3[] = {
       Not m910
         GetVariable
           Push "e"
-      If k720
+      If kExpIf
         Not
           GetVariable
             Push "e"
         block
-          Jump k801
+          Jump kExpBreak
       SetVariable
         Push 1
         Push "w"
@@ -687,7 +687,7 @@ const Pinned3 kPinned3[] = {
   Not m910
     GetVariable
       Push "f"
-  If k720
+  If kExpIf
     Not
       GetVariable
         Push "f"
@@ -697,19 +697,19 @@ const Pinned3 kPinned3[] = {
       Not m910
         GetVariable
           Push "g"
-      If k720
+      If kExpIf
         Not
           GetVariable
             Push "g"
         block
-          Jump k802
+          Jump kExpContinue
       SetVariable
         Push 1
         Push "v"
   SetVariable
     Push 1
     Push "u"
-  If k710
+  If kExpDoEnd
     GetVariable
       Push "d"
     GetVariable m910
@@ -726,14 +726,14 @@ const Pinned3 kPinned3[] = {
     EnumerateValue
       GetVariable
         Push "o"
-  If k750
+  If kExpForIn
     Equals2
       Push null
       EnumerateValue
         GetVariable
           Push "o"
     block
-      SetVariable k600
+      SetVariable kExpForInVariable
         EnumerateValue
           GetVariable
             Push "o"
@@ -743,7 +743,7 @@ const Pinned3 kPinned3[] = {
         block
           GetVariable m910
             Push "c"
-          If k760 m910
+          If kExpConditional m910
             GetVariable
               Push "c"
             block
@@ -751,7 +751,7 @@ const Pinned3 kPinned3[] = {
             block
               Push 1
           SetVariable
-            If k760
+            If kExpConditional
               GetVariable
                 Push "c"
               block
@@ -764,7 +764,7 @@ const Pinned3 kPinned3[] = {
           block
             GetVariable m910
               Push "c"
-            If k760 m910
+            If kExpConditional m910
               GetVariable
                 Push "c"
               block
@@ -772,7 +772,7 @@ const Pinned3 kPinned3[] = {
               block
                 Push 1
             SetVariable
-              If k760
+              If kExpConditional
                 GetVariable
                   Push "c"
                 block
@@ -783,7 +783,7 @@ const Pinned3 kPinned3[] = {
         Push "f"
 )"},
     {"TellTarget", "With", "ElseIf", R"(block
-  SetTarget k200
+  SetTarget kExpTellBegin
   GetVariable m910
     Push "o"
   With
@@ -795,7 +795,7 @@ const Pinned3 kPinned3[] = {
       Not m910
         GetVariable
           Push "c"
-      If k730
+      If kExpIfElse
         Not
           GetVariable
             Push "c"
@@ -809,7 +809,7 @@ const Pinned3 kPinned3[] = {
           Not m910
             GetVariable
               Push "d"
-          If k730
+          If kExpIfElse
             Not
               GetVariable
                 Push "d"
@@ -821,7 +821,7 @@ const Pinned3 kPinned3[] = {
               SetVariable
                 Push 1
                 Push "e"
-  SetTarget k300
+  SetTarget kExpTellEnd
 )"},
 };
 // clang-format on
