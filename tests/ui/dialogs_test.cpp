@@ -457,7 +457,7 @@ class DialogsTest : public QObject {
       f->OkButton()->click();
     }));
     QCOMPARE(MovieInfoModified, uint8_t(0));
-    QVERIFY(flash->DictObj->FindSpeTag(TagCode::SetBackgroundColor) == nullptr);
+    QCOMPARE(flash->DictObj->FindSpeTag(TagCode::SetBackgroundColor), nullptr);
 
     QStringList messages;
     bool stayed = true;
@@ -480,7 +480,7 @@ class DialogsTest : public QObject {
                                     "Please enter a valid number for Frame Rate"}));
     QCOMPARE(flash->DictObj->Header->FrameSize->Xmin, 200);
     QCOMPARE(int(flash->DictObj->Header->FrameRate), 64768);
-    QVERIFY(flash->DictObj->FindSpeTag(TagCode::SetBackgroundColor) == nullptr);
+    QCOMPARE(flash->DictObj->FindSpeTag(TagCode::SetBackgroundColor), nullptr);
   }
 
   void modifyMovieRefusesABadColour() {

@@ -245,7 +245,7 @@ class DocumentStepsTest : public QObject {
       QTest::qWait(300);
       fault = step("new window", [&] { w->Commands().ActionOpenSelectedNewExecute(false); });
       QVERIFY2(fault.isEmpty(), fault);
-      QVERIFY(s.main->ActiveSwfWindow() != w);
+      QCOMPARE_NE(s.main->ActiveSwfWindow(), w);
       fault = step("batch", [&] { s.main->ActionSaveSymbolsExecute(); });
       QVERIFY2(fault.isEmpty(), fault);
       QCOMPARE(QDir(QString::fromStdString(folder)).entryList({"Symbol00001_*.swf"}).size(), 1);

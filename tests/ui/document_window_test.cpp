@@ -371,7 +371,8 @@ class DocumentWindowTest : public QObject {
     QCOMPARE(test::LoadBytes(test::ReadFileBytes(s.dir.File("frame.swf")))->MovieObj->Count, 1);
 
     QVERIFY(Select(w, Sheet::Layers, FirstListed(w, Sheet::Layers)));
-    QVERIFY(w->View().SaveObject && w->View().SaveObject->ObjID == kLayer);
+    QVERIFY(w->View().SaveObject);
+    QCOMPARE(int(w->View().SaveObject->ObjID), int(kLayer));
     w->Commands().SaveSelectedAs(s.dir.File("layer.swf"));
     reload(s.dir.File("layer.swf"));
 
@@ -423,7 +424,7 @@ class DocumentWindowTest : public QObject {
     TSwfForm* special = built();
     QVERIFY(special);
     QVERIFY(special->Selection().Special);
-    QVERIFY(special->Selection().Name.rfind("Special View ", 0) == 0);
+    QVERIFY2(special->Selection().Name.starts_with("Special View "), special->Selection().Name.c_str());
     QVERIFY(special->Movie()->MovieObj->Count >= 1);
     special->View().SaveObject = special->Movie()->MovieObj->FrameAt(1);
     special->ActionListUpdate();
@@ -456,7 +457,7 @@ class DocumentWindowTest : public QObject {
     TSwfForm* layer = built();
     QVERIFY(layer);
     QCOMPARE(layer->Selection().Depths, tVisibleDepths({static_cast<uint16_t>(depth)}));
-    QVERIFY(layer->Movie()->MovieObj->Count == 1);
+    QCOMPARE(layer->Movie()->MovieObj->Count, 1);
 
     // A frame, twice: the second time the window that shows it comes
     // forward.
@@ -464,7 +465,7 @@ class DocumentWindowTest : public QObject {
     w->Commands().ActionOpenSelectedNewExecute(false);
     const size_t windows = s.main->SwfWindows().size();
     SwfWindow* shown = s.main->ActiveSwfWindow();
-    QVERIFY(shown != w);
+    QCOMPARE_NE(shown, w);
     s.main->MdiArea()->setActiveSubWindow(first);
     QVERIFY(Select(w, Sheet::Frames, FirstListed(w, Sheet::Frames)));
     w->Commands().ActionOpenSelectedNewExecute(false);

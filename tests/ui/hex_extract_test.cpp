@@ -113,8 +113,8 @@ class HexExtractTest : public QObject {
     QTest::mouseMove(view.PaintBox(), QPoint(75, 5));
     const QImage framed = view.PaintBox()->grab().toImage();
     const QImage plain = view.Render();
-    QVERIFY(framed.pixel(68, 7) != plain.pixel(68, 7));
-    QVERIFY(framed.pixel(399, 7) != plain.pixel(399, 7));
+    QCOMPARE_NE(framed.pixel(68, 7), plain.pixel(68, 7));
+    QCOMPARE_NE(framed.pixel(399, 7), plain.pixel(399, 7));
 
     QTest::keyClick(&view, Qt::Key_Escape);
     QVERIFY(!view.isVisible());
@@ -336,7 +336,7 @@ class HexExtractTest : public QObject {
       QVERIFY(std::equal(record.begin(), record.end(), view->Model().Data()));
       std::vector<uint8_t> classes(record.size(), 0);
       classes[0] = classes[1] = hexlayout::kHeaderClass;
-      QVERIFY(view->ByteClasses() == classes);
+      QCOMPARE(view->ByteClasses(), classes);
       view->reject();
     });
     w->Commands().ActionHexViewExecute();

@@ -105,8 +105,8 @@ class MainFormTest : public QObject {
                               "ConfirmOnCloseAll", "DontAllowMultiInstance", "ConfirmMultiInstance"})
         QVERIFY2(ini.HasKey("Preferences", key), key);
     }
-    QVERIFY(MainForm == nullptr);
-    QVERIFY(ErrorForm == nullptr);
+    QCOMPARE(MainForm, nullptr);
+    QCOMPARE(ErrorForm, nullptr);
     QCOMPARE(&Hooks(), before);
   }
 
@@ -284,7 +284,7 @@ class MainFormTest : public QObject {
     qtest::NoModal none;
     Program second;
     QVERIFY(!second.Start({}));
-    QVERIFY(second.Main() == nullptr);
+    QCOMPARE(second.Main(), nullptr);
     QTest::qWait(150);
     QVERIFY(!none.Seen());
     QCOMPARE(MainForm, first.Main());
@@ -592,7 +592,7 @@ class MainFormTest : public QObject {
     first->showMaximized();
     QVERIFY(s.OpenBytes("b.swf", qtest::SmallMovie(false)));
     QMdiSubWindow* second = mdi->currentSubWindow();
-    QVERIFY(second != first);
+    QCOMPARE_NE(second, first);
     QVERIFY(second->isMaximized());
     mdi->setActiveSubWindow(first);
     QVERIFY(first->isMaximized());

@@ -140,7 +140,7 @@ class SheetViewsTest : public QObject {
     view->SelectPosition(2);
     view->SelectPosition(count);
     QCOMPARE(selected(), 2);
-    QVERIFY(view->SelectRow(lists->List(Sheet::Library)->GetObj(1)) == false);
+    QCOMPARE(view->SelectRow(lists->List(Sheet::Library)->GetObj(1)), false);
     QCOMPARE(selected(), -1);  // a row the list does not hold clears the selection
 
     view->SelectPosition(1);

@@ -506,7 +506,8 @@ class SwfFormTest : public QObject {
     // A placed layer.
     QCOMPARE(w->Timeline().LayerAt(2)->Depth, 1);
     Layer* entry = w->OwnedEntryAt(1, 2);
-    QVERIFY(entry && entry->Depth == 1);
+    QVERIFY(entry);
+    QCOMPARE(entry->Depth, 1);
     v.SaveObject = entry;
     v.RowFrame = 1;
     v.RowDepth = 1;
@@ -532,7 +533,8 @@ class SwfFormTest : public QObject {
     QCOMPARE(int(v.TimelineSelKind), int(kTimelineCells));
     QCOMPARE(v.Depths, tVisibleDepths({1}));
     QVERIFY(v.DisableMasking && !v.KeepActions);
-    QVERIFY(v.OwnedLayer && v.ScriptObject == v.OwnedLayer);
+    QVERIFY(v.OwnedLayer);
+    QCOMPARE(v.ScriptObject, v.OwnedLayer);
 
     // Opened in a new window: frames 3 to 5 of a window whose frame base is
     // 10 become frames 12 to 14; the same selection again finds that window.
@@ -703,7 +705,7 @@ class SwfFormTest : public QObject {
     }
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     old.moveCursor(QTextCursor::Start);
-    QVERIFY(old.viewport()->grab().toImage() == pane.viewport()->grab().toImage());
+    QCOMPARE(old.viewport()->grab().toImage(), pane.viewport()->grab().toImage());
   }
 
   // A page step of the scroll bar, and Space and Shift+Space, scroll as
@@ -845,7 +847,8 @@ class SwfFormTest : public QObject {
       QVERIFY(further >= down + page - 1);
       QCOMPARE(anchor(), starts[down]);
       QTest::keyClick(&pane, Qt::Key_PageUp);
-      QVERIFY(pane.LineOf(caret()) < further && caret() == anchor());
+      QVERIFY(pane.LineOf(caret()) < further);
+      QCOMPARE(caret(), anchor());
       QTest::keyClick(&pane, Qt::Key_PageUp);
       QCOMPARE(caret(), 0);
       QCOMPARE(bar->value(), 0);
@@ -971,11 +974,11 @@ class SwfFormTest : public QObject {
     same("selection");
     const auto copied = Copied(pane);
     QVERIFY(!copied.empty());
-    QVERIFY(copied == Copied(old));
+    QCOMPARE(copied, Copied(old));
     old.selectAll();
     pane.selectAll();
     same("all");
-    QVERIFY(Copied(pane) == Copied(old));
+    QCOMPARE(Copied(pane), Copied(old));
     const QString copiedText = QApplication::clipboard()->text();
     pane.copy();
     QCOMPARE(QApplication::clipboard()->text(), copiedText);
