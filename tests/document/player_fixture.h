@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bit_writer.h"
 #include "support/test_support.h"
 #include "swf/chars/shape_test_util.h"
 #include "swf/core/matrix.h"
@@ -62,7 +63,7 @@ inline Bytes BitmapFill(uint16_t bitmap, double scale, int32_t tx, int32_t ty, u
 inline Bytes RectShape(uint16_t id, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Bytes& fill,
                        const Bytes& line = {}) {
   const bool hasLine = !line.empty();
-  Bits b;
+  BitWriter b;
   b.W(id).Raw(RectBytes(x0, y0, x1, y1));
   b.B(1).Raw(fill);
   b.B(hasLine ? 1 : 0);
@@ -163,7 +164,7 @@ inline Bytes PaletteBody(uint16_t id, uint16_t w, uint16_t h, const Bytes& palet
 // A DefineFont body: font `id` with one glyph, a square over the em box
 // (1024 units) above the baseline.
 inline Bytes SquareGlyphFont(uint16_t id) {
-  const Bytes glyph = Bits()
+  const Bytes glyph = BitWriter()
                           .U(1, 4).U(0, 4)                                      // one fill bit, no line bits
                           .U(0, 1).U(0, 1).U(0, 1).U(1, 1).U(0, 1).U(1, 1)      // move, fill 1
                           .U(12, 5).S(0, 12).S(-1024, 12).U(1, 1)
@@ -182,7 +183,7 @@ inline Bytes SquareGlyphFont(uint16_t id) {
 inline Bytes SquaresText(uint16_t id, uint16_t font, uint16_t x, uint16_t y, uint16_t height, int32_t advance) {
   return Cat({Body().W(id), RectBytes(0, 0, 11000, 8000), IdentityMatrix(), Body().B(1).B(14),
               Body().B(0x8F).W(font).B(255).B(0).B(0).W(x).W(y).W(height),
-              Bits().U(0, 1).U(2, 7).U(0, 1).S(advance, 14).U(0, 1).S(advance, 14).Align().Get(), Body().B(0)});
+              BitWriter().U(0, 1).U(2, 7).U(0, 1).S(advance, 14).U(0, 1).S(advance, 14).Align().Get(), Body().B(0)});
 }
 
 }  // namespace quintra::test

@@ -15,43 +15,6 @@
 
 namespace quintra::test {
 
-// Bytes of bit fields, most significant bit first, as SWF packs them. Named
-// apart from the shape tests' Bits: both live in one test program, and two
-// classes of one name there share each other's inline members.
-class RecordBits {
- public:
-  RecordBits& U(int n, uint32_t v) {
-    for (int i = n - 1; i >= 0; --i) Bit((v >> i) & 1u);
-    return *this;
-  }
-  RecordBits& S(int n, int32_t v) { return U(n, static_cast<uint32_t>(v)); }
-  RecordBits& Align() {
-    while (used_ % 8) Bit(false);
-    return *this;
-  }
-  RecordBits& B(uint8_t v) { return Align().U(8, v); }
-  RecordBits& W(uint16_t v) { return B(static_cast<uint8_t>(v)).B(static_cast<uint8_t>(v >> 8)); }
-  RecordBits& Raw(const Bytes& more) {
-    Align();
-    for (uint8_t b : more) B(b);
-    return *this;
-  }
-  operator Bytes() const {  // NOLINT: reads as a body
-    RecordBits copy = *this;
-    copy.Align();
-    return copy.bytes_;
-  }
-
- private:
-  void Bit(bool on) {
-    if (used_ % 8 == 0) bytes_.push_back(0);
-    if (on) bytes_.back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
-    ++used_;
-  }
-  Bytes bytes_;
-  size_t used_ = 0;
-};
-
 // Every field of every record, for comparing what was read with what a
 // written copy reads back as.
 inline std::string DescribeRecords(const TextRecXList& list) {

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "support/bit_writer.h"
 #include "swf/chars/chars_fixture.h"
 #include "swf/chars/font.h"
 
 namespace quintra::test {
 
 // Glyph outlines: one fill bit, no line bits.
-inline const Bytes kEmptyGlyph = RecordBits().U(4, 1).U(4, 0).U(6, 0);
-inline const Bytes kEdgeGlyph = RecordBits().U(4, 1).U(4, 0).U(2, 3).U(4, 0).U(1, 1).S(2, 1).S(2, -1).U(6, 0);
-inline const Bytes kMoveGlyph = RecordBits().U(4, 1).U(4, 0).U(1, 0).U(5, 0x05).U(5, 3).S(3, 1).S(3, 2).U(1, 1).U(6, 0);
+inline const Bytes kEmptyGlyph = BitWriter().U(1, 4).U(0, 4).U(0, 6).Get();
+inline const Bytes kEdgeGlyph = BitWriter().U(1, 4).U(0, 4).U(3, 2).U(0, 4).U(1, 1).S(1, 2).S(-1, 2).U(0, 6).Get();
+inline const Bytes kMoveGlyph = BitWriter().U(1, 4).U(0, 4).U(0, 1).U(0x05, 5).U(3, 5).S(1, 3).S(2, 3).U(1, 1).U(0, 6).Get();
 
 // A DefineFont body: offset table, then the glyphs.
 inline Bytes FontBody(uint16_t id, const std::vector<Bytes>& glyphs) {
@@ -74,7 +75,7 @@ inline Bytes Font2Body(uint16_t id, uint8_t flags, const std::string& name, cons
 }
 
 // RECT -100..200 by -300..400 in 10-bit fields.
-inline const Bytes kGlyphRect = RecordBits().U(5, 10).S(10, -100).S(10, 200).S(10, -300).S(10, 400);
+inline const Bytes kGlyphRect = BitWriter().U(10, 5).S(-100, 10).S(200, 10).S(-300, 10).S(400, 10).Get();
 
 // A movie with every kind of font, text, bitmap and sound character, each
 // placed or started in its one frame.
@@ -83,8 +84,8 @@ inline Bytes MediaMovie() {
   const Bytes soi = {0xFF, 0xD8};
   const Bytes sof = {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x0A, 0x00, 0x14, 0x03};
   const Bytes boundsAndMatrix = {0x48, 0x01, 0x90, 0x00, 0x32, 0x00, 0x00};
-  const Bytes textRecords = RecordBits().B(2).B(8).B(0x8D).W(2).B(1).B(2).B(3).B(4).W(5).W(240).B(2).U(2, 1).S(8, 100)
-                                .U(2, 0).S(8, -7).B(0x81).W(40).B(1).U(2, 1).S(8, 9).B(0);
+  const Bytes textRecords = BitWriter().B(2).B(8).B(0x8D).W(2).B(1).B(2).B(3).B(4).W(5).W(240).B(2).U(1, 2).S(100, 8)
+                                .U(0, 2).S(-7, 8).B(0x81).W(40).B(1).U(1, 2).S(9, 8).B(0).Get();
   MovieBytes m(1);
   m.Tag(TagCode::DefineFont, FontBody(1, {kEdgeGlyph, kMoveGlyph}))
       .Tag(TagCode::DefineFontInfo, Body().W(1).B(2).Raw({'H', 'i'}).B(0).B('A').B('B'))

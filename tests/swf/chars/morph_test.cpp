@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bit_writer.h"
 #include "swf/chars/morph.h"
 #include "swf/chars/shape_test_util.h"
 #include "swf/movie/dict.h"
@@ -15,7 +16,7 @@ namespace {
 Bytes Identity() { return {0x00}; }  // no scale, no rotation, translation width 0
 Bytes Translate(int32_t x, int32_t y) {
   const int n = CalcMinBits2(x, y, true);
-  return Bits().U(0, 2).U(n, 5).S(x, n).S(y, n).Align().Get();
+  return BitWriter().U(0, 2).U(n, 5).S(x, n).S(y, n).Align().Get();
 }
 
 class MorphTest : public ModelTest {
@@ -53,14 +54,14 @@ struct MorphParts {
                      {0x10}, Identity(), Translate(10, -10), {1, 0, 255, 0, 0, 255, 255, 0, 0, 255, 128},
                      {0x41, 7, 0}, Translate(1, 2), Identity()});
   Bytes lines = {1, 20, 0, 40, 0, 1, 1, 1, 255, 2, 2, 2, 255};
-  Bytes start = Bits()
+  Bytes start = BitWriter()
                     .U(2, 4).U(1, 4)
                     .U(0, 1).U(1 | 2 | 8, 5).U(5, 5).S(10, 5).S(-3, 5).U(3, 2).U(1, 1)
                     .U(3, 2).U(6, 4).U(1, 1).S(100, 8).S(-50, 8)
                     .U(2, 2).U(2, 4).S(3, 4).S(4, 4).S(-5, 4).S(6, 4)
                     .U(0, 6).Align()
                     .Get();
-  Bytes end = Bits()
+  Bytes end = BitWriter()
                   .U(0, 4).U(0, 4)
                   .U(0, 1).U(1, 5).U(5, 5).S(12, 5).S(-3, 5)
                   .U(3, 2).U(6, 4).U(1, 1).S(90, 8).S(-60, 8)
@@ -159,7 +160,7 @@ TEST_F(MorphTest, ManyStylesTakeTheLongCountAndUnusualTypesAreKept) {
 TEST_F(MorphTest, StartEdgesEndWhereTheOffsetPutsTheEndEdges) {
   MorphParts whole;
   MorphParts cut;
-  cut.start = Bits()
+  cut.start = BitWriter()
                   .U(2, 4).U(1, 4)
                   .U(0, 1).U(1 | 2 | 8, 5).U(5, 5).S(10, 5).S(-3, 5).U(3, 2).U(1, 1)
                   .U(3, 2).U(6, 4).U(1, 1).S(100, 8).S(-50, 8)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bit_writer.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/shape_test_util.h"
 #include "swf/movie/dict.h"
@@ -24,7 +25,7 @@ Bytes SquareBody(uint16_t id, bool alpha) {
               colour,
               {1, 20, 0},
               colour,
-              Bits()
+              BitWriter()
                   .U(1, 4).U(1, 4)
                   .U(0, 1).U(1 | 2 | 8, 5).U(8, 5).S(-100, 8).S(-100, 8).U(1, 1).U(1, 1)
                   .U(3, 2).U(7, 4).U(0, 1).U(0, 1).S(200, 9)
@@ -146,7 +147,7 @@ TEST_F(ShapeTagTest, BitmapsOfItsFillsAreWrittenFirst) {
                           RectBytes(0, 0, 20, 20),
                           {1, 0x41, 1, 0, 0x00},  // own list: bitmap 1
                           {0},
-                          Bits()
+                          BitWriter()
                               .U(1, 4).U(0, 4)
                               .U(0, 1).U(16, 5).Align()
                               .B(1).Raw(fill2).B(0).U(1, 4).U(0, 4)
@@ -181,7 +182,7 @@ TEST_F(ShapeTagTest, RecordBitmapFillsFindBitmapsDefinedAfterTheShape) {
                                     RectBytes(0, 0, 20, 20),
                                     {0},
                                     {0},
-                                    Bits()
+                                    BitWriter()
                                         .U(0, 4).U(0, 4)
                                         .U(0, 1).U(16, 5).Align()
                                         .B(1).Raw({0x41, 3, 0, 0x00}).B(0).U(1, 4).U(0, 4)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bit_writer.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/shape_test_util.h"
 #include "swf/core/switches.h"
@@ -70,26 +71,26 @@ TEST_F(ShapeTest, EveryRecordKindReadsAndWritesBackBitForBit) {
     Bytes bytes;  // a whole shape: index widths, the record, the end record
     std::string dump;
   };
-  auto one = [](int fillBits, int lineBits, const std::function<void(Bits&)>& record) {
-    Bits b;
+  auto one = [](int fillBits, int lineBits, const std::function<void(BitWriter&)>& record) {
+    BitWriter b;
     b.U(fillBits, 4).U(lineBits, 4);
     record(b);
     return b.U(0, 6).Align().Get();
   };
   const Case cases[] = {
-      {"move", one(0, 0, [](Bits& b) { b.U(0, 1).U(1, 5).U(5, 5).S(10, 5).S(-3, 5); }), "style flags=1 move=10,-3\n"},
-      {"move to origin", one(0, 0, [](Bits& b) { b.U(0, 1).U(1, 5).U(1, 5).S(0, 1).S(0, 1); }),
+      {"move", one(0, 0, [](BitWriter& b) { b.U(0, 1).U(1, 5).U(5, 5).S(10, 5).S(-3, 5); }), "style flags=1 move=10,-3\n"},
+      {"move to origin", one(0, 0, [](BitWriter& b) { b.U(0, 1).U(1, 5).U(1, 5).S(0, 1).S(0, 1); }),
        "style flags=1 move=0,0\n"},
-      {"indices", one(2, 1, [](Bits& b) { b.U(0, 1).U(14, 5).U(1, 2).U(2, 2).U(1, 1); }),
+      {"indices", one(2, 1, [](BitWriter& b) { b.U(0, 1).U(14, 5).U(1, 2).U(2, 2).U(1, 1); }),
        "style flags=14 fill0=1 fill1=2 line=1\n"},
-      {"general line", one(0, 0, [](Bits& b) { b.U(3, 2).U(6, 4).U(1, 1).S(100, 8).S(-50, 8); }),
+      {"general line", one(0, 0, [](BitWriter& b) { b.U(3, 2).U(6, 4).U(1, 1).S(100, 8).S(-50, 8); }),
        "line 100,-50\n"},
-      {"horizontal line", one(0, 0, [](Bits& b) { b.U(3, 2).U(2, 4).U(0, 1).U(0, 1).S(-7, 4); }), "hline -7\n"},
-      {"vertical line, narrowest width", one(0, 0, [](Bits& b) { b.U(3, 2).U(0, 4).U(0, 1).U(1, 1).S(1, 2); }),
+      {"horizontal line", one(0, 0, [](BitWriter& b) { b.U(3, 2).U(2, 4).U(0, 1).U(0, 1).S(-7, 4); }), "hline -7\n"},
+      {"vertical line, narrowest width", one(0, 0, [](BitWriter& b) { b.U(3, 2).U(0, 4).U(0, 1).U(1, 1).S(1, 2); }),
        "vline 1\n"},
-      {"curve", one(0, 0, [](Bits& b) { b.U(2, 2).U(2, 4).S(3, 4).S(4, 4).S(-5, 4).S(6, 4); }),
+      {"curve", one(0, 0, [](BitWriter& b) { b.U(2, 2).U(2, 4).S(3, 4).S(4, 4).S(-5, 4).S(6, 4); }),
        "curve 3,4 -5,6\n"},
-      {"widest edge", one(0, 0, [](Bits& b) { b.U(3, 2).U(15, 4).U(1, 1).S(65535, 17).S(-65535, 17); }),
+      {"widest edge", one(0, 0, [](BitWriter& b) { b.U(3, 2).U(15, 4).U(1, 1).S(65535, 17).S(-65535, 17); }),
        "line 65535,-65535\n"},
   };
   for (const Case& c : cases) {
@@ -112,8 +113,8 @@ TEST_F(ShapeTest, EmptyShapeIsTheCountsAndTheEndRecord) {
 TEST_F(ShapeTest, NewStylesChangeTheWidthsOfTheRecordsAfterThem) {
   // One solid fill, no lines; then a record with three new fills and two
   // lines, after which indices take 2 bits each.
-  const Bytes bytes = Cat({Bits().B(1).B(0x00).B(1).B(2).B(3).B(0).Get(),
-                           Bits()
+  const Bytes bytes = Cat({BitWriter().B(1).B(0x00).B(1).B(2).B(3).B(0).Get(),
+                           BitWriter()
                                .U(1, 4).U(0, 4)
                                .U(0, 1).U(2 | 16, 5).U(1, 1)  // fill0 = 1, new styles
                                .Align()
@@ -217,7 +218,7 @@ TEST_F(ShapeTest, CurveTooWideIsHalvedIntoCurvesEndingAtTheSamePoint) {
 // is clamped with a warning, and the record keeps the clamped value.
 TEST_F(ShapeTest, MoveBeyondTheWidestFieldIsClampedWithAWarning) {
   const Bytes fullWidth =
-      Bits().U(0, 4).U(0, 4).U(0, 1).U(1, 5).U(31, 5).S(-(1 << 30), 31).S(5, 31).U(0, 6).Align().Get();
+      BitWriter().U(0, 4).U(0, 4).U(0, 1).U(1, 5).U(31, 5).S(-(1 << 30), 31).S(5, 31).U(0, 6).Align().Get();
   auto shape = ReadShape(fullWidth);
   auto* move = static_cast<StyleChangeRec*>(shape->GetItem(1));
   EXPECT_EQ(move->MoveDeltaX, -(1 << 30));
@@ -237,9 +238,9 @@ TEST_F(ShapeTest, IndexWidthsAreRaisedSoThatEveryIndexFits) {
   change->Flags = StyleChangeRec::kFillStyle1 | StyleChangeRec::kLineStyle;
   change->FillStyle1 = 5;
   change->LineStyle = 1;
-  const Bytes expected = Bits().U(3, 4).U(1, 4).U(0, 1).U(12, 5).U(5, 3).U(1, 1).U(0, 6).Align().Get();
+  const Bytes expected = BitWriter().U(3, 4).U(1, 4).U(0, 1).U(12, 5).U(5, 3).U(1, 1).U(0, 6).Align().Get();
   EXPECT_EQ(Written(*shape), expected);
-  EXPECT_EQ(Written(*shape, 4, 2), Bits().U(4, 4).U(2, 4).U(0, 1).U(12, 5).U(5, 4).U(1, 2).U(0, 6).Align().Get());
+  EXPECT_EQ(Written(*shape, 4, 2), BitWriter().U(4, 4).U(2, 4).U(0, 1).U(12, 5).U(5, 4).U(1, 2).U(0, 6).Align().Get());
   // An index no 4-bit width can carry is written as none.
   change->FillStyle1 = 0x10000;
   auto back = ReadShape(Written(*shape));
@@ -250,8 +251,8 @@ TEST_F(ShapeTest, IndexWidthsAreRaisedSoThatEveryIndexFits) {
 // Indices past the end of the styles they refer to are kept with a warning
 // and written back as read, not cut to the width the list would give.
 TEST_F(ShapeTest, StyleIndexPastItsListIsKeptWithAWarning) {
-  const Bytes bytes = Cat({Bits().B(1).B(0x00).Raw({9, 9, 9}).B(0).Get(),
-                           Bits().U(3, 4).U(1, 4).U(0, 1).U(2 | 8, 5).U(6, 3).U(1, 1).U(0, 6).Align().Get()});
+  const Bytes bytes = Cat({BitWriter().B(1).B(0x00).Raw({9, 9, 9}).B(0).Get(),
+                           BitWriter().U(3, 4).U(1, 4).U(0, 1).U(2 | 8, 5).U(6, 3).U(1, 1).U(0, 6).Align().Get()});
   auto shape = ReadStyled(bytes);
   EXPECT_EQ(DumpRecords(*shape), "style flags=10 fill0=6 line=1\n");
   EXPECT_EQ(LogCount("ShapeWithStyle.ImportFrom: style index out of range"), 1);
@@ -260,7 +261,7 @@ TEST_F(ShapeTest, StyleIndexPastItsListIsKeptWithAWarning) {
 
   // A SHAPE is checked against the counts it is given (a morph shape's
   // lists); glyphs give none and are not checked.
-  const Bytes edges = Bits().U(2, 4).U(0, 4).U(0, 1).U(2, 5).U(2, 2).U(0, 6).Align().Get();
+  const Bytes edges = BitWriter().U(2, 4).U(0, 4).U(0, 1).U(2, 5).U(2, 2).U(0, 6).Align().Get();
   ReadShape(edges, {2, 0});
   EXPECT_EQ(LogCount("ShapeX.ImportFrom: style index out of range"), 0);
   ReadShape(edges, {1, 0});
@@ -271,7 +272,7 @@ TEST_F(ShapeTest, StyleIndexPastItsListIsKeptWithAWarning) {
 
 TEST_F(ShapeTest, DamagedRecordsAskAndNothingIsReadPastTheData) {
   // A straight edge announcing 17-bit deltas, cut after its first delta.
-  const Bytes cut = Bits().U(0, 4).U(0, 4).U(3, 2).U(15, 4).U(1, 1).S(1000, 17).Get();
+  const Bytes cut = BitWriter().U(0, 4).U(0, 4).U(3, 2).U(15, 4).U(1, 1).S(1000, 17).Get();
   auto shape = MakeObj<ShapeX>(nullptr, false);
   auto s = StreamOf(cut);
   EXPECT_THROW(shape->ImportFrom(*s, nullptr), MyException);
@@ -282,7 +283,7 @@ TEST_F(ShapeTest, DamagedRecordsAskAndNothingIsReadPastTheData) {
   ClearErrorLog();
   hooks.ScriptedAnswers = {Answer::No};
   const Bytes goodThenCut =
-      Bits().U(0, 4).U(0, 4).U(3, 2).U(0, 4).U(0, 1).U(0, 1).S(1, 2).U(3, 2).U(15, 4).U(1, 1).S(1000, 17).Get();
+      BitWriter().U(0, 4).U(0, 4).U(3, 2).U(0, 4).U(0, 1).U(0, 1).S(1, 2).U(3, 2).U(15, 4).U(1, 1).S(1000, 17).Get();
   auto s2 = StreamOf(goodThenCut);
   EXPECT_THROW(shape->ImportFrom(*s2, nullptr), MyException);
   EXPECT_EQ(shape->Count, 1);
@@ -290,7 +291,7 @@ TEST_F(ShapeTest, DamagedRecordsAskAndNothingIsReadPastTheData) {
   // A damaged fill count does not make a question per missing style.
   ClearErrorLog();
   auto styled = MakeObj<ShapeWithStyle>(nullptr, false);
-  auto s3 = StreamOf(Bits().B(255).W(65535).B(0).Raw({1, 2, 3}).B(0).Raw({4}).Get());
+  auto s3 = StreamOf(BitWriter().B(255).W(65535).B(0).Raw({1, 2, 3}).B(0).Raw({4}).Get());
   EXPECT_THROW(styled->ImportFrom(*s3, nullptr), MyException);
   EXPECT_EQ(styled->FillStyles->Count, 1);
   EXPECT_EQ(LogCount("error importing style"), 1);
@@ -300,7 +301,7 @@ TEST_F(ShapeTest, UnexpectedTypeBitsAreWarnedAboutAndTheRecordKept) {
   // The lowest "type" bits of an edge do not match the edge kind they were
   // read as when the shape was made by hand; NewShapeRec chooses by the
   // first two bits, so only a direct read of a record can see them.
-  auto s = StreamOf(Bits().U(2, 2).U(0, 4).U(1, 1).S(1, 2).S(1, 2).Align().Get());
+  auto s = StreamOf(BitWriter().U(2, 2).U(0, 4).U(1, 1).S(1, 2).S(1, 2).Align().Get());
   auto rec = MakeObj<StraightEdgeRec>(nullptr);
   int f = 0, l = 0;
   rec->ImportFrom(*s, nullptr, f, l);
@@ -326,7 +327,7 @@ TEST_F(ShapeTest, OutlineWritesTheFirstRecordsWithAHairline) {
     const Bytes hairline = alpha ? Bytes{0, 1, 1, 0, 0, 0, 0, 255} : Bytes{0, 1, 1, 0, 0, 0, 0};
     auto out = MakeObj<SwfStream>(nullptr);
     shape->ExportOutlineTo(*out, 3);
-    const Bytes expected = Cat({hairline, Bits()
+    const Bytes expected = Cat({hairline, BitWriter()
                                               .U(0, 4).U(1, 4)
                                               .U(0, 1).U(2 | 4 | 8 | 16, 5).U(1, 1)  // indices 0, 0 in 0 bits
                                               .Align()

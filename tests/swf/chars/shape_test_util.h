@@ -1,4 +1,4 @@
-// Bit-level fixture bytes and value dumps for the shape and morph tests.
+// Fixture bytes and value dumps for the shape and morph tests.
 #pragma once
 
 #include <cstdint>
@@ -12,38 +12,6 @@
 #include "swf/core/matrix.h"
 
 namespace quintra::test {
-
-// Bytes written field by field: bit fields most significant bit first,
-// words little-endian, as a record lays them out.
-class Bits {
- public:
-  Bits() : s_(MakeObj<SwfStream>(nullptr)) {}
-  Bits& U(uint32_t v, int n) {
-    s_->WriteNBits(v, n);
-    return *this;
-  }
-  Bits& S(int32_t v, int n) { return U(static_cast<uint32_t>(v), n); }
-  Bits& Align() {
-    s_->AlignByte();
-    return *this;
-  }
-  Bits& B(uint8_t v) {
-    s_->WriteByte(v);
-    return *this;
-  }
-  Bits& W(uint16_t v) {
-    s_->WriteWord(v);
-    return *this;
-  }
-  Bits& Raw(const std::vector<uint8_t>& bytes) {
-    for (uint8_t b : bytes) s_->WriteByte(b);
-    return *this;
-  }
-  std::vector<uint8_t> Get() const { return BytesOf(*s_); }
-
- private:
-  ObjPtr<SwfStream> s_;
-};
 
 // A rectangle as the writer lays it out.
 inline std::vector<uint8_t> RectBytes(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax) {

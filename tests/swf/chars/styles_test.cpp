@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bit_writer.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/shape_test_util.h"
 #include "swf/chars/styles.h"
@@ -15,9 +16,9 @@ namespace quintra::test {
 namespace {
 
 // A matrix translating by (20, -20): no scale, no rotation, 6-bit translation.
-Bytes Translate20() { return Bits().U(0, 1).U(0, 1).U(6, 5).S(20, 6).S(-20, 6).Align().Get(); }
+Bytes Translate20() { return BitWriter().U(0, 1).U(0, 1).U(6, 5).S(20, 6).S(-20, 6).Align().Get(); }
 // A matrix scaling by one half in both directions, no translation.
-Bytes HalfScale() { return Bits().U(1, 1).U(17, 5).S(32768, 17).S(32768, 17).U(0, 1).U(0, 5).Align().Get(); }
+Bytes HalfScale() { return BitWriter().U(1, 1).U(17, 5).S(32768, 17).S(32768, 17).U(0, 1).U(0, 5).Align().Get(); }
 
 class StylesTest : public ModelTest {
  protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bit_writer.h"
 #include "swf/chars/font.h"
 #include "swf/chars/text.h"
 #include "swf/chars/chars_fixture.h"
@@ -33,7 +34,7 @@ class TextTest : public CharsTest {
     return DescribeRecords(*copy->Records);
   }
 
-  static inline const Bytes kEmptyGlyph = RecordBits().U(4, 0).U(4, 0).U(6, 0);
+  static inline const Bytes kEmptyGlyph = BitWriter().U(0, 4).U(0, 4).U(0, 6).Get();
 };
 
 // RECT 0..200 by 0..100 twips, then an identity matrix.
@@ -41,16 +42,16 @@ const Bytes kBoundsAndMatrix = {0x48, 0x01, 0x90, 0x00, 0x32, 0x00, 0x00};
 
 TEST_F(TextTest, GlyphCountByteInBothFormsAndWidthsRecomputed) {
   Tag* font = AddFont2(4, "Hi");
-  RecordBits records;
+  BitWriter records;
   records.B(8).B(8);
   records.B(0x88).W(4).W(240);  // style change: font 4, height 240
   records.B(200);                // 200 glyphs, read as a count right after a style change
-  for (int i = 0; i < 200; ++i) records.U(8, static_cast<uint32_t>(i % 2)).S(8, 100);
-  records.B(0x02).U(8, 1).S(8, 50).U(8, 0).S(8, -3);  // 2 glyphs
+  for (int i = 0; i < 200; ++i) records.U(static_cast<uint32_t>(i % 2), 8).S(100, 8);
+  records.B(0x02).U(1, 8).S(50, 8).U(0, 8).S(-3, 8);  // 2 glyphs
   records.B(0x85).B(1).B(2).B(3).W(10);                // after glyphs a set top bit is a style change
-  records.B(0x01).U(8, 5).S(8, 0);                     // a glyph past the code table
+  records.B(0x01).U(5, 8).S(0, 8);                     // a glyph past the code table
   records.B(0);
-  const Bytes body = Cat({{7, 0}, kBoundsAndMatrix, records});
+  const Bytes body = Cat({{7, 0}, kBoundsAndMatrix, records.Get()});
   auto text = Read<DefineTextTag>(TagCode::DefineText, body);
   ASSERT_EQ(text->Records->Count, 5);
   auto* run = dynamic_cast<TextRec0*>(text->Records->GetItem(2));
@@ -90,10 +91,10 @@ TEST_F(TextTest, ShortTextsWrittenBackExactly) {
     std::string text;
   } cases[] = {
       {"empty", TagCode::DefineText, {0, 0, 0}, ""},
-      {"advances all 0 take one signed bit", TagCode::DefineText, RecordBits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0), "ba"},
-      {"a set top bit starting the list is a style change", TagCode::DefineText, RecordBits().B(1).B(2).B(0x81).W(5).B(1).U(1, 1).S(2, 1).B(0), ""},
+      {"advances all 0 take one signed bit", TagCode::DefineText, BitWriter().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(0, 1).U(0, 1).S(0, 1).B(0).Get(), "ba"},
+      {"a set top bit starting the list is a style change", TagCode::DefineText, BitWriter().B(1).B(2).B(0x81).W(5).B(1).U(1, 1).S(1, 2).B(0).Get(), ""},
       {"DefineText2 colours carry alpha", TagCode::DefineText2,
-       RecordBits().B(1).B(2).B(0x8C).W(4).B(1).B(2).B(3).B(4).W(20).B(1).U(1, 1).S(2, -1).B(0), "b"},
+       BitWriter().B(1).B(2).B(0x8C).W(4).B(1).B(2).B(3).B(4).W(20).B(1).U(1, 1).S(-1, 2).B(0).Get(), "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,14 +109,14 @@ TEST_F(TextTest, ShortTextsWrittenBackExactly) {
 
 TEST_F(TextTest, TextSetInAFontWithoutCodeTableDecodesToNothing) {
   AddChr(TagCode::DefineFont, {4, 0});
-  const Bytes records = RecordBits().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(1, 0).U(1, 0).S(1, 0).B(0);
+  const Bytes records = BitWriter().B(1).B(1).B(0x88).W(4).W(20).B(2).U(1, 1).S(0, 1).U(0, 1).S(0, 1).B(0).Get();
   auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   EXPECT_EQ(text->GetText(), "");
   EXPECT_TRUE(text->TextCached);
 }
 
 TEST_F(TextTest, MissingFontKeepsItsIDWithTheRecoveringWarning) {
-  const Bytes records = RecordBits().B(0).B(0).B(0x88).W(9).W(20).B(0);
+  const Bytes records = BitWriter().B(0).B(0).B(0x88).W(9).W(20).B(0).Get();
   const Bytes body = Cat({{7, 0}, kBoundsAndMatrix, records});
   auto text = Read<DefineTextTag>(TagCode::DefineText, body);
   EXPECT_EQ(Written(*text), Record(TagCode::DefineText, body));
@@ -124,7 +125,7 @@ TEST_F(TextTest, MissingFontKeepsItsIDWithTheRecoveringWarning) {
 
 TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
   // Five glyphs of 16 bits announced, one there, no end byte.
-  const Bytes records = RecordBits().B(8).B(8).B(0x05).U(8, 3).S(8, 40);
+  const Bytes records = BitWriter().B(8).B(8).B(0x05).U(3, 8).S(40, 8).Get();
   auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   ASSERT_EQ(ErrorLog.size(), 1u);
   EXPECT_EQ(ErrorLog[0], "TextRecXList.ImportFrom: glyph count beyond tag body. [Warning]");
@@ -133,7 +134,7 @@ TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
 
   // Nothing of a run fits: no record is kept.
   ClearErrorLog();
-  auto none = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, RecordBits().B(8).B(8).B(0x05).B(1)}));
+  auto none = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, BitWriter().B(8).B(8).B(0x05).B(1).Get()}));
   EXPECT_EQ(none->Records->Count, 0);
   EXPECT_EQ(LogCount("glyph count beyond tag body"), 1);
 }
@@ -141,7 +142,7 @@ TEST_F(TextTest, RunBeyondTheBodyKeepsTheGlyphsThereAndEndsTheList) {
 TEST_F(TextTest, DamagedRecordIsAskedAbout) {
   // A style change whose font ID is cut off by the body's end: after Yes the
   // list ends there, and the byte of the cut ID is not read as a record.
-  const Bytes records = RecordBits().B(1).B(1).B(0x88).B(4);
+  const Bytes records = BitWriter().B(1).B(1).B(0x88).B(4).Get();
   auto text = Read<DefineTextTag>(TagCode::DefineText, Cat({{7, 0}, kBoundsAndMatrix, records}));
   EXPECT_EQ(hooks.CountCalls("Ask: TextRecXList.ImportFrom: error importing text record"), 1);
   EXPECT_EQ(LogCount("TextRecXList.ImportFrom: glyph count beyond tag body"), 0);

@@ -12,6 +12,7 @@
 #include "swf/chars/edit_text.h"
 
 #include "document/player_movie.h"
+#include "support/bit_writer.h"
 #include "ui/preview/player_fixture.h"
 
 namespace quintra::test {
@@ -513,7 +514,7 @@ struct OutlineRun {
 // side `fillSide` (0 or 1), and its outline drawn in `runs`, each begun by a
 // move.
 Bytes ShapeInRuns(uint16_t id, const Bytes& fill, int fillSide, const std::vector<OutlineRun>& runs) {
-  Bits b;
+  BitWriter b;
   b.W(id).Raw(RectBytes(0, 0, 5000, 5000));
   b.B(1).Raw(fill).B(0);
   b.U(1, 4).U(0, 4);
@@ -619,7 +620,7 @@ TEST_F(PlayerDrawTest, EditTextShowsItsInitialText) {
 TEST_F(PlayerDrawTest, MorphShapeDrawsAtItsRatio) {
   // From a red square at (0, 0) to a blue one at (200, 0) pixels, 100 wide.
   auto edges = [](int32_t x) {
-    return Bits()
+    return BitWriter()
         .U(1, 4).U(0, 4)
         .U(0, 1).U(0, 1).U(0, 1).U(1, 1).U(0, 1).U(1, 1).U(16, 5).S(x, 16).S(0, 16).U(1, 1)
         .U(1, 1).U(1, 1).U(13, 4).U(1, 1).S(2000, 15).S(0, 15)
@@ -675,7 +676,7 @@ TEST_F(PlayerDrawTest, RenderMovieFrameReachesTheFrameAsPlayingWould) {
 TEST_F(PlayerDrawTest, PictureOfAHugeStageStaysWithinBounds) {
   // A header whose stage is 2^30 twips a side (over 53 million pixels).
   Bytes movie = Cat({Bytes{'F', 'W', 'S', 6, 0, 0, 0, 0},
-                     Bits().U(31, 5).S(0, 31).S(0x3FFFFFFF, 31).S(0, 31).S(0x3FFFFFFF, 31).Align().Get(),
+                     BitWriter().U(31, 5).S(0, 31).S(0x3FFFFFFF, 31).S(0, 31).S(0x3FFFFFFF, 31).Align().Get(),
                      Body().W(0x0C00).W(1), Record(TagCode::ShowFrame), Record(TagCode::End)});
   movie[4] = static_cast<uint8_t>(movie.size());
   const QImage picture = RenderMovieFrame(Write(movie), 0);
