@@ -59,10 +59,10 @@ int64_t ActionsOf(Flash& flash) {
 
 // ---- time ----
 
-using MovieOf = const MovieBytes& (*)();
+using MovieOf = const LoadableMovie& (*)();
 
 // The writing alone, on a movie loaded once.
-void Write(benchmark::State& state, const MovieBytes& m, bool pcode) {
+void Write(benchmark::State& state, const LoadableMovie& m, bool pcode) {
   auto s = StreamOf(m);
   auto flash = Load(m, *s);
   int64_t lines = 0;
@@ -76,7 +76,7 @@ void Write(benchmark::State& state, const MovieBytes& m, bool pcode) {
 }
 
 // What the user waits for: loading and then writing.
-void LoadAndWrite(benchmark::State& state, const MovieBytes& m, bool pcode) {
+void LoadAndWrite(benchmark::State& state, const LoadableMovie& m, bool pcode) {
   auto s = StreamOf(m);
   int64_t lines = 0;
   for (auto _ : state) {
@@ -155,7 +155,7 @@ void BM_DecompileOverListCorpus(benchmark::State& state) {
     ratios.clear();
     const std::string dir = CorpusDir();
     for (const std::string& file : CorpusFiles()) {
-      const MovieBytes m = FromFile(file);
+      const LoadableMovie m = FromFile(file);
       auto s = StreamOf(m);
       auto flash = Load(m, *s);
       const Timed whole = LeastOfRounds([&] { DecompileAll(*Load(m, *s), false); },
@@ -217,7 +217,7 @@ int64_t StatusKb(const char* field) {
 }
 
 // Peak resident bytes above the start of loading `m` and writing it.
-int64_t PeakOf(const MovieBytes& m, bool pcode) {
+int64_t PeakOf(const LoadableMovie& m, bool pcode) {
   // Slabs the arenas keep for the next operation would count as room that
   // is there before.
   ObjArena::GiveBackKept();
@@ -236,7 +236,7 @@ int64_t PeakOf(const MovieBytes& m, bool pcode) {
   return (StatusKb("VmHWM") - before) * 1024;
 }
 
-void Memory(benchmark::State& state, const MovieBytes& m) {
+void Memory(benchmark::State& state, const LoadableMovie& m) {
   int64_t list = 0, decompile = 0;
   for (auto _ : state) {
     list = PeakOf(m, true);
@@ -257,8 +257,8 @@ BENCHMARK_CAPTURE(MemoryDecompileVsList, MillionActionMovie, MillionActionMovie)
 
 // ---- named corpus movies ----
 
-std::vector<MovieBytes>& NamedMovies() {
-  static std::vector<MovieBytes> movies;
+std::vector<LoadableMovie>& NamedMovies() {
+  static std::vector<LoadableMovie> movies;
   return movies;
 }
 
@@ -273,7 +273,7 @@ std::vector<MovieBytes>& NamedMovies() {
   NamedMovies().reserve(names.size());
   for (const std::string& name : names) {
     NamedMovies().push_back(FromFile(CorpusDir() + "/" + name));
-    const MovieBytes* m = &NamedMovies().back();
+    const LoadableMovie* m = &NamedMovies().back();
     NamedMovies().back().Name = name;
     benchmark::RegisterBenchmark(("ListMovie/" + name).c_str(),
                                  [m](benchmark::State& state) { Write(state, *m, true); })
@@ -288,8 +288,8 @@ std::vector<MovieBytes>& NamedMovies() {
                                  [m](benchmark::State& state) { LoadAndWrite(state, *m, false); })
         ->Unit(benchmark::kMillisecond);
   }
-  for (const MovieBytes& movie : NamedMovies()) {
-    const MovieBytes* m = &movie;
+  for (const LoadableMovie& movie : NamedMovies()) {
+    const LoadableMovie* m = &movie;
     benchmark::RegisterBenchmark(("MemoryDecompileVsList/" + movie.Name).c_str(),
                                  [m](benchmark::State& state) { Memory(state, *m); })
         ->Unit(benchmark::kMillisecond)

@@ -69,7 +69,7 @@ void WalkTags(const Bytes& b, size_t p, size_t end, WalkCount& c) {
   }
 }
 
-WalkCount Walk(const MovieBytes& m) {
+WalkCount Walk(const LoadableMovie& m) {
   const Bytes& b = m.Data;
   size_t p = m.Unpacked ? 0 : 8;
   if (p >= b.size()) return {};
@@ -95,8 +95,8 @@ int64_t ListAll(Flash& flash, CountingOutput& out) {
 
 // ---- the movies ----
 
-const MovieBytes& LargestCorpusMovie() {
-  static const MovieBytes m = [] {
+const LoadableMovie& LargestCorpusMovie() {
+  static const LoadableMovie m = [] {
     std::string best;
     uintmax_t bestSize = 0;
     for (const std::string& f : CorpusFiles()) {
@@ -107,17 +107,17 @@ const MovieBytes& LargestCorpusMovie() {
         best = f;
       }
     }
-    return best.empty() ? MovieBytes{} : FromFile(best);
+    return best.empty() ? LoadableMovie{} : FromFile(best);
   }();
   return m;
 }
 
-const MovieBytes& MostScriptCorpusMovie() {
-  static const MovieBytes m = [] {
-    MovieBytes best;
+const LoadableMovie& MostScriptCorpusMovie() {
+  static const LoadableMovie m = [] {
+    LoadableMovie best;
     int64_t bestBytes = -1;
     for (const std::string& f : CorpusFiles()) {
-      MovieBytes candidate = FromFile(f);
+      LoadableMovie candidate = FromFile(f);
       const int64_t bytes = Walk(candidate).ScriptBytes;
       if (bytes > bestBytes) {
         bestBytes = bytes;
@@ -173,8 +173,8 @@ Bytes SquareShape(uint16_t id) {
   return w.B;
 }
 
-const MovieBytes& ShapesMovie() {
-  static const MovieBytes m = [] {
+const LoadableMovie& ShapesMovie() {
+  static const LoadableMovie m = [] {
     Writer w = MovieStart(1);
     for (int32_t i = 0; i < 100000; ++i) {
       const Bytes shape = SquareShape(static_cast<uint16_t>(1 + i % 65000));
@@ -187,8 +187,8 @@ const MovieBytes& ShapesMovie() {
   return m;
 }
 
-const MovieBytes& FramesMovie() {
-  static const MovieBytes m = [] {
+const LoadableMovie& FramesMovie() {
+  static const LoadableMovie m = [] {
     Writer w = MovieStart(60000);
     const Bytes shape = SquareShape(1);
     w.Tag(TagCode::DefineShape, shape.size());
@@ -207,10 +207,10 @@ const MovieBytes& FramesMovie() {
   return m;
 }
 
-using MovieOf = const MovieBytes& (*)();
+using MovieOf = const LoadableMovie& (*)();
 
 void BareWalk(benchmark::State& state, MovieOf movie) {
-  const MovieBytes& m = movie();
+  const LoadableMovie& m = movie();
   WalkCount c;
   for (auto _ : state) {
     c = Walk(m);
@@ -222,7 +222,7 @@ void BareWalk(benchmark::State& state, MovieOf movie) {
 }
 
 void LoadOnly(benchmark::State& state, MovieOf movie) {
-  const MovieBytes& m = movie();
+  const LoadableMovie& m = movie();
   auto s = StreamOf(m);
   for (auto _ : state) {
     auto flash = Load(m, *s);
@@ -232,7 +232,7 @@ void LoadOnly(benchmark::State& state, MovieOf movie) {
 }
 
 void LoadAndList(benchmark::State& state, MovieOf movie) {
-  const MovieBytes& m = movie();
+  const LoadableMovie& m = movie();
   auto s = StreamOf(m);
   int64_t lines = 0;
   for (auto _ : state) {
@@ -248,7 +248,7 @@ void LoadAndList(benchmark::State& state, MovieOf movie) {
 // The listing alone, on a movie loaded once: what LoadAndList adds to
 // LoadOnly, without the noise of loading and freeing around it.
 void ListOnly(benchmark::State& state, MovieOf movie) {
-  const MovieBytes& m = movie();
+  const LoadableMovie& m = movie();
   auto s = StreamOf(m);
   auto flash = Load(m, *s);
   int64_t lines = 0;
@@ -285,7 +285,7 @@ int64_t peakInUse = 0;
 void SamplePeak() { peakInUse = std::max(peakInUse, HeapInUse()); }
 
 void BM_MemoryPerListedAction(benchmark::State& state) {
-  const MovieBytes& m = MillionActionMovie();
+  const LoadableMovie& m = MillionActionMovie();
   auto s = StreamOf(m);
   const double actions = static_cast<double>(Walk(m).Actions);
   double loaded = 0, listed = 0, peak = 0;

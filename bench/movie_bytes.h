@@ -27,15 +27,15 @@ using Bytes = std::vector<uint8_t>;
 
 // A movie as the loader takes it: the whole file when uncompressed, else the
 // inflated bytes after the eight-byte signature.
-struct MovieBytes {
+struct LoadableMovie {
   Bytes Data;
   bool Unpacked = false;
   uint8_t Version = 0;
   std::string Name;
 };
 
-inline MovieBytes FromFile(const std::string& path) {
-  MovieBytes m;
+inline LoadableMovie FromFile(const std::string& path) {
+  LoadableMovie m;
   m.Name = fs::path(path).filename().string();
   std::ifstream in(path, std::ios::binary);
   Bytes raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -55,13 +55,13 @@ inline MovieBytes FromFile(const std::string& path) {
 
 // ---- loading ----
 
-inline ObjPtr<SwfStream> StreamOf(const MovieBytes& m) {
+inline ObjPtr<SwfStream> StreamOf(const LoadableMovie& m) {
   auto s = MakeObj<SwfStream>(nullptr);
   s->WriteBytes(m.Data.data(), static_cast<int32_t>(m.Data.size()));
   return s;
 }
 
-inline ObjPtr<Flash> Load(const MovieBytes& m, SwfStream& s) {
+inline ObjPtr<Flash> Load(const LoadableMovie& m, SwfStream& s) {
   ClearErrorLog();
   auto flash = MakeObj<Flash>(nullptr);
   s.SetPosition(1);
@@ -137,11 +137,11 @@ inline Writer MovieStart(uint16_t frames) {
   return w;
 }
 
-inline MovieBytes Finish(Writer& w, const char* name) {
+inline LoadableMovie Finish(Writer& w, const char* name) {
   w.Tag(TagCode::End, 0);
   const uint32_t size = static_cast<uint32_t>(w.B.size());
   for (int k = 0; k < 4; ++k) w.B[4 + k] = static_cast<uint8_t>(size >> (8 * k));
-  MovieBytes m;
+  LoadableMovie m;
   m.Data = std::move(w.B);
   m.Name = name;
   return m;
@@ -178,8 +178,8 @@ inline Bytes ScriptOfActions(int32_t actions) {
   return w.B;
 }
 
-inline const MovieBytes& MillionActionMovie() {
-  static const MovieBytes m = [] {
+inline const LoadableMovie& MillionActionMovie() {
+  static const LoadableMovie m = [] {
     Writer w = MovieStart(1);
     const Bytes script = ScriptOfActions(1000000);
     w.Tag(TagCode::DoAction, script.size());

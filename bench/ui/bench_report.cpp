@@ -39,7 +39,7 @@ void Shape(bench::Writer& w) {
 }
 
 ObjPtr<Flash> Load(bench::Writer& w, const char* name) {
-  const bench::MovieBytes m = bench::Finish(w, name);
+  const bench::LoadableMovie m = bench::Finish(w, name);
   auto s = bench::StreamOf(m);
   return bench::Load(m, *s);
 }
