@@ -36,7 +36,7 @@ class ExtractProbe : public ModelTest {
 };
 
 Bytes FourFrames() {
-  MovieBytes m(4);
+  MovieFileWriter m(4);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   m.Tag(TagCode::DefineSprite, Body().W(3).W(1).Raw(Record(TagCode::PlaceObject, Place(1, 1)))
                                    .Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End)));

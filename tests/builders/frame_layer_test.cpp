@@ -28,7 +28,7 @@ const Bytes kPlay = Body().B(0x06).B(0x00);
 // depth 2 (frame 1); shape 2 again at depth 5 and a script (frame 2); a
 // label (frame 3). Shape 3 is exported by name, shape 9 is only named.
 Bytes ThreeFrames() {
-  MovieBytes m(3);
+  MovieFileWriter m(3);
   m.Tag(TagCode::SetBackgroundColor, Body().B(1).B(2).B(3))
       .Tag(TagCode::DefineShape, Shape(1, 0x11))
       .Tag(TagCode::DefineShape, Shape(2, 0x22))
@@ -88,7 +88,7 @@ TEST_F(FrameLayerTest, FrameMovieKeepsTheOrderOfTheFramesScriptsAndInitClips) {
     return Body().W(id).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
   };
   auto init = [](uint16_t id) { return Body().W(id).B(0x06).B(0x00); };
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineSprite, sprite(1))
       .Tag(TagCode::DefineSprite, sprite(2))
       .Tag(TagCode::DoInitAction, init(1))
@@ -164,7 +164,7 @@ Bytes SpriteOfTwoFrames() {
                            .Raw(Record(TagCode::PlaceObject, Place(2, 2)))
                            .Raw(Record(TagCode::ShowFrame))
                            .Raw(Record(TagCode::End));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1, 0x11)).Tag(TagCode::DefineShape, Shape(2, 0x22));
   m.Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(3, 1)).Show().End();
   return m.Get();
@@ -222,7 +222,7 @@ TEST_F(FrameLayerTest, AFrameOfASpriteLeavesItAndTheSpritesInItShowingNothing) {
                           .Raw(Record(TagCode::PlaceObject, Place(2, 1)))
                           .Raw(Record(TagCode::ShowFrame))
                           .Raw(Record(TagCode::End));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineSprite, inner).Tag(TagCode::DefineSprite, outer);
   m.Tag(TagCode::PlaceObject, Place(3, 1)).Show().End();
   for (bool shownBefore : {false, true}) {
@@ -262,7 +262,7 @@ TEST_F(FrameLayerTest, SaveWrappersWriteMoviesThatLoadCleanly) {
 TEST_F(FrameLayerTest, AFailedSaveWritesNoFileAndLeavesTheSourceAsItWas) {
   // A font whose odd offset table asks a question each time it is read: the
   // load goes on, the No when the build reads its copy back ends the save.
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineFont, Body().W(1).W(3).B(0).B(0).B(0)).Tag(TagCode::PlaceObject, Place(1, 1));
   m.Show().Show().End();
   auto source = LoadBytes(m.Get());

@@ -31,7 +31,7 @@ Bytes MaskPlace(uint16_t id, uint16_t depth, uint16_t clipDepth) {
 // Five frames: two shapes, a mask at depth 1 over the shape at depth 2, a
 // script in frames 1 and 3, a second mask placed in frame 2 at depth 4.
 Bytes FiveFrames() {
-  MovieBytes m(5);
+  MovieFileWriter m(5);
   m.Tag(TagCode::SetBackgroundColor, Body().B(10).B(20).B(30))
       .Tag(TagCode::DefineShape, Shape(1, 0x11))
       .Tag(TagCode::DefineShape, Shape(2, 0x22))
@@ -149,7 +149,7 @@ TEST_F(FrameRangeTest, ExportMarksAndSwitchesAreTheSourcesAgainAfterTheBuild) {
 }
 
 TEST_F(FrameRangeTest, AFailedBuildRestoresTheSwitchesAndEmptiesTheDisplayList) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   // A font whose odd offset table asks a question each time it is read: the
   // load goes on, the build's No when the copy is read back ends it.
   m.Tag(TagCode::DefineFont, Body().W(1).W(3).B(0).B(0).B(0)).Tag(TagCode::PlaceObject, Place(1, 1));
@@ -166,7 +166,7 @@ TEST_F(FrameRangeTest, AFailedBuildRestoresTheSwitchesAndEmptiesTheDisplayList) 
 }
 
 TEST_F(FrameRangeTest, PlacementsOfUndefinedCharactersAreLeftOutAndTheirRemovalsNameNone) {
-  MovieBytes m(3);
+  MovieFileWriter m(3);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1, 1)).Tag(TagCode::PlaceObject, Place(9, 2));
   m.Show().Tag(TagCode::PlaceObject, Place(8, 3)).Show();
   m.Tag(TagCode::RemoveObject, Body().W(9).W(2)).Tag(TagCode::RemoveObject, Body().W(1).W(1)).Show().End();
@@ -187,7 +187,7 @@ TEST_F(FrameRangeTest, PlacementsOfUndefinedCharactersAreLeftOutAndTheirRemovals
 TEST_F(FrameRangeTest, SharedJpegTablesComeOnlyWithABitmapThatNeedsThem) {
   // Frame 1 shows a plain shape; frame 2 places a shape filled with a JPEG
   // that uses the movie's shared tables.
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::Protect)
       .Tag(TagCode::EnableDebugger, Body().S("pw"))
       .Tag(TagCode::JPEGTables, kTables)
@@ -232,7 +232,7 @@ TEST_F(FrameRangeTest, SharedJpegTablesComeOnlyWithABitmapThatNeedsThem) {
 TEST_F(FrameRangeTest, ExportNamesComeOnceAfterTheirCharacterAndNeverForOneThatIsNotThere) {
   // Shape 2 is named twice and placed in frames 1 and 3; shape 1 is named
   // and placed from frame 2 on; 9 is a name without a character.
-  MovieBytes m(3);
+  MovieFileWriter m(3);
   m.Tag(TagCode::DefineShape, Shape(1, 0x11))
       .Tag(TagCode::DefineShape, Shape(2, 0x22))
       .Tag(TagCode::ExportAssets, Body().W(1).W(2).S("two"))
@@ -275,7 +275,7 @@ TEST_F(FrameRangeTest, ASpriteOnlyExportedComesWithItsNameIntoEveryRange) {
   const Bytes sprite = Body().W(2).W(1).Raw(Record(TagCode::PlaceObject, Place(1))).Raw(Record(TagCode::ShowFrame))
                            .Raw(Record(TagCode::End));
   const Bytes name = Record(TagCode::ExportAssets, Body().W(1).W(2).S("lib"));
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineShape, Shape(1, 0x11))
       .Tag(TagCode::DefineSprite, sprite)
       .Raw(name)
@@ -338,7 +338,7 @@ TEST_F(FrameRangeTest, FirstFrameKeepsItsScriptsWhereTheyStoodAmongItsPlacements
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const int32_t first = c.Earlier.empty() ? 1 : 2;
-    MovieBytes m(first + 1);
+    MovieFileWriter m(first + 1);
     m.Tag(TagCode::DefineShape, Shape(1, 0x11));
     if (!c.Earlier.empty()) {
       for (const Bytes& t : c.Earlier) m.Raw(t);
@@ -363,7 +363,7 @@ TEST_F(FrameRangeTest, InitClipsComeInTheSourcesOrderAfterTheirFrame) {
   auto placeAt = [](uint16_t id, uint16_t depth) { return Body().B(0x02).W(depth).W(id); };
   // Sprites 1 and 2 with their init clips in that order; the frame places 2,
   // then 1.
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineSprite, sprite(1))
       .Tag(TagCode::DefineSprite, sprite(2))
       .Tag(TagCode::DoInitAction, init(1))
@@ -377,7 +377,7 @@ TEST_F(FrameRangeTest, InitClipsComeInTheSourcesOrderAfterTheirFrame) {
       .End();
   // The same placements a frame later: there they are a later frame of the
   // range, not its first.
-  MovieBytes later(3);
+  MovieFileWriter later(3);
   later.Tag(TagCode::DefineSprite, sprite(1))
       .Tag(TagCode::DefineSprite, sprite(2))
       .Tag(TagCode::DoInitAction, init(1))
@@ -389,7 +389,7 @@ TEST_F(FrameRangeTest, InitClipsComeInTheSourcesOrderAfterTheirFrame) {
       .Show()
       .End();
   // Export names that bring sprite 2 before sprite 1.
-  MovieBytes named(1);
+  MovieFileWriter named(1);
   named.Tag(TagCode::DefineSprite, sprite(1))
       .Tag(TagCode::DefineSprite, sprite(2))
       .Tag(TagCode::ExportAssets, Body().W(2).W(2).S("two").W(1).S("one"))
@@ -418,7 +418,7 @@ TEST_F(FrameRangeTest, InitClipsKeepTheirFrameOfTheRange) {
   const Bytes init = Record(TagCode::DoInitAction, Body().W(1).B(0x06).B(0x00));
   const Bytes place = Record(TagCode::PlaceObject2, Body().B(0x02).W(1).W(1));
   const Bytes show = Record(TagCode::ShowFrame);
-  MovieBytes m(4);
+  MovieFileWriter m(4);
   m.Raw(sprite).Raw(place).Show().Show().Raw(init).Show().Show().End();
   auto source = LoadBytes(m.Get());
   struct Case {

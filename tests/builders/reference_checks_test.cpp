@@ -32,7 +32,7 @@ TEST_F(ReferenceChecksTest, CharactersNamedBeforeTheyAreDefinedOrNeverAreReporte
   const Bytes sound = Body().W(4).B(0x32).W(4).W(0).Raw({1, 2, 3, 4});
   const Case cases[] = {
       {"in order",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::DefineBits, Body().W(1).Raw(kJpeg))
            .Tag(TagCode::DefineShape, BitmapFilledShape(5, 1))
            .Tag(TagCode::PlaceObject, Place(5))
@@ -42,7 +42,7 @@ TEST_F(ReferenceChecksTest, CharactersNamedBeforeTheyAreDefinedOrNeverAreReporte
        {},
        {}},
       {"fill before its bitmap",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::DefineShape, BitmapFilledShape(5, 1))
            .Tag(TagCode::DefineBits, Body().W(1).Raw(kJpeg))
            .Show()
@@ -51,11 +51,11 @@ TEST_F(ReferenceChecksTest, CharactersNamedBeforeTheyAreDefinedOrNeverAreReporte
        {},
        {"character 5 names bitmap 1"}},
       {"font never defined",
-       MovieBytes(1).Tag(TagCode::DefineEditText, EditText(6, 7)).Show().End().Get(),
+       MovieFileWriter(1).Tag(TagCode::DefineEditText, EditText(6, 7)).Show().End().Get(),
        {},
        {"character 6 names font 7"}},
       {"placement and sounds before their characters",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::PlaceObject, Place(2))
            .Tag(TagCode::DefineShape, Shape(2))
            .Tag(TagCode::DefineButtonSound, Body().W(2).W(4).B(0).W(0).W(0).W(0))

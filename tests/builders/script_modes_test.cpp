@@ -32,7 +32,7 @@ Bytes MovieWithScripts() {
                            .Raw(Record(TagCode::DoAction, kPlay))
                            .Raw(Record(TagCode::ShowFrame))
                            .Raw(Record(TagCode::End));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineSprite, sprite);
   m.Tag(TagCode::PlaceObject, Place(2, 1)).Tag(TagCode::DoAction, kPlay).Show().End();
   return m.Get();

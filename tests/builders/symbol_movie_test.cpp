@@ -92,7 +92,7 @@ TEST_F(SymbolMovieTest, ShapeOutlineGrowsAStepOfRecordsPerFrameOnAWhiteStageAt15
   for (const Case& c : {Case{10, 10, {1, 2, 3}}, Case{120, 61, {1, 3, 5}}, Case{149, 75, {1, 3, 5}},
                         Case{150, 51, {1, 4, 7}}, Case{0, 2, {}}}) {
     SCOPED_TRACE(c.Records);
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Tag(TagCode::SetBackgroundColor, kGreyBackground).Tag(TagCode::DefineShape, ShapeOfEdges(7, c.Records)).Show().End();
     auto source = LoadBytes(m.Get());
     auto built = Built(*source, 7, kSymbolSpecial);
@@ -139,7 +139,7 @@ Bytes ButtonBody(TagCode code, uint16_t id, std::initializer_list<Rec> recs) {
 TEST_F(SymbolMovieTest, ButtonStatesEachShowOnlyTheirRecordsInALabelledFrame) {
   for (TagCode code : {TagCode::DefineButton, TagCode::DefineButton2}) {
     SCOPED_TRACE(static_cast<int>(code));
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     for (uint16_t id = 1; id <= 5; ++id) m.Tag(TagCode::DefineShape, Shape(id, static_cast<uint8_t>(0x10 * id)));
     // One record per state, all at depth 1 (the next state's record listed
     // first), and shape 5 shown in Up and Hit at depth 2.
@@ -164,7 +164,7 @@ TEST_F(SymbolMovieTest, ButtonStatesEachShowOnlyTheirRecordsInALabelledFrame) {
 }
 
 TEST_F(SymbolMovieTest, ButtonRecordOfACharacterNobodyDefinedIsLeftOut) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineButton2, ButtonBody(TagCode::DefineButton2, 9, {{15, 1, 1}, {15, 77, 2}}));
   m.Show().End();
   auto source = LoadBytes(m.Get());
@@ -177,7 +177,7 @@ TEST_F(SymbolMovieTest, ButtonBringsItsSoundsDefinedBeforeItsSoundTagEvenWhenThe
   // The sound of the button's second transition is defined after the button.
   const Bytes sound = Body().W(4).B(0x32).W(4).W(0).Raw({1, 2, 3, 4});
   const Bytes sounds = Body().W(9).W(0).W(4).B(0).W(0).W(0);
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1))
       .Tag(TagCode::DefineButton2, ButtonBody(TagCode::DefineButton2, 9, {{15, 1, 1}}))
       .Tag(TagCode::DefineSound, sound)
@@ -209,7 +209,7 @@ Bytes SpriteOf(uint16_t id, uint16_t shape, uint16_t frames = 1) {
 }
 
 TEST_F(SymbolMovieTest, SpriteComesWithItsInitClipAndItsTimelineWithTheInnerSpritesInitClip) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1))
       .Tag(TagCode::DefineSprite, SpriteOf(2, 1))
       .Tag(TagCode::DoInitAction, Body().W(2).Raw(kInitScript))
@@ -251,7 +251,7 @@ TEST_F(SymbolMovieTest, SpriteTimelineBringsTheInitClipsOfWhatEachFramePlacesInT
                              .Raw(Record(TagCode::PlaceObject, Place(2, 2)))
                              .Raw(Record(TagCode::ShowFrame))
                              .Raw(Record(TagCode::End));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1))
       .Tag(TagCode::DefineSprite, SpriteOf(2, 1))
       .Tag(TagCode::DefineSprite, SpriteOf(3, 1))
@@ -281,7 +281,7 @@ TEST_F(SymbolMovieTest, SpritesWhoseBoundsTheBuildTookShowWhatTheyShowedBefore) 
   // Sprite 3 plays sprite 2 (two frames); button 4 shows sprite 3. Their
   // bounds replay the sprites' timelines, which must not stay where the
   // replay ended.
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1))
       .Tag(TagCode::DefineSprite, SpriteOf(2, 1, 2))
       .Tag(TagCode::DefineSprite, SpriteOf(3, 2))
@@ -312,7 +312,7 @@ TEST_F(SymbolMovieTest, SpritesWhoseBoundsTheBuildTookShowWhatTheyShowedBefore) 
 }
 
 TEST_F(SymbolMovieTest, ABuildWithinAnotherPutsBackWhatItMovedAndTheOuterTheRest) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1))
       .Tag(TagCode::DefineSprite, SpriteOf(2, 1, 2))
       .Tag(TagCode::DefineSprite, SpriteOf(3, 2))
@@ -339,7 +339,7 @@ TEST_F(SymbolMovieTest, ABuildWithinAnotherPutsBackWhatItMovedAndTheOuterTheRest
 }
 
 TEST_F(SymbolMovieTest, CharactersWithNothingInThemBuildIntoMoviesThatLoadCleanly) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineSprite, Body().W(1).W(0).Raw(Record(TagCode::End)))
       .Tag(TagCode::DefineButton2, ButtonBody(TagCode::DefineButton2, 2, {}))
       .Tag(TagCode::DefineButton, ButtonBody(TagCode::DefineButton, 3, {}))
@@ -371,7 +371,7 @@ TEST_F(SymbolMovieTest, SpriteTimelineLeavesOutWhatItPlacesThatNobodyDefined) {
                            .Raw(Record(TagCode::RemoveObject, Body().W(9).W(2)))
                            .Raw(Record(TagCode::ShowFrame))
                            .Raw(Record(TagCode::End));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineSprite, sprite).Show().End();
   auto source = LoadBytes(m.Get());
   ErrorLog.clear();
@@ -401,7 +401,7 @@ Bytes TextOf(uint16_t id, uint16_t font) {
 }
 
 TEST_F(SymbolMovieTest, TextBringsItsSharedFontOnceWithItsInformationAndExportName) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineFont, FontOfOneGlyph(1))
       .Tag(TagCode::DefineFontInfo, Body().W(1).B(4).Raw({'S', 'a', 'n', 's'}).B(0).B(65))
       .Tag(TagCode::ExportAssets, Body().W(1).W(1).S("sans"))
@@ -424,7 +424,7 @@ TEST_F(SymbolMovieTest, TextBringsItsSharedFontOnceWithItsInformationAndExportNa
 }
 
 TEST_F(SymbolMovieTest, JpegWithSharedTablesComesWithTheTablesOnceBeforeIt) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::JPEGTables, kTables)
       .Tag(TagCode::DefineBits, Body().W(1).Raw(kJpeg))
       .Tag(TagCode::DefineShape, BitmapFilledShape(5, 1))
@@ -456,7 +456,7 @@ TEST_F(SymbolMovieTest, BitmapIsShownAsTheClippedFillOfARectangleWithTheIdentifi
   };
   for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{40, 41}, Case{0xFFF9, 0xFFFA}, Case{0xFFFB, 0xFFFA}}) {
     SCOPED_TRACE(c.Bitmap);
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Tag(TagCode::DefineBitsLossless, Lossless(c.Bitmap)).Show().End();
     auto source = LoadBytes(m.Get());
     auto built = Built(*source, c.Bitmap, kSymbolShown);
@@ -493,7 +493,7 @@ TEST_F(SymbolMovieTest, FontShowsOneGlyphAFrameAtFiveFpsOnWhiteAndNothingAtTwoWh
   };
   for (const Case& c : {Case{26, 26, 0x0500}, Case{0, 1, 0x0200}}) {
     SCOPED_TRACE(c.Glyphs);
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Tag(TagCode::SetBackgroundColor, kGreyBackground).Tag(TagCode::DefineFont, FontOfGlyphs(4, c.Glyphs)).Show().End();
     auto source = LoadBytes(m.Get());
     Bytes saved;
@@ -527,7 +527,7 @@ Bytes VideoFrameBody(uint16_t n) { return Body().W(3).W(n).Raw({static_cast<uint
 
 // Adds video stream 3, declared with `declared` frames and placed at depth 1,
 // showing its frames 0 and 1 in two movie frames; ends the movie.
-MovieBytes& WithTwoFrameVideo(MovieBytes& m, uint16_t declared) {
+MovieFileWriter& WithTwoFrameVideo(MovieFileWriter& m, uint16_t declared) {
   return m.Tag(TagCode::DefineVideoStream, Body().W(3).W(declared).W(8).W(6).B(0).B(2))
       .Tag(TagCode::PlaceObject2, Body().B(0x16).W(1).W(3).B(0).W(0))
       .Tag(TagCode::VideoFrame, VideoFrameBody(0))
@@ -539,7 +539,7 @@ MovieBytes& WithTwoFrameVideo(MovieBytes& m, uint16_t declared) {
 }
 
 TEST_F(SymbolMovieTest, MorphPlaysSixteenRatiosSoundStartsAndVideoShowsFrameAfterFrame) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineMorphShape, Morph(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x32).W(4).W(0).Raw({1, 2, 3, 4}));
   auto source = LoadBytes(WithTwoFrameVideo(m, 3).Get());
   ASSERT_EQ(ErrorLog, std::vector<std::string>{});
@@ -578,7 +578,7 @@ TEST_F(SymbolMovieTest, MorphPlaysSixteenRatiosSoundStartsAndVideoShowsFrameAfte
 // for a shape (its outline); every other character builds alike in both, so
 // saving it in the plain form loses nothing.
 TEST_F(SymbolMovieTest, OnlyTakenApartSymbolsAndShapesBuildAnotherMovieInTheSpecialForm) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineMorphShape, Morph(1))
       .Tag(TagCode::DefineSound, Body().W(2).B(0x32).W(4).W(0).Raw({1, 2, 3, 4}))
       .Tag(TagCode::DefineFont, FontOfGlyphs(4, 3))
@@ -599,7 +599,7 @@ TEST_F(SymbolMovieTest, OnlyTakenApartSymbolsAndShapesBuildAnotherMovieInTheSpec
 }
 
 TEST_F(SymbolMovieTest, AVideoStreamIsLeftAtItsFrameWithItsFramesMarksAsTheyWere) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   auto source = LoadBytes(WithTwoFrameVideo(m, 2).Get());
   ASSERT_EQ(ErrorLog, std::vector<std::string>{});
   auto* stream = dynamic_cast<DefineVideoStreamTag*>(source->DictObj->GetChr(3));
@@ -634,7 +634,7 @@ TEST_F(SymbolMovieTest, AVideoStreamIsLeftAtItsFrameWithItsFramesMarksAsTheyWere
 // Symbols makes: every build of the stream, whatever came before it, writes
 // both frames, and each build leaves no frame marked for the next.
 TEST_F(SymbolMovieTest, BuildsInALogWriteTheVideoFramesEachTime) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineShape, Shape(1, 0x40));
   auto source = LoadBytes(WithTwoFrameVideo(m, 2).Get());
   ASSERT_EQ(ErrorLog, std::vector<std::string>{});
@@ -657,7 +657,7 @@ TEST_F(SymbolMovieTest, BuildsInALogWriteTheVideoFramesEachTime) {
 
 // Sprites 2 to `n` + 1 each placing the one before; sprite 1 is a shape.
 Bytes SpriteChain(int32_t n) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1));
   for (int32_t i = 2; i <= n + 1; ++i)
     m.Tag(TagCode::DefineSprite, SpriteOf(static_cast<uint16_t>(i), static_cast<uint16_t>(i - 1)));
@@ -698,7 +698,7 @@ TEST_F(SymbolMovieTest, FailedBuildRestoresSwitchesAndMarksAndSavesNoFile) {
 }
 
 TEST_F(SymbolMovieTest, NothingButATagOfADictionaryIsBuiltAndTheTargetIsClearedFirst) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Show().End();
   auto source = LoadBytes(m.Get());
   auto target = MakeObj<Flash>(nullptr);

@@ -33,7 +33,7 @@ Text Decompile(BaseObj* object, const PrintOptions& options = {}) {
 
 TEST_F(Framing, FrameScriptsAreSeparatedByAnEmptyLineUnlessLastInTheFrame) {
   Bytes label = Body().S("here");
-  auto flash = LoadBytes(MovieBytes(1, 6)
+  auto flash = LoadBytes(MovieFileWriter(1, 6)
                              .Tag(TagCode::DoAction, kPlay)
                              .Tag(TagCode::DoAction, kStop)
                              .Tag(TagCode::FrameLabel, label)
@@ -42,14 +42,14 @@ TEST_F(Framing, FrameScriptsAreSeparatedByAnEmptyLineUnlessLastInTheFrame) {
                              .Get());
   EXPECT_EQ(Decompile(flash->MovieObj->FrameAt(1)), (Text{"    play();", "", "    stop();", ""}));
 
-  auto last = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, kPlay).Show().End().Get());
+  auto last = LoadBytes(MovieFileWriter(1, 6).Tag(TagCode::DoAction, kPlay).Show().End().Get());
   EXPECT_EQ(Decompile(last->MovieObj->FrameAt(1)), (Text{"    play();"}));
 }
 
 TEST_F(Framing, VersionChoosesFlash4WordingOrActionScript) {
   // GotoFrame 4, Play: the same action pair in the two forms.
   const Bytes gotoPlay = {0x81, 2, 0, 4, 0, 0x06, 0};
-  auto flash = LoadBytes(MovieBytes(1, 4).Tag(TagCode::DoAction, gotoPlay).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1, 4).Tag(TagCode::DoAction, gotoPlay).Show().End().Get());
   Frame* frame = flash->MovieObj->FrameAt(1);
   EXPECT_EQ(Decompile(frame), (Text{"    Go to and Play (5)"}));
   EXPECT_EQ(Decompile(frame, {.version = 5}), (Text{"    gotoAndPlay (5);"}));
@@ -81,7 +81,7 @@ TEST_F(Framing, GotoFrame2PlaysOnlyWithItsPlayBit) {
       else
         code.insert(code.end(), {0x9F, 1, 0, c.Flags});
       code.push_back(0);
-      auto flash = LoadBytes(MovieBytes(1, version).Tag(TagCode::DoAction, code).Show().End().Get());
+      auto flash = LoadBytes(MovieFileWriter(1, version).Tag(TagCode::DoAction, code).Show().End().Get());
       Frame* frame = flash->MovieObj->FrameAt(1);
       EXPECT_EQ(Decompile(frame), version < 5 ? c.Wording : c.Script);
       const Text pcode = Decompile(frame, {.pcode = true});
@@ -94,9 +94,9 @@ TEST_F(Framing, GotoFrame2PlaysOnlyWithItsPlayBit) {
 TEST_F(Framing, RaisedVersionPrintsNumbersPushedAsStrings) {
   // Push "x", "12"; SetVariable: a Flash 4 script shows 12 as a number.
   const Bytes set = {0x96, 7, 0, 0, 'x', 0, 0, '1', '2', 0, 0x1D, 0};
-  auto flash = LoadBytes(MovieBytes(1, 4).Tag(TagCode::DoAction, set).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1, 4).Tag(TagCode::DoAction, set).Show().End().Get());
   EXPECT_EQ(Decompile(flash->MovieObj->FrameAt(1), {.version = 6}), (Text{"    x = 12;"}));
-  auto own = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, set).Show().End().Get());
+  auto own = LoadBytes(MovieFileWriter(1, 6).Tag(TagCode::DoAction, set).Show().End().Get());
   EXPECT_EQ(Decompile(own->MovieObj->FrameAt(1), {.version = 6}), (Text{"    x = \"12\";"}));
 }
 
@@ -122,7 +122,7 @@ TEST_F(Framing, IfElseShowsThePartAfterTheIfFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, c.Code).Show().End().Get());
+    auto flash = LoadBytes(MovieFileWriter(1, 6).Tag(TagCode::DoAction, c.Code).Show().End().Get());
     EXPECT_EQ(Decompile(flash->MovieObj->FrameAt(1)),
               (Text{c.Head, "        play();", "    } else {", "        stop();", "     }"}));
   }
@@ -138,7 +138,7 @@ TEST_F(Framing, ALongElseIfChainReadsAsElseIfs) {
     a.Var("x").Int(i).Op(0x49).Op(0x12).If(next).Int(i).Op(0x26).Jump("End").Label(next);
   }
   a.Str("none").Op(0x26).Label("End");
-  auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, a.End().Bytes()).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1, 6).Tag(TagCode::DoAction, a.End().Bytes()).Show().End().Get());
   const Text lines = Decompile(flash->MovieObj->FrameAt(1));
   EXPECT_EQ(ErrorLog, std::vector<std::string>{});
   ASSERT_EQ(lines.size(), 2u * kBranches + 3);
@@ -169,7 +169,7 @@ TEST_F(Framing, DeepNestingPrintsInProportionToTheScript) {
   cases.push_back({"Ifs", 4, std::move(ifs.End())});
   for (Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto flash = LoadBytes(MovieBytes(1, c.Version).Tag(TagCode::DoAction, c.Script.Bytes(), true).Show().End().Get());
+    auto flash = LoadBytes(MovieFileWriter(1, c.Version).Tag(TagCode::DoAction, c.Script.Bytes(), true).Show().End().Get());
     auto* action = static_cast<ScriptTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
     StringListOutput text, pcode;
     DecompileTo(action->Script, &text, {});
@@ -184,7 +184,7 @@ TEST_F(Framing, DeepNestingPrintsInProportionToTheScript) {
 }
 
 TEST_F(Framing, ObjectsWithoutScriptsAndOtherKinds) {
-  auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, kPlay).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1, 6).Tag(TagCode::DoAction, kPlay).Show().End().Get());
   EXPECT_EQ(Decompile(flash.get()), (Text{"unexpected ObjectID"}));
   EXPECT_TRUE(Decompile(nullptr).empty());
   StringListOutput out;
@@ -195,7 +195,7 @@ TEST_F(Framing, ObjectsWithoutScriptsAndOtherKinds) {
 }
 
 TEST_F(Framing, RichTextIsColouredOnlyWhenAsked) {
-  auto flash = LoadBytes(MovieBytes(1, 6).Tag(TagCode::DoAction, kPlay).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1, 6).Tag(TagCode::DoAction, kPlay).Show().End().Get());
   auto* action = static_cast<ScriptTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
   StringListOutput rich(true);
   DecompileTo(action->Script, &rich, {.colorize = true});
@@ -213,7 +213,7 @@ TEST_F(Framing, RichTextIsColouredOnlyWhenAsked) {
 TEST_F(Framing, Flash4WordingIsColouredFromWhereItStarts) {
   // Push "s", "t(", "u"; GetVariable; StringAdd; ToInteger; SetVariable.
   const Bytes code = Body().B(0x96).W(10).B(0).S("s").B(0).S("t(").B(0).S("u").B(0x1C).B(0x21).B(0x18).B(0x1D).B(0);
-  auto flash = LoadBytes(MovieBytes(1, 4).Tag(TagCode::DoAction, code).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1, 4).Tag(TagCode::DoAction, code).Show().End().Get());
   auto* action = static_cast<ScriptTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
   StringListOutput rich(true);
   rich.AddLine("\"(");
@@ -381,7 +381,7 @@ TEST_F(Framing, CharactersFrameTheirScripts) {
   };
   for (const CharacterCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto flash = LoadBytes(MovieBytes(1, c.MovieVersion).Raw(c.Tags).Show().End().Get());
+    auto flash = LoadBytes(MovieFileWriter(1, c.MovieVersion).Raw(c.Tags).Show().End().Get());
     Tag* chr = flash->DictObj->GetChr(3);
     ASSERT_NE(chr, nullptr);
     StringListOutput out;
@@ -392,7 +392,7 @@ TEST_F(Framing, CharactersFrameTheirScripts) {
 }
 
 TEST_F(Framing, OnlyASpritesFirstFrameWritesItsInitClips) {
-  auto flash = LoadBytes(MovieBytes(1, 6)
+  auto flash = LoadBytes(MovieFileWriter(1, 6)
                              .Tag(TagCode::DefineSprite, SpriteBody(3, {{kStop}, {kPlay}}))
                              .Tag(TagCode::DoInitAction, InitClip(3, kPlay))
                              .Tag(TagCode::DoAction, kStop)
@@ -411,7 +411,7 @@ TEST_F(Framing, PlacedInstanceAddsItsCharactersScripts) {
   const uint16_t load = static_cast<uint16_t>(kClipEventLoad);
   const Bytes handlers = Body().W(0).W(load).W(0).W(load).W(0).W(2).W(0).Raw(kPlay).W(0).W(0);
   const Bytes withActions = Body().B(0x80 | 0x02).W(1).W(3).Raw(handlers);
-  auto flash = LoadBytes(MovieBytes(1, 6)
+  auto flash = LoadBytes(MovieFileWriter(1, 6)
                              .Tag(TagCode::DefineButton, ButtonBody(3, kStop))
                              .Tag(TagCode::DefineSprite, SpriteBody(4, {{kPlay}}))
                              .Tag(TagCode::PlaceObject2, withActions)

@@ -70,7 +70,7 @@ TEST_F(ExtractBatch, SymbolTypesAndTheirBoxes) {
 TEST_F(ExtractBatch, NamesModesAndCountTexts) {
   EXPECT_EQ(LayerFileName(3, 12), "Layer00003_00012.swf");
   EXPECT_EQ(LayerFileName(12345, 65535), "Layer12345_65535.swf");
-  auto movie = LoadBytes(MovieBytes(1).Tag(TagCode::DefineShape, Shape(12)).Show().End().Get());
+  auto movie = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineShape, Shape(12)).Show().End().Get());
   EXPECT_EQ(SymbolFileName(movie->DictObj->ChrTag(1)), "Symbol00012_Graphic.swf");
 
   // Fonts and morph shapes build the same movie in both forms; they take the plain one.
@@ -111,7 +111,7 @@ TEST_F(ExtractBatch, FolderFieldChecks) {
 // The symbols batch saves each ticked character under its name and mode, and
 // stops at the first save that ends with MyException.
 TEST_F(ExtractBatch, SymbolsGoThroughTheSaverByType) {
-  auto movie = LoadBytes(MovieBytes(1)
+  auto movie = LoadBytes(MovieFileWriter(1)
                              .Tag(TagCode::DefineShape, Shape(3))
                              .Tag(TagCode::DefineSprite, Body().W(4).W(1).Raw(Record(TagCode::ShowFrame)).Raw(
                                                              Record(TagCode::End)))

@@ -224,7 +224,7 @@ TEST_F(HexLayout, TagRecordWithItsHeaderAlsoWhenLeftOut) {
   for (const Case& c : {Case{10, false, 2}, Case{62, false, 2}, Case{63, false, 6}, Case{4, true, 6}}) {
     SCOPED_TRACE(c.body);
     Bytes body(c.body, 0x5A);
-    auto movie = LoadBytes(MovieBytes(1).Tag(TagCode::Protect, body, c.longForm).Show().End().Get());
+    auto movie = LoadBytes(MovieFileWriter(1).Tag(TagCode::Protect, body, c.longForm).Show().End().Get());
     Tag* tag = movie->DictObj->FindSpeTag(TagCode::Protect);
     ASSERT_NE(tag, nullptr);
     tag->Enabled = false;

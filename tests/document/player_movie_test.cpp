@@ -15,7 +15,7 @@ using PlayerMovieTest = PlayerTest;
 // A movie of `frames` frames with one square; `scripts[i]` is the script of
 // frame i (none when empty), `labels[i]` its label.
 Bytes TimelineMovie(int frames, const std::vector<Bytes>& scripts, const std::vector<std::string>& labels = {}) {
-  MovieBytes m(static_cast<uint16_t>(frames));
+  MovieFileWriter m(static_cast<uint16_t>(frames));
   m.Tag(TagCode::DefineShape, RectShape(1, 0, 0, 200, 200, SolidFill(255, 0, 0)));
   m.Tag(TagCode::PlaceObject2, Place2(1, 1));
   for (int f = 0; f < frames; ++f) {
@@ -45,7 +45,7 @@ TEST_F(PlayerMovieTest, EmptyPlayerAnswersLikeAnUnloadedControl) {
 }
 
 TEST_F(PlayerMovieTest, LoadsHeaderFactsAndLoopsWhilePlaying) {
-  MovieBytes m(3);
+  MovieFileWriter m(3);
   m.Tag(TagCode::SetBackgroundColor, Body().B(0x12).B(0x34).B(0x56));
   m.Show().Show().Show();
   PlayerMovie player;
@@ -83,7 +83,7 @@ TEST_F(PlayerMovieTest, TickTellsWhetherTheFrameMoved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MovieBytes m(static_cast<uint16_t>(c.frames));
+    MovieFileWriter m(static_cast<uint16_t>(c.frames));
     m.Tag(TagCode::DefineSprite, sprite);
     if (c.placeSprite) m.Tag(TagCode::PlaceObject2, Place2(2, 1));
     for (int f = 0; f < c.frames; ++f) m.Show();
@@ -209,7 +209,7 @@ TEST_F(PlayerMovieTest, SpritesStepTheirOwnTimelines) {
                                     Record(TagCode::ShowFrame),
                                     Record(TagCode::DoAction, Script({act::kStop})), Record(TagCode::ShowFrame)}));
   const Bytes sprite3 = Sprite(3, 2, Cat({Record(TagCode::ShowFrame), Record(TagCode::ShowFrame)}));
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineShape, RectShape(1, 0, 0, 200, 200, SolidFill(255, 0, 0)));
   m.Tag(TagCode::DefineSprite, sprite2).Tag(TagCode::DefineSprite, sprite3);
   m.Tag(TagCode::PlaceObject2, Place2(2, 1)).Tag(TagCode::PlaceObject2, Place2(3, 2));
@@ -248,7 +248,7 @@ TEST_F(PlayerMovieTest, SpriteScriptsSteerOnlyTheirSprite) {
                                    Record(TagCode::DoAction, Script({act::GotoLabel("last")})),
                                    Record(TagCode::ShowFrame), Record(TagCode::FrameLabel, Body().S("last")),
                                    Record(TagCode::ShowFrame)}));
-  MovieBytes m(3);
+  MovieFileWriter m(3);
   m.Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject2, Place2(2, 1)).Show().Show().Show();
   PlayerMovie player;
   ASSERT_TRUE(player.Load(Write(m.End().Get())));
@@ -282,7 +282,7 @@ TEST_F(PlayerMovieTest, PlacementsOnAnOccupiedDepth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MovieBytes m(2, c.version);
+    MovieFileWriter m(2, c.version);
     m.Tag(TagCode::DefineShape, RectShape(1, 0, 0, 200, 200, SolidFill(255, 0, 0)));
     m.Tag(TagCode::DefineShape, RectShape(2, 0, 0, 200, 200, SolidFill(0, 255, 0)));
     m.Tag(TagCode::DefineSprite, Sprite(3, 1, Record(TagCode::ShowFrame)));
@@ -319,7 +319,7 @@ int CountClips(const PlayerClip& clip, int depth, int& deepest) {
 TEST_F(PlayerMovieTest, SpritesPlacedManyTimesOverStayBounded) {
   // Sprite k places sprite k - 1 twice, twenty levels deep: without limits
   // a million instances would run.
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, RectShape(1, 0, 0, 200, 200, SolidFill(255, 0, 0)));
   m.Tag(TagCode::DefineSprite, Sprite(2, 1, Cat({Record(TagCode::PlaceObject2, Place2(1, 1)), Record(TagCode::ShowFrame)})));
   for (uint16_t id = 3; id <= 22; ++id)

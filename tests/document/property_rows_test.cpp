@@ -88,7 +88,7 @@ TEST_F(PropertyListTest, TimelineSelections) {
   using enum TagCode;
   // 13 frames at 12 per second; frame 1 places a shape at depth 3 masking
   // depths 4 to 6, frame 13 is empty.
-  MovieBytes m(13);
+  MovieFileWriter m(13);
   m.Tag(DefineShape, Shape(1)).Tag(PlaceObject2, Po2(0x42, 3).Id(1).W(7)).Show();
   for (int i = 2; i <= 13; ++i) m.Show();
   auto flash = LoadBytes(m.End().Get());
@@ -147,7 +147,7 @@ TEST_F(PropertyListTest, MaskRangesAndButtonsWithoutActions) {
   }
 
   using enum TagCode;
-  auto flash = LoadBytes(MovieBytes(1).Tag(DefineButton2, Body().W(3).B(1).W(0).B(0)).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(DefineButton2, Body().W(3).B(1).W(0).B(0)).Show().End().Get());
   PropertyRows rows;
   AddTagInfoRows(rows, flash->DictObj->GetChr(3), true);
   ASSERT_FALSE(rows.empty());

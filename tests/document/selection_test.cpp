@@ -147,7 +147,7 @@ using ScriptRows = ModelTest;
 
 TEST_F(ScriptRows, OfAPlacementAndOfAnInitClipWithoutFrames) {
   using enum TagCode;
-  auto movie = LoadBytes(MovieBytes(1, 6)
+  auto movie = LoadBytes(MovieFileWriter(1, 6)
                              .Tag(DefineShape, Shape(1))
                              .Tag(DefineSprite, Body().W(2).W(0).Raw(Record(End)))
                              .Tag(DoInitAction, Body().W(2).B(0))
@@ -220,14 +220,14 @@ TEST_F(TextReportOffer, WhileASheetItWritesHasRows) {
     Bytes movie;
     bool offered;
   } cases[] = {
-      {"frames only", MovieBytes(2).Show().Show().End().Get(), false},
-      {"a library symbol", MovieBytes(1).Tag(DefineShape, Shape(1)).Tag(PlaceObject, Place(1)).Show().End().Get(),
+      {"frames only", MovieFileWriter(2).Show().Show().End().Get(), false},
+      {"a library symbol", MovieFileWriter(1).Tag(DefineShape, Shape(1)).Tag(PlaceObject, Place(1)).Show().End().Get(),
        true},
-      {"a special tag", MovieBytes(1).Tag(Protect).Show().End().Get(), true},
-      {"a frame label", MovieBytes(1).Tag(FrameLabel, Body().S("a")).Show().End().Get(), true},
-      {"a frame script", MovieBytes(1).Tag(DoAction, Body().B(0)).Show().End().Get(), true},
+      {"a special tag", MovieFileWriter(1).Tag(Protect).Show().End().Get(), true},
+      {"a frame label", MovieFileWriter(1).Tag(FrameLabel, Body().S("a")).Show().End().Get(), true},
+      {"a frame script", MovieFileWriter(1).Tag(DoAction, Body().B(0)).Show().End().Get(), true},
       {"an instance name without character",
-       MovieBytes(1, 6).Tag(PlaceObject2, Po2(0x21, 1).S("a")).Show().End().Get(), true},
+       MovieFileWriter(1, 6).Tag(PlaceObject2, Po2(0x21, 1).S("a")).Show().End().Get(), true},
   };
   for (const Case& c : cases) {
     auto movie = LoadBytes(c.movie);

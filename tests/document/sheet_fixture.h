@@ -45,7 +45,7 @@ inline Bytes SheetMovie() {
                             .Raw(Record(ShowFrame))
                             .Raw(Record(End));
   const Bytes sprite5 = Body().W(5).W(1).Raw(Record(PlaceObject2, Po2(0x02, 1).Id(2))).Raw(Record(ShowFrame)).Raw(Record(End));
-  return MovieBytes(3, 6)
+  return MovieFileWriter(3, 6)
       .Tag(Protect)
       .Tag(DefineShape, Shape(1))
       .Tag(ExportAssets, Body().W(1).W(1).S("dot"))

@@ -159,7 +159,7 @@ TEST_F(SheetRows, MovieWithoutDictionaryOrMovieGivesEmptyLists) {
 
 TEST_F(SheetRows, LayersAscendByDepthAndOnlyInsideTheFrames) {
   using enum TagCode;
-  auto flash = LoadBytes(MovieBytes(2)
+  auto flash = LoadBytes(MovieFileWriter(2)
                              .Tag(DefineShape, Shape(1))
                              .Tag(PlaceObject2, Po2(0x02, 5).Id(1))
                              .Tag(PlaceObject2, Po2(0x02, 1).Id(1))
@@ -198,7 +198,7 @@ TEST_F(SheetRows, ClipActionsOfAPlacementAddToTheCharactersScriptFlags) {
                             .Raw(Record(ShowFrame))
                             .Raw(Record(End));
   const Bytes sprite3 = Body().W(3).W(1).Raw(Record(ShowFrame)).Raw(Record(End));
-  auto flash = LoadBytes(MovieBytes(1)
+  auto flash = LoadBytes(MovieFileWriter(1)
                              .Tag(DefineShape, Shape(1))
                              .Tag(DefineSprite, sprite2)
                              .Tag(DefineSprite, sprite3)
@@ -245,7 +245,7 @@ TEST_F(SheetRows, TheWindowsListsHoldNothingForTheTimeline) {
 // that leads down it.
 TEST_F(SheetRows, LibraryOfLongTimelinesAndChains) {
   {
-    MovieBytes m(300);
+    MovieFileWriter m(300);
     m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2, 0xBB));
     for (uint16_t f = 1; f <= 300; ++f) m.Tag(TagCode::PlaceObject, Place(f < 300 ? 1 : 2, f)).Show();
     auto flash = LoadBytes(m.End().Get());
@@ -254,7 +254,7 @@ TEST_F(SheetRows, LibraryOfLongTimelinesAndChains) {
               "Symbol 2 Graphic<1> |  |  |  | Timeline\n");
   }
   constexpr int kChain = 200;
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1));
   for (int k = 2; k <= kChain + 1; ++k)
     m.Tag(TagCode::DefineSprite, Body()

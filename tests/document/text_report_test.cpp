@@ -68,7 +68,7 @@ Bytes PinnedMovie() {
   const Bytes onLoadStop = Body().W(0).W(1).W(0).W(1).W(0).W(2).W(0).B(0x07).B(0).W(0).W(0);
   const Bytes sprite2 =
       Body().W(2).W(1).Raw(Record(DoAction, stop)).Raw(Record(ShowFrame)).Raw(Record(End));
-  Bytes bytes = MovieBytes(2, 6)
+  Bytes bytes = MovieFileWriter(2, 6)
                     .Tag(SetBackgroundColor, Body().B(0x33).B(0x66).B(0x99))
                     .Tag(Protect)
                     .Tag(DefineShape, Shape(1))
@@ -164,7 +164,7 @@ TEST_F(TextReport, SmallMoviePinnedLineByLine) {
 // Nothing but a shape: the header, then one empty line per table and only
 // the library's table.
 TEST_F(TextReport, MovieWithoutScriptsLabelsOrInstances) {
-  const std::string report = Report(MovieBytes(1).Tag(TagCode::DefineShape, Shape(1)).Show().End().Get());
+  const std::string report = Report(MovieFileWriter(1).Tag(TagCode::DefineShape, Shape(1)).Show().End().Get());
   const std::string sep(70, '-');
   const std::string tail = "Center             : (275,200)\r\n\r\n\r\n\r\n\r\n" + sep + "\r\nLibrary\r\n" + sep +
                            "\r\nSymbol 1 Graphic\t\r\n\r\n";
@@ -237,7 +237,7 @@ TEST_F(TextReport, AFailingScriptShowsTheErrorLine) {
   const Bytes overflow = Body().B(0x96).W(static_cast<uint16_t>(pushBody.size())).Raw(pushBody).B(0);
   // Button 3: on release it stops; the second condition overflows.
   const Bytes button = Body().W(3).B(0).W(3).B(0).W(6).W(8).B(0x07).B(0).W(0).W(4).Raw(overflow);
-  const Bytes movie = MovieBytes(2, 4)
+  const Bytes movie = MovieFileWriter(2, 4)
                           .Tag(TagCode::DefineButton2, button)
                           .Tag(TagCode::DoAction, overflow)
                           .Show()
@@ -263,7 +263,7 @@ TEST_F(TextReport, AFailingScriptShowsTheErrorLine) {
 // report goes on to its end instead of ending without a file. A frame row
 // that names no frame at all has the error line.
 TEST_F(TextReport, InitClipOfASpriteWithoutFrames) {
-  const Bytes movie = MovieBytes(1, 6)
+  const Bytes movie = MovieFileWriter(1, 6)
                           .Tag(TagCode::DefineSprite, Body().W(2).W(0).Raw(Record(TagCode::End)))
                           .Tag(TagCode::DoInitAction, Body().W(2).B(0x07).B(0))
                           .Show()

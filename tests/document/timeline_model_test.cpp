@@ -65,7 +65,7 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
   const Bytes clipActions = Body().W(0).W(1).W(1).Raw({0, 0, 0, 0}).W(0);
   const Case cases[] = {
       {"place, move, colour, unchanged, replace, remove, place again; trailing empty frames trimmed",
-       MovieBytes(9)
+       MovieFileWriter(9)
            .Tag(DefineShape, Shape(1)).Tag(DefineShape, Shape(2))
            .Tag(PlaceObject2, Po2(0x06, 1).Id(1).M(0, 0)).Show()
            .Tag(PlaceObject2, Po2(0x05, 1).M(10, 0)).Show()
@@ -77,7 +77,7 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
            .Tag(RemoveObject2, Body().W(1)).Show().Show().End().Get(),
        "1@1: 123 122 124 120 121 0 123\nflags: 0 0 0 0 0 0 0 0 0"},
       {"a depth used in frames 3 to 5 and 9 to 10 of 12",
-       MovieBytes(12)
+       MovieFileWriter(12)
            .Tag(DefineShape, Shape(1)).Tag(PlaceObject2, Po2(0x02, 9).Id(1)).Show().Show()
            .Tag(PlaceObject2, Po2(0x02, 4).Id(1)).Show().Show().Show()
            .Tag(RemoveObject2, Body().W(4)).Show().Show().Show()
@@ -86,30 +86,30 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
        "9@1: 121 120 120 120 120 120 120 120 120 120 120 120\n4@3: 121 120 120 0 0 0 121 120\n"
        "flags: 0 0 0 0 0 0 0 0 0 0 0 0"},
       {"the lowest and the highest depth, two objects at the highest and the first of them removed",
-       MovieBytes(2)
+       MovieFileWriter(2)
            .Tag(DefineShape, Shape(1)).Tag(PlaceObject2, Po2(0x02, 0xFFFF).Id(1))
            .Tag(PlaceObject2, Po2(0x02, 0).Id(1)).Tag(PlaceObject2, Po2(0x02, 0xFFFF).Id(1)).Show()
            .Tag(RemoveObject2, Body().W(0xFFFF)).Show().End().Get(),
        "65535@1: 121 120\n65535@1: 121\n0@1: 121 120\nflags: 0 0"},
       {"morph ratio: a tween",
-       MovieBytes(2)
+       MovieFileWriter(2)
            .Tag(DefineMorphShape, Shape(2)).Tag(PlaceObject2, Po2(0x12, 2).Id(2).W(0)).Show()
            .Tag(PlaceObject2, Po2(0x11, 2).W(30000)).Show().End().Get(),
        "2@1: 629 628\nflags: 0 0"},
       {"masks: 5 covers 6 to 8; 10 with clip depth 11 covers itself and 11",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(DefineShape, Shape(1)).Tag(PlaceObject2, Po2(0x42, 5).Id(1).W(9))
            .Tag(PlaceObject2, Po2(0x02, 6).Id(1)).Tag(PlaceObject2, Po2(0x02, 9).Id(1))
            .Tag(PlaceObject2, Po2(0x42, 10).Id(1).W(11)).Tag(PlaceObject2, Po2(0x02, 11).Id(1))
            .Tag(PlaceObject2, Po2(0x02, 12).Id(1)).Show().End().Get(),
        "12@1: 121\n11@1m: 121\n10@1m: 131\n9@1: 121\n6@1m: 121\n5@1: 131\nflags: 0"},
       {"clip actions placed and added by a move",
-       MovieBytes(2, 5)
+       MovieFileWriter(2, 5)
            .Tag(DefineShape, Shape(1)).Tag(PlaceObject2, Po2(0x82, 1).Id(1).Raw(clipActions)).Show()
            .Tag(PlaceObject2, Po2(0x81, 1).Raw(clipActions)).Show().End().Get(),
        "1@1: 161 160\nflags: 0 0"},
       {"a button with actions; text and sprite kinds",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(DefineButton2, Body().W(3).B(0).W(3).B(0)  // no records
                                    .W(0).W(8).B(0x07).B(0))         // on (release): stop
            .Tag(DefineSprite, Body().W(4).W(1).Raw(Record(ShowFrame)).Raw(Record(End)))
@@ -117,20 +117,20 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
            .Tag(PlaceObject2, Po2(0x02, 3).Id(77)).Show().End().Get(),
        "3@1: 21\n2@1: 521\n1@1: 2a1\nflags: 0"},
       {"two objects at one depth keep a row each",
-       MovieBytes(3)
+       MovieFileWriter(3)
            .Tag(DefineShape, Shape(1)).Tag(DefineShape, Shape(2))
            .Tag(PlaceObject2, Po2(0x02, 1).Id(1)).Tag(PlaceObject2, Po2(0x02, 1).Id(2)).Show()
            .Tag(PlaceObject2, Po2(0x05, 1).M(100, 0)).Show()
            .Tag(PlaceObject2, Po2(0x02, 1).Id(2)).Show().End().Get(),
        "1@1: 121 122 120\n1@1: 121 120 120\n1@3: 121\nflags: 0 0 0"},
       {"of two objects at one depth the first removed: the second moves up a row, which then runs unchanged",
-       MovieBytes(4)
+       MovieFileWriter(4)
            .Tag(DefineShape, Shape(1)).Tag(DefineShape, Shape(2))
            .Tag(PlaceObject2, Po2(0x02, 1).Id(1)).Tag(PlaceObject2, Po2(0x02, 1).Id(2)).Show()
            .Tag(RemoveObject2, Body().W(1)).Show().Show().Show().End().Get(),
        "1@1: 121 120 120 120\n1@1: 121\nflags: 0 0 0 0"},
       {"no placement at all: no rows, flags kept; labels, anchors, scripts, sounds",
-       MovieBytes(6, 6)
+       MovieFileWriter(6, 6)
            .Tag(FrameLabel, Body().S("a")).Show()
            .Tag(FrameLabel, Body().S("b").B(1)).Tag(DoAction, Body().B(0)).Show()
            .Tag(FrameLabel, Body().S("c")).Tag(FrameLabel, Body().S("d").B(1)).Show()
@@ -139,7 +139,7 @@ TEST_F(TimelineModel, CellCodesAndFrameFlags) {
            .Tag(SoundStreamBlock, Body().B(1)).Show().End().Get(),
        "flags: 1 a 9 20 40 80"},
       {"the only object removed and another placed in one frame: a restart",
-       MovieBytes(2)
+       MovieFileWriter(2)
            .Tag(DefineShape, Shape(1)).Tag(PlaceObject, Place(1, 3)).Show()
            .Tag(RemoveObject2, Body().W(3)).Tag(PlaceObject2, Po2(0x02, 7).Id(1)).Show().End().Get(),
        "7@2: 121\n3@1: 123\nflags: 0 4"},
@@ -196,7 +196,7 @@ TEST(TimelineRows, SpanStopsAreThoseOfACellByCellWalk) {
 }
 
 TEST_F(TimelineModel, ReversedOrderAndRowRanges) {
-  const Bytes movie = MovieBytes(3)
+  const Bytes movie = MovieFileWriter(3)
                           .Tag(TagCode::DefineShape, Shape(1))
                           .Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(1)).Show()
                           .Tag(TagCode::PlaceObject2, Po2(0x02, 7).Id(1)).Show()
@@ -217,7 +217,7 @@ TEST_F(TimelineModel, ReversedOrderAndRowRanges) {
 // Rows made in the order shown stay as made, and two rows of one depth keep
 // their order both ways round.
 TEST_F(TimelineModel, RowsMadeInOrderAndRowsSharingADepthKeepTheirOrder) {
-  const Bytes movie = MovieBytes(2)
+  const Bytes movie = MovieFileWriter(2)
                           .Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2))
                           .Tag(TagCode::PlaceObject2, Po2(0x02, 7).Id(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 3).Id(1)).Show()
                           .Tag(TagCode::PlaceObject2, Po2(0x02, 3).Id(2)).Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(2)).Show()

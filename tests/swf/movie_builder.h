@@ -46,10 +46,11 @@ class Body {
   Bytes b_;
 };
 
-// A whole movie: header, then records; Bytes() patches the file length.
-class MovieBytes {
+// The bytes of a whole movie file: header, then records; Get() patches the
+// file length.
+class MovieFileWriter {
  public:
-  explicit MovieBytes(uint16_t frameCount, uint8_t version = 6) : s_(MakeObj<SwfStream>(nullptr)) {
+  explicit MovieFileWriter(uint16_t frameCount, uint8_t version = 6) : s_(MakeObj<SwfStream>(nullptr)) {
     auto header = MakeObj<SwfHeader>(nullptr);
     header->Version = version;
     header->FrameCount = frameCount;
@@ -57,14 +58,14 @@ class MovieBytes {
     lengthPos_ = header->LengthFieldPos;
     headerSize_ = static_cast<size_t>(s_->Size);
   }
-  MovieBytes& Tag(TagCode code, const Bytes& body = {}, bool longForm = false) {
+  MovieFileWriter& Tag(TagCode code, const Bytes& body = {}, bool longForm = false) {
     WriteRecordHeader(*s_, code, static_cast<uint32_t>(body.size()), longForm);
     s_->WriteBytes(body.data(), static_cast<int32_t>(body.size()));
     return *this;
   }
-  MovieBytes& Show() { return Tag(TagCode::ShowFrame); }
-  MovieBytes& End() { return Tag(TagCode::End); }
-  MovieBytes& Raw(const Bytes& bytes) {
+  MovieFileWriter& Show() { return Tag(TagCode::ShowFrame); }
+  MovieFileWriter& End() { return Tag(TagCode::End); }
+  MovieFileWriter& Raw(const Bytes& bytes) {
     s_->WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
     return *this;
   }
@@ -161,7 +162,7 @@ inline ObjPtr<Flash> LoadBytes(const Bytes& bytes) {
 // A compressed movie of one empty frame whose header declares `declared`
 // bytes but whose stream inflates to `zeros` more bytes after its End tag.
 inline Bytes CompressionBomb(uint32_t declared, size_t zeros) {
-  Bytes plain = MovieBytes(1).Show().End().Get();
+  Bytes plain = MovieFileWriter(1).Show().End().Get();
   Bytes out(plain.begin(), plain.begin() + 8);
   out[0] = 'C';
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(declared >> (8 * i));

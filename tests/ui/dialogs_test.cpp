@@ -310,7 +310,7 @@ class DialogsTest : public QObject {
     qtest::TempAppDir dir;
     qtest::QuietSettings();
     test::Bytes first = qtest::SmallMovie(true, 6);
-    test::Bytes second = test::MovieBytes(2, 5).Show().Show().End().Get();
+    test::Bytes second = test::MovieFileWriter(2, 5).Show().Show().End().Get();
     test::Bytes container = test::Cat({test::Bytes(100, 'x'), first, test::Bytes(37, 'y'), second, test::Bytes(5, 0)});
     std::string file = dir.File("projector.exe");
     qtest::WriteBytes(file, container);

@@ -46,14 +46,14 @@ test::Bytes PoppingMovie(int pops) {
   Body script;
   for (int i = 0; i < pops; ++i) script.B(0x17);  // Pop
   script.B(0x00);
-  test::MovieBytes m(1, 6);
+  test::MovieFileWriter m(1, 6);
   m.Tag(TagCode::DoAction, script).Show();
   return m.End().Get();
 }
 
 // One frame placing a shape: the timeline has a row.
 test::Bytes PlacedShapeMovie() {
-  test::MovieBytes m(1, 6);
+  test::MovieFileWriter m(1, 6);
   m.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
   return m.End().Get();
 }
@@ -68,7 +68,7 @@ test::Bytes UnknownFillMovie() {
   shape->WriteByte(0);     // no lines
   shape->WriteByte(0x10);  // one fill bit, no line bits
   shape->WriteByte(0x00);  // the end record
-  test::MovieBytes m(1, 6);
+  test::MovieFileWriter m(1, 6);
   m.Tag(TagCode::DefineShape, test::BytesOf(*shape)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
   return m.End().Get();
 }
@@ -176,7 +176,7 @@ class DocumentStepsTest : public QObject {
       Body script;
       for (int i = 0; i < pops; ++i) script.B(0x17);  // Pop on an empty stack
       script.B(0x00);
-      test::MovieBytes m(2, 6);
+      test::MovieFileWriter m(2, 6);
       m.Tag(TagCode::DoAction, script).Show().Show();
       TSwfForm* w = s.OpenBytes("twice.swf", m.End().Get());
       QVERIFY(w);

@@ -324,7 +324,7 @@ class DocumentWindowTest : public QObject {
   // From the Instance names sheet, which hides the bottom panel, to a row at
   // the end of a long library: the row is in view once the panel is back.
   void tracedRowIsInView() {
-    test::MovieBytes m(1);
+    test::MovieFileWriter m(1);
     for (uint16_t id = 1; id <= 300; ++id) m.Tag(TagCode::DefineShape, test::Shape(id, 0x40));
     // A name inside a sprite traces to the sprite in the library.
     m.Tag(TagCode::DefineSprite,
@@ -623,7 +623,7 @@ class DocumentWindowTest : public QObject {
   void initClipOfASpriteWithoutFramesShowsItsScript() {
     qtest::DocumentSession s;
     TSwfForm* w = s.OpenBytes("initclip.swf",
-                              test::MovieBytes(1, 6)
+                              test::MovieFileWriter(1, 6)
                                   .Tag(TagCode::DefineSprite, test::Body().W(2).W(0).Raw(test::Record(TagCode::End)))
                                   .Tag(TagCode::DoInitAction, test::Body().W(2).B(0x07).B(0))
                                   .Show()
@@ -665,12 +665,12 @@ class DocumentWindowTest : public QObject {
   void textReportIsOfferedForRowsItWrites_data() {
     QTest::addColumn<test::Bytes>("movie");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("frames only") << test::MovieBytes(2).Show().Show().End().Get() << false;
-    QTest::newRow("a special tag") << test::MovieBytes(1).Tag(TagCode::Protect).Show().End().Get() << true;
+    QTest::newRow("frames only") << test::MovieFileWriter(2).Show().Show().End().Get() << false;
+    QTest::newRow("a special tag") << test::MovieFileWriter(1).Tag(TagCode::Protect).Show().End().Get() << true;
     QTest::newRow("a frame label")
-        << test::MovieBytes(1).Tag(TagCode::FrameLabel, test::Body().S("a")).Show().End().Get() << true;
+        << test::MovieFileWriter(1).Tag(TagCode::FrameLabel, test::Body().S("a")).Show().End().Get() << true;
     QTest::newRow("a frame script")
-        << test::MovieBytes(1).Tag(TagCode::DoAction, test::Body().B(0x07).B(0x00)).Show().End().Get() << true;
+        << test::MovieFileWriter(1).Tag(TagCode::DoAction, test::Body().B(0x07).B(0x00)).Show().End().Get() << true;
   }
   void textReportIsOfferedForRowsItWrites() {
     QFETCH(test::Bytes, movie);

@@ -236,7 +236,7 @@ class HexExtractTest : public QObject {
 
   void layersDialogCountsWhatItWrote() {
     qtest::TempAppDir app;
-    test::MovieBytes bytes(2);
+    test::MovieFileWriter bytes(2);
     bytes.Tag(TagCode::DefineShape, test::Shape(1))
         .Tag(TagCode::PlaceObject2, test::Body().B(0x02).W(1).W(1))
         .Tag(TagCode::PlaceObject2, test::Body().B(0x02).W(2).W(1))
@@ -268,7 +268,7 @@ class HexExtractTest : public QObject {
   // screen's edges, whatever the window's size and place.
   void hexViewOpensWhollyOnTheScreen() {
     qtest::DocumentSession s;
-    test::MovieBytes bytes(1);
+    test::MovieFileWriter bytes(1);
     bytes.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
     TSwfForm* w = s.OpenBytes("movie.swf", bytes.End().Get());
     QVERIFY(w);
@@ -311,7 +311,7 @@ class HexExtractTest : public QObject {
   // record and both batch dialogs on its movie, and ask for the report's file.
   void documentWindowOpensTheHexViewTheBatchDialogsAndTheReport() {
     qtest::DocumentSession s;
-    test::MovieBytes bytes(2);
+    test::MovieFileWriter bytes(2);
     bytes.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
     bytes.Tag(TagCode::DefineShape, test::Shape(2)).Tag(TagCode::PlaceObject, test::Place(2, 2)).Show();
     TSwfForm* w = s.OpenBytes("movie.swf", bytes.End().Get());

@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 using namespace quintra;
 using test::Body;
 using test::Bytes;
-using test::MovieBytes;
+using test::MovieFileWriter;
 
 namespace {
 
@@ -52,7 +52,7 @@ const char* const kTransport[] = {"Stop", "Rewind", "Step Back", "Play", "Step F
 
 // A square placed at depth 1, shown for `frames` frames.
 Bytes SquareMovie(int frames, uint8_t version = 6) {
-  MovieBytes m(static_cast<uint16_t>(frames), version);
+  MovieFileWriter m(static_cast<uint16_t>(frames), version);
   m.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1));
   for (int i = 0; i < frames; ++i) m.Show();
   return m.End().Get();
@@ -78,7 +78,7 @@ struct OpenPreview {
 // half is red in frame 1 and blue from frame 2 on, for `frames` frames.
 Bytes HalvesMovie(int frames) {
   using test::Record;
-  MovieBytes m(static_cast<uint16_t>(frames));
+  MovieFileWriter m(static_cast<uint16_t>(frames));
   m.Tag(TagCode::SetBackgroundColor, Body().B(0).B(255).B(0));
   m.Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 5500, 8000, test::SolidFill(255, 0, 0))));
   m.Raw(Record(TagCode::DefineShape, test::RectShape(2, 0, 0, 5500, 8000, test::SolidFill(0, 0, 255))));
@@ -99,7 +99,7 @@ QString HalvesSeen(PlayerWidget& player) {
 
 // One frame on a 550 x 400 stage: `defs`, then `places`.
 Bytes StageFrame(const Bytes& defs, const Bytes& places) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   return m.Raw(defs).Raw(places).Show().End().Get();
 }
 
@@ -673,7 +673,7 @@ class PreviewFormTest : public QObject {
     const Case cases[] = {{0x3200, 20}, {0x0C00, 83}, {0, 83}, {0xFF00, 10}, {0x0001, 60000}};
     PlayerWidget player;
     for (const Case& c : cases) {
-      MovieBytes m(3);
+      MovieFileWriter m(3);
       m.Show().Show().Show();
       Bytes bytes = m.End().Get();
       bytes[m.HeaderSize() - 4] = static_cast<uint8_t>(c.Rate);
@@ -685,7 +685,7 @@ class PreviewFormTest : public QObject {
     }
     // At 50 frames a second the clock moves the frames on by itself.
     qtest::WriteBytes(dir.File("fast.swf"), [] {
-      MovieBytes m(3);
+      MovieFileWriter m(3);
       m.Show().Show().Show();
       Bytes bytes = m.End().Get();
       bytes[m.HeaderSize() - 3] = 50;
@@ -724,7 +724,7 @@ class PreviewFormTest : public QObject {
     using test::Record;
     using test::Script;
     namespace act = test::act;
-    MovieBytes m(3);
+    MovieFileWriter m(3);
     m.Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 5500, 8000, test::SolidFill(255, 0, 0))));
     m.Raw(Record(TagCode::PlaceObject2, test::Place2(1, 1)));
     m.Tag(TagCode::DoAction, Script({act::kPlay})).Show().Show();
@@ -768,7 +768,7 @@ class PreviewFormTest : public QObject {
     using test::Record;
     Bytes cut = test::RectShape(3, 0, 0, 11000, 8000, test::SolidFill(0, 255, 0));
     cut.resize(cut.size() - 8);
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 5500, 8000, test::SolidFill(255, 0, 0))));
     m.Raw(Record(TagCode::DefineBitsJPEG2, Body().W(7).B(0xFF).B(0xD8).B(1).B(2)));
     m.Raw(Record(TagCode::DefineShape, test::RectShape(2, 0, 0, 11000, 8000, test::BitmapFill(7, 20, 0, 0))));
@@ -886,7 +886,7 @@ class PreviewFormTest : public QObject {
     // warns, and with the log at its limit that warning would ask whether to
     // go on.
     using test::Record;
-    const Bytes bytes = MovieBytes(1)
+    const Bytes bytes = MovieFileWriter(1)
                             .Raw(Record(TagCode::DefineShape, test::RectShape(1, 0, 0, 11000, 8000,
                                                                               test::SolidFill(255, 0, 0))))
                             .Raw(Record(TagCode::DefineText, test::SquaresText(2, 8, 0, 4000, 1000, 1000)))

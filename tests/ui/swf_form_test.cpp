@@ -58,7 +58,7 @@ const test::Bytes kStop = Body().B(0x07).B(0x00);
 // Six frames: a shape placed at depth 1 with a frame script in frame 1, a
 // second shape placed at depth 3 in frame 3; frames 2 to 6 only show.
 test::Bytes LayeredMovie(uint8_t version = 6) {
-  test::MovieBytes m(6, version);
+  test::MovieFileWriter m(6, version);
   m.Tag(TagCode::SetBackgroundColor, Body().B(0x10).B(0x20).B(0x30));
   m.Tag(TagCode::DefineShape, test::Shape(1, 0x40));
   m.Tag(TagCode::PlaceObject, test::Place(1, 1));
@@ -359,7 +359,7 @@ class SwfFormTest : public QObject {
     qtest::DocumentSession s;
     QVERIFY(s.Start());
     s.main->show();
-    test::MovieBytes m(20000);
+    test::MovieFileWriter m(20000);
     m.Tag(TagCode::DefineShape, test::Shape(1, 0x40));
     m.Tag(TagCode::PlaceObject, test::Place(1, 1));
     for (int f = 0; f < 20000; ++f) m.Show();
@@ -651,7 +651,7 @@ class SwfFormTest : public QObject {
     // Push "s", "t(", "u"; GetVariable; StringAdd; ToInteger; SetVariable.
     const test::Bytes code =
         Body().B(0x96).W(10).B(0).S("s").B(0).S("t(").B(0).S("u").B(0x1C).B(0x21).B(0x18).B(0x1D).B(0);
-    test::MovieBytes m(1, 4);
+    test::MovieFileWriter m(1, 4);
     m.Tag(TagCode::DoAction, code).Show();
     qtest::DocumentSession s;
     QVERIFY(s.Start());

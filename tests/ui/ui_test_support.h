@@ -69,7 +69,7 @@ inline void WriteText(const std::string& path, const std::string& text) {
 
 // A one-frame movie, with a background colour when `withColor`.
 inline test::Bytes SmallMovie(bool withColor, uint8_t version = 6) {
-  test::MovieBytes m(1, version);
+  test::MovieFileWriter m(1, version);
   if (withColor) m.Tag(TagCode::SetBackgroundColor, test::Body().B(0x33).B(0x66).B(0x99));
   return m.Show().End().Get();
 }

@@ -70,7 +70,7 @@ TEST_F(BitmapTest, LosslessHeaderCutShortLeavesTheRectangleAsItWas) {
 TEST_F(BitmapTest, DefineBitsBringsTheTablesOnceAndWithoutThemWarns) {
   const Bytes tables = {0xFF, 0xD8, 0xFF, 0xD9};
   const Bytes image = Cat({{1, 0}, kSoi, FrameHeader(2, 2)});
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::JPEGTables, tables)
                           .Tag(TagCode::DefineBits, image)
                           .Tag(TagCode::PlaceObject, Place(1))
@@ -84,7 +84,7 @@ TEST_F(BitmapTest, DefineBitsBringsTheTablesOnceAndWithoutThemWarns) {
   EXPECT_EQ(SaveBytes(*flash), movie);
   EXPECT_EQ(ErrorCount(), 0);
 
-  const Bytes bare = MovieBytes(1).Tag(TagCode::DefineBits, image).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get();
+  const Bytes bare = MovieFileWriter(1).Tag(TagCode::DefineBits, image).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get();
   auto alone = LoadBytes(bare);
   EXPECT_EQ(SaveBytes(*alone), bare);
   EXPECT_EQ(LogCount("Dict.ExportSpecialTagTo: tag not found in dict"), 1);

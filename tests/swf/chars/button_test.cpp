@@ -59,7 +59,7 @@ using ButtonTest = ModelTest;
 
 TEST_F(ButtonTest, DefineButtonReadsItsRecordsAndScript) {
   const Bytes button = Body().W(3).Raw(Rec(0x0F, 1, 1, false)).Raw(Rec(0x08, 1, 2, false, 40, 60)).B(0).Raw(kStop);
-  const Bytes movie = MovieBytes(1, 4)
+  const Bytes movie = MovieFileWriter(1, 4)
                           .Tag(TagCode::DefineShape, Shape(1))
                           .Tag(TagCode::DefineButton, button)
                           .Tag(TagCode::PlaceObject, Place(3))
@@ -89,7 +89,7 @@ TEST_F(ButtonTest, DefineButtonReadsItsRecordsAndScript) {
 TEST_F(ButtonTest, DefineButton2ConditionsAndTheirSizes) {
   const std::vector<Bytes> records = {Rec(0x01, 1, 1, true), Rec(0x0E, 1, 2, true)};
   const Bytes button = Button2(3, records, {{0x0004, kStop}, {(65 << 9) | 0x0008, kPlay}, {0x0001, kStop}});
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineShape, Shape(1))
                           .Tag(TagCode::DefineButton2, button)
                           .Tag(TagCode::PlaceObject, Place(3))
@@ -123,7 +123,7 @@ TEST_F(ButtonTest, ActionOffsetZeroReadsNoConditions) {
   const std::vector<Bytes> records = {Rec(0x01, 1, 1, true)};
   // Bytes of a condition follow, but the offset says there are none.
   Bytes button = Button2(3, records, {{0x0004, kStop}}, 0);
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineButton2, button).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineButton2, button).Show().End().Get());
   auto* tag = dynamic_cast<DefineButton2Tag*>(flash->DictObj->GetChr(3));
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->Conditions->Count, 0);
@@ -159,7 +159,7 @@ TEST_F(ButtonTest, ReadersStopAtTheEndOfTheirTag) {
     ClearErrorLog();
     // The shape after the button must be read as the next record.
     auto flash = LoadBytes(
-        MovieBytes(1).Tag(TagCode::DefineButton2, c.body).Tag(TagCode::DefineShape, Shape(9)).Show().End().Get());
+        MovieFileWriter(1).Tag(TagCode::DefineButton2, c.body).Tag(TagCode::DefineShape, Shape(9)).Show().End().Get());
     auto* tag = dynamic_cast<DefineButton2Tag*>(flash->DictObj->GetChr(3));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(LogCount(c.warning), 1);
@@ -174,7 +174,7 @@ TEST_F(ButtonTest, DamagedRecordIsAskedAboutAndNoEndsTheTag) {
   // A record cut short by its tag's end.
   const Bytes body = Body().W(3).B(0x01).W(1).B(0);
   hooks.ScriptedAnswers = {Answer::No};
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineButton, body).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineButton, body).Show().End().Get());
   EXPECT_EQ(hooks.CountCalls("Ask: ButRecList.ImportFrom: error importing ButtonRecord"), 1);
   EXPECT_EQ(hooks.CountCalls("Ask: Tag.ImportFrom: Error importing tag body"), 1);
 }
@@ -185,7 +185,7 @@ TEST_F(ButtonTest, SizesBeyondSixteenBitsEndTheSave) {
   {
     std::vector<Bytes> records(12000, Rec(0x01, 1, 1, true));
     auto flash = LoadBytes(
-        MovieBytes(1).Tag(TagCode::DefineButton2, Button2(3, records, {{0x0008, kStop}}, 1)).Tag(TagCode::PlaceObject, Place(3)).Show().End().Get());
+        MovieFileWriter(1).Tag(TagCode::DefineButton2, Button2(3, records, {{0x0008, kStop}}, 1)).Tag(TagCode::PlaceObject, Place(3)).Show().End().Get());
     EXPECT_THROW(SaveBytes(*flash), MyException);
     EXPECT_EQ(LogCount("DefineButton2Tag.ExportBodyTo: ActionOffset larger than 65535"), 1);
   }
@@ -193,7 +193,7 @@ TEST_F(ButtonTest, SizesBeyondSixteenBitsEndTheSave) {
   ClearErrorLog();
   Bytes big(70000, 0x07);
   big.push_back(0);
-  auto flash = LoadBytes(MovieBytes(1)
+  auto flash = LoadBytes(MovieFileWriter(1)
                              .Tag(TagCode::DefineButton2, Button2(3, {}, {{0x0008, kStop}, {0x0004, big}}))
                              .Tag(TagCode::PlaceObject, Place(3))
                              .Show()
@@ -210,7 +210,7 @@ TEST_F(ButtonTest, SizesBeyondSixteenBitsEndTheSave) {
 TEST_F(ButtonTest, BoundsUniteTheRecordsAndStopAtACycle) {
   // A DefineMovie stands for 0..11000 x 0..8000 twips.
   const Bytes button = Body().W(3).Raw(Rec(0x01, 4, 1, false, 100, 200)).Raw(Rec(0x08, 9, 2, false)).B(0).B(0);
-  auto flash = LoadBytes(MovieBytes(1)
+  auto flash = LoadBytes(MovieFileWriter(1)
                              .Tag(TagCode::DefineVideo, Body().W(4).S("x.swf"))
                              .Tag(TagCode::DefineButton, button)
                              .Show()
@@ -232,14 +232,14 @@ TEST_F(ButtonTest, BoundsUniteTheRecordsAndStopAtACycle) {
   EXPECT_EQ(r->Xmax, 120);
   EXPECT_EQ(r->Ymax, 220);
 
-  auto empty = LoadBytes(MovieBytes(1).Tag(TagCode::DefineButton2, Button2(5, {}, {})).Show().End().Get());
+  auto empty = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineButton2, Button2(5, {}, {})).Show().End().Get());
   empty->DictObj->GetChr(5)->GetBounds(*r);
   EXPECT_EQ(r->Xmax, 20);
   EXPECT_EQ(r->Ymax, 20);
 }
 
 TEST_F(ButtonTest, RecordAsPlaceObject2) {
-  auto flash = LoadBytes(MovieBytes(1)
+  auto flash = LoadBytes(MovieFileWriter(1)
                              .Tag(TagCode::DefineShape, Shape(1))
                              .Tag(TagCode::DefineButton2, Button2(3, {Rec(0x01, 1, 7, true, 20, 40)}, {}))
                              .Show()
@@ -270,7 +270,7 @@ TEST_F(ButtonTest, RecordAsPlaceObject2) {
 
 TEST_F(ButtonTest, ColourTransformFollowsItsButton) {
   const Bytes cxform = Body().W(3).Raw(CXFormBytes(false));
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineButtonCxform, cxform)
                           .Tag(TagCode::DefineButton, Body().W(3).B(0).B(0))
                           .Tag(TagCode::PlaceObject, Place(3))
@@ -284,7 +284,7 @@ TEST_F(ButtonTest, ColourTransformFollowsItsButton) {
   EXPECT_EQ(tag->ButtonID, 3);
   EXPECT_EQ(tag->RelatedChr, flash->DictObj->GetChr(3)) << "linked once the movie is read";
   const Bytes saved = SaveBytes(*flash);
-  EXPECT_EQ(saved, MovieBytes(1)
+  EXPECT_EQ(saved, MovieFileWriter(1)
                        .Tag(TagCode::DefineButton, Body().W(3).B(0).B(0))
                        .Tag(TagCode::DefineButtonCxform, cxform)
                        .Tag(TagCode::PlaceObject, Place(3))
@@ -304,7 +304,7 @@ TEST_F(ButtonTest, SoundsOfAButtonComeBeforeItAndTheirTagAfter) {
   const Bytes sound = Body().W(2).B(0x11).W(0x22).W(0);
   // Slots OverUpToIdle absent, IdleToOverUp sound 2 with no SOUNDINFO fields, the rest absent.
   const Bytes sounds = Body().W(1).W(0).W(2).B(0).W(0).W(0);
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
                           .Tag(TagCode::DefineSound, sound)
                           .Tag(TagCode::DefineButtonSound, sounds)
@@ -319,7 +319,7 @@ TEST_F(ButtonTest, SoundsOfAButtonComeBeforeItAndTheirTagAfter) {
   EXPECT_FALSE(tag->Slots[0].Present);
   EXPECT_TRUE(tag->Slots[1].Present);
   EXPECT_EQ(tag->Slots[1].Sound, flash->DictObj->GetChr(2));
-  EXPECT_EQ(SaveBytes(*flash), MovieBytes(1)
+  EXPECT_EQ(SaveBytes(*flash), MovieFileWriter(1)
                                    .Tag(TagCode::DefineSound, sound)
                                    .Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
                                    .Tag(TagCode::DefineButtonSound, sounds)
@@ -331,7 +331,7 @@ TEST_F(ButtonTest, SoundsOfAButtonComeBeforeItAndTheirTagAfter) {
 
   // Four absent slots are the button's ID and four zero words.
   const Bytes silent = Body().W(1).W(0).W(0).W(0).W(0);
-  auto quiet = LoadBytes(MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
+  auto quiet = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
                              .Tag(TagCode::DefineButtonSound, silent).Show().End().Get());
   auto s = MakeObj<SwfStream>(nullptr);
   quiet->DictObj->SpeTag(1)->ExportTo(*s);
@@ -351,7 +351,7 @@ TEST_F(ButtonTest, LostStateCharacterKeepsItsIdentifier) {
   for (const Case& c : cases) {
     SCOPED_TRACE(GetTagName(c.Code));
     ClearErrorLog();
-    auto flash = LoadBytes(MovieBytes(1).Tag(c.Code, c.Button).Show().End().Get());
+    auto flash = LoadBytes(MovieFileWriter(1).Tag(c.Code, c.Button).Show().End().Get());
     Tag* tag = flash->DictObj->GetChr(3);
     auto s = MakeObj<SwfStream>(nullptr);
     tag->ExportTo(*s);
@@ -368,7 +368,7 @@ TEST_F(ButtonTest, LostStateCharacterKeepsItsIdentifier) {
 TEST_F(ButtonTest, OnlyAButtonWithActionsPlacesAsAnActionButton) {
   const Bytes sprite = Cat({Body().W(6).W(1), Record(TagCode::DoAction, kStop), Record(TagCode::ShowFrame),
                             Record(TagCode::End)});
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1));
   m.Tag(TagCode::DefineButton, Body().W(2).Raw(Rec(0x0F, 1, 1, false)).B(0).Raw(kStop));
   m.Tag(TagCode::DefineButton, Body().W(3).Raw(Rec(0x0F, 1, 1, false)).B(0).B(0));

@@ -44,7 +44,7 @@ TEST_F(FontTest, FontNamesAreShownWithoutTheirEndingZero) {
   const std::string named("Arial\0", 6);
   const Bytes body = Font2Body(4, 0, named, {kEdgeGlyph}, {'A'}, nullptr);
   const Bytes info = Body().W(4).B(3).Raw({'H', 'i', 0}).B(0).B('A');
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineFont2, body)
                           .Tag(TagCode::DefineFontInfo, info)
                           .Tag(TagCode::PlaceObject, Place(4))
@@ -220,7 +220,7 @@ TEST_F(FontTest, FontInformationOfBothKindsFollowsItsFont) {
   const Bytes font = FontBody(3, {kEdgeGlyph});
   const Bytes info2 = Body().W(3).B(5).Raw({'A', 'r', 'i', 'a', 'l'}).B(0x04).B('A').W(1);
   const Bytes info = Body().W(3).B(2).Raw({'H', 'i'}).B(0).B('A');
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineFontInfo2, info2)
                           .Tag(TagCode::DefineFont, font)
                           .Tag(TagCode::DefineFontInfo, info)
@@ -239,7 +239,7 @@ TEST_F(FontTest, FontInformationOfBothKindsFollowsItsFont) {
   EXPECT_EQ(i2->GetFontName(), "Arial");
   EXPECT_EQ(i1->GetFontName(), "Hi");
   const Bytes saved = SaveBytes(*flash);
-  const Bytes expected = MovieBytes(1)
+  const Bytes expected = MovieFileWriter(1)
                              .Tag(TagCode::DefineFont, font)
                              .Tag(TagCode::DefineFontInfo, info)
                              .Tag(TagCode::DefineFontInfo2, info2)

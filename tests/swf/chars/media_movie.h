@@ -86,7 +86,7 @@ inline Bytes MediaMovie() {
   const Bytes boundsAndMatrix = {0x48, 0x01, 0x90, 0x00, 0x32, 0x00, 0x00};
   const Bytes textRecords = BitWriter().B(2).B(8).B(0x8D).W(2).B(1).B(2).B(3).B(4).W(5).W(240).B(2).U(1, 2).S(100, 8)
                                 .U(0, 2).S(-7, 8).B(0x81).W(40).B(1).U(1, 2).S(9, 8).B(0).Get();
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineFont, FontBody(1, {kEdgeGlyph, kMoveGlyph}))
       .Tag(TagCode::DefineFontInfo, Body().W(1).B(2).Raw({'H', 'i'}).B(0).B('A').B('B'))
       .Tag(TagCode::DefineFont2,

@@ -222,7 +222,7 @@ TEST_F(ShapeTagTest, RecordBitmapFillsFindBitmapsDefinedAfterTheShape) {
 }
 
 TEST_F(ShapeTagTest, MovieWithShapesSavesAndReadsBackTheSame) {
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineShape, SquareBody(1, false))
                           .Tag(TagCode::PlaceObject, Place(1))
                           .Tag(TagCode::DefineShape3, SquareBody(2, true), true)
@@ -241,7 +241,7 @@ TEST_F(ShapeTagTest, MovieWithShapesSavesAndReadsBackTheSame) {
 // model goes; over a movie of many shapes and frames it was most of the
 // memory.)
 TEST_F(ShapeTagTest, ALoadedMovieKeepsNoSpareRoomInItsSmallLists) {
-  const Bytes movie = MovieBytes(2)
+  const Bytes movie = MovieFileWriter(2)
                           .Tag(TagCode::DefineShape, SquareBody(1, false))
                           .Tag(TagCode::PlaceObject, Place(1))
                           .Show()

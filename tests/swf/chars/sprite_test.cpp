@@ -44,7 +44,7 @@ TEST_F(SpriteTest, FramesOfTheSpriteAreItsOwnAndWrittenBackAsRead) {
                                   {Record(TagCode::DoAction, kStopScript), Record(TagCode::ShowFrame), Record(TagCode::FrameLabel, Body().S("b")),
                                    Record(TagCode::DoAction, kStopScript), Record(TagCode::ShowFrame), Record(TagCode::End)});
   const Bytes movie =
-      MovieBytes(1).Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(7)).Show().End().Get();
+      MovieFileWriter(1).Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(7)).Show().End().Get();
   auto flash = LoadBytes(movie);
   auto* tag = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(7));
   ASSERT_NE(tag, nullptr);
@@ -69,7 +69,7 @@ TEST_F(SpriteTest, FramesOfTheSpriteAreItsOwnAndWrittenBackAsRead) {
 TEST_F(SpriteTest, CharactersOfTheSpriteComeBeforeItAndItsInitClipAfter) {
   const Bytes sprite = SpriteBody(7, 1, {Record(TagCode::PlaceObject, Place(3)), Record(TagCode::ShowFrame), Record(TagCode::End)});
   const Bytes init = Body().W(7).B(0);
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineSprite, sprite)
                           .Tag(TagCode::DoInitAction, init)
                           .Tag(TagCode::DefineShape, Shape(3))
@@ -100,7 +100,7 @@ TEST_F(SpriteTest, ASpritesSizeIsItsOwnWhateverCopiesAreWritten) {
   const Bytes script = Body().B(0x96).W(static_cast<uint16_t>(text.size() + 2)).B(0x00).S(text).B(0x17).B(0x00);
   const Bytes sprite = SpriteBody(7, 1, {Record(TagCode::DoAction, script), Record(TagCode::ShowFrame), Record(TagCode::End)});
   const Bytes movie =
-      MovieBytes(1).Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(7)).Show().End().Get();
+      MovieFileWriter(1).Tag(TagCode::DefineSprite, sprite).Tag(TagCode::PlaceObject, Place(7)).Show().End().Get();
   auto flash = LoadBytes(movie);
   Tag* tag = flash->DictObj->GetChr(7);
   ASSERT_NE(tag, nullptr);
@@ -127,7 +127,7 @@ TEST_F(SpriteTest, AnInitClipOfNoSpriteIsLeftOutWithAWord) {
     SCOPED_TRACE(named);
     ClearErrorLog();
     const Bytes init = Body().W(named).B(0);
-    auto flash = LoadBytes(MovieBytes(1)
+    auto flash = LoadBytes(MovieFileWriter(1)
                                .Tag(TagCode::DefineShape, Shape(3))
                                .Tag(TagCode::DoInitAction, init)
                                .Tag(TagCode::PlaceObject, Place(3))
@@ -140,7 +140,7 @@ TEST_F(SpriteTest, AnInitClipOfNoSpriteIsLeftOutWithAWord) {
   }
   // A sprite's, written or not, says nothing.
   ClearErrorLog();
-  auto flash = LoadBytes(MovieBytes(1)
+  auto flash = LoadBytes(MovieFileWriter(1)
                              .Tag(TagCode::DefineSprite, SpriteBody(7, 1, {Record(TagCode::ShowFrame), Record(TagCode::End)}))
                              .Tag(TagCode::DoInitAction, Body().W(7).B(0))
                              .Show()
@@ -154,7 +154,7 @@ TEST_F(SpriteTest, SpriteWithoutEndTagEndsAtItsOwnBody) {
   // The sprite's frames run to the end of its body without an End tag; the
   // shape after it must still be read as the next record.
   const Bytes sprite = SpriteBody(7, 1, {Record(TagCode::DoAction, kStopScript), Record(TagCode::ShowFrame)});
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineSprite, sprite)
                           .Tag(TagCode::DefineShape, Shape(3))
                           .Tag(TagCode::PlaceObject, Place(7))
@@ -185,7 +185,7 @@ TEST_F(SpriteTest, FrameCountMismatchAndShortBodies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearErrorLog();
-    auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineSprite, c.body).Show().End().Get());
+    auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineSprite, c.body).Show().End().Get());
     auto* tag = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(7));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->Frames->Count, c.frames);
@@ -206,7 +206,7 @@ Bytes Nested(int levels) {
 TEST_F(SpriteTest, NestedSpritesAreReadToAFixedDepthAndKeptRawBeyond) {
   // Within the limit every level is read; each inner sprite lands in the dictionary.
   {
-    auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineSprite, Nested(kMaxSpriteNesting)).Show().End().Get());
+    auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineSprite, Nested(kMaxSpriteNesting)).Show().End().Get());
     EXPECT_EQ(flash->DictObj->ChrList->Count, kMaxSpriteNesting);
     EXPECT_EQ(LogCount("nested too deep"), 0);
     int scripts = 0;
@@ -220,7 +220,7 @@ TEST_F(SpriteTest, NestedSpritesAreReadToAFixedDepthAndKeptRawBeyond) {
     SCOPED_TRACE(levels);
     ClearErrorLog();
     const Bytes nest = Nested(levels);
-    const Bytes movie = MovieBytes(1).Tag(TagCode::DefineSprite, nest, true).Tag(TagCode::PlaceObject, Place(levels)).Show().End().Get();
+    const Bytes movie = MovieFileWriter(1).Tag(TagCode::DefineSprite, nest, true).Tag(TagCode::PlaceObject, Place(levels)).Show().End().Get();
     auto flash = LoadBytes(movie);
     EXPECT_EQ(LogCount("DefineSpriteTag.ImportBodyFrom: sprites nested too deep, kept unread"), 1);
     ASSERT_EQ(flash->DictObj->ChrList->Count, 1);
@@ -246,12 +246,12 @@ TEST_F(SpriteTest, DeeplyNestedDamageStaysOnTheHeap) {
     inner = b;
   }
   hooks.Record = false;
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineSprite, inner).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineSprite, inner).Show().End().Get());
   EXPECT_EQ(LogCount("nested too deep"), 1);
 }
 
 TEST_F(SpriteTest, MoreThan65535FramesAreAskedAboutAndCut) {
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineSprite, SpriteBody(7, 1, {Record(TagCode::ShowFrame), Record(TagCode::End)}))
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineSprite, SpriteBody(7, 1, {Record(TagCode::ShowFrame), Record(TagCode::End)}))
                              .Show().End().Get());
   auto* tag = dynamic_cast<DefineSpriteTag*>(flash->DictObj->GetChr(7));
   ASSERT_NE(tag, nullptr);
@@ -273,7 +273,7 @@ TEST_F(SpriteTest, MoreThan65535FramesAreAskedAboutAndCut) {
 
 TEST_F(SpriteTest, DefineMovieKeepsItsURLAndHasTheDefaultBounds) {
   const Bytes body = Body().W(4).S("other.swf");
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineVideo, body).Tag(TagCode::PlaceObject, Place(4)).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineVideo, body).Tag(TagCode::PlaceObject, Place(4)).Show().End().Get());
   auto* tag = dynamic_cast<DefineMovieTag*>(flash->DictObj->GetChr(4));
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->URL, "other.swf");
@@ -294,7 +294,7 @@ TEST_F(SpriteTest, BoundsAreTheDisplayListOverAllFrames) {
                                   {Record(TagCode::PlaceObject, Place(4)), Record(TagCode::ShowFrame),
                                    Record(TagCode::PlaceObject2, Body().B(0x05).W(1).Raw(MatrixBytes(100, 0))),
                                    Record(TagCode::ShowFrame), Record(TagCode::End)});
-  auto flash = LoadBytes(MovieBytes(1)
+  auto flash = LoadBytes(MovieFileWriter(1)
                              .Tag(TagCode::DefineVideo, Body().W(4).S("x.swf"))
                              .Tag(TagCode::DefineSprite, sprite)
                              .Show()
@@ -320,7 +320,7 @@ TEST_F(SpriteTest, ClipEventScriptsAreListedUnderTheirPlacement) {
                             .W(0).W(0);
   const Bytes place = Body().B(0x82).W(4).W(2).Raw(actions);
   const Bytes inner = SpriteBody(5, 1, {Record(TagCode::PlaceObject2, place), Record(TagCode::ShowFrame), Record(TagCode::End)});
-  auto flash = LoadBytes(MovieBytes(1)
+  auto flash = LoadBytes(MovieFileWriter(1)
                              .Tag(TagCode::DefineSprite, SpriteBody(2, 1, {Record(TagCode::ShowFrame), Record(TagCode::End)}))
                              .Tag(TagCode::PlaceObject2, place)
                              .Tag(TagCode::DefineSprite, inner)
@@ -347,7 +347,7 @@ Bytes Stream(uint16_t id, uint16_t frames) { return Body().W(id).W(frames).W(32)
 Bytes VideoFrame(uint16_t stream, uint16_t n) { return Body().W(stream).W(n).B(0xEE); }
 
 TEST_F(SpriteTest, VideoFramesBelongToTheirStream) {
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineVideoStream, Stream(5, 2))
                           .Tag(TagCode::PlaceObject2, Body().B(0x06).W(1).W(5).B(0))
                           .Tag(TagCode::VideoFrame, VideoFrame(5, 0))
@@ -403,7 +403,7 @@ TEST_F(SpriteTest, WhatADroppedSpriteHeldLeavesEveryList) {
     SCOPED_TRACE(c.what);
     hooks.DefaultAnswer = Answer::No;
     auto flash = MakeObj<Flash>(nullptr);
-    auto s = StreamOf(MovieBytes(1)
+    auto s = StreamOf(MovieFileWriter(1)
                           .Tag(TagCode::DefineVideoStream, Stream(5, 2))
                           .Tag(TagCode::DefineSprite, c.body)
                           .Show()
@@ -433,7 +433,7 @@ TEST_F(SpriteTest, VideoFrameReadBeforeItsStreamIsKeptAndWrittenAfterIt) {
   };
   const std::vector<Case> cases = {
       {"two frames just before the stream, one after",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::VideoFrame, VideoFrame(5, 0))
            .Tag(TagCode::VideoFrame, VideoFrame(5, 1))
            .Tag(TagCode::DefineVideoStream, Stream(5, 3))
@@ -444,7 +444,7 @@ TEST_F(SpriteTest, VideoFrameReadBeforeItsStreamIsKeptAndWrittenAfterIt) {
            .Get(),
        {0, 1, 2}},
       {"a frame a movie frame before the stream",
-       MovieBytes(2)
+       MovieFileWriter(2)
            .Tag(TagCode::VideoFrame, VideoFrame(5, 0))
            .Show()
            .Tag(TagCode::DefineVideoStream, Stream(5, 1))
@@ -454,7 +454,7 @@ TEST_F(SpriteTest, VideoFrameReadBeforeItsStreamIsKeptAndWrittenAfterIt) {
            .Get(),
        {0}},
       {"a frame inside a sprite defined before the stream",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::DefineSprite,
                 SpriteBody(7, 1, {Record(TagCode::VideoFrame, VideoFrame(5, 0)), Record(TagCode::ShowFrame),
                                   Record(TagCode::End)}))
@@ -546,7 +546,7 @@ TEST_F(SpriteTest, EachVideoFrameIsSavedWhereAPlacementShowsIt) {
   };
   std::vector<Case> cases;
   {
-    MovieBytes m(3);
+    MovieFileWriter m(3);
     m.Tag(TagCode::DefineVideoStream, Stream(5, 3)).Tag(TagCode::PlaceObject2, placeNew)
         .Tag(TagCode::VideoFrame, VideoFrame(5, 0)).Show();
     m.Raw(move(1)).Tag(TagCode::VideoFrame, VideoFrame(5, 1)).Show();
@@ -558,7 +558,7 @@ TEST_F(SpriteTest, EachVideoFrameIsSavedWhereAPlacementShowsIt) {
                                    {Record(TagCode::PlaceObject2, placeNew), Record(TagCode::ShowFrame), move(1),
                                     Record(TagCode::ShowFrame), move(2), Record(TagCode::ShowFrame),
                                     Record(TagCode::End)});
-    MovieBytes m(2);
+    MovieFileWriter m(2);
     m.Tag(TagCode::DefineVideoStream, Stream(5, 3)).Tag(TagCode::DefineSprite, inner)
         .Tag(TagCode::PlaceObject2, Body().B(0x02).W(1).W(7));
     for (uint16_t n = 0; n < 3; ++n) m.Tag(TagCode::VideoFrame, VideoFrame(5, n));
@@ -566,14 +566,14 @@ TEST_F(SpriteTest, EachVideoFrameIsSavedWhereAPlacementShowsIt) {
     cases.push_back({"shown inside a sprite", m.Get(), false, "stream sprite v0 v1 v2 place | |"});
   }
   {
-    MovieBytes m(2);
+    MovieFileWriter m(2);
     m.Tag(TagCode::DefineVideoStream, Stream(5, 3)).Tag(TagCode::PlaceObject2, Body().B(0x06).W(1).W(5).B(0));
     for (uint16_t n = 0; n < 3; ++n) m.Tag(TagCode::VideoFrame, VideoFrame(5, n));
     m.Show().Show().End();
     cases.push_back({"frames nothing shows", m.Get(), false, "stream place v0 | v1 v2 |"});
   }
   for (bool keyFrame0 : {false, true}) {
-    MovieBytes m(2);
+    MovieFileWriter m(2);
     m.Tag(TagCode::DefineVideoStream, Stream(5, 60)).Tag(TagCode::PlaceObject2, Body().B(0x16).W(1).W(5).B(0).W(59));
     for (uint16_t n = 0; n < 60; ++n) m.Tag(TagCode::VideoFrame, VideoFrame(5, n));
     m.Show().Show().End();
@@ -582,7 +582,7 @@ TEST_F(SpriteTest, EachVideoFrameIsSavedWhereAPlacementShowsIt) {
                      keyFrame0 ? "stream place" + frames(0, 59) + " | |"
                                : "stream place" + frames(12, 59) + " |" + frames(0, 11) + " |"});
   }
-  const size_t header = MovieBytes(1).HeaderSize();
+  const size_t header = MovieFileWriter(1).HeaderSize();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ClearErrorLog();
@@ -597,7 +597,7 @@ TEST_F(SpriteTest, EachVideoFrameIsSavedWhereAPlacementShowsIt) {
 }
 
 TEST_F(SpriteTest, DisplayListShowsTheVideoFrameItsRatioNames) {
-  auto flash = LoadBytes(MovieBytes(2)
+  auto flash = LoadBytes(MovieFileWriter(2)
                              .Tag(TagCode::DefineVideoStream, Stream(5, 9))
                              .Tag(TagCode::PlaceObject2, Body().B(0x12).W(1).W(5).W(3))
                              .Show()
@@ -613,14 +613,14 @@ TEST_F(SpriteTest, DisplayListShowsTheVideoFrameItsRatioNames) {
 }
 
 TEST_F(SpriteTest, StreamOfNoFramesIsWrittenWithOne) {
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineVideoStream, Stream(5, 0)).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineVideoStream, Stream(5, 0)).Show().End().Get());
   auto s = MakeObj<SwfStream>(nullptr);
   flash->DictObj->GetChr(5)->ExportTo(*s);
   EXPECT_EQ(BytesOf(*s), Record(TagCode::DefineVideoStream, Stream(5, 1)));
 }
 
 TEST_F(SpriteTest, FrameOfAnUnknownStreamStaysInTheDictionaryAndKeepsItsID) {
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::VideoFrame, VideoFrame(9, 0)).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::VideoFrame, VideoFrame(9, 0)).Show().End().Get());
   ASSERT_EQ(flash->DictObj->SpeList->Count, 1);
   Tag* frame = flash->DictObj->SpeTag(1);
   auto s = MakeObj<SwfStream>(nullptr);
@@ -630,7 +630,7 @@ TEST_F(SpriteTest, FrameOfAnUnknownStreamStaysInTheDictionaryAndKeepsItsID) {
 }
 
 TEST_F(SpriteTest, FramesUpToTheShownOneAreWrittenOncePerExport) {
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineVideoStream, Stream(5, 120)).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineVideoStream, Stream(5, 120)).Show().End().Get());
   Dict& dict = *flash->DictObj;
   auto* stream = static_cast<DefineVideoStreamTag*>(dict.GetChr(5));
   for (uint16_t n = 0; n < 120; ++n) {
@@ -681,7 +681,7 @@ TEST_F(SpriteTest, FramesUpToTheShownOneAreWrittenOncePerExport) {
 }
 
 TEST_F(SpriteTest, FindFrameTakesTheFirstFrameNumberedHighEnoughInAnyOrder) {
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineVideoStream, Stream(5, 8)).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineVideoStream, Stream(5, 8)).Show().End().Get());
   Dict& dict = *flash->DictObj;
   auto* stream = static_cast<DefineVideoStreamTag*>(dict.GetChr(5));
   // Damaged or re-ordered movies number their frames out of order.

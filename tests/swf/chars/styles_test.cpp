@@ -208,7 +208,7 @@ TEST_F(StylesTest, DataEndingInsideAListEndsItWithOneQuestion) {
   for (int i = 0; i < 10; ++i) body.W(20).B(1).B(2).B(3);
   body.B(7);
   ASSERT_EQ(Bytes(body).size(), 58u);
-  auto flash = LoadBytes(MovieBytes(1).Tag(TagCode::DefineShape, body).Show().End().Get());
+  auto flash = LoadBytes(MovieFileWriter(1).Tag(TagCode::DefineShape, body).Show().End().Get());
   auto* shape = dynamic_cast<DefineShapeTag*>(flash->DictObj->GetChr(1));
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(shape->Shape->LineStyles->Count, 10);

@@ -178,13 +178,13 @@ TEST_F(InterimTagTest, JpegImagesBringTheMovieTablesAlong) {
   const Bytes tables = {0xFF, 0xD8, 0xFF, 0xD9};
   const Bytes image = Body().W(1).Raw({0xFF, 0xD8, 0xFF, 0xD9});
   const Bytes place = Body().W(1).W(1).B(0);
-  Bytes movie = MovieBytes(1).Tag(TagCode::JPEGTables, tables).Tag(TagCode::DefineBits, image).Tag(TagCode::PlaceObject, place).Show().End().Get();
+  Bytes movie = MovieFileWriter(1).Tag(TagCode::JPEGTables, tables).Tag(TagCode::DefineBits, image).Tag(TagCode::PlaceObject, place).Show().End().Get();
   auto flash = LoadBytes(movie);
   EXPECT_EQ(SaveBytes(*flash), movie);
   EXPECT_EQ(ErrorCount(), 0);
 
   // Without tables the image is written all the same, with a warning.
-  Bytes bare = MovieBytes(1).Tag(TagCode::DefineBits, image).Tag(TagCode::PlaceObject, place).Show().End().Get();
+  Bytes bare = MovieFileWriter(1).Tag(TagCode::DefineBits, image).Tag(TagCode::PlaceObject, place).Show().End().Get();
   auto alone = LoadBytes(bare);
   EXPECT_EQ(SaveBytes(*alone), bare);
   EXPECT_EQ(LogCount("Dict.ExportSpecialTagTo: tag not found in dict"), 1);
@@ -292,13 +292,13 @@ TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
     Bytes saved;
   } cases[] = {
       {"StartSound names the last character",
-       MovieBytes(1).Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
+       MovieFileWriter(1).Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
            .Tag(TagCode::StartSound, Body().W(2).B(0)).Show().End().Get(), {}},
       // The button's sounds come before the button, its sound tag after it.
       {"button sound defined after the button",
-       MovieBytes(1).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
+       MovieFileWriter(1).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0)).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0))
            .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get(),
-       MovieBytes(1).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0)).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
+       MovieFileWriter(1).Tag(TagCode::DefineSound, Body().W(2).B(0x11).W(0x22).W(0)).Tag(TagCode::DefineButton, Body().W(1).B(0).B(0))
            .Tag(TagCode::DefineButtonSound, Body().W(1).W(2).B(0).W(0).W(0).W(0)).Tag(TagCode::PlaceObject, Place(1)).Show().End().Get()},
   };
   for (const Case& c : cases) {

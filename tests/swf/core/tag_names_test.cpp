@@ -100,7 +100,7 @@ using TagTexts = ModelTest;
 
 TEST_F(TagTexts, CaptionsSummariesAndDetails) {
   const Bytes sprite = Body().W(7).W(2).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::SetBackgroundColor, Body().B(0xFF).B(0xFF).B(0xFF))
                           .Tag(TagCode::DefineShape, Shape(12))
                           .Tag(TagCode::ExportAssets, Body().W(1).W(12).S("box"))
@@ -156,7 +156,7 @@ TEST_F(TagTexts, DetailsOfFontsAndTexts) {
 
   // A font with both kinds of information, an edit text without a variable,
   // and a text set in no font with a code table.
-  const Bytes more = MovieBytes(1)
+  const Bytes more = MovieFileWriter(1)
                          .Tag(TagCode::DefineFont2, Font2Body(1, 0, "Own", {}, {}))
                          .Tag(TagCode::DefineFontInfo, Body().W(1).B(3).Raw({'O', 'n', 'e'}).B(0))
                          .Tag(TagCode::DefineFontInfo2, Body().W(1).B(3).Raw({'T', 'w', 'o'}).B(0).B(1))

@@ -42,7 +42,7 @@ TEST_F(LayersProbe, EachTagForm) {
   alpha->GreenMult = 0;
   alpha->AlphaMult = 128;
 
-  MovieBytes m(6);
+  MovieFileWriter m(6);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   // 1: PlaceObject with a plain colour transform; PlaceObject2 with every field.
   m.Tag(TagCode::PlaceObject, Body().W(1).W(1).Raw(MatrixBytes(20, 40)).Raw(RecordBytes(*plain)));
@@ -75,7 +75,7 @@ TEST_F(LayersProbe, EachTagForm) {
 }
 
 TEST_F(LayersProbe, DepthOrderWithPlacementOrderWithinADepth) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   m.Tag(TagCode::PlaceObject2, Body().B(0x02).W(9).W(1)).Tag(TagCode::PlaceObject2, Body().B(0x02).W(3).W(2));
   m.Tag(TagCode::PlaceObject2, Body().B(0x02).W(9).W(2)).Tag(TagCode::PlaceObject2, Body().B(0x22).W(3).W(1).S("a b"));

@@ -25,7 +25,7 @@ std::string Marks(Movie& movie) {
 }
 
 TEST_F(Layers, MoveChangesTheMatrixAndMarksOnlyIt) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineShape, Shape(1));
   m.Tag(TagCode::PlaceObject2, Po2(0x06, 1).Id(1).M(20, 40)).Show();
   m.Tag(TagCode::PlaceObject2, Po2(0x05, 1).M(60, 80)).Show().End();
@@ -49,7 +49,7 @@ TEST_F(Layers, MoveChangesTheMatrixAndMarksOnlyIt) {
 // clears and fills it again): a layer placed after a clear is in every field
 // the one a new list makes, whatever the layer it reuses held.
 TEST_F(Layers, LayerPlacedAfterAClearIsANewOne) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1));
   // Character, matrix, ratio, name and clip depth; then the character alone.
   m.Tag(TagCode::PlaceObject2, Po2(0x76, 1).Id(1).M(20, 40).W(5).S("a").W(9));
@@ -86,7 +86,7 @@ TEST_F(Layers, LayerPlacedAfterAClearIsANewOne) {
 }
 
 TEST_F(Layers, TwoPlacementsAtOneDepthAreBothKept) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   m.Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(2)).Show();
   m.Tag(TagCode::PlaceObject2, Po2(0x05, 1).M(100, 0)).Show().End();
@@ -107,7 +107,7 @@ TEST_F(Layers, TwoPlacementsAtOneDepthAreBothKept) {
 // depth, a removal, edits from outside the list, and clears with the index
 // up to date or not (a replay clears the list and fills the same depths).
 TEST_F(Layers, LayersFoundByDepthFollowEveryChangeOfTheList) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   m.Tag(TagCode::PlaceObject2, Po2(0x02, 0xFFFF).Id(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 3).Id(1));
   m.Tag(TagCode::PlaceObject2, Po2(0x02, 0).Id(2)).Tag(TagCode::PlaceObject2, Po2(0x02, 3).Id(2));
@@ -168,7 +168,7 @@ TEST_F(Layers, LayersFoundByDepthFollowEveryChangeOfTheList) {
 // name, in tag order, moves and removals included, and no more: the frames
 // before and a clear leave none behind.
 TEST_F(Layers, FrameDepthsAreThoseTheLastFramePlacedMovedOrRemoved) {
-  MovieBytes m(4);
+  MovieFileWriter m(4);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   m.Tag(TagCode::PlaceObject2, Po2(0x02, 5).Id(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 2).Id(2)).Show();
   m.Tag(TagCode::PlaceObject2, Po2(0x05, 5).M(10, 0)).Tag(TagCode::RemoveObject2, Body().W(2)).Show();
@@ -197,7 +197,7 @@ TEST_F(Layers, FrameDepthsAreThoseTheLastFramePlacedMovedOrRemoved) {
 // and one taken out outlives the list (the fixture counts every object).
 TEST_F(Layers, ManyLayersComeAndGoAsFewDo) {
   constexpr uint16_t kDepths = 1000;
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineShape, Shape(1));
   for (uint16_t d = 1; d <= kDepths; ++d) m.Tag(TagCode::PlaceObject2, Po2(0x06, d).Id(1).M(d, 0));
   m.Show();
@@ -242,7 +242,7 @@ TEST_F(Layers, ManyLayersComeAndGoAsFewDo) {
 }
 
 TEST_F(Layers, ReplaceAndRemove) {
-  MovieBytes m(4);
+  MovieFileWriter m(4);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   m.Tag(TagCode::PlaceObject, Place(1, 3)).Tag(TagCode::PlaceObject, Place(2, 4)).Show();
   m.Tag(TagCode::PlaceObject2, Po2(0x03, 3).Id(2)).Show();
@@ -274,7 +274,7 @@ TEST_F(Layers, ReplaceAndRemove) {
 }
 
 TEST_F(Layers, GotoFrameClampsAndReplaysOnlyWhatIsNew) {
-  MovieBytes m(5);
+  MovieFileWriter m(5);
   m.Tag(TagCode::DefineShape, Shape(1));
   for (uint16_t f = 1; f <= 5; ++f) m.Tag(TagCode::PlaceObject2, Po2(0x02, f).Id(1)).Show();
   m.End();
@@ -301,7 +301,7 @@ TEST_F(Layers, NameComesBeforeTheClipDepthInEveryVersion) {
   // the order of version 6.
   const Bytes body = Po2(0x62, 1).Id(1).S("n").W(9);
   for (uint8_t version : {5, 6}) {
-    MovieBytes m(1, version);
+    MovieFileWriter m(1, version);
     m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, body).Show().End();
     const Bytes file = m.Get();
     auto flash = LoadBytes(file);
@@ -331,7 +331,7 @@ TEST_F(Layers, NameComesBeforeTheClipDepthInEveryVersion) {
 TEST_F(Layers, LayerRecordHeaderByBodySize) {
   for (size_t nameLength : {size_t{54}, size_t{55}}) {
     // flags, depth, ID: 5 bytes; the name and its terminator the rest.
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, Po2(0x22, 1).Id(1).S(std::string(nameLength + 1, 'x'))).Show();
     auto flash = LoadBytes(m.End().Get());
     flash->MovieObj->GotoFrame(1, flash->DictObj);
@@ -357,7 +357,7 @@ TEST_F(Layers, ColourTransformsRatioAndTexts) {
   auto cx = MakeObj<CXForm>(nullptr, true);
   cx->HasMult = 1;
   cx->AlphaMult = 128;
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineMorphShape, Shape(2));
   m.Tag(TagCode::PlaceObject2, Po2(0x1E, 2).Id(2).M(250, -10).b.Raw(RecordBytes(*cx)).W(32768));
   m.Tag(TagCode::PlaceObject2, Po2(0x42, 3).Id(1).W(10)).Tag(TagCode::PlaceObject2, Po2(0x42, 3).Id(1).W(5)).Show().End();
@@ -385,7 +385,7 @@ TEST_F(Layers, ColourTransformsRatioAndTexts) {
 }
 
 TEST_F(Layers, FrameListsLabelsSoundsAndScripts) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::FrameLabel, Body().S("a")).Tag(TagCode::FrameLabel, Body().S("c").B(1)).Tag(TagCode::FrameLabel, Body().S("b"));
   m.Tag(TagCode::DoAction, Body().B(0)).Tag(TagCode::StartSound, Body().W(3).B(0)).Tag(TagCode::SoundStreamBlock, Body().B(1)).Show();
   m.Tag(TagCode::SoundStreamHead, Body().B(0).B(0).W(0)).Show().End();
@@ -417,7 +417,7 @@ TEST_F(Layers, FrameListsLabelsSoundsAndScripts) {
 
 TEST_F(Layers, ClipActionsOnAMoveAreTakenWithAWarning) {
   const Bytes actions = Body().W(0).W(1).W(1).Raw({0, 0, 0, 0}).W(0);  // load, empty script
-  MovieBytes m(2, 5);
+  MovieFileWriter m(2, 5);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject2, Po2(0x02, 1).Id(1)).Show();
   m.Tag(TagCode::PlaceObject2, Po2(0x81, 1).b.Raw(actions)).Show().End();
   auto flash = LoadBytes(m.Get());

@@ -38,7 +38,7 @@ Bytes MixedMovie(bool earlyVideoFrame = false) {
   script.B(0x07).B(0);  // Stop, End
   Body sprite;
   sprite.W(3).W(1).Raw(Record(DoAction, Body().B(0x07).B(0))).Raw(Record(ShowFrame)).Raw(Record(End));
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   // A video frame read before its stream is given to it once the frames are read.
   if (earlyVideoFrame) m.Tag(VideoFrame, Body().W(9).W(0).B(0xEE)).Tag(DefineVideoStream, Body().W(9).W(2).W(32).W(24).B(0).B(2));
   return m.Tag(SetBackgroundColor, Body().B(1).B(2).B(3))

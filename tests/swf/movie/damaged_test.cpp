@@ -393,7 +393,7 @@ TEST_F(ProbeTest, ListsSpriteAndButtonScriptsUnderTheirPlaces) {
   const Bytes sprite = Body().W(2).W(2).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::DoAction, {0x07, 0}))
                            .Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
   const Bytes button = Body().W(3).B(0).W(3).B(0).W(6).W(0x0004).B(0x06).B(0).W(0).W(65 << 9).B(0x07).B(0);
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::DefineSprite, sprite)
                           .Tag(TagCode::DefineButton2, button)
                           .Tag(TagCode::PlaceObject, Place(2))
@@ -437,13 +437,13 @@ TEST_F(ProbeTest, ResaveWritesTheFirstSaveAndComparesTheSecond) {
   // The shape is placed before it is defined; the save puts it first.
   const Bytes place = Record(TagCode::PlaceObject, Place(1));
   const Bytes shape = Record(TagCode::DefineShape, Shape(1));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Raw(place).Raw(shape).Show().End();
   WriteFile(dir.File("late.swf"), m.Get());
   ProbeRun r = Run({"resave", dir.File("late.swf"), dir.File("out.swf")});
   EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
   EXPECT_NE(r.Out.find("saved: " + std::to_string(m.Get().size()) + "\nresave: same\n"), std::string::npos) << r.Out;
-  MovieBytes expected(1);
+  MovieFileWriter expected(1);
   expected.Raw(shape).Raw(place).Show().End();
   EXPECT_EQ(ReadFileBytes(dir.File("out.swf")), expected.Get());
 }
@@ -455,7 +455,7 @@ TEST_F(ProbeTest, ResaveReadsTheFirstSaveAsALoadOfItsOwn) {
   Body script;
   for (int i = 0; i < 60; ++i) script.B(0xA5).W(1).B(0x33);
   script.B(0);
-  WriteFile(dir.File("warns.swf"), MovieBytes(1).Tag(TagCode::DoAction, script).Show().End().Get());
+  WriteFile(dir.File("warns.swf"), MovieFileWriter(1).Tag(TagCode::DoAction, script).Show().End().Get());
   ProbeRun r = Run({"--answer", "no", "resave", dir.File("warns.swf"), dir.File("out.swf")});
   EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
   EXPECT_NE(r.Out.find("resave: same\n"), std::string::npos) << r.Out;

@@ -14,7 +14,7 @@ namespace {
 
 class DictTest : public ModelTest {};
 
-Bytes AfterHeader(const Bytes& out, const MovieBytes& m) {
+Bytes AfterHeader(const Bytes& out, const MovieFileWriter& m) {
   return Bytes(out.begin() + static_cast<std::ptrdiff_t>(m.HeaderSize()), out.end());
 }
 
@@ -22,7 +22,7 @@ TEST_F(DictTest, TwoShapesWithOneIDAreBothKeptAndTheFirstIsUsed) {
   const Bytes first = Record(TagCode::DefineShape, Shape(5, 0x11));
   const Bytes second = Record(TagCode::DefineShape, Shape(5, 0x22));
   const Bytes place = Record(TagCode::PlaceObject, Place(5));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Raw(first).Raw(second).Raw(place).Show().End();
   auto flash = LoadBytes(m.Get());
   Dict& dict = *flash->DictObj;
@@ -38,7 +38,7 @@ TEST_F(DictTest, CharacterIsWrittenOnceBeforeItsFirstUseAndUnusedOnesAreLeftOut)
   const Bytes unused = Record(TagCode::DefineShape, Shape(2));
   const Bytes place = Record(TagCode::PlaceObject, Place(1));
   const Bytes show = Record(TagCode::ShowFrame);
-  MovieBytes m(4);
+  MovieFileWriter m(4);
   m.Raw(show).Raw(shape).Raw(unused).Raw(place).Raw(show).Raw(place).Raw(show).Raw(place).Raw(show).End();
   auto flash = LoadBytes(m.Get());
   EXPECT_EQ(AfterHeader(SaveBytes(*flash), m), Cat({show, shape, place, show, place, show, place, show, Record(TagCode::End)}));
@@ -47,7 +47,7 @@ TEST_F(DictTest, CharacterIsWrittenOnceBeforeItsFirstUseAndUnusedOnesAreLeftOut)
 
 // Shapes 3, 4 and 3 again, one frame.
 Bytes ShapesThreeFourThree() {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(3)).Tag(TagCode::DefineShape, Shape(4)).Tag(TagCode::DefineShape, Shape(3)).Show().End();
   return m.Get();
 }
@@ -176,7 +176,7 @@ TEST_F(DictTest, RepeatedExportIsKeptButNotWritten) {
   const Bytes shape = Record(TagCode::DefineShape, Shape(1));
   const Bytes exportA = Record(TagCode::ExportAssets, Body().W(1).W(1).S("a"));
   const Bytes exportB = Record(TagCode::ExportAssets, Body().W(1).W(1).S("b"));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Raw(shape).Raw(exportA).Raw(exportA).Raw(exportB).Show().End();
   auto flash = LoadBytes(m.Get());
   Dict& dict = *flash->DictObj;
@@ -202,7 +202,7 @@ TEST_F(DictTest, ManyExportNamesOfOneCharacterAreWrittenFlatInListOrder) {
   for (bool namesFirst : {true, false}) {
     SCOPED_TRACE(namesFirst);
     ClearErrorLog();
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Raw(shape);
     if (namesFirst)
       for (const Bytes& n : names) m.Raw(n);
@@ -224,7 +224,7 @@ TEST_F(DictTest, ManyExportNamesOfOneCharacterAreWrittenFlatInListOrder) {
 }
 
 TEST_F(DictTest, InitClipOfAMissingSpriteIsWarnedAndTheMovieLoads) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DoInitAction, Body().W(42).B(0)).Tag(TagCode::FrameLabel, Body().S("x")).Show().End();
   auto flash = LoadBytes(m.Get());
   EXPECT_EQ(LogCount("Related Character 42 not found for InitClip"), 1);
@@ -233,7 +233,7 @@ TEST_F(DictTest, InitClipOfAMissingSpriteIsWarnedAndTheMovieLoads) {
 }
 
 TEST_F(DictTest, RelatedTagsAreResolvedToTheirCharacters) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineSprite, Body().W(7).W(0).W(0)).Tag(TagCode::DoInitAction, Body().W(7).B(0)).Tag(TagCode::DefineFontInfo, Body().W(7).B(0)).Show().End();
   auto flash = LoadBytes(m.Get());
   Dict& dict = *flash->DictObj;
@@ -370,7 +370,7 @@ TEST_F(DictTest, ChainOfAnyLengthIsWrittenOnceTheDepthQuestionIsAnswered) {
 }
 
 TEST_F(DictTest, ExportResetsMarksSoASecondSaveWritesTheSame) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Show().End();
   auto flash = LoadBytes(m.Get());
   const Bytes once = SaveBytes(*flash);
@@ -402,7 +402,7 @@ TEST_F(DictTest, LoggedMarksGiveEachExportWhatAWholeResetGives) {
     for (uint16_t shape : shapes) body.Raw(Record(TagCode::PlaceObject2, Body().B(0x02).W(depth++).W(shape)));
     return body.Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End));
   };
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1))
       .Tag(TagCode::DefineShape, Shape(2))
       .Tag(TagCode::ExportAssets, Body().W(1).W(1).S("a"))

@@ -57,7 +57,7 @@ void SetLength(Bytes& file, uint32_t length) {
 
 // A movie of `frames` labelled frames.
 Bytes LabelledMovie(int frames) {
-  MovieBytes m(static_cast<uint16_t>(frames));
+  MovieFileWriter m(static_cast<uint16_t>(frames));
   for (int i = 1; i <= frames; ++i) m.Tag(TagCode::FrameLabel, Body().S("frame" + std::to_string(i))).Show();
   m.End();
   return m.Get();
@@ -100,7 +100,7 @@ class FlashTest : public ModelTest {
 TEST_F(FlashTest, EmptyMovieIsHeaderAndEndTag) {
   auto flash = MakeObj<Flash>(nullptr);
   const Bytes out = SaveBytes(*flash);
-  MovieBytes expected(0, 5);
+  MovieFileWriter expected(0, 5);
   expected.End();
   EXPECT_EQ(out, expected.Get());
   EXPECT_EQ(out.size(), expected.HeaderSize() + 2);
@@ -109,7 +109,7 @@ TEST_F(FlashTest, EmptyMovieIsHeaderAndEndTag) {
 }
 
 TEST_F(FlashTest, WithoutBackgroundTagTheBackgroundIsWhiteAndNoneIsWritten) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::FrameLabel, Body().S("a")).Show().End();
   auto flash = LoadBytes(m.Get());
   EXPECT_EQ(flash->BkgRed, 255);
@@ -126,7 +126,7 @@ TEST_F(FlashTest, SpecialTagsComeFirstInTheirOrderAndOnlyTheFirstBackground) {
   const Bytes protect = Record(TagCode::Protect);
   const Bytes red = Record(TagCode::SetBackgroundColor, Body().B(0x12).B(0xAB).B(0x00));
   const Bytes blue = Record(TagCode::SetBackgroundColor, Body().B(0).B(0).B(0xFF));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Raw(label).Raw(debug).Raw(shape).Raw(exported).Raw(protect).Raw(red).Raw(blue).Show().End();
   auto flash = LoadBytes(m.Get());
   EXPECT_EQ(flash->BkgRed, 0x12);
@@ -139,7 +139,7 @@ TEST_F(FlashTest, SpecialTagsComeFirstInTheirOrderAndOnlyTheFirstBackground) {
 }
 
 TEST_F(FlashTest, FramesBeyond65535AreFreedAndForgotten) {
-  MovieBytes m(65535);
+  MovieFileWriter m(65535);
   m.Tag(TagCode::DefineShape, Shape(1)).Show();
   for (int i = 2; i <= 65535; ++i) m.Show();
   m.Tag(TagCode::DefineShape, Shape(2)).Show().Show().End();
@@ -162,7 +162,7 @@ TEST_F(FlashTest, FramesBeyond65535AreFreedAndForgotten) {
 // A No while related characters are linked still leaves the header's frame
 // count that of the frames read, and the first failure is the one raised.
 TEST_F(FlashTest, FrameCountIsSetAlsoWhenLinkingIsAnsweredNo) {
-  MovieBytes m(3);
+  MovieFileWriter m(3);
   m.Tag(TagCode::DoInitAction, Body().W(42).B(0)).Tag(TagCode::FrameLabel, Body().S("x")).Show().End();
   MaxError = 0;  // every warning asks
   hooks.ScriptedAnswers = {Answer::NoToAll};
@@ -189,7 +189,7 @@ TEST_F(FlashTest, InitClipsKeepTheFrameTheyStoodIn) {
   auto init = [](uint16_t id) { return Record(TagCode::DoInitAction, Body().W(id).B(0x06).B(0x00)); };
   auto name = [](uint16_t id, const char* text) { return Record(TagCode::ExportAssets, Body().W(1).W(id).S(text)); };
   const Bytes show = Record(TagCode::ShowFrame);
-  MovieBytes m(3);
+  MovieFileWriter m(3);
   m.Raw(sprite(8)).Raw(name(8, "early")).Raw(init(8)).Show();
   m.Show();
   m.Raw(sprite(7)).Raw(name(7, "late")).Raw(init(7)).Show().End();
@@ -229,7 +229,7 @@ TEST_F(FlashTest, InitClipsOfTheFirstFrameKeepTheFilesOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Raw(c.Frame1).Show().End();
     auto flash = LoadBytes(m.Get());
     const Bytes out = SaveBytes(*flash);
@@ -330,7 +330,7 @@ TEST_F(FlashTest, InflatingStopsOnceTheEndTagIsReadAndTheDeclaredLengthPassed) {
   EXPECT_EQ(LogCount("More than 5 MB"), 0);
   EXPECT_EQ(LogCount("Error decompressing SWF"), 0);
   const Bytes saved = SaveBytes(*flash);
-  EXPECT_EQ(saved, MovieBytes(1).Show().End().Get());
+  EXPECT_EQ(saved, MovieFileWriter(1).Show().End().Get());
   EXPECT_EQ(SaveBytes(*LoadBytes(saved)), saved);
   // Declared past the End: the declared length is still inflated and read.
   const Bytes plain = LabelledMovie(3);

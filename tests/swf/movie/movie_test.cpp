@@ -19,7 +19,7 @@ Bytes Label(const std::string& name) { return Body().S(name); }
 std::string LabelOf(Frame* frame) { return frame->GetLabelText(); }
 
 TEST_F(MovieTest, FrameCountFromTheDataReplacesTheDeclaredOne) {
-  MovieBytes m(3);
+  MovieFileWriter m(3);
   m.Tag(TagCode::FrameLabel, Label("a")).Show().Tag(TagCode::FrameLabel, Label("b")).Show().End();
   auto flash = LoadBytes(m.Get());
   ASSERT_EQ(flash->MovieObj->Count, 2);
@@ -41,9 +41,9 @@ TEST_F(MovieTest, FrameCountWarningComesAfterTheBusySessionCloses) {
       return HeadlessHooks::Ask(question);
     }
   };
-  MovieBytes whole(3);
+  MovieFileWriter whole(3);
   whole.Tag(TagCode::FrameLabel, Label("a")).Show().End();
-  MovieBytes cut(3);
+  MovieFileWriter cut(3);
   cut.Tag(TagCode::FrameLabel, Label("a")).Show();
   for (const Bytes& bytes : {whole.Get(), cut.Get()}) {
     ClearErrorLog();
@@ -67,7 +67,7 @@ TEST_F(MovieTest, FrameCountWarningComesAfterTheBusySessionCloses) {
 }
 
 TEST_F(MovieTest, DeclaredZeroFramesReadsFramesThenEnd) {
-  MovieBytes m(0);
+  MovieFileWriter m(0);
   m.Tag(TagCode::FrameLabel, Label("a")).Show().Tag(TagCode::FrameLabel, Label("b")).End();
   // Bytes after the first End are not part of the movie.
   m.Tag(TagCode::FrameLabel, Label("c")).Show().End();
@@ -83,7 +83,7 @@ TEST_F(MovieTest, DeclaredZeroFramesReadsFramesThenEnd) {
 }
 
 TEST_F(MovieTest, TagsAfterTheLastShowFrameFormAFrame) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::FrameLabel, Label("a")).Show().Tag(TagCode::FrameLabel, Label("b")).End();
   auto flash = LoadBytes(m.Get());
   ASSERT_EQ(flash->MovieObj->Count, 2);
@@ -95,7 +95,7 @@ TEST_F(MovieTest, TagsAfterTheLastShowFrameFormAFrame) {
 }
 
 TEST_F(MovieTest, EndTagInsideADeclaredMovieIsWarnedAndReadingGoesOn) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::FrameLabel, Label("a")).End().Tag(TagCode::FrameLabel, Label("b")).Show().End();
   auto flash = LoadBytes(m.Get());
   ASSERT_EQ(flash->MovieObj->Count, 1);
@@ -104,7 +104,7 @@ TEST_F(MovieTest, EndTagInsideADeclaredMovieIsWarnedAndReadingGoesOn) {
 }
 
 TEST_F(MovieTest, DataWithoutEndTagKeepTheFramesRead) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::FrameLabel, Label("a")).Show().Tag(TagCode::FrameLabel, Label("b"));
   auto flash = MakeObj<Flash>(nullptr);
   auto s = StreamOf(m.Get());
@@ -139,7 +139,7 @@ TEST_F(MovieTest, AssetRecordsAreSplitOnlyWhenTheyHoldWhatTheySay) {
   for (const AssetCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ClearErrorLog();
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2)).Raw(c.Record);
     m.Tag(TagCode::FrameLabel, Label("after")).Show().End();
     auto flash = LoadBytes(m.Get());
@@ -155,7 +155,7 @@ TEST_F(MovieTest, AssetRecordsAreSplitOnlyWhenTheyHoldWhatTheySay) {
 // Nothing the file holds is dropped on save: a record whose assets do not fill
 // it still writes every asset.
 TEST_F(MovieTest, AssetsOfARecordWithBytesLeftAreAllSaved) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   m.Tag(TagCode::ExportAssets, Body().W(2).W(1).S("a").W(2).S("b").B(0)).Show().End();
   auto flash = LoadBytes(m.Get());
@@ -166,7 +166,7 @@ TEST_F(MovieTest, AssetsOfARecordWithBytesLeftAreAllSaved) {
 }
 
 TEST_F(MovieTest, SplitExportsKeepOrderNamesAndCharacters) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
   m.Tag(TagCode::ExportAssets, Body().W(3).W(2).S("two").W(1).S("one").W(9).S("none")).Show().End();
   auto flash = LoadBytes(m.Get());
@@ -187,7 +187,7 @@ TEST_F(MovieTest, SplitExportsKeepOrderNamesAndCharacters) {
 
 TEST_F(MovieTest, SingleExportIsWrittenBackAsRead) {
   const Bytes record = Record(TagCode::ExportAssets, Body().W(1).W(1).S("one"));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1)).Raw(record).Show().End();
   const Bytes in = m.Get();
   auto flash = LoadBytes(in);
@@ -195,7 +195,7 @@ TEST_F(MovieTest, SingleExportIsWrittenBackAsRead) {
 }
 
 TEST_F(MovieTest, SplitImportsCarryTheURLAndBecomeCharacters) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::ImportAssets, Body().S("lib.swf").W(2).W(10).S("ten").W(11).S("eleven"));
   m.Tag(TagCode::PlaceObject, Place(11)).Show().End();
   auto flash = LoadBytes(m.Get());
@@ -211,7 +211,7 @@ TEST_F(MovieTest, SplitImportsCarryTheURLAndBecomeCharacters) {
 // ---- Damaged records ----
 
 TEST_F(MovieTest, ReadingGoesOnAfterADamagedTagAnsweredYes) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::FrameLabel, Label("a"));
   m.Tag(TagCode::PlaceObject2, Body().B(0x02));  // says it names a character; holds only the flags
   m.Tag(TagCode::FrameLabel, Label("b")).Show().End();
@@ -223,7 +223,7 @@ TEST_F(MovieTest, ReadingGoesOnAfterADamagedTagAnsweredYes) {
 }
 
 TEST_F(MovieTest, RecordRunningPastTheDataEndsTheImport) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::FrameLabel, Label("a")).Raw(Bytes{static_cast<uint8_t>(CodeWord(TagCode::FrameLabel) << 6 | 50), 0, 'x', 'y'});
   hooks.DefaultAnswer = Answer::Yes;
   auto flash = MakeObj<Flash>(nullptr);
@@ -236,7 +236,7 @@ TEST_F(MovieTest, RecordRunningPastTheDataEndsTheImport) {
 // ---- Queries ----
 
 TEST_F(MovieTest, FrameQueries) {
-  MovieBytes m(3);
+  MovieFileWriter m(3);
   m.Tag(TagCode::FrameLabel, Label("one")).Tag(TagCode::PlaceObject2, Body().B(0x82).W(1).W(5).Raw({0, 0, 0, 0}));
   m.Tag(TagCode::DoAction, Body().B(0)).Tag(TagCode::FrameLabel, Label("two"));
   m.Tag(TagCode::StartSound, Body().W(3).B(0)).Tag(TagCode::SoundStreamBlock, Body().B(1)).Show();
@@ -268,7 +268,7 @@ TEST_F(MovieTest, InitClipsFollowTheFrameInDictionaryOrder) {
   const Bytes init7 = Record(TagCode::DoInitAction, Body().W(7).B(0));
   const Bytes place7 = Record(TagCode::PlaceObject, Place(7, 1));
   const Bytes place8 = Record(TagCode::PlaceObject, Place(8, 2));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Raw(sprite7).Raw(sprite8).Raw(init8).Raw(init7).Raw(place7).Raw(place8).Show().End();
   auto flash = LoadBytes(m.Get());
   const Bytes out = SaveBytes(*flash);
@@ -278,7 +278,7 @@ TEST_F(MovieTest, InitClipsFollowTheFrameInDictionaryOrder) {
 }
 
 TEST_F(MovieTest, PlainExportWritesTagsWithoutDependencies) {
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::PlaceObject, Place(1)).Show().Tag(TagCode::FrameLabel, Label("x")).Show().End();
   auto flash = LoadBytes(m.Get());
   auto s = MakeObj<SwfStream>(nullptr);
@@ -293,7 +293,7 @@ class UnwritableTag : public GenericTag {
 };
 
 TEST_F(MovieTest, EndTagIsWrittenEvenWhenAFrameFails) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::FrameLabel, Label("a")).Show().End();
   auto flash = LoadBytes(m.Get());
   flash->MovieObj->FrameAt(1)->AddObj(NewObj<UnwritableTag>(nullptr));
@@ -316,7 +316,7 @@ namespace {
 // ends the load; the tag being filed is freed with the rest.
 TEST_F(MovieTest, ANoToTheBigAllocationQuestionOnAMovieOfVeryManyTagsLeaksNothing) {
   constexpr int kTags = 1400000;  // the frame's tag list passes 5 MB
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   for (int i = 0; i < kTags; ++i) m.Tag(TagCode::FreeCharacter);
   m.Show().End();
   hooks.DefaultAnswer = Answer::No;
@@ -342,7 +342,7 @@ TEST_F(MovieTest, BodilessShowFrameEndsItsFrameInEitherHeaderForm) {
   ASSERT_EQ(longShow.size(), 6u);
   const Bytes sprite = Record(TagCode::DefineSprite, Body().W(3).W(2).Raw(longShow).Raw(Record(TagCode::ShowFrame))
                                                          .Raw(Record(TagCode::End)));
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Raw(sprite).Tag(TagCode::PlaceObject, Place(3)).Tag(TagCode::FrameLabel, Label("a")).Raw(longShow).Tag(TagCode::FrameLabel, Label("b")).Show().End();
   for (const bool again : {false, true}) {
     SCOPED_TRACE(again ? "saved" : "read");
@@ -363,7 +363,7 @@ TEST_F(MovieTest, BodilessShowFrameEndsItsFrameInEitherHeaderForm) {
   }
 
   ClearErrorLog();
-  MovieBytes cut(1);
+  MovieFileWriter cut(1);
   cut.Tag(TagCode::FrameLabel, Label("a")).Raw({longShow[0], longShow[1], 0});
   hooks.DefaultAnswer = Answer::Yes;
   auto flash = MakeObj<Flash>(nullptr);

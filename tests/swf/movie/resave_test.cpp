@@ -183,10 +183,10 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
   const Bytes editText = Cat({{4, 0}, {0x48, 0x01, 0x90, 0x00, 0x32, 0x00}, Body().W(0x0001).W(1).W(240).S("v")});
   const std::vector<Case> cases = {
       {"placed in the same frame",
-       MovieBytes(1).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineShape, Shape(1)).Show().End().Get(),
+       MovieFileWriter(1).Tag(TagCode::PlaceObject, Place(1)).Tag(TagCode::DefineShape, Shape(1)).Show().End().Get(),
        {1}},
       {"placed a frame before",
-       MovieBytes(2)
+       MovieFileWriter(2)
            .Tag(TagCode::PlaceObject2, Body().B(2).W(1).W(1))
            .Show()
            .Tag(TagCode::DefineShape, Shape(1))
@@ -195,7 +195,7 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
            .Get(),
        {1}},
       {"placed inside a sprite",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::DefineSprite, Sprite(3, 1))
            .Tag(TagCode::DefineShape, Shape(1))
            .Tag(TagCode::PlaceObject, Place(3))
@@ -204,7 +204,7 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
            .Get(),
        {1, 3}},
       {"shown by a button",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::DefineButton, Button(4, 1))
            .Tag(TagCode::PlaceObject, Place(4))
            .Tag(TagCode::DefineShape, Shape(1))
@@ -213,7 +213,7 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
            .Get(),
        {1, 4}},
       {"removed before it is defined",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::RemoveObject, Body().W(1).W(1))
            .Tag(TagCode::DefineShape, Shape(1))
            .Show()
@@ -221,7 +221,7 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
            .Get(),
        {1}},
       {"sound started before it is defined",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::StartSound, Body().W(10).B(0))
            .Tag(TagCode::DefineSound, Body().W(10).B(0x2F).W(100).W(0).B(1).B(2))
            .Show()
@@ -229,7 +229,7 @@ TEST_F(ResaveTest, CharacterDefinedAfterItsFirstUseIsWrittenBeforeIt) {
            .Get(),
        {10}},
       {"font of an edit text",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::DefineEditText, editText)
            .Tag(TagCode::DefineFont, FontBody(1, {kEmptyGlyph}))
            .Tag(TagCode::PlaceObject, Place(4))
@@ -266,7 +266,7 @@ TEST_F(ResaveTest, ExportNameOfACharacterThatLeadsBackToItselfFollowsIt) {
   const Bytes name4 = Body().W(1).W(4).S("s4");
   const std::vector<Case> cases = {
       {"filled with itself",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::DefineShape, ShapeFilledWith(4, 4))
            .Tag(TagCode::ExportAssets, name4)
            .Tag(TagCode::PlaceObject, Place(4))
@@ -276,7 +276,7 @@ TEST_F(ResaveTest, ExportNameOfACharacterThatLeadsBackToItselfFollowsIt) {
        {4},
        {kShape, kName}},
       {"first met as the fill of a shape before it",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::DefineShape, ShapeFilledWith(3, 4))
            .Tag(TagCode::ExportAssets, name3)
            .Tag(TagCode::DefineShape, ShapeFilledWith(4, 4))
@@ -320,7 +320,7 @@ TEST_F(ResaveTest, ExportNamesKeepTheirOrderSoASecondSaveWritesTheSame) {
                             .Raw(Record(TagCode::PlaceObject, Place(2, 2)))
                             .Raw(Record(TagCode::ShowFrame))
                             .Raw(Record(TagCode::End));
-  const Bytes movie = MovieBytes(1, 6)
+  const Bytes movie = MovieFileWriter(1, 6)
                           .Tag(TagCode::DefineShape, Shape(1))
                           .Tag(TagCode::DefineShape, Shape(4))
                           .Tag(TagCode::DefineSprite, Sprite(2, 1))
@@ -344,7 +344,7 @@ TEST_F(ResaveTest, ExportNamesKeepTheirOrderSoASecondSaveWritesTheSame) {
 
 TEST_F(ResaveTest, CharacterNothingUsesStaysLeftOutWhereverItIsDefined) {
   const Bytes unused = Record(TagCode::DefineShape, Shape(2, 0x33));
-  const Bytes movie = MovieBytes(1)
+  const Bytes movie = MovieFileWriter(1)
                           .Tag(TagCode::PlaceObject, Place(1))
                           .Raw(unused)
                           .Tag(TagCode::DefineShape, Shape(1))
@@ -360,7 +360,7 @@ TEST_F(ResaveTest, CharacterNothingUsesStaysLeftOutWhereverItIsDefined) {
 
 TEST_F(ResaveTest, PlacementOfACharacterNoTagDefinesKeepsItsIdentifier) {
   const Bytes place = Record(TagCode::PlaceObject, Place(9));
-  const Bytes movie = MovieBytes(1).Raw(place).Show().End().Get();
+  const Bytes movie = MovieFileWriter(1).Raw(place).Show().End().Get();
   const Round r = SaveTwice(movie);
   EXPECT_EQ(r.First, movie);
   EXPECT_EQ(r.Second, r.First);
@@ -368,7 +368,7 @@ TEST_F(ResaveTest, PlacementOfACharacterNoTagDefinesKeepsItsIdentifier) {
 }
 
 TEST_F(ResaveTest, ManyButtonsWithTheirSoundsSaveWithoutDeepRecursion) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::DefineShape, Shape(1));
   constexpr uint16_t kButtons = 500;
   for (uint16_t i = 0; i < kButtons; ++i) {
@@ -392,7 +392,7 @@ TEST_F(ResaveTest, GenuinelyDeepChainStillAsksAboutItsDepth) {
   // Sprite k places sprite k + 1, defined after it: each level of the chain
   // is a real dependency, found once the whole movie is read.
   constexpr uint16_t kSprites = 60;
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   for (uint16_t k = 1; k < kSprites; ++k) m.Tag(TagCode::DefineSprite, Sprite(k, static_cast<uint16_t>(k + 1)));
   m.Tag(TagCode::DefineSprite, Body().W(kSprites).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End)));
   m.Tag(TagCode::PlaceObject, Place(1)).Show().End();
@@ -424,7 +424,7 @@ TEST_F(ResaveTest, ScriptWithABranchOutsideItIsWrittenAsItWasRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ClearErrorLog();
-    const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, c.Script).Show().End().Get();
+    const Bytes movie = MovieFileWriter(1).Tag(TagCode::DoAction, c.Script).Show().End().Get();
     auto flash = LoadBytes(movie);
     EXPECT_TRUE(NoCriticalError());
     EXPECT_EQ(LogCount("no match found, setting link to last action"), 1);
@@ -442,7 +442,7 @@ TEST_F(ResaveTest, ChainOfNestedSpritesSavesWhateverItsDepth) {
   for (uint16_t sprites : {1000, 3000}) {
     SCOPED_TRACE(sprites);
     ClearErrorLog();
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Tag(TagCode::DefineShape, Shape(1));
     for (uint16_t k = 2; k <= sprites + 1; ++k) m.Tag(TagCode::DefineSprite, Sprite(k, static_cast<uint16_t>(k - 1)));
     m.Tag(TagCode::PlaceObject, Place(static_cast<uint16_t>(sprites + 1))).Show().End();
@@ -465,7 +465,7 @@ TEST_F(ResaveTest, JumpToTheEndOfAScriptWithoutEndActionEndsItsPath) {
   // passes over; no End action. Read as a jump to the End action that is
   // added, the Play is out of every path, as it is once the End is there.
   const Bytes script = {0x99, 0x02, 0x00, 0x01, 0x00, 0x06};
-  const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, script).Show().End().Get();
+  const Bytes movie = MovieFileWriter(1).Tag(TagCode::DoAction, script).Show().End().Get();
   const Round r = SaveTwice(movie);
   EXPECT_EQ(r.First, movie);
   EXPECT_EQ(r.Second, r.First);
@@ -484,7 +484,7 @@ TEST_F(ResaveTest, PushWithABrokenValueIsWrittenBackAsRead) {
     SCOPED_TRACE(c.Name);
     ClearErrorLog();
     Bytes script = Body().B(0x96).W(static_cast<uint16_t>(c.Values.size())).Raw(c.Values).B(0x17).B(0x00);
-    const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, script).Show().End().Get();
+    const Bytes movie = MovieFileWriter(1).Tag(TagCode::DoAction, script).Show().End().Get();
     const Round r = SaveTwice(movie);
     EXPECT_EQ(LogCount("PushAct.ImportBodyFrom: error importing push data"), 2);
     EXPECT_EQ(r.First, movie);
@@ -497,7 +497,7 @@ TEST_F(ResaveTest, PlacementCutBeforeItsClipActionsIsWrittenAsItIsReadBack) {
   for (uint8_t version : {5, 6}) {
     SCOPED_TRACE(int(version));
     ClearErrorLog();
-    const Bytes movie = MovieBytes(1, version).Tag(TagCode::PlaceObject2, {0xA0, 0x01, 0x00}).Show().End().Get();
+    const Bytes movie = MovieFileWriter(1, version).Tag(TagCode::PlaceObject2, {0xA0, 0x01, 0x00}).Show().End().Get();
     const Round r = SaveTwice(movie);
     ExpectSoundSave(r);
     ClearErrorLog();
@@ -513,14 +513,14 @@ TEST_F(ResaveTest, BodyOfAShowFrameOrEndIsWarnedAbout) {
     const char* Warned;
   };
   const std::vector<Case> cases = {
-      {"ShowFrame", MovieBytes(2).Tag(TagCode::ShowFrame, {1, 2, 3}).Show().End().Get(),
+      {"ShowFrame", MovieFileWriter(2).Tag(TagCode::ShowFrame, {1, 2, 3}).Show().End().Get(),
        "Frame.ImportFrom: ShowFrame tag with a body, 3 bytes skipped"},
-      {"End of the movie", MovieBytes(1).Show().Tag(TagCode::End, {7}).Get(),
+      {"End of the movie", MovieFileWriter(1).Show().Tag(TagCode::End, {7}).Get(),
        "Frame.ImportFrom: End tag with a body, 1 bytes skipped"},
-      {"End inside a frame", MovieBytes(2).Tag(TagCode::End, {7, 7}).Show().Show().End().Get(),
+      {"End inside a frame", MovieFileWriter(2).Tag(TagCode::End, {7, 7}).Show().Show().End().Get(),
        "Frame.ImportFrom: End tag with a body, 2 bytes skipped"},
       {"End of a sprite",
-       MovieBytes(1)
+       MovieFileWriter(1)
            .Tag(TagCode::DefineSprite, Body().W(3).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End, {0})))
            .Tag(TagCode::PlaceObject, Place(3))
            .Show()
@@ -539,7 +539,7 @@ TEST_F(ResaveTest, BodyOfAShowFrameOrEndIsWarnedAbout) {
   }
   // Bodiless ones are not warned about.
   ClearErrorLog();
-  LoadBytes(MovieBytes(2).Show().Show().End().Get());
+  LoadBytes(MovieFileWriter(2).Show().Show().End().Get());
   EXPECT_EQ(LogCount("with a body"), 0);
 }
 

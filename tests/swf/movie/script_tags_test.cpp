@@ -17,14 +17,14 @@ const Bytes kSprite7 = Body().W(7).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Reco
 const Bytes kExport7 = Body().W(1).W(7).S("clip");
 
 TEST_F(ScriptTags, EmptyDoActionBecomesOneEndAction) {
-  Bytes movie = MovieBytes(1).Tag(TagCode::DoAction).Show().End().Get();
+  Bytes movie = MovieFileWriter(1).Tag(TagCode::DoAction).Show().End().Get();
   auto flash = LoadBytes(movie);
   Frame* frame = flash->MovieObj->FrameAt(1);
   ASSERT_EQ(frame->Count, 1);
   auto* tag = dynamic_cast<DoActionTag*>(frame->TagAt(1));
   ASSERT_NE(tag, nullptr);
   Bytes saved = SaveBytes(*flash);
-  Bytes expect = MovieBytes(1).Tag(TagCode::DoAction, {0}).Show().End().Get();
+  Bytes expect = MovieFileWriter(1).Tag(TagCode::DoAction, {0}).Show().End().Get();
   EXPECT_EQ(saved, expect);
   EXPECT_EQ(tag->Script->ActCount(), 1);
 }
@@ -38,7 +38,7 @@ TEST_F(ScriptTags, ScriptEmptiedByARefusedQuestionKeepsItsMovieVersion) {
   for (uint8_t version : {4, 6}) {
     SCOPED_TRACE(int(version));
     hooks.ScriptedAnswers = {Answer::No, Answer::No};
-    auto flash = LoadBytes(MovieBytes(1, version).Tag(TagCode::DoAction, script).Show().End().Get());
+    auto flash = LoadBytes(MovieFileWriter(1, version).Tag(TagCode::DoAction, script).Show().End().Get());
     auto* tag = dynamic_cast<DoActionTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->Script->ActCount(), 0);
@@ -49,7 +49,7 @@ TEST_F(ScriptTags, ScriptEmptiedByARefusedQuestionKeepsItsMovieVersion) {
 TEST_F(ScriptTags, InitClipFollowsItsSpriteAndKeepsItsScript) {
   // Stop (0x07) and End in the InitClip; the sprite comes first.
   Bytes init = Body().W(7).B(0x07).B(0);
-  Bytes movie = MovieBytes(1).Tag(TagCode::DefineSprite, kSprite7).Tag(TagCode::DoInitAction, init).Tag(TagCode::ExportAssets, kExport7).Show().End().Get();
+  Bytes movie = MovieFileWriter(1).Tag(TagCode::DefineSprite, kSprite7).Tag(TagCode::DoInitAction, init).Tag(TagCode::ExportAssets, kExport7).Show().End().Get();
   auto flash = LoadBytes(movie);
   ASSERT_EQ(flash->DictObj->SpeList->Count, 2);
   auto* tag = dynamic_cast<InitClipTag*>(flash->DictObj->SpeTag(1));
@@ -64,14 +64,14 @@ TEST_F(ScriptTags, InitClipFollowsItsSpriteAndKeepsItsScript) {
 
 TEST_F(ScriptTags, InitClipBeforeItsSpriteIsLinkedAfterLoading) {
   Bytes init = Body().W(7).B(0);
-  Bytes movie = MovieBytes(1).Tag(TagCode::DoInitAction, init).Tag(TagCode::DefineSprite, kSprite7).Tag(TagCode::ExportAssets, kExport7).Show().End().Get();
+  Bytes movie = MovieFileWriter(1).Tag(TagCode::DoInitAction, init).Tag(TagCode::DefineSprite, kSprite7).Tag(TagCode::ExportAssets, kExport7).Show().End().Get();
   auto flash = LoadBytes(movie);
   auto* tag = static_cast<InitClipTag*>(flash->DictObj->SpeTag(1));
   EXPECT_EQ(tag->Sprite, nullptr);
   EXPECT_EQ(tag->RelatedChr, flash->DictObj->ChrTag(1));
   // Written after its sprite, with the sprite's ID and no recovering warning.
   Bytes saved = SaveBytes(*flash);
-  EXPECT_EQ(saved, MovieBytes(1).Tag(TagCode::DefineSprite, kSprite7).Tag(TagCode::DoInitAction, init).Tag(TagCode::ExportAssets, kExport7).Show().End().Get());
+  EXPECT_EQ(saved, MovieFileWriter(1).Tag(TagCode::DefineSprite, kSprite7).Tag(TagCode::DoInitAction, init).Tag(TagCode::ExportAssets, kExport7).Show().End().Get());
   EXPECT_EQ(ErrorCount(), 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(ScriptTags, WalkVisitsFramesSpritesAndInitClips) {
                      .Raw(Record(TagCode::DoAction, {0}))
                      .Raw(Record(TagCode::ShowFrame))
                      .Raw(Record(TagCode::End));
-  Bytes movie = MovieBytes(2)
+  Bytes movie = MovieFileWriter(2)
                     .Tag(TagCode::DefineSprite, sprite)
                     .Tag(TagCode::DoInitAction, Body().W(3).B(0))
                     .Show()
@@ -134,7 +134,7 @@ TEST_F(ScriptTags, WalkVisitsFramesSpritesAndInitClips) {
 TEST_F(ScriptTags, WalkStopsOnADamagedSpriteBody) {
   // A record length past the end of the sprite body ends its walk.
   Bytes sprite = Body().W(3).W(1).Raw(Record(TagCode::DoAction, {0})).W(12 << 6 | 40).B(0);
-  Bytes movie = MovieBytes(1).Tag(TagCode::DefineSprite, sprite).Show().End().Get();
+  Bytes movie = MovieFileWriter(1).Tag(TagCode::DefineSprite, sprite).Show().End().Get();
   auto flash = LoadBytes(movie);
   int visits = 0;
   ForEachScript(*flash, [&](const std::string&, ActScript&) { ++visits; });
@@ -165,7 +165,7 @@ TEST_F(ScriptTags, ScriptsARewriteWouldChangeAreSavedAsRead) {
       SCOPED_TRACE(std::string(c.what) + (flow ? ", flow" : ", linear"));
       ClearErrorLog();
       SafeASImport = flow;
-      const Bytes movie = MovieBytes(1).Tag(TagCode::DoAction, c.code.b).Show().End().Get();
+      const Bytes movie = MovieFileWriter(1).Tag(TagCode::DoAction, c.code.b).Show().End().Get();
       auto flash = LoadBytes(movie);
       EXPECT_EQ(LogCount(c.warning), 1);
       auto* tag = dynamic_cast<DoActionTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));

@@ -25,7 +25,7 @@ constexpr uint8_t kBlue[3] = {0, 0, 255};
 // A one-frame movie on a 550 x 400 stage with a blue background; `defs` are
 // whole records before the placements.
 Bytes OneFrame(const Bytes& defs, const Bytes& places) {
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::SetBackgroundColor, Body().B(kBlue[0]).B(kBlue[1]).B(kBlue[2]));
   return m.Raw(defs).Raw(places).Show().End().Get();
 }
@@ -101,7 +101,7 @@ TEST_F(PlayerDrawTest, LinearGradientRunsThroughItsMatrix) {
   // rectangle of the same size: red on the left, blue on the right.
   const Bytes fill = LinearFill(4000.0 / 32768.0, 2000, 2000, QColor(255, 0, 0), QColor(0, 0, 255));
   const Bytes shape = Record(TagCode::DefineShape, RectShape(1, 0, 0, 4000, 4000, fill));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   const QImage img = Draw(Write(m.Raw(shape).Tag(TagCode::PlaceObject2, Place2(1, 1)).Show().End().Get()));
   const QColor left = img.pixelColor(3, 100), mid = img.pixelColor(100, 100), right = img.pixelColor(196, 100);
   EXPECT_GT(left.red(), 240);
@@ -119,7 +119,7 @@ TEST_F(PlayerDrawTest, RadialGradientSpreadsFromItsCentre) {
   const Bytes fill = Cat({Bytes{0x12}, MatrixBytes(4000.0 / 32768.0, 4000.0 / 32768.0, 0, 0, 3000, 3000),
                           Bytes{2, 0, 255, 0, 0, 255, 0, 0, 255}});
   const Bytes shape = Record(TagCode::DefineShape, RectShape(1, 0, 0, 6000, 6000, fill));
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   const QImage img = Draw(Write(m.Raw(shape).Tag(TagCode::PlaceObject2, Place2(1, 1)).Show().End().Get()));
   struct Point {
     int x, y, red, blue;
@@ -467,7 +467,7 @@ TEST_F(PlayerDrawTest, SpritesAndButtonsDrawTheirParts) {
                            .B(0);
   const Bytes defs = Cat({RedSquare(), Record(TagCode::DefineSprite, sprite), green, white,
                           Record(TagCode::DefineButton2, button)});
-  MovieBytes m(1);
+  MovieFileWriter m(1);
   m.Tag(TagCode::SetBackgroundColor, Body().B(0).B(0).B(255)).Raw(defs);
   m.Tag(TagCode::PlaceObject2, Place2(2, 1)).Tag(TagCode::PlaceObject2, Place2(3, 2)).Show();
   PlayerMovie player;
@@ -644,7 +644,7 @@ TEST_F(PlayerDrawTest, MorphShapeDrawsAtItsRatio) {
   } cases[] = {{0, 50, "FF0000"}, {65535, 250, "0000FF"}, {65535, 50, "FFFFFF"}, {32768, 150, "80007F"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ratio);
-    MovieBytes m(1);
+    MovieFileWriter m(1);
     m.Tag(TagCode::DefineMorphShape, body);
     m.Tag(TagCode::PlaceObject2, Body().B(kPlaceHasCharacter | kPlaceHasMatrix | kPlaceHasRatio).W(1).W(1).Raw(IdentityMatrix()).W(c.ratio));
     const QImage img = Draw(Write(m.Show().End().Get(), "morph.swf"));
@@ -657,7 +657,7 @@ TEST_F(PlayerDrawTest, MorphShapeDrawsAtItsRatio) {
 TEST_F(PlayerDrawTest, RenderMovieFrameReachesTheFrameAsPlayingWould) {
   // Frame 0 shows red; frame 1 moves it 200 pixels right; an empty player
   // file gives no picture.
-  MovieBytes m(2);
+  MovieFileWriter m(2);
   m.Tag(TagCode::SetBackgroundColor, Body().B(0).B(0).B(255)).Raw(RedSquare());
   m.Tag(TagCode::PlaceObject2, Place2(1, 1)).Show();
   m.Tag(TagCode::PlaceObject2, Body().B(kPlaceMove | kPlaceHasMatrix).W(1).Raw(MatrixBytes(1, 1, 0, 0, 4000, 0))).Show();
