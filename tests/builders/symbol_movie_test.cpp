@@ -13,6 +13,7 @@
 #include "builders/model_references.h"
 #include "builders/frame_layer.h"
 #include "builders/frame_range.h"
+#include "support/bit_writer.h"
 #include "support/test_support.h"
 #include "swf/chars/button.h"
 #include "swf/chars/shape.h"
@@ -66,21 +67,16 @@ const Bytes kGreyBackground = Body().B(0x80).B(0x80).B(0x80);
 
 // A DefineShape with `n` straight edges of one twip each.
 Bytes ShapeOfEdges(uint16_t id, int32_t n) {
-  auto s = ShapeHead(id, 400);
-  s->WriteByte(0);  // fills
-  s->WriteByte(0);  // lines
-  s->WriteNBits(0, 4);
-  s->WriteNBits(0, 4);
+  BitWriter records;
+  records.B(0).B(0).U(0, 4).U(0, 4);  // no fills, no lines, no index bits
   for (int32_t i = 0; i < n; ++i) {
-    s->WriteNBits(3, 2);  // edge, straight
-    s->WriteNBits(0, 4);  // two bits a delta
-    s->WriteNBits(1, 1);  // both deltas
-    s->WriteNBits(1, 2);
-    s->WriteNBits(1, 2);
+    records.U(3, 2);  // edge, straight
+    records.U(0, 4);  // two bits a delta
+    records.U(1, 1);  // both deltas
+    records.U(1, 2).U(1, 2);
   }
-  s->WriteNBits(0, 6);
-  s->AlignByte();
-  return BytesOf(*s);
+  records.U(0, 6);
+  return Cat({BytesOf(*ShapeHead(id, 400)), records.Get()});
 }
 
 TEST_F(SymbolMovieTest, ShapeOutlineGrowsAStepOfRecordsPerFrameOnAWhiteStageAt15Fps) {

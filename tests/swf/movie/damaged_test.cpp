@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/bit_writer.h"
 #include "support/test_support.h"
 #include "swf/chars/media_movie.h"
 #include "swf/movie/flash.h"
@@ -330,19 +331,18 @@ class ProbeTest : public ::testing::Test {
 };
 
 TEST_F(ProbeTest, PrintsTheMovieAndItsLog) {
-  auto s = MakeObj<SwfStream>(nullptr);
-  s->WriteBytes("FWS\x05\0\0\0\0", 8);
-  s->WriteNBits(6, 5);  // rectangle: 1 20 2 10 in 6-bit fields
-  s->WriteNBits(1, 6);
-  s->WriteNBits(20, 6);
-  s->WriteNBits(2, 6);
-  s->WriteNBits(10, 6);
-  s->AlignByte();
-  s->WriteWord(0x0C80);  // 12.5 fps
-  s->WriteWord(3);       // declares 3 frames, holds 1
-  s->WriteWord(0x0040);
-  s->WriteWord(0x0000);
-  std::vector<uint8_t> bytes = BytesOf(*s);
+  std::vector<uint8_t> bytes = BitWriter()
+                                   .Raw({'F', 'W', 'S', 5, 0, 0, 0, 0})
+                                   .U(6, 5)  // rectangle: 1 20 2 10 in 6-bit fields
+                                   .U(1, 6)
+                                   .U(20, 6)
+                                   .U(2, 6)
+                                   .U(10, 6)
+                                   .W(0x0C80)  // 12.5 fps
+                                   .W(3)       // declares 3 frames, holds 1
+                                   .W(0x0040)
+                                   .W(0x0000)
+                                   .Get();
   bytes[4] = static_cast<uint8_t>(bytes.size());
   WriteFile(dir.File("tiny.swf"), bytes);
 
