@@ -90,7 +90,7 @@ struct PanelRig {
 };
 
 // A movie of one empty frame: only the Frames sheet has rows.
-test::Bytes EmptyMovie() { return test::MovieBytes(1, 6).Show().End().Get(); }
+test::Bytes EmptyMovie() { return test::MovieFileWriter(1, 6).Show().End().Get(); }
 
 }  // namespace
 
