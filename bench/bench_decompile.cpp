@@ -43,7 +43,7 @@ int64_t DecompileAll(Flash& flash, bool pcode) {
   CountingOutput out;
   ForEachDecompilable(flash, [&](const std::string&, BaseObj* object) {
     try {
-      DecompileObjTo(object, &out, {.pcode = pcode}, flash.DictObj);
+      DecompileObjTo(object, &out, {.form = pcode ? PrintForm::Pcode : PrintForm::ActionScript}, flash.DictObj);
     } catch (const MyException&) {
     }
   });

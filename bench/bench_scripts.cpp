@@ -134,7 +134,7 @@ void RunOver(benchmark::State& state, const std::vector<ObjPtr<ActScript>>& scri
   for (auto _ : state) {
     for (const auto& script : scripts) {
       StringListOutput out;
-      DecompileTo(script.get(), &out, {.pcode = pcode});
+      DecompileTo(script.get(), &out, {.form = pcode ? PrintForm::Pcode : PrintForm::ActionScript});
       benchmark::DoNotOptimize(out.Lines.size());
     }
     ClearErrorLog();

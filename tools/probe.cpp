@@ -395,7 +395,7 @@ int CmdLayers(const std::vector<std::string>& args) {
 }
 
 // How the as command writes scripts (--version, --pcode); the report takes
-// --pcode from it.
+// its form from it.
 PrintOptions asOptions;
 
 // Loads quietly and decompiles every object that holds scripts.
@@ -599,10 +599,11 @@ int CmdReport(const std::vector<std::string>& args) {
   selection->AllLayers = true;
   const uint8_t version = flash->DictObj->Header->Version;
   const uint8_t minVersion = version > 4 || F5ModeDefault ? 5 : version;
+  PrintOptions print = asOptions;
+  print.version = minVersion;
   SheetRowLists rows;
   const int written = WriteAndReport(args[1], [&] {
-    const ReportInput in = MakeReportInput(kAppTitle, flash.get(), selection.get(),
-                                           {.pcode = asOptions.pcode, .version = minVersion}, rows);
+    const ReportInput in = MakeReportInput(kAppTitle, flash.get(), selection.get(), print, rows);
     WriteSwfDataAsText(args[1], in);
     return kExitLoaded;
   });
@@ -666,7 +667,7 @@ int main(int argc, char** argv) {
       if (!end || *end || v < 0 || v > 255) return Usage();
       asOptions.version = static_cast<uint8_t>(v);
     } else if (std::strcmp(argv[i], "--pcode") == 0) {
-      asOptions.pcode = true;
+      asOptions.form = PrintForm::Pcode;
     } else {
       words.emplace_back(argv[i]);
     }

@@ -229,7 +229,8 @@ void BM_WriteLongScript(benchmark::State& state) {
   int64_t lines = 0;
   for (auto _ : state) {
     StringListOutput out;
-    DecompileObjTo(frame, &out, {.pcode = state.range(1) == 0, .version = 6},
+    DecompileObjTo(frame, &out,
+                   {.form = state.range(1) == 0 ? PrintForm::Pcode : PrintForm::ActionScript, .version = 6},
                    movie->DictObj);
     lines = static_cast<int64_t>(out.Lines.size());
   }

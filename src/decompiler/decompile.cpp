@@ -27,16 +27,17 @@ namespace quintra {
 
 namespace {
 
-// The forms one script is written in.
-enum class PrintForm { ActionScript, Flash4, Pcode };
-
-// The one place that chooses a script's form: p-code when asked, else the
-// version the script is read at (`v`, its own raised to the one asked for)
-// gives the Flash 4 wording for 1 to 4 and ActionScript for 0 (unknown) and
-// later ones.
+// The one place that chooses the form a script is written in from the one
+// asked for: ActionScript asked of a script read (`v`, its own version raised
+// to the one asked for) at 1 to 4 gives the Flash 4 wording, at 0 (unknown)
+// and later ones ActionScript.
 PrintForm FormOf(const PrintOptions& options, int v) {
-  if (options.pcode) return PrintForm::Pcode;
-  return v >= 1 && v <= 4 ? PrintForm::Flash4 : PrintForm::ActionScript;
+  switch (options.form) {
+    case PrintForm::Pcode: return PrintForm::Pcode;
+    case PrintForm::Flash4: return PrintForm::Flash4;
+    case PrintForm::ActionScript: return v >= 1 && v <= 4 ? PrintForm::Flash4 : PrintForm::ActionScript;
+  }
+  return PrintForm::ActionScript;  // a number past the forms
 }
 
 void WriteScript(ActScript& script, MyText& text, PrintForm form, bool raised, uint8_t version) {
@@ -69,11 +70,15 @@ void WriteScript(ActScript& script, MyText& text, PrintForm form, bool raised, u
 // `start` is the length the output's text had before the script was written.
 void Colorize(MyText& text, TextOutput& output, PrintForm form, int32_t start) {
   BusyGuard busy("Colorizing");
-  if (form != PrintForm::Flash4) {
-    text.ApplyColors();
-  } else {
-    text.Flush();
-    ColorizeBrackets(output, start, output.TextLength());
+  switch (form) {
+    case PrintForm::Pcode:
+    case PrintForm::ActionScript: text.ApplyColors(); break;
+    case PrintForm::Flash4:
+      // The Flash 4 writer gives no colour runs; its brackets are coloured
+      // in the output.
+      text.Flush();
+      ColorizeBrackets(output, start, output.TextLength());
+      break;
   }
 }
 
@@ -90,14 +95,24 @@ void DecompileButton(DefineButtonTag& button, TextOutput* output, const PrintOpt
   output->AddLine(braces ? "}" : "End On");
 }
 
+// A button's conditions as the form asked for names them: the listing gives
+// the state transitions, the source forms the events.
+std::string ButtonEvents(uint32_t condition, bool braces, PrintForm asked) {
+  switch (asked) {
+    case PrintForm::Pcode: return ButtonCondToTransitions(condition, braces);
+    case PrintForm::ActionScript:
+    case PrintForm::Flash4: return ButtonCondToEvents(condition, braces);
+  }
+  return ButtonCondToEvents(condition, braces);  // a number past the forms
+}
+
 void DecompileButton2(DefineButton2Tag& button, TextOutput* output, const PrintOptions& options) {
   const ASWCList* conditions = button.Conditions;
   if (!conditions) return;
   for (int32_t i = 1; i <= conditions->Count; ++i) {
     const ASWC* record = conditions->GetItem(i);
     const bool braces = BracesFor(record->Script, options.version);
-    const std::string events = options.pcode ? ButtonCondToTransitions(record->Condition, braces)
-                                     : ButtonCondToEvents(record->Condition, braces);
+    const std::string events = ButtonEvents(record->Condition, braces, options.form);
     output->AddLine("on (" + events + ")" + (braces ? " {" : ""));
     DecompileTo(record->Script, output, options);
     output->AddLine(braces ? "}" : "End On");

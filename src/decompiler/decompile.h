@@ -14,8 +14,9 @@ namespace quintra {
 class BaseObj;
 class Dict;
 
-// Writes `script` as a p-code listing (`options.pcode`), in the Flash 4
-// wording (versions 1 to 4) or as ActionScript (0 and 5 on). `options.version`
+// Writes `script` in the form `options.form` asks for: a p-code listing, the
+// Flash 4 wording, or ActionScript, which a script read at versions 1 to 4
+// gives in the Flash 4 wording (0 and 5 on: ActionScript). `options.version`
 // raises the script's own version when it is higher. Colours a rich-text
 // output when `options.colorize` is set. A nil script or output warns
 // "DecompileTo:invalid parameters". Errors that end the writing pass through

@@ -80,6 +80,12 @@ uint8_t ViewSelection::DecompileVersion() const {
   return version > MinVersion ? version : MinVersion;
 }
 
+PrintOptions ViewSelection::Print() const {
+  return {.form = PcodeMode != 0 ? PrintForm::Pcode : PrintForm::ActionScript,
+          .colorize = Colorize != 0,
+          .version = DecompileVersion()};
+}
+
 uint32_t ViewSelection::BGColorValue() const {
   if (BGColor.size() != 6) return 0;
   char* end = nullptr;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "builders/extraction_selection.h"
+#include "decompiler/print_options.h"
 #include "decompiler/text/mytext.h"
 #include "document/selection.h"
 #include "runtime/baseobj.h"
@@ -134,6 +135,10 @@ class ViewSelection : public BaseObj {
 
   // The movie's version raised to MinVersion, as the decompiler takes it.
   uint8_t DecompileVersion() const;
+  // How the window writes scripts, wherever it writes them (the script pane,
+  // the saved script text, the text report): the form its p-code mode asks
+  // for, its colours (which only a rich-text output shows), DecompileVersion.
+  PrintOptions Print() const;
   // BGColor as 0xRRGGBB (black when it is no colour).
   uint32_t BGColorValue() const;
 

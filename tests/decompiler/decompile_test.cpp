@@ -53,7 +53,9 @@ TEST_F(Framing, VersionChoosesFlash4WordingOrActionScript) {
   Frame* frame = flash->MovieObj->FrameAt(1);
   EXPECT_EQ(Decompile(frame), (Text{"    Go to and Play (5)"}));
   EXPECT_EQ(Decompile(frame, {.version = 5}), (Text{"    gotoAndPlay (5);"}));
-  EXPECT_EQ(Decompile(frame, {.pcode = true}), (Text{" \tgotoFrame 5", " \tplay", " \tend"}));
+  // Asked for by name, the Flash 4 wording is given at any version.
+  EXPECT_EQ(Decompile(frame, {.form = PrintForm::Flash4, .version = 5}), (Text{"    Go to and Play (5)"}));
+  EXPECT_EQ(Decompile(frame, {.form = PrintForm::Pcode}), (Text{" \tgotoFrame 5", " \tplay", " \tend"}));
 }
 
 // Bit 0 of a GotoFrame2's flags says whether it plays; bit 1 only announces
@@ -84,7 +86,7 @@ TEST_F(Framing, GotoFrame2PlaysOnlyWithItsPlayBit) {
       auto flash = LoadBytes(MovieFileWriter(1, version).Tag(TagCode::DoAction, code).Show().End().Get());
       Frame* frame = flash->MovieObj->FrameAt(1);
       EXPECT_EQ(Decompile(frame), version < 5 ? c.Wording : c.Script);
-      const Text pcode = Decompile(frame, {.pcode = true});
+      const Text pcode = Decompile(frame, {.form = PrintForm::Pcode});
       ASSERT_EQ(pcode.size(), 3u);
       EXPECT_EQ(pcode[1], c.Pcode);
     }
@@ -173,7 +175,7 @@ TEST_F(Framing, DeepNestingPrintsInProportionToTheScript) {
     auto* action = static_cast<ScriptTag*>(flash->MovieObj->FrameAt(1)->TagAt(1));
     StringListOutput text, pcode;
     DecompileTo(action->Script, &text, {});
-    DecompileTo(action->Script, &pcode, {.pcode = true});
+    DecompileTo(action->Script, &pcode, {.form = PrintForm::Pcode});
     const double ratio = static_cast<double>(text.TextLength()) / pcode.TextLength();
     EXPECT_LT(ratio, 12.0) << text.TextLength() << " against " << pcode.TextLength();
     // The deepest lines still say how deep they are.
@@ -325,7 +327,7 @@ struct CharacterCase {
   uint8_t MovieVersion;
   Bytes Tags;  // whole tag records; character 3 is the one decompiled
   uint8_t Version;
-  bool Pcode;
+  PrintForm Form;
   Text Expected;
 };
 
@@ -334,40 +336,45 @@ TEST_F(Framing, CharactersFrameTheirScripts) {
   const uint16_t keyA = 65 << 9;
   const Bytes button2 = Record(TagCode::DefineButton2, Button2Body(3, {{0x0008, kPlay}, {keyA | 0x0001, kStop}}));
   const std::vector<CharacterCase> cases = {
-      {"ButtonBelow5", 4, button, 0, false, {"on (release)", "    Stop", "End On"}},
-      {"ButtonRaised", 4, button, 5, false, {"on (release) {", "    stop();", "}"}},
-      {"ButtonOwnVersion", 6, button, 0, false, {"on (release) {", "    stop();", "}"}},
+      {"ButtonBelow5", 4, button, 0, PrintForm::ActionScript, {"on (release)", "    Stop", "End On"}},
+      {"ButtonRaised", 4, button, 5, PrintForm::ActionScript, {"on (release) {", "    stop();", "}"}},
+      {"ButtonOwnVersion", 6, button, 0, PrintForm::ActionScript, {"on (release) {", "    stop();", "}"}},
       {"Button2Events",
        6,
        button2,
        0,
-       false,
+       PrintForm::ActionScript,
        {"on (release) {", "    play();", "}", "on (rollOver, keyPress \"A\") {", "    stop();", "}"}},
       {"Button2Transitions",
        6,
        button2,
        0,
-       true,
+       PrintForm::Pcode,
        {"on (OverDownToOverUp) {", " \tplay", " \tend", "}", "on (IdleToOverUp, keyPress \"A\") {", " \tstop",
         " \tend", "}"}},
       {"Button2Below5",
        4,
        button2,
        0,
-       false,
+       PrintForm::ActionScript,
        {"on (release)", "    Play", "End On", "on (rollOver, Key:A)", "    Stop", "End On"}},
-      {"Button2WithoutConditions", 6, Record(TagCode::DefineButton2, Button2Body(3, {})), 0, false, {}},
+      {"Button2WithoutConditions",
+       6,
+       Record(TagCode::DefineButton2, Button2Body(3, {})),
+       0,
+       PrintForm::ActionScript,
+       {}},
       {"SpriteScriptsOnlyInItsLastFrame",
        6,
        Record(TagCode::DefineSprite, SpriteBody(3, {{}, {}, {kStop}})),
        0,
-       false,
+       PrintForm::ActionScript,
        {"[ Frame 3 ]", "    stop();"}},
       {"SpriteFramesApart",
        6,
        Record(TagCode::DefineSprite, SpriteBody(3, {{kPlay, kStop}, {}, {kStop}})),
        0,
-       false,
+       PrintForm::ActionScript,
        {"[ Frame 1 ]", "    play();", "", "    stop();", "", "[ Frame 3 ]", "    stop();"}},
       {"SpriteInitClipsNumberedOverTheDictionary",
        6,
@@ -375,9 +382,14 @@ TEST_F(Framing, CharactersFrameTheirScripts) {
             Record(TagCode::DefineSprite, SpriteBody(3, {{kStop}, {}})),
             Record(TagCode::DoInitAction, InitClip(3, kStop))}),
        0,
-       false,
+       PrintForm::ActionScript,
        {"[ Frame 1 ]", "    #initclip 2", "    stop();", "    #endinitclip", "    stop();", ""}},
-      {"SpriteWithoutScripts", 6, Record(TagCode::DefineSprite, SpriteBody(3, {{}, {}})), 0, false, {}},
+      {"SpriteWithoutScripts",
+       6,
+       Record(TagCode::DefineSprite, SpriteBody(3, {{}, {}})),
+       0,
+       PrintForm::ActionScript,
+       {}},
   };
   for (const CharacterCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -385,7 +397,7 @@ TEST_F(Framing, CharactersFrameTheirScripts) {
     Tag* chr = flash->DictObj->GetChr(3);
     ASSERT_NE(chr, nullptr);
     StringListOutput out;
-    DecompileObjTo(chr, &out, {.pcode = c.Pcode, .version = c.Version}, flash->DictObj);
+    DecompileObjTo(chr, &out, {.form = c.Form, .version = c.Version}, flash->DictObj);
     EXPECT_EQ(out.Lines, c.Expected);
     EXPECT_TRUE(ErrorLog.empty()) << ErrorLog.front();
   }

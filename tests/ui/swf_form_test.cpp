@@ -587,9 +587,13 @@ class SwfFormTest : public QObject {
     w->Commands().SaveScriptText(s.dir.File("script.txt"));
     std::string text = qtest::ReadAll(s.dir.File("script.txt"));
     QVERIFY2(text.find("stop();\r\n") != std::string::npos, text.c_str());
-    std::string lines = shown.toStdString();
-    for (size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 2) lines.insert(at, "\r");
-    QCOMPARE(text, lines);
+    // The pane's text as the saved file has it, with CR LF line ends.
+    const auto savedForm = [](const QString& pane) {
+      std::string lines = pane.toStdString();
+      for (size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 2) lines.insert(at, "\r");
+      return lines;
+    };
+    QCOMPARE(text, savedForm(shown));
     w->Commands().ActionCopyTextExecute();
     QCOMPARE(QApplication::clipboard()->text(), shown);
     // A right click on the text brings the pane's menu.
@@ -598,10 +602,14 @@ class SwfFormTest : public QObject {
     QApplication::sendEvent(area, &click);
     QVERIFY(w->PopupMenus().ScriptPane->isVisible());
     w->PopupMenus().ScriptPane->hide();
-    w->Actions().Pcode->setChecked(true);
+    // Switched to p-code as the user does, the pane and the saved text both
+    // take the listing.
+    w->Actions().Pcode->trigger();
+    UpdateViews(&v);
     w->Commands().SaveScriptText(s.dir.File("pcode.txt"));
     text = qtest::ReadAll(s.dir.File("pcode.txt"));
     QVERIFY2(text.find("stop") != std::string::npos && text.find("stop();") == std::string::npos, text.c_str());
+    QCOMPARE(text, savedForm(w->ScriptPane()->toPlainText()));
 
     // No object: the pane is emptied.
     v.ScriptObject = nullptr;

@@ -313,9 +313,7 @@ void SwfCommands::SaveScriptText(const std::string& fileName) {
     StringListOutput lines;
     if (View().ScriptObject) {
       try {
-        DecompileObjTo(View().ScriptObject, &lines,
-                       {.pcode = w_.Actions().Pcode->isChecked(), .version = View().DecompileVersion()},
-                       Movie()->DictObj);
+        DecompileObjTo(View().ScriptObject, &lines, View().Print(), Movie()->DictObj);
       } catch (const std::bad_alloc&) {
         throw;  // a script cut short is not saved as if it were whole
       } catch (...) {
@@ -449,8 +447,7 @@ void SwfCommands::SaveSwfDataAsText() {
     return;
   }
   RunFileCommand("Saving the text report", [&] {
-    const PrintOptions print{.pcode = View().PcodeMode != 0, .version = View().DecompileVersion()};
-    const ReportInput in = MakeReportInput(kAppTitle, Movie(), &Selection(), print, Sheets().Rows());
+    const ReportInput in = MakeReportInput(kAppTitle, Movie(), &Selection(), View().Print(), Sheets().Rows());
     // The report shares the script text's dialog, so it starts where that was last saved.
     const MovieFilePlace place = w_.FilePlace();
     RunSaveSwfDataAsText(&w_, in, saveASDialog_, place.Folder, place.Stem);

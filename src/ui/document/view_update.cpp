@@ -58,9 +58,7 @@ void UpdateScript(ViewSelection& v) {
     }
   } restore{pane};
   if (v.ScriptObject)
-    DecompileObjTo(v.ScriptObject, pane,
-                   {.pcode = v.PcodeMode != 0, .colorize = v.Colorize != 0, .version = v.DecompileVersion()},
-                   v.MovieObj ? v.MovieObj->DictObj : nullptr);
+    DecompileObjTo(v.ScriptObject, pane, v.Print(), v.MovieObj ? v.MovieObj->DictObj : nullptr);
 }
 
 // A script asks its questions once per window: decoded again, it takes the
