@@ -36,33 +36,21 @@ class JpegBitmapTag : public RawChrTag {
 };
 
 // JPEG data without tables of its own: it decodes with the movie's JPEGTables.
-class DefineBitsTag : public JpegBitmapTag {
+class DefineBitsTag : public CharacterTag<DefineBitsTag, JpegBitmapTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
-  DefineBitsTag() : JpegBitmapTag(TagCode::DefineBits, 0) {}
+  DefineBitsTag() : CharacterTag(TagCode::DefineBits, 0) {}
   void ExportDependenciesTo(SwfStream& s) override;
 };
 
-class DefineBitsJpeg2Tag : public JpegBitmapTag {
+class DefineBitsJpeg2Tag : public CharacterTag<DefineBitsJpeg2Tag, JpegBitmapTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
-  DefineBitsJpeg2Tag() : JpegBitmapTag(TagCode::DefineBitsJPEG2, 0) {}
+  DefineBitsJpeg2Tag() : CharacterTag(TagCode::DefineBitsJPEG2, 0) {}
 };
 
 // The JPEG data follows a 4-byte offset of the alpha data.
-class DefineBitsJpeg3Tag : public JpegBitmapTag {
+class DefineBitsJpeg3Tag : public CharacterTag<DefineBitsJpeg3Tag, JpegBitmapTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
-  DefineBitsJpeg3Tag() : JpegBitmapTag(TagCode::DefineBitsJPEG3, 4) {}
+  DefineBitsJpeg3Tag() : CharacterTag(TagCode::DefineBitsJPEG3, 4) {}
 };
 
 // A zlib-packed bitmap: format byte, UI16 width, UI16 height, then the data.
@@ -79,22 +67,14 @@ class LosslessBitmapTag : public RawChrTag {
   TagCode ownCode_;
 };
 
-class DefineBitsLosslessTag : public LosslessBitmapTag {
+class DefineBitsLosslessTag : public CharacterTag<DefineBitsLosslessTag, LosslessBitmapTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
-  DefineBitsLosslessTag() : LosslessBitmapTag(TagCode::DefineBitsLossless) {}
+  DefineBitsLosslessTag() : CharacterTag(TagCode::DefineBitsLossless) {}
 };
 
-class DefineBitsLossless2Tag : public LosslessBitmapTag {
+class DefineBitsLossless2Tag : public CharacterTag<DefineBitsLossless2Tag, LosslessBitmapTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
-  DefineBitsLossless2Tag() : LosslessBitmapTag(TagCode::DefineBitsLossless2) {}
+  DefineBitsLossless2Tag() : CharacterTag(TagCode::DefineBitsLossless2) {}
 };
 
 }  // namespace quintra

@@ -121,12 +121,8 @@ class ASWCList : public ObjList {
   void ExportTo(SwfStream& s);
 };
 
-class DefineButtonTag : public Tag {
+class DefineButtonTag : public CharacterTag<DefineButtonTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   ButRecList* Records = nullptr;
   ActScript* Script = nullptr;
 
@@ -142,12 +138,8 @@ class DefineButtonTag : public Tag {
   bool HasActions() const;
 };
 
-class DefineButton2Tag : public Tag {
+class DefineButton2Tag : public CharacterTag<DefineButton2Tag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   static constexpr uint8_t kTrackAsMenu = 0x01;
   uint8_t Flags = 0;  // as read
   ButRec2List* Records = nullptr;

@@ -9,12 +9,8 @@
 
 namespace quintra {
 
-class DefineEditTextTag : public Tag {
+class DefineEditTextTag : public CharacterTag<DefineEditTextTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   // The two flag bytes as one little-endian word.
   static constexpr uint16_t kHasFont = 0x0001;
   static constexpr uint16_t kHasMaxLength = 0x0002;

@@ -15,12 +15,8 @@ namespace quintra {
 class ShapeX;
 
 // `Body` is the raw body after the identifier.
-class DefineFontTag : public RawChrTag {
+class DefineFontTag : public CharacterTag<DefineFontTag, RawChrTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   ObjList* Glyphs = nullptr;  // ShapeX, in glyph order
 
   void Init() override;
@@ -47,12 +43,8 @@ class DefineFontTag : public RawChrTag {
   static void StopParse(SwfStream& s, const std::string& warning);
 };
 
-class DefineFont2Tag : public DefineFontTag {
+class DefineFont2Tag : public CharacterTag<DefineFont2Tag, DefineFontTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   enum : uint16_t {
     kHasLayout = 0x80,
     kShiftJIS = 0x40,

@@ -128,12 +128,8 @@ class MorphLineStyleList : public ObjList {
   MorphLineStyle* GetItem(int32_t no) const { return Get<MorphLineStyle>(no); }
 };
 
-class DefineMorphShapeTag : public Tag {
+class DefineMorphShapeTag : public CharacterTag<DefineMorphShapeTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   SwfRect* StartBounds = nullptr;
   SwfRect* EndBounds = nullptr;
   MorphFillStyleList* MorphFillStyles = nullptr;

@@ -145,12 +145,8 @@ ShapeX* NewShapeX(BaseObj* owner, bool hasAlpha);
 ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha);
 
 // DefineShape, DefineShape2 and DefineShape3 (RGBA colours).
-class DefineShapeTag : public Tag {
+class DefineShapeTag : public CharacterTag<DefineShapeTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   bool HasAlpha = false;
   SwfRect* Bounds = nullptr;
   ShapeWithStyle* Shape = nullptr;

@@ -53,12 +53,8 @@ class SoundInfoRec : public BaseObj {
   void ExportTo(SwfStream& s);
 };
 
-class tDefineSoundTag : public RawChrTag {
+class tDefineSoundTag : public CharacterTag<tDefineSoundTag, RawChrTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   uint8_t Format = 0;  // upper four bits of the format byte
   uint8_t Rate = 0;    // next two bits
   uint8_t Size = 0;    // next bit

@@ -16,12 +16,8 @@ class Movie;
 // drive the reader down the stack and a save keeps the nest as it came.
 constexpr int32_t kMaxSpriteNesting = 8;
 
-class DefineSpriteTag : public Tag {
+class DefineSpriteTag : public CharacterTag<DefineSpriteTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   Movie* Frames = nullptr;
   // The body as read when sprites nested too deep inside it; nil
   // otherwise. Such a sprite is written back byte for byte.
@@ -41,12 +37,8 @@ class DefineSpriteTag : public Tag {
   bool HasInitClip();
 };
 
-class DefineMovieTag : public Tag {
+class DefineMovieTag : public CharacterTag<DefineMovieTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   std::string URL;
 
   void Init() override;

@@ -85,12 +85,8 @@ class TextRecXList : public ObjList {
   std::string GetText() const;
 };
 
-class DefineTextTag : public Tag {
+class DefineTextTag : public CharacterTag<DefineTextTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   bool HasAlpha = false;
   SwfRect* TextBounds = nullptr;
   SwfMatrix* TextMatrix = nullptr;

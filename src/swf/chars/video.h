@@ -12,12 +12,8 @@ namespace quintra {
 
 class VideoDataTag;
 
-class DefineVideoStreamTag : public GenericTag {
+class DefineVideoStreamTag : public CharacterTag<DefineVideoStreamTag, GenericTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   uint16_t NumFrames = 0;
   ObjList* Frames = nullptr;  // VideoDataTags, in the order attached
   int32_t CurrentFrame = 1;   // 1-based

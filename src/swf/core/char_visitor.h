@@ -1,10 +1,10 @@
 // What a piece of the program does with each class of character has one home:
 // a visitor with a Visit for every class whose tags the dictionary holds as
-// characters. A new character class adds its Visit here and overrides
-// Tag::Accept; from then on every visitor that does not say what to do with
-// it is abstract, and the build stops at each of them. Facts that are data
-// rather than behaviour (a code's timeline kind, ratio, symbol form) are
-// columns of the tag table instead.
+// characters. A new character class adds its Visit here and derives from
+// CharacterTag (swf/core/tag.h), which gives it its Accept; from then on every
+// visitor that does not say what to do with it is abstract, and the build
+// stops at each of them. Facts that are data rather than behaviour (a code's
+// timeline kind, ratio, symbol form) are columns of the tag table instead.
 #pragma once
 
 #include <type_traits>
@@ -54,10 +54,10 @@ class CharacterVisitor {
   virtual void Visit(ImportAssetsTag& imported) = 0;
 };
 
-// True when `T` overrides Accept itself. A character class that inherits its
-// base's Accept would be visited as that base: the tag table's character
-// rows refuse such a class.
+// True when `T` is visited as itself: it derives from CharacterTag<T, ...>
+// (swf/core/tag.h). A character class that inherits its base's Accept would
+// be visited as that base: the tag table's character rows refuse such a class.
 template <class T>
-concept AcceptsAsItself = std::is_same_v<decltype(&T::Accept), bool (T::*)(CharacterVisitor&)>;
+concept AcceptsAsItself = std::is_same_v<typename T::VisitedAs, T>;
 
 }  // namespace quintra

@@ -90,6 +90,22 @@ class Tag : public BaseObj {
   void ExportHeaderTo(SwfStream& s, int32_t size) const;
 };
 
+// The base of every character class: `Self` is the class itself and `Base`
+// the one it extends. It gives the class its Accept, which visits it as
+// `Self`, so a new character kind names itself here and has a Visit of its
+// own in CharacterVisitor, and nothing more.
+template <class Self, class Base = Tag>
+class CharacterTag : public Base {
+ public:
+  using VisitedAs = Self;
+  using Base::Base;
+
+  bool Accept(CharacterVisitor& visitor) override {
+    visitor.Visit(static_cast<Self&>(*this));
+    return true;
+  }
+};
+
 // Any tag kept as its raw body bytes, written back unchanged.
 class GenericTag : public Tag {
  public:
@@ -151,12 +167,8 @@ class ExportAssetsTag : public Tag {
 };
 
 // One imported asset; the imported character's ID is the tag's `ChrID`.
-class ImportAssetsTag : public Tag {
+class ImportAssetsTag : public CharacterTag<ImportAssetsTag> {
  public:
-  bool Accept(CharacterVisitor& visitor) override {
-    visitor.Visit(*this);
-    return true;
-  }
   std::string URL;
   std::string Name;
   uint16_t Count = 0;  // asset count as read
