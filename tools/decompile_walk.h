@@ -10,7 +10,7 @@
 #include <string>
 
 #include "swf/chars/button.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/display/placements.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"

@@ -49,7 +49,7 @@
 #include "decompiler/listing/pcode.h"
 #include "decompiler/text/mytext.h"
 #include "swf/chars/char_line.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         movie.Layers->GetBounds(*bounds, flash->DictObj);
       }
       flash->DictObj->ResetExportMarks();
-      movie.Layers->ExportTo(*layers, false, true, flash->DictObj);
+      ExportLayersTo(*movie.Layers, *layers, false, true, flash->DictObj);
     } catch (const MyException&) {
     }
   }

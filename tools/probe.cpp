@@ -92,7 +92,7 @@
 #include "runtime/options.h"
 #include "swf/chars/button.h"
 #include "swf/chars/char_line.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"

@@ -20,7 +20,7 @@ void BuildFrameMovie(Flash& target, Frame* frame, BaseObj* owner, bool disableMa
   if (isFlash) {
     dict = static_cast<Flash*>(owner)->DictObj;
   } else if (auto* sprite = dynamic_cast<Tag*>(owner); sprite && sprite->Code == TagCode::DefineSprite) {
-    dict = sprite->DictRef;
+    dict = Dict::Of(sprite->DictRef);
   }
   if (!dict) return;
   const int32_t frameNo = frame->GetFrameNo();
@@ -45,7 +45,7 @@ void BuildFrameMovie(Flash& target, Frame* frame, BaseObj* owner, bool disableMa
   LayerList& layers = *movie->Layers;
   for (int32_t i = layers.Count; i >= 1; --i)
     if (PlacesUndefined(*layers.LayerAt(i), *dict)) layers.DeleteObj(i);
-  layers.ExportTo(*scratch, disableMasking, allLayers, dict);
+  ExportLayersTo(layers, *scratch, disableMasking, allLayers, dict);
   initClips.WriteTo(*scratch, dict);
   ReadBackFrame(*scratch, *target.MovieObj, target.DictObj);
 }

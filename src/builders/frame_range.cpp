@@ -68,7 +68,7 @@ void WriteFirstFrame(SwfStream& s, Movie& movie, Dict* dict, int32_t frameNo, co
   }
   // A script may attach any exported character, whichever frames place it.
   dict->ExportNamesOfDefinedChrsTo(s);
-  layers.ExportTo(s, disableMasking, true, dict);
+  ExportLayersTo(layers, s, disableMasking, true, dict);
 }
 
 void WriteLaterFrame(SwfStream& s, Frame& frame, Dict* dict, const tVisibleDepths* depths, bool disableMasking,

@@ -8,7 +8,7 @@
 #include "swf/chars/font.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/sound.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/styles.h"
 #include "swf/chars/video.h"
 #include "swf/core/tag.h"
@@ -390,7 +390,7 @@ void BuildTagMovie(BaseObj* symbol, Flash& target, uint8_t scriptMode, uint8_t m
   target.Clear();
   if (!symbol || symbol->ObjID != kTag) return;
   auto& tag = static_cast<Tag&>(*symbol);
-  Dict* source = tag.DictRef;
+  Dict* source = Dict::Of(tag.DictRef);
   if (!source) return;
 
   BuildScope scope(source, scriptMode);

@@ -12,7 +12,7 @@
 #include "runtime/switch_scope.h"
 #include "runtime/text.h"
 #include "swf/chars/button.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 #include "swf/display/clip_actions.h"
@@ -124,7 +124,7 @@ void DecompileButton2(DefineButton2Tag& button, TextOutput* output, const PrintO
 // written.
 bool DecompileInitClips(DefineSpriteTag& sprite, const char* header, TextOutput* output,
                         const PrintOptions& options) {
-  Dict* dict = sprite.DictRef;
+  Dict* dict = Dict::Of(sprite.DictRef);
   if (!dict || !sprite.HasInitClip()) return false;
   const Tag* self = sprite.Chr ? sprite.Chr : &sprite;
   // The walk ends after the sprite's last InitClip.

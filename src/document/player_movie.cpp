@@ -12,7 +12,7 @@
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/lists.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/records.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_table.h"

@@ -12,7 +12,7 @@
 #include "swf/chars/font.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/sound.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/styles.h"
 #include "swf/chars/text.h"
 #include "swf/chars/video.h"
@@ -48,7 +48,7 @@ void AddShapeRows(PropertyRows& rows, DefineShapeTag& shape) {
 // What both kinds of button show after their own rows.
 void AddButtonRows(PropertyRows& rows, Tag& button, bool hasActions) {
   if (hasActions) Add(rows, "Has button actions", "yes");
-  Dict* dict = button.DictRef;
+  Dict* dict = Dict::Of(button.DictRef);
   if (!dict) return;
   if (dict->FindRelatedTag(TagCode::DefineButtonCxform, button.Chr)) Add(rows, "Has color transform", "yes");
   if (auto* sound = dynamic_cast<DefineButtonSoundTag*>(dict->FindRelatedTag(TagCode::DefineButtonSound, button.Chr))) {
@@ -60,7 +60,7 @@ void AddButtonRows(PropertyRows& rows, Tag& button, bool hasActions) {
 
 void AddFontRows(PropertyRows& rows, DefineFontTag& font) {
   Add(rows, "Outline count", Num(font.Glyphs->Count));
-  Dict* dict = font.DictRef;
+  Dict* dict = Dict::Of(font.DictRef);
   if (!dict) return;
   if (auto* info = dynamic_cast<DefineFontInfoTag*>(dict->FindRelatedTag(TagCode::DefineFontInfo, font.Chr)))
     Add(rows, "Font name", info->GetFontName());
@@ -95,7 +95,7 @@ void AddFont2Rows(PropertyRows& rows, const DefineFont2Tag* font) {
     Add(rows, "AdvanceTable", words(*font->Advances));
     Add(rows, "KerningTable", words(*font->Kerning));
   }
-  if (Dict* dict = font->DictRef)
+  if (Dict* dict = Dict::Of(font->DictRef))
     if (Tag* info2 = dict->FindRelatedTag(TagCode::DefineFontInfo2, font->Chr)) AddFontInfoRows(rows, info2);
 }
 
@@ -207,7 +207,7 @@ void AddTagInfoRows(PropertyRows& rows, Tag* tag, bool embedded, int32_t frameBa
   tag->Accept(info);
   try {
     if (tag->DictRef) {
-      const std::string names = tag->DictRef->GetExportNames(tag);
+      const std::string names = Dict::Of(tag->DictRef)->GetExportNames(tag);
       if (!names.empty()) Add(rows, "ExportID", names);
     }
   } catch (const MyException&) {

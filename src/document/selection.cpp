@@ -1,6 +1,6 @@
 #include "document/selection.h"
 
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/display/layers.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"

@@ -6,6 +6,7 @@
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 #include "swf/display/layers.h"
+#include "swf/movie/dict.h"
 
 namespace quintra {
 

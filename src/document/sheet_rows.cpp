@@ -4,7 +4,7 @@
 
 #include "runtime/errors.h"
 #include "swf/chars/button.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_codes.h"
 #include "swf/core/tag_table.h"

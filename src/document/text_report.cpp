@@ -11,7 +11,7 @@
 #include "runtime/errors.h"
 #include "runtime/lists.h"
 #include "runtime/numtext.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/records.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_codes.h"

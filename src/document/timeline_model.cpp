@@ -6,6 +6,7 @@
 #include "runtime/options.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 

@@ -9,7 +9,7 @@
 #include "builders/defined_before_use.h"
 #include "builders/frame_range.h"
 #include "support/test_support.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"

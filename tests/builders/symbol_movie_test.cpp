@@ -18,7 +18,7 @@
 #include "swf/chars/button.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/sound.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/chars/styles.h"
 #include "swf/core/tag.h"

@@ -15,7 +15,7 @@
 #include "decompiler/flash4.h"
 #include "support/test_support.h"
 #include "swf/chars/button.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/display/placements.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"

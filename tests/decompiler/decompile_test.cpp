@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/display/clip_actions.h"
 #include "swf/display/display_test_util.h"
 #include "swf/display/layers.h"

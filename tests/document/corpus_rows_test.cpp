@@ -13,7 +13,7 @@
 #include "document/sheet_columns.h"
 #include "document/sheet_rows.h"
 #include "support/test_support.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/display/layers.h"
 #include "swf/display/placements.h"

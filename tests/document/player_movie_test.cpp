@@ -6,6 +6,7 @@
 
 #include "document/player_fixture.h"
 #include "swf/display/layers.h"
+#include "swf/movie/dict.h"
 
 namespace quintra::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "swf/display/display_test_util.h"
 #include "decompiler/decompile.h"
 #include "decompiler/text/mytext.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
 

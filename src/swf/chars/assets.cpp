@@ -2,7 +2,6 @@
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
 #include "swf/chars/raw_chr.h"
-#include "swf/movie/dict.h"
 #include "swf/core/tag.h"
 
 namespace quintra {

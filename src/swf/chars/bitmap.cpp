@@ -1,6 +1,5 @@
 #include "swf/chars/bitmap.h"
 
-#include "swf/movie/dict.h"
 
 namespace quintra {
 

@@ -5,8 +5,8 @@
 #include "swf/core/record_header.h"
 #include "swf/core/swf_version.h"
 #include "swf/chars/raw_chr.h"
+#include "swf/chars/script_carriers.h"
 #include "swf/chars/sound.h"
-#include "swf/movie/dict.h"
 
 namespace quintra {
 
@@ -62,7 +62,7 @@ void ButRec::Done() {
   BaseObj::Done();
 }
 
-void ButRec::ImportFrom(SwfStream& s, Dict* dict) {
+void ButRec::ImportFrom(SwfStream& s, CharacterDict* dict) {
   DictRef = dict;
   Flags = s.ReadByte();
   CharacterID = s.ReadWord();
@@ -137,7 +137,7 @@ void ButRec2::Done() {
   ButRec::Done();
 }
 
-void ButRec2::ImportFrom(SwfStream& s, Dict* dict) {
+void ButRec2::ImportFrom(SwfStream& s, CharacterDict* dict) {
   ButRec::ImportFrom(s, dict);
   ColorTransform->ImportFrom(s);
 }
@@ -161,7 +161,7 @@ void ButRecList::Init() {
 
 ButRec* ButRecList::NewRecord() { return NewObj<ButRec>(this); }
 
-void ButRecList::ImportFrom(SwfStream& s, Dict* dict) {
+void ButRecList::ImportFrom(SwfStream& s, CharacterDict* dict) {
   Clear();
   for (;;) {
     // Within the tag's body: a list without its end byte ends at the body's end.
@@ -422,6 +422,26 @@ void DefineButton2Tag::ResolveReferences() { Records->ResolveReferences(); }
 void DefineButton2Tag::GetBounds(SwfRect& rect) { BoundsOfRecords(*this, *Records, rect); }
 
 bool DefineButton2Tag::HasActions() const { return Conditions->Count > 0; }
+
+namespace {
+
+class ButtonActions final : public ScriptCarrierVisitor {
+ public:
+  bool Found = false;
+
+  void Visit(DefineButtonTag& button) override { Found = button.HasActions(); }
+  void Visit(DefineButton2Tag& button) override { Found = button.HasActions(); }
+  void Visit(DefineSpriteTag&) override {}
+};
+
+}  // namespace
+
+bool IsButtonWithActions(Tag* chr) {
+  if (!chr) return false;
+  ButtonActions actions;
+  chr->Accept(actions);
+  return actions.Found;
+}
 
 // ---- DefineButtonSoundTag ----
 

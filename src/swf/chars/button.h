@@ -13,7 +13,7 @@
 
 namespace quintra {
 
-class Dict;
+class CharacterDict;
 
 // One state character of a button: which states show it, where and how.
 class ButRec : public BaseObj {
@@ -23,12 +23,12 @@ class ButRec : public BaseObj {
   Tag* Chr = nullptr;               // its defining tag
   uint16_t PlaceDepth = 0;
   SwfMatrix* Matrix = nullptr;
-  Dict* DictRef = nullptr;  // where the identifier was resolved
+  CharacterDict* DictRef = nullptr;  // where the identifier was resolved
 
   void Init() override;
   void Clear() override;
   void Done() override;
-  virtual void ImportFrom(SwfStream& s, Dict* dict);
+  virtual void ImportFrom(SwfStream& s, CharacterDict* dict);
   virtual void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
   void ResolveReferences();
@@ -56,7 +56,7 @@ class ButRec2 : public ButRec {
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportFrom(SwfStream& s, Dict* dict) override;
+  void ImportFrom(SwfStream& s, CharacterDict* dict) override;
   void ExportTo(SwfStream& s) override;
   std::string Describe() const override;
 
@@ -71,7 +71,7 @@ class ButRecList : public ObjList {
  public:
   void Init() override;
   ButRec* GetItem(int32_t n) const { return Get<ButRec>(n); }
-  void ImportFrom(SwfStream& s, Dict* dict);
+  void ImportFrom(SwfStream& s, CharacterDict* dict);
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
   void ResolveReferences();

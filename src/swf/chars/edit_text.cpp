@@ -1,7 +1,6 @@
 #include "swf/chars/edit_text.h"
 
 #include "swf/chars/raw_chr.h"
-#include "swf/movie/dict.h"
 
 namespace quintra {
 

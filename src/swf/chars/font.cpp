@@ -5,7 +5,6 @@
 
 #include "runtime/errors.h"
 #include "swf/chars/shape.h"
-#include "swf/movie/dict.h"
 
 namespace quintra {
 

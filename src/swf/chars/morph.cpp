@@ -3,7 +3,6 @@
 #include "runtime/errors.h"
 #include "swf/chars/raw_chr.h"
 #include "swf/core/matrix.h"
-#include "swf/movie/dict.h"
 
 namespace quintra {
 
@@ -77,7 +76,7 @@ void MorphFillStyle::Init() {
   ObjID = kMorphFillStyle;
 }
 
-void MorphFillStyle::ImportFrom(SwfStream& s, Dict* dict) {
+void MorphFillStyle::ImportFrom(SwfStream& s, CharacterDict* dict) {
   Clear();
   FillType = s.ReadByte();
   ImportBodyFrom(s, dict);
@@ -106,7 +105,7 @@ void MFSSolid::Done() {
   MorphFillStyle::Done();
 }
 
-void MFSSolid::ImportBodyFrom(SwfStream& s, Dict*) {
+void MFSSolid::ImportBodyFrom(SwfStream& s, CharacterDict*) {
   StartColor->ImportFrom(s);
   EndColor->ImportFrom(s);
 }
@@ -137,7 +136,7 @@ void MFSGradient::Done() {
   MorphFillStyle::Done();
 }
 
-void MFSGradient::ImportBodyFrom(SwfStream& s, Dict*) {
+void MFSGradient::ImportBodyFrom(SwfStream& s, CharacterDict*) {
   StartMatrix->ImportFrom(s);
   EndMatrix->ImportFrom(s);
   Gradient->ImportFrom(s);
@@ -170,7 +169,7 @@ void MFSBitmap::Done() {
   MorphFillStyle::Done();
 }
 
-void MFSBitmap::ImportBodyFrom(SwfStream& s, Dict* dict) {
+void MFSBitmap::ImportBodyFrom(SwfStream& s, CharacterDict* dict) {
   BitmapID = s.ReadWord();
   DictRef = dict;
   Bitmap = ResolveChr(dict, BitmapID);
@@ -208,7 +207,7 @@ MorphFillStyle* NewMFS(uint8_t type, BaseObj* owner) {
 
 MorphFillStyleList::MorphFillStyleList() : ObjList(kMorphFillStyleListTraits) {}
 
-void MorphFillStyleList::ImportFrom(SwfStream& s, Dict* dict) {
+void MorphFillStyleList::ImportFrom(SwfStream& s, CharacterDict* dict) {
   Clear();
   const int32_t count = ReadStyleCount(s);
   ReadListItems(

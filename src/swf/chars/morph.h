@@ -14,7 +14,7 @@
 
 namespace quintra {
 
-class Dict;
+class CharacterDict;
 class SwfMatrix;
 
 class MorphGradRec : public BaseObj {
@@ -44,9 +44,9 @@ class MorphFillStyle : public BaseObj {
   uint8_t FillType = 0;  // as read
 
   void Init() override;
-  void ImportFrom(SwfStream& s, Dict* dict);
+  void ImportFrom(SwfStream& s, CharacterDict* dict);
   void ExportTo(SwfStream& s);
-  virtual void ImportBodyFrom(SwfStream& s, Dict* dict) = 0;
+  virtual void ImportBodyFrom(SwfStream& s, CharacterDict* dict) = 0;
   virtual void ExportBodyTo(SwfStream& s) = 0;
   virtual void ExportDependenciesTo(SwfStream&) {}
   virtual void ResolveReferences() {}
@@ -60,7 +60,7 @@ class MFSSolid : public MorphFillStyle {
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportBodyFrom(SwfStream& s, Dict* dict) override;
+  void ImportBodyFrom(SwfStream& s, CharacterDict* dict) override;
   void ExportBodyTo(SwfStream& s) override;
 };
 
@@ -73,7 +73,7 @@ class MFSGradient : public MorphFillStyle {
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportBodyFrom(SwfStream& s, Dict* dict) override;
+  void ImportBodyFrom(SwfStream& s, CharacterDict* dict) override;
   void ExportBodyTo(SwfStream& s) override;
 };
 
@@ -81,14 +81,14 @@ class MFSBitmap : public MorphFillStyle {
  public:
   uint16_t BitmapID = 0xFFFF;  // as read
   Tag* Bitmap = nullptr;       // its defining tag in `DictRef`
-  Dict* DictRef = nullptr;
+  CharacterDict* DictRef = nullptr;
   SwfMatrix* StartMatrix = nullptr;
   SwfMatrix* EndMatrix = nullptr;
 
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportBodyFrom(SwfStream& s, Dict* dict) override;
+  void ImportBodyFrom(SwfStream& s, CharacterDict* dict) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ResolveReferences() override;
@@ -100,7 +100,7 @@ MorphFillStyle* NewMFS(uint8_t type, BaseObj* owner);
 class MorphFillStyleList : public ObjList {
  public:
   MorphFillStyleList();
-  void ImportFrom(SwfStream& s, Dict* dict);
+  void ImportFrom(SwfStream& s, CharacterDict* dict);
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
   void ResolveReferences();

@@ -1,7 +1,6 @@
 #include "swf/chars/raw_chr.h"
 
 #include "runtime/errors.h"
-#include "swf/movie/dict.h"
 
 namespace quintra {
 
@@ -15,16 +14,16 @@ void RawChrTag::ExportBodyTo(SwfStream& s) {
   GenericTag::ExportBodyTo(s);
 }
 
-uint16_t RefChrID(Dict* dict, const Tag* chr, uint16_t keptId, const char* recovering) {
+uint16_t RefChrID(CharacterDict* dict, const Tag* chr, uint16_t keptId, const char* recovering) {
   const uint16_t id = dict ? dict->GetChrID(chr) : kNoChrID;
   if (id != kNoChrID || keptId == kNoChrID) return id;
   Warning(recovering);
   return keptId;
 }
 
-Tag* ResolveChr(Dict* dict, uint16_t id) { return dict ? dict->GetChr(id) : nullptr; }
+Tag* ResolveChr(CharacterDict* dict, uint16_t id) { return dict ? dict->GetChr(id) : nullptr; }
 
-void RelinkChr(Dict* dict, Tag*& chr, uint16_t id) {
+void RelinkChr(CharacterDict* dict, Tag*& chr, uint16_t id) {
   if (!chr) chr = ResolveChr(dict, id);
 }
 

@@ -20,12 +20,12 @@ class RawChrTag : public GenericTag {
 // character's identifier in `dict`; when it is not there, `keptId`, with the
 // warning `recovering` (type, operation, ":recovering ...") unless the
 // reference named no character at all.
-uint16_t RefChrID(Dict* dict, const Tag* chr, uint16_t keptId, const char* recovering);
+uint16_t RefChrID(CharacterDict* dict, const Tag* chr, uint16_t keptId, const char* recovering);
 
 // The character `id` names in `dict`; none for a missing dictionary or ID.
-Tag* ResolveChr(Dict* dict, uint16_t id);
+Tag* ResolveChr(CharacterDict* dict, uint16_t id);
 
 // Links a reference that found no character when it was read.
-void RelinkChr(Dict* dict, Tag*& chr, uint16_t id);
+void RelinkChr(CharacterDict* dict, Tag*& chr, uint16_t id);
 
 }  // namespace quintra

@@ -96,7 +96,7 @@ int64_t BitsLeft(const SwfStream& s) {
 // The record loop of both shape kinds; true when a record read brings styles.
 // With `endsWithData` the records end where the bytes left to read end, with
 // or without an end record.
-bool ReadRecords(ObjList& list, SwfStream& s, Dict* dict, bool hasAlpha, StyleCounts counts, const char* owner,
+bool ReadRecords(ObjList& list, SwfStream& s, CharacterDict* dict, bool hasAlpha, StyleCounts counts, const char* owner,
                  bool endsWithData = false) {
   bool styles = false;
   if (endsWithData && s.Remaining() == 0) return styles;
@@ -210,7 +210,7 @@ void StyleChangeRec::Done() {
   ShapeRec::Done();
 }
 
-void StyleChangeRec::ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) {
+void StyleChangeRec::ImportFrom(SwfStream& s, CharacterDict* dict, int& fillBits, int& lineBits) {
   Clear();
   if (s.ReadBit()) Warning("StyleChangeRec.ImportFrom:unexpected value");
   Flags = static_cast<uint8_t>(s.ReadUBits(5));
@@ -297,7 +297,7 @@ void StraightEdgeRec::Clear() {
   DeltaX = DeltaY = 0;
 }
 
-void StraightEdgeRec::ImportFrom(SwfStream& s, Dict*, int&, int&) {
+void StraightEdgeRec::ImportFrom(SwfStream& s, CharacterDict*, int&, int&) {
   if (s.ReadUBits(2) != 3) Warning("StraightEdgeRec.ImportFrom:unexpected value");
   const int n = static_cast<int>(s.ReadUBits(4)) + 2;
   GeneralLine = s.ReadBit();
@@ -336,7 +336,7 @@ void CurvedEdgeRec::Init() {
 
 void CurvedEdgeRec::Clear() { ControlDeltaX = ControlDeltaY = AnchorDeltaX = AnchorDeltaY = 0; }
 
-void CurvedEdgeRec::ImportFrom(SwfStream& s, Dict*, int&, int&) {
+void CurvedEdgeRec::ImportFrom(SwfStream& s, CharacterDict*, int&, int&) {
   if (s.ReadUBits(2) != 2) Warning("CurvedEdgeRec.ImportFrom:unexpected value");
   const int n = static_cast<int>(s.ReadUBits(4)) + 2;
   ControlDeltaX = s.ReadSBits(n);
@@ -359,12 +359,12 @@ ShapeRec* NewShapeRec(uint8_t sixBits, BaseObj* owner, bool hasAlpha) {
 
 ShapeX::ShapeX(bool hasAlpha) : ObjList(kShapeXTraits), HasAlpha(hasAlpha) {}
 
-void ShapeX::ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts) {
+void ShapeX::ImportFrom(SwfStream& s, CharacterDict* dict, StyleCounts counts) {
   Clear();
   ReadRecords(*this, s, dict, HasAlpha, counts, "ShapeX");
 }
 
-void ShapeX::ImportWithinFrom(SwfStream& s, Dict* dict, StyleCounts counts) {
+void ShapeX::ImportWithinFrom(SwfStream& s, CharacterDict* dict, StyleCounts counts) {
   Clear();
   ReadRecords(*this, s, dict, HasAlpha, counts, "ShapeX", true);
 }
@@ -421,7 +421,7 @@ void ShapeWithStyle::SetObj(int32_t no, BaseObj* obj) {
   ObjList::SetObj(no, obj);
 }
 
-void ShapeWithStyle::ImportFrom(SwfStream& s, Dict* dict) {
+void ShapeWithStyle::ImportFrom(SwfStream& s, CharacterDict* dict) {
   Clear();
   recordStyles_ = true;
   FillStyles->ImportFrom(s, dict);

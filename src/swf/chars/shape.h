@@ -16,7 +16,7 @@
 
 namespace quintra {
 
-class Dict;
+class CharacterDict;
 
 // Edge deltas are written in at most this many bits each; larger deltas are
 // written as several edges.
@@ -26,7 +26,7 @@ class ShapeRec : public BaseObj {
  public:
   // `fillBits` and `lineBits` are the index widths in force; a record with new
   // styles changes them for the records after it.
-  virtual void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) = 0;
+  virtual void ImportFrom(SwfStream& s, CharacterDict* dict, int& fillBits, int& lineBits) = 0;
   virtual void ExportTo(SwfStream& s, int& fillBits, int& lineBits) = 0;
   virtual void ExportDependenciesTo(SwfStream&) {}
   virtual void ResolveReferences() {}
@@ -52,7 +52,7 @@ class StyleChangeRec : public ShapeRec {
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) override;
+  void ImportFrom(SwfStream& s, CharacterDict* dict, int& fillBits, int& lineBits) override;
   void ExportTo(SwfStream& s, int& fillBits, int& lineBits) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ResolveReferences() override;
@@ -67,7 +67,7 @@ class StraightEdgeRec : public ShapeRec {
 
   void Init() override;
   void Clear() override;
-  void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) override;
+  void ImportFrom(SwfStream& s, CharacterDict* dict, int& fillBits, int& lineBits) override;
   void ExportTo(SwfStream& s, int& fillBits, int& lineBits) override;
 };
 
@@ -77,7 +77,7 @@ class CurvedEdgeRec : public ShapeRec {
 
   void Init() override;
   void Clear() override;
-  void ImportFrom(SwfStream& s, Dict* dict, int& fillBits, int& lineBits) override;
+  void ImportFrom(SwfStream& s, CharacterDict* dict, int& fillBits, int& lineBits) override;
   void ExportTo(SwfStream& s, int& fillBits, int& lineBits) override;
 };
 
@@ -98,11 +98,11 @@ class ShapeX : public ObjList {
 
   explicit ShapeX(bool hasAlpha);
   // `counts`: the styles the indices refer to (a morph shape's lists).
-  void ImportFrom(SwfStream& s, Dict* dict, StyleCounts counts = {});
+  void ImportFrom(SwfStream& s, CharacterDict* dict, StyleCounts counts = {});
   // The same for a shape whose bytes are all that is left to read (a glyph
   // located by its font's offsets, a morph's start edges): one that ends
   // without an end record, or without any byte, ends there quietly.
-  void ImportWithinFrom(SwfStream& s, Dict* dict, StyleCounts counts = {});
+  void ImportWithinFrom(SwfStream& s, CharacterDict* dict, StyleCounts counts = {});
   // The widths are raised so that every index fits.
   void ExportTo(SwfStream& s, int fillBits, int lineBits);
   void ExportDependenciesTo(SwfStream& s);
@@ -125,7 +125,7 @@ class ShapeWithStyle : public ObjList {
   void AddObj(BaseObj* obj) override;
   void InsertObj(BaseObj* obj, int32_t no) override;
   void SetObj(int32_t no, BaseObj* obj) override;
-  void ImportFrom(SwfStream& s, Dict* dict);
+  void ImportFrom(SwfStream& s, CharacterDict* dict);
   void ExportTo(SwfStream& s);
   // Every edge as a black hairline without fill, and only the first
   // `recordLimit` records.

@@ -2,7 +2,6 @@
 
 #include "swf/chars/raw_chr.h"
 #include "runtime/errors.h"
-#include "swf/movie/dict.h"
 
 namespace quintra {
 

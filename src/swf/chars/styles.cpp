@@ -6,7 +6,6 @@
 #include "swf/chars/raw_chr.h"
 #include "swf/core/matrix.h"
 #include "swf/core/tag.h"
-#include "swf/movie/dict.h"
 
 namespace quintra {
 
@@ -149,7 +148,7 @@ void FillStyle::Init() {
   ObjID = kFillStyle;
 }
 
-void FillStyle::ImportFrom(SwfStream& s, Dict* dict) {
+void FillStyle::ImportFrom(SwfStream& s, CharacterDict* dict) {
   Clear();
   FillType = s.ReadByte();
   ImportBodyFrom(s, dict);
@@ -173,7 +172,7 @@ void FSSolid::Done() {
   FillStyle::Done();
 }
 
-void FSSolid::ImportBodyFrom(SwfStream& s, Dict*) { Color->ImportFrom(s); }
+void FSSolid::ImportBodyFrom(SwfStream& s, CharacterDict*) { Color->ImportFrom(s); }
 
 void FSSolid::ExportBodyTo(SwfStream& s) { Color->ExportTo(s); }
 
@@ -195,7 +194,7 @@ void FSGradient::Done() {
   FillStyle::Done();
 }
 
-void FSGradient::ImportBodyFrom(SwfStream& s, Dict*) {
+void FSGradient::ImportBodyFrom(SwfStream& s, CharacterDict*) {
   Matrix->ImportFrom(s);
   Gradient->ImportFrom(s);
 }
@@ -223,7 +222,7 @@ void FSBitmap::Done() {
   FillStyle::Done();
 }
 
-void FSBitmap::ImportBodyFrom(SwfStream& s, Dict* dict) {
+void FSBitmap::ImportBodyFrom(SwfStream& s, CharacterDict* dict) {
   BitmapID = s.ReadWord();
   DictRef = dict;
   Bitmap = ResolveChr(dict, BitmapID);
@@ -259,7 +258,7 @@ FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {
 
 FillStyleXList::FillStyleXList(bool hasAlpha) : ObjList(kFillStyleXListTraits), HasAlpha(hasAlpha) {}
 
-void FillStyleXList::ImportFrom(SwfStream& s, Dict* dict) {
+void FillStyleXList::ImportFrom(SwfStream& s, CharacterDict* dict) {
   Clear();
   const int32_t count = ReadStyleCount(s);
   ReadListItems(

@@ -15,7 +15,7 @@
 
 namespace quintra {
 
-class Dict;
+class CharacterDict;
 class SwfMatrix;
 class Tag;
 
@@ -88,9 +88,9 @@ class FillStyle : public BaseObj {
   uint8_t FillType = 0;
 
   void Init() override;
-  void ImportFrom(SwfStream& s, Dict* dict);
+  void ImportFrom(SwfStream& s, CharacterDict* dict);
   void ExportTo(SwfStream& s);
-  virtual void ImportBodyFrom(SwfStream& s, Dict* dict) = 0;
+  virtual void ImportBodyFrom(SwfStream& s, CharacterDict* dict) = 0;
   virtual void ExportBodyTo(SwfStream& s) = 0;
   virtual void ExportDependenciesTo(SwfStream&) {}
   virtual void ResolveReferences() {}
@@ -107,7 +107,7 @@ class FSSolid : public FillStyle {
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportBodyFrom(SwfStream& s, Dict* dict) override;
+  void ImportBodyFrom(SwfStream& s, CharacterDict* dict) override;
   void ExportBodyTo(SwfStream& s) override;
 };
 
@@ -120,7 +120,7 @@ class FSGradient : public FillStyle {
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportBodyFrom(SwfStream& s, Dict* dict) override;
+  void ImportBodyFrom(SwfStream& s, CharacterDict* dict) override;
   void ExportBodyTo(SwfStream& s) override;
 };
 
@@ -128,14 +128,14 @@ class FSBitmap : public FillStyle {
  public:
   uint16_t BitmapID = 0xFFFF;  // as read
   Tag* Bitmap = nullptr;       // its defining tag in `DictRef`
-  Dict* DictRef = nullptr;
+  CharacterDict* DictRef = nullptr;
   SwfMatrix* Matrix = nullptr;
 
   explicit FSBitmap(bool hasAlpha) : FillStyle(hasAlpha) {}
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportBodyFrom(SwfStream& s, Dict* dict) override;
+  void ImportBodyFrom(SwfStream& s, CharacterDict* dict) override;
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ResolveReferences() override;
@@ -149,7 +149,7 @@ class FillStyleXList : public ObjList {
   bool HasAlpha = false;
 
   explicit FillStyleXList(bool hasAlpha);
-  void ImportFrom(SwfStream& s, Dict* dict);
+  void ImportFrom(SwfStream& s, CharacterDict* dict);
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
   void ResolveReferences();

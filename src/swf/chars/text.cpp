@@ -5,7 +5,6 @@
 #include "runtime/errors.h"
 #include "swf/chars/font.h"
 #include "swf/chars/raw_chr.h"
-#include "swf/movie/dict.h"
 
 namespace quintra {
 
@@ -41,7 +40,7 @@ void TextRec0::Done() {
   TextRec::Done();
 }
 
-void TextRec0::ImportFrom(SwfStream& s, Dict*, int glyphBits, int advanceBits) {
+void TextRec0::ImportFrom(SwfStream& s, CharacterDict*, int glyphBits, int advanceBits) {
   Glyphs->Clear();
   Glyphs->SetCapacity(CountToRead);
   for (int32_t i = 0; i < CountToRead; ++i) {
@@ -115,7 +114,7 @@ void TextRec1X::Done() {
   TextRec::Done();
 }
 
-void TextRec1X::ImportFrom(SwfStream& s, Dict* dict, int, int) {
+void TextRec1X::ImportFrom(SwfStream& s, CharacterDict* dict, int, int) {
   Clear();
   DictRef = dict;
   Flags = s.ReadByte();
@@ -161,7 +160,7 @@ void TextRecXList::Init() {
   SetDelta(16);
 }
 
-void TextRecXList::ImportFrom(SwfStream& s, Dict* dict) {
+void TextRecXList::ImportFrom(SwfStream& s, CharacterDict* dict) {
   Clear();
   const int glyphBits = s.ReadByte();
   const int advanceBits = s.ReadByte();

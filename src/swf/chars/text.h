@@ -14,7 +14,7 @@ namespace quintra {
 
 class TextRec : public BaseObj {
  public:
-  virtual void ImportFrom(SwfStream& s, Dict* dict, int glyphBits, int advanceBits) = 0;
+  virtual void ImportFrom(SwfStream& s, CharacterDict* dict, int glyphBits, int advanceBits) = 0;
   virtual void ExportTo(SwfStream& s, int glyphBits, int advanceBits) = 0;
   virtual void ExportDependenciesTo(SwfStream&) {}
   virtual void ResolveReferences() {}
@@ -32,7 +32,7 @@ class TextRec0 : public TextRec {
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportFrom(SwfStream& s, Dict* dict, int glyphBits, int advanceBits) override;
+  void ImportFrom(SwfStream& s, CharacterDict* dict, int glyphBits, int advanceBits) override;
   // More than 255 glyphs: asks, then keeps the first 255.
   void ExportTo(SwfStream& s, int glyphBits, int advanceBits) override;
   // As ExportTo, but in runs of at most 127 glyphs, whose count byte cannot be
@@ -54,13 +54,13 @@ class TextRec1X : public TextRec {
   uint16_t XOffset = 0;
   uint16_t YOffset = 0;
   uint16_t TextHeight = 0;
-  Dict* DictRef = nullptr;  // where the font was resolved
+  CharacterDict* DictRef = nullptr;  // where the font was resolved
 
   explicit TextRec1X(bool hasAlpha) : HasAlpha(hasAlpha) {}
   void Init() override;
   void Clear() override;
   void Done() override;
-  void ImportFrom(SwfStream& s, Dict* dict, int glyphBits, int advanceBits) override;
+  void ImportFrom(SwfStream& s, CharacterDict* dict, int glyphBits, int advanceBits) override;
   void ExportTo(SwfStream& s, int glyphBits, int advanceBits) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ResolveReferences() override;
@@ -75,7 +75,7 @@ class TextRecXList : public ObjList {
 
   explicit TextRecXList(bool hasAlpha);
   void Init() override;
-  void ImportFrom(SwfStream& s, Dict* dict);
+  void ImportFrom(SwfStream& s, CharacterDict* dict);
   // The widths are computed from the glyphs, not taken from what was read.
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);

@@ -6,7 +6,6 @@
 #include "runtime/options.h"
 #include "swf/core/switches.h"
 #include "swf/chars/raw_chr.h"
-#include "swf/movie/dict.h"
 
 namespace quintra {
 

@@ -55,9 +55,12 @@ class CharacterVisitor {
 };
 
 // True when `T` is visited as itself: it derives from CharacterTag<T, ...>
-// (swf/core/tag.h). A character class that inherits its base's Accept would
-// be visited as that base: the tag table's character rows refuse such a class.
+// (swf/core/tag.h) and CharacterVisitor has a Visit for it. A character class
+// that inherits its base's Accept, or names itself without a Visit of its
+// own, would be visited as its base: the tag table's character rows refuse
+// such a class.
 template <class T>
-concept AcceptsAsItself = std::is_same_v<typename T::VisitedAs, T>;
+concept AcceptsAsItself = std::is_same_v<typename T::VisitedAs, T> &&
+                          requires { static_cast<void (CharacterVisitor::*)(T&)>(&CharacterVisitor::Visit); };
 
 }  // namespace quintra

@@ -55,7 +55,7 @@ void Tag::GetBounds(SwfRect& rect) { rect.SetOnePixel(); }
 
 void Tag::ExportOutlineBodyTo(SwfStream& s, uint16_t, int32_t) { ExportBodyTo(s); }
 
-void Tag::ImportFrom(SwfStream& s, Dict* dict) {
+void Tag::ImportFrom(SwfStream& s, CharacterDict* dict) {
   Clear();
   const RecordHeader header = PeekRecordHeader(s);
   Code = header.Code;

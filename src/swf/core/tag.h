@@ -5,9 +5,9 @@
 // its code.
 //
 // Naming: the references to the owning dictionary and frame are the members
-// `DictRef` and `FrameRef`. A member named `Dict` of type `Dict*` would change
-// what the type name means inside every tag class body, so each derived tag
-// would have to spell the type as `quintra::Dict`.
+// `DictRef` and `FrameRef`. A member named `Dict` would change what the
+// dictionary's type name means inside every tag class body, so each derived
+// tag would have to spell the type as `quintra::Dict`.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "runtime/baseobj.h"
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
+#include "swf/core/char_dict.h"
 #include "swf/core/char_visitor.h"
 #include "swf/core/records.h"
 #include "swf/core/switches.h"
@@ -23,7 +24,6 @@
 
 namespace quintra {
 
-class Dict;
 class Frame;
 
 constexpr uint16_t kNoChrID = 0xFFFF;
@@ -38,7 +38,7 @@ class Tag : public BaseObj {
   bool Exported = false;      // export mark of the running whole export
   uint16_t ChrID = kNoChrID;
   Tag* Chr = nullptr;        // the tag defining this character
-  Dict* DictRef = nullptr;   // dictionary of the movie the tag was read into
+  CharacterDict* DictRef = nullptr;  // dictionary of the movie the tag was read into
   Tag* RelatedChr = nullptr;  // character a special tag belongs to
   WordList* UsedChrIDs = nullptr;
   Frame* FrameRef = nullptr;  // frame in which the tag was read
@@ -71,7 +71,7 @@ class Tag : public BaseObj {
 
   // Reads one whole record. Afterwards, also when it raises, the stream stands
   // after the record header and never before it.
-  void ImportFrom(SwfStream& s, Dict* dict);
+  void ImportFrom(SwfStream& s, CharacterDict* dict);
   void ExportTo(SwfStream& s);
   void ExportWithDependenciesTo(SwfStream& s);
   void ExportOutlineTo(SwfStream& s, uint16_t newId, int32_t recordLimit);

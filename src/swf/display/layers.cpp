@@ -1,20 +1,16 @@
 #include "swf/display/layers.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <unordered_map>
 
 #include "runtime/errors.h"
 #include "runtime/numtext.h"
 #include "runtime/switch_scope.h"
+#include "swf/chars/script_carriers.h"
 #include "swf/chars/sound.h"
 #include "swf/chars/video.h"
 #include "swf/core/bounds_guard.h"
 #include "swf/core/record_header.h"
-#include "swf/movie/dict.h"
-#include "swf/movie/frame.h"
-#include "swf/movie/script_walk.h"
 
 namespace quintra {
 
@@ -25,13 +21,13 @@ int64_t RoundEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 std::string Num(int64_t v) { return std::to_string(v); }
 
 // `id` is the ID the character was found by (any ID gives the same answer).
-Tag* DefiningTag(Dict* dict, Tag* chr, uint16_t id) {
+Tag* DefiningTag(CharacterDict* dict, Tag* chr, uint16_t id) {
   if (!chr) return nullptr;
   return dict ? dict->FindChrTag(chr, id) : chr;
 }
 
 // The code of the character's defining tag; End for none.
-TagCode CodeOf(Dict* dict, Tag* chr, uint16_t id) {
+TagCode CodeOf(CharacterDict* dict, Tag* chr, uint16_t id) {
   Tag* t = DefiningTag(dict, chr, id);
   return t ? t->Code : TagCode::End;
 }
@@ -93,12 +89,12 @@ Layer* Layer::Clone(BaseObj* parent) const {
   return copy;
 }
 
-Tag* Layer::GetChrTag(Dict* dict) const {
+Tag* Layer::GetChrTag(CharacterDict* dict) const {
   if (!Has(kPlaceHasCharacter) || !dict) return nullptr;
   return dict->FindChrTag(Chr, ChrID);
 }
 
-void Layer::GetBounds(SwfRect& rect, Dict* dict) const {
+void Layer::GetBounds(SwfRect& rect, CharacterDict* dict) const {
   Tag* t = dict ? dict->FindChrTag(Chr, ChrID) : nullptr;
   BoundsGuard guard(t);
   if (!t || !guard.Entered()) {
@@ -109,14 +105,14 @@ void Layer::GetBounds(SwfRect& rect, Dict* dict) const {
   if (Has(kPlaceHasMatrix)) Matrix->FindMinTransformedRect(rect);
 }
 
-RatioUse Layer::GetRatioKind(Dict* dict) const {
+RatioUse Layer::GetRatioKind(CharacterDict* dict) const {
   if (!Has(kPlaceHasRatio)) return kRatioNone;
   return ChrFactsOf(CodeOf(dict, Chr, ChrID)).Ratio;
 }
 
-uint16_t Layer::GetChrKind(Dict* dict) const { return ChrFactsOf(CodeOf(dict, Chr, ChrID)).Cell; }
+uint16_t Layer::GetChrKind(CharacterDict* dict) const { return ChrFactsOf(CodeOf(dict, Chr, ChrID)).Cell; }
 
-void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict) {
+void Layer::ExportAsPo2Tag(SwfStream& s, bool disableMasking, CharacterDict* dict) {
   if (Has(kPlaceHasCharacter) && dict && Chr) dict->ExportVirtualTagTo(Chr, s);
   uint8_t flags = static_cast<uint8_t>(PlaceFlags & ~kPlaceMove);
   if (disableMasking) flags = static_cast<uint8_t>(flags & ~kPlaceHasClipDepth);
@@ -145,7 +141,7 @@ std::string Layer::GetMatrixText() const { return Has(kPlaceHasMatrix) ? " " + M
 
 std::string Layer::GetCXFormText() const { return Has(kPlaceHasCXForm) ? " " + CXFormObj->ToText() : ""; }
 
-std::string Layer::GetSummaryText(Dict* dict) const {
+std::string Layer::GetSummaryText(CharacterDict* dict) const {
   std::string out;
   if (Has(kPlaceHasMatrix)) out += Matrix->ToText() + " ";
   switch (GetRatioKind(dict)) {
@@ -160,7 +156,7 @@ std::string Layer::GetSummaryText(Dict* dict) const {
   return out;
 }
 
-LayerPropertyTexts Layer::GetPropertyTexts(Dict* dict) const {
+LayerPropertyTexts Layer::GetPropertyTexts(CharacterDict* dict) const {
   LayerPropertyTexts t;
   if (Has(kPlaceHasMatrix)) {
     t.X = SwfMatrix::TwipsToPixelText(Matrix->TranslateX);
@@ -396,11 +392,11 @@ void LayerList::ListFlagStep() {
   Changed = true;
 }
 
-bool LayerList::IsActionButton(Dict* dict, Tag* chr, uint16_t id) {
-  return CharacterScriptFlags(DefiningTag(dict, chr, id), kScriptsButton) != 0;
+bool LayerList::IsActionButton(CharacterDict* dict, Tag* chr, uint16_t id) {
+  return IsButtonWithActions(DefiningTag(dict, chr, id));
 }
 
-void LayerList::ApplyPlace(PlaceObjectTag& tag, Dict* dict) {
+void LayerList::ApplyPlace(PlaceObjectTag& tag, CharacterDict* dict) {
   auto layer = NewLayer();
   layer->Depth = tag.Depth;
   layer->PlaceFlags = kPlaceHasCharacter | kPlaceHasMatrix;
@@ -423,7 +419,7 @@ void LayerList::ApplyPlace(PlaceObjectTag& tag, Dict* dict) {
 
 // Takes the fields the tag gives; a new placement takes the alpha flag of
 // the tag's colour transform, a move keeps the layer's.
-void LayerList::Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool moving) {
+void LayerList::Fill2(Layer& layer, PlaceObject2Tag& tag, CharacterDict* dict, bool moving) {
   const uint8_t f = tag.Flags;
   layer.PlaceFlags |= f;
   if (f & kPlaceHasMatrix) {
@@ -453,7 +449,7 @@ void LayerList::Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool movin
 
 // A placement or replacement: the tag's character, every field it gives, the
 // marks of a new placement.
-void LayerList::Place2(Layer& layer, PlaceObject2Tag& tag, Dict* dict) {
+void LayerList::Place2(Layer& layer, PlaceObject2Tag& tag, CharacterDict* dict) {
   layer.ChrID = tag.PlacedID;
   layer.Chr = tag.PlacedChr;
   layer.Marks = kMarkPlaced;
@@ -463,7 +459,7 @@ void LayerList::Place2(Layer& layer, PlaceObject2Tag& tag, Dict* dict) {
   Touch(&layer);
 }
 
-void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
+void LayerList::ApplyPlace2(PlaceObject2Tag& tag, CharacterDict* dict) {
   switch (tag.Flags & (kPlaceMove | kPlaceHasCharacter)) {
     case kPlaceHasCharacter: {
       auto layer = NewLayer();
@@ -493,7 +489,7 @@ void LayerList::ApplyPlace2(PlaceObject2Tag& tag, Dict* dict) {
   }
 }
 
-void LayerList::ApplyTag(Tag* tag, Dict* dict) {
+void LayerList::ApplyTag(Tag* tag, CharacterDict* dict) {
   if (!tag) return;
   const FrameRole role = FrameRoleOf(tag->Code);
   if (role == FrameRole::Place || role == FrameRole::Remove) {
@@ -549,7 +545,7 @@ void LayerList::ApplyTag(Tag* tag, Dict* dict) {
   }
 }
 
-void LayerList::GetBounds(SwfRect& rect, Dict* dict) const {
+void LayerList::GetBounds(SwfRect& rect, CharacterDict* dict) const {
   if (Count == 0) {
     rect.SetOnePixel();
     return;
@@ -562,53 +558,6 @@ void LayerList::GetBounds(SwfRect& rect, Dict* dict) const {
     else
       rect.Union(*one);
   }
-}
-
-namespace {
-
-// A placement that makes a new clip, not one that replaces the character of
-// a clip already there.
-bool PlacedNew(const Tag* tag) {
-  return tag && !(tag->Code == TagCode::PlaceObject2 && (static_cast<const PlaceObject2Tag*>(tag)->Flags & kPlaceMove));
-}
-
-}  // namespace
-
-void LayerList::ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict) {
-  // The frame's scripts keep their place among the placements it made: a
-  // clip placed before a script has had its load event when the script runs,
-  // one placed after it has not. A clip from an earlier frame exists when the
-  // script runs, also when this frame moves it or replaces its character: it
-  // comes before them all.
-  const Frame* frame = DoActions->Count > 0 ? static_cast<Tag*>(DoActions->GetItem(1))->FrameRef : nullptr;
-  std::unordered_map<const Tag*, int32_t> placeInFrame;
-  if (frame)
-    for (int32_t i = 1; i <= frame->Count; ++i) placeInFrame.emplace(frame->TagAt(i), i);
-  auto place = [&](const Tag* t) {
-    auto it = t ? placeInFrame.find(t) : placeInFrame.end();
-    return it == placeInFrame.end() ? 0 : it->second;
-  };
-  std::vector<std::pair<int32_t, Layer*>> ordered;
-  for (int32_t i = 1; i <= Count; ++i) {
-    Layer* l = LayerAt(i);
-    if (all || l->Touched) ordered.emplace_back(l->Touched && PlacedNew(l->PlacingTag) ? place(l->PlacingTag) : 0, l);
-  }
-  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  int32_t script = 1;
-  auto scriptsBefore = [&](int32_t at) {
-    for (; script <= DoActions->Count; ++script) {
-      auto* t = static_cast<Tag*>(DoActions->GetItem(script));
-      if (place(t) >= at) break;
-      t->ExportTo(s);
-    }
-  };
-  for (auto& [at, l] : ordered) {
-    if (at > 0) scriptsBefore(at);
-    l->ExportAsPo2Tag(s, disableMasking, dict);
-  }
-  scriptsBefore(INT32_MAX);
-  for (PtrList* list : {Labels, Anchors})
-    for (int32_t i = 1; i <= list->Count; ++i) static_cast<Tag*>(list->GetItem(i))->ExportTo(s);
 }
 
 std::string LayerList::GetLabelText() const {

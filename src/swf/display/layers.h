@@ -20,7 +20,7 @@
 
 namespace quintra {
 
-class Dict;
+class CharacterDict;
 
 // Change marks of a layer, reset at the start of every replayed frame.
 enum LayerMark : uint16_t {
@@ -75,18 +75,18 @@ class Layer : public BaseObj {
   Layer* Clone(BaseObj* parent) const;
 
   bool Has(uint8_t flag) const { return (PlaceFlags & flag) != 0; }
-  Tag* GetChrTag(Dict* dict) const;
-  void GetBounds(SwfRect& rect, Dict* dict) const;
+  Tag* GetChrTag(CharacterDict* dict) const;
+  void GetBounds(SwfRect& rect, CharacterDict* dict) const;
   // What the placement's ratio means for its character; none without a ratio.
-  RatioUse GetRatioKind(Dict* dict) const;
-  uint16_t GetChrKind(Dict* dict) const;
+  RatioUse GetRatioKind(CharacterDict* dict) const;
+  uint16_t GetChrKind(CharacterDict* dict) const;
   // Writes the layer as one PlaceObject2 tag, its character before it.
-  void ExportAsPo2Tag(SwfStream& s, bool disableMasking, Dict* dict);
+  void ExportAsPo2Tag(SwfStream& s, bool disableMasking, CharacterDict* dict);
 
   std::string GetMatrixText() const;
   std::string GetCXFormText() const;
-  std::string GetSummaryText(Dict* dict) const;
-  LayerPropertyTexts GetPropertyTexts(Dict* dict) const;
+  std::string GetSummaryText(CharacterDict* dict) const;
+  LayerPropertyTexts GetPropertyTexts(CharacterDict* dict) const;
   // The layer's values on one line (for comparisons and tools).
   std::string DescribeValues() const;
 };
@@ -108,7 +108,7 @@ class LayerList : public ObjList {
   void FreeSpare();
 
   Layer* LayerAt(int32_t n) const { return Get<Layer>(n); }
-  void ApplyTag(Tag* tag, Dict* dict);
+  void ApplyTag(Tag* tag, CharacterDict* dict);
   void ClearFrameLists();
   void ResetChangeMarks();
   // In the state Clear leaves: clearing again would change nothing.
@@ -124,9 +124,8 @@ class LayerList : public ObjList {
   // The layers at `depth`, in list order.
   const std::vector<Layer*>& LayersAtDepth(uint16_t depth);
   // `id`: the ID the character was found by (any ID gives the same answer).
-  static bool IsActionButton(Dict* dict, Tag* chr, uint16_t id);
-  void GetBounds(SwfRect& rect, Dict* dict) const;
-  void ExportTo(SwfStream& s, bool disableMasking, bool all, Dict* dict);
+  static bool IsActionButton(CharacterDict* dict, Tag* chr, uint16_t id);
+  void GetBounds(SwfRect& rect, CharacterDict* dict) const;
   std::string GetLabelText() const;
   // 1 changed, 2 not empty, 4 restarted, 8 the frame has a DoAction.
   uint8_t GetFrameFlags() const;
@@ -177,10 +176,10 @@ class LayerList : public ObjList {
   // After a placement: a list emptied in this frame that now holds one layer
   // starts again.
   void ListFlagStep();
-  void ApplyPlace(PlaceObjectTag& tag, Dict* dict);
-  void ApplyPlace2(PlaceObject2Tag& tag, Dict* dict);
-  void Fill2(Layer& layer, PlaceObject2Tag& tag, Dict* dict, bool moving);
-  void Place2(Layer& layer, PlaceObject2Tag& tag, Dict* dict);
+  void ApplyPlace(PlaceObjectTag& tag, CharacterDict* dict);
+  void ApplyPlace2(PlaceObject2Tag& tag, CharacterDict* dict);
+  void Fill2(Layer& layer, PlaceObject2Tag& tag, CharacterDict* dict, bool moving);
+  void Place2(Layer& layer, PlaceObject2Tag& tag, CharacterDict* dict);
 };
 
 }  // namespace quintra

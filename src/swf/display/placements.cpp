@@ -4,9 +4,6 @@
 #include "runtime/errors.h"
 #include "swf/chars/video.h"
 #include "swf/core/bounds_guard.h"
-#include "swf/display/layers.h"
-#include "swf/movie/dict.h"
-#include "swf/movie/frame.h"
 
 namespace quintra {
 
@@ -14,7 +11,7 @@ namespace {
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-bool IsSwf6(const Dict* dict) { return dict && dict->Header && dict->Header->Version >= 6; }
+bool IsSwf6(const CharacterDict* dict) { return dict && dict->SwfVersion() >= 6; }
 
 }  // namespace
 
@@ -188,15 +185,9 @@ void PlaceObject2Tag::ExportFollowersTo(SwfStream& s) {
   Tag* chr = nullptr;
   if (Flags & kPlaceHasCharacter) {
     chr = PlacedChr;
-  } else if (FrameRef && FrameRef->Parent && FrameRef->Parent->ObjID == kMovie) {
+  } else {
     // A move: the character shown at this depth once the frame is reached.
-    auto* movie = static_cast<Movie*>(FrameRef->Parent);
-    const int32_t no = FrameRef->GetFrameNo();
-    if (no > 0) {
-      movie->GotoFrame(no, DictRef);
-      const int32_t at = movie->Layers->IndexOfDepth(Depth);
-      if (at > 0) chr = movie->Layers->LayerAt(at)->Chr;
-    }
+    chr = DictRef->ShownAtDepth(FrameRef, Depth);
   }
   auto* video = dynamic_cast<DefineVideoStreamTag*>(chr ? DictRef->FindChrTag(chr) : nullptr);
   if (!video) return;

@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "runtime/errors.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/core/switches.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
+#include "swf/display/layers.h"
 #include "swf/movie/frame.h"
 
 namespace quintra {
@@ -153,6 +154,16 @@ const std::vector<DefineSpriteTag*>& Dict::SpriteTags() {
 const std::vector<DefineVideoStreamTag*>& Dict::VideoStreamTags() {
   SyncChrIndex();
   return streams_;
+}
+
+Tag* Dict::ShownAtDepth(Frame* frame, uint16_t depth) {
+  if (!frame || !frame->Parent || frame->Parent->ObjID != kMovie) return nullptr;
+  auto* movie = static_cast<Movie*>(frame->Parent);
+  const int32_t no = frame->GetFrameNo();
+  if (no <= 0) return nullptr;
+  movie->GotoFrame(no, this);
+  const int32_t at = movie->Layers->IndexOfDepth(depth);
+  return at > 0 ? movie->Layers->LayerAt(at)->Chr : nullptr;
 }
 
 void Dict::SyncSpeIndex() {

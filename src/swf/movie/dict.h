@@ -12,6 +12,7 @@
 #include "runtime/bitstream.h"
 #include "runtime/lists.h"
 #include "runtime/switch_scope.h"
+#include "swf/core/char_dict.h"
 #include "swf/core/records.h"
 #include "swf/core/tag_codes.h"
 
@@ -34,8 +35,13 @@ class TrackedObjList : public ObjList {
   void SetObj(int32_t no, BaseObj* obj) override;
 };
 
-class Dict : public BaseObj {
+// The one implementation of CharacterDict: a tag's DictRef is always a Dict.
+class Dict final : public BaseObj, public CharacterDict {
  public:
+  // The dictionary behind a tag's DictRef.
+  static Dict* Of(CharacterDict* dict) { return static_cast<Dict*>(dict); }
+  static const Dict* Of(const CharacterDict* dict) { return static_cast<const Dict*>(dict); }
+
   TrackedObjList* ChrList = nullptr;  // character tags, in the order read
   TrackedObjList* SpeList = nullptr;  // special tags, in the order read
   SwfHeader* Header = nullptr;
@@ -63,13 +69,13 @@ class Dict : public BaseObj {
   Tag* AddChrTag(ObjPtr<Tag> tag);
   Tag* AddSpeTag(ObjPtr<Tag> tag);
 
-  Tag* FindChrTag(const Tag* chr);
+  Tag* FindChrTag(const Tag* chr) override;
   // The same, first asking the tag that `id` names: a placement or a layer
   // knows the ID its character was found by, and the ID's slot is read
   // without hashing the pointer. Any ID gives the same answer.
-  Tag* FindChrTag(const Tag* chr, uint16_t id);
-  uint16_t GetChrID(const Tag* chr);
-  Tag* GetChr(uint16_t id);
+  Tag* FindChrTag(const Tag* chr, uint16_t id) override;
+  uint16_t GetChrID(const Tag* chr) override;
+  Tag* GetChr(uint16_t id) override;
   Tag* FindSpeTag(TagCode code);
   // The tags whose reading logged a line: written back alone, they may log
   // it again when read back, so what they use is never taken as known
@@ -112,7 +118,9 @@ class Dict : public BaseObj {
   void RestoreMarks(const std::vector<Tag*>& tags);
   // The sprites and the video streams among the characters, in list order.
   const std::vector<DefineSpriteTag*>& SpriteTags();
-  const std::vector<DefineVideoStreamTag*>& VideoStreamTags();
+  const std::vector<DefineVideoStreamTag*>& VideoStreamTags() override;
+  int32_t SwfVersion() const override { return Header ? Header->Version : 0; }
+  Tag* ShownAtDepth(Frame* frame, uint16_t depth) override;
   // The routines of an export, as its work list holds them; Write is a tag
   // with its dependencies and followers.
   enum class ExportKind : uint8_t { Virtual, Special, Specials, Related, RelatedPre, Named, Sweep, Write };
@@ -120,8 +128,8 @@ class Dict : public BaseObj {
   // work list of their own, not on the call stack: called while the
   // dependencies or followers of a tag are being gathered, they note what is
   // to be done, and it is done once the gathering ends, in the order noted.
-  void ExportVirtualTagTo(Tag* chr, SwfStream& s);
-  void ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn);
+  void ExportVirtualTagTo(Tag* chr, SwfStream& s) override;
+  void ExportSpecialTagTo(TagCode code, SwfStream& s, bool warn) override;
   // For ExportAssets, each name comes in list order after its character: the
   // characters written for one name do not bring their own names before it,
   // so that the names keep their order and a second save writes the same.
@@ -129,14 +137,14 @@ class Dict : public BaseObj {
   // The same for the names whose character is in this dictionary: a name for
   // a character the dictionary lacks would name one never defined.
   void ExportNamesOfDefinedChrsTo(SwfStream& s);
-  void ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s);
+  void ExportRelatedTagTo(TagCode code, Tag* chr, SwfStream& s) override;
   // `tag` with its dependencies and followers, whatever its mark says.
   void ExportTagTo(Tag* tag, SwfStream& s);
-  void ExportRelatedPreTagTo(TagCode code, Tag* chr, SwfStream& s, bool warn);
+  void ExportRelatedPreTagTo(TagCode code, Tag* chr, SwfStream& s, bool warn) override;
   // What an export name needs before it: its character, without the
   // character's other names, which follow in list order instead of each
   // nesting one level deeper.
-  void ExportNamedChrTo(Tag* chr, SwfStream& s);
+  void ExportNamedChrTo(Tag* chr, SwfStream& s) override;
   // Writes, in list order, every character before `chr` in the character list
   // that the current export has not swept yet (for characters whose bodies are
   // kept raw and may refer to any earlier character). Each character is swept

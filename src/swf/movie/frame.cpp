@@ -1,8 +1,11 @@
 #include "swf/movie/frame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "runtime/errors.h"
@@ -325,6 +328,55 @@ void Frame::FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict) {
     AddObj(std::move(tag));
 }
 
+// ---- A frame from a display list ----
+
+namespace {
+
+// A placement that makes a new clip, not one that replaces the character of
+// a clip already there.
+bool PlacedNew(const Tag* tag) {
+  return tag && !(tag->Code == TagCode::PlaceObject2 && (static_cast<const PlaceObject2Tag*>(tag)->Flags & kPlaceMove));
+}
+
+}  // namespace
+
+void ExportLayersTo(LayerList& layers, SwfStream& s, bool disableMasking, bool all, Dict* dict) {
+  // The frame's scripts keep their place among the placements it made: a
+  // clip placed before a script has had its load event when the script runs,
+  // one placed after it has not. A clip from an earlier frame exists when the
+  // script runs, also when this frame moves it or replaces its character: it
+  // comes before them all.
+  const Frame* frame = layers.DoActions->Count > 0 ? static_cast<Tag*>(layers.DoActions->GetItem(1))->FrameRef : nullptr;
+  std::unordered_map<const Tag*, int32_t> placeInFrame;
+  if (frame)
+    for (int32_t i = 1; i <= frame->Count; ++i) placeInFrame.emplace(frame->TagAt(i), i);
+  auto place = [&](const Tag* t) {
+    auto it = t ? placeInFrame.find(t) : placeInFrame.end();
+    return it == placeInFrame.end() ? 0 : it->second;
+  };
+  std::vector<std::pair<int32_t, Layer*>> ordered;
+  for (int32_t i = 1; i <= layers.Count; ++i) {
+    Layer* l = layers.LayerAt(i);
+    if (all || l->Touched) ordered.emplace_back(l->Touched && PlacedNew(l->PlacingTag) ? place(l->PlacingTag) : 0, l);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  int32_t script = 1;
+  auto scriptsBefore = [&](int32_t at) {
+    for (; script <= layers.DoActions->Count; ++script) {
+      auto* t = static_cast<Tag*>(layers.DoActions->GetItem(script));
+      if (place(t) >= at) break;
+      t->ExportTo(s);
+    }
+  };
+  for (auto& [at, l] : ordered) {
+    if (at > 0) scriptsBefore(at);
+    l->ExportAsPo2Tag(s, disableMasking, dict);
+  }
+  scriptsBefore(INT32_MAX);
+  for (PtrList* list : {layers.Labels, layers.Anchors})
+    for (int32_t i = 1; i <= list->Count; ++i) static_cast<Tag*>(list->GetItem(i))->ExportTo(s);
+}
+
 // ---- InitClipCollection ----
 
 InitClipCollection::InitClipCollection()
@@ -366,7 +418,7 @@ bool InitClipPlaces::Defers(Tag* tag) {
   const int32_t homeNo = home->GetFrameNo();
   // What goes before the first frame belongs to it.
   if (homeNo <= (current_ ? current_->GetFrameNo() : 1)) return !current_ && homeNo == 1 && WaitsForItsTurn(tag, home);
-  if (tag->DictRef) tag->DictRef->MarkExported(tag);
+  if (tag->DictRef) Dict::Of(tag->DictRef)->MarkExported(tag);
   waiting_[home].push_back(tag);
   return true;
 }
@@ -376,7 +428,7 @@ bool InitClipPlaces::WaitsForItsTurn(Tag* tag, const Frame* home) {
   if (InitClipCollector || !tag->DictRef) return false;
   if (!noted_) {
     noted_ = true;
-    Dict& dict = *tag->DictRef;
+    Dict& dict = *Dict::Of(tag->DictRef);
     for (int32_t i = 1; i <= dict.SpeList->Count; ++i) {
       Tag* t = dict.SpeTag(i);
       if (t->Code != TagCode::DoInitAction || t->FrameRef != home || !t->Enabled) continue;
@@ -398,7 +450,7 @@ bool InitClipPlaces::WaitsForItsTurn(Tag* tag, const Frame* home) {
     return false;
   }
   turns_[at] = Turn::Waiting;
-  tag->DictRef->MarkExported(tag);
+  Dict::Of(tag->DictRef)->MarkExported(tag);
   return true;
 }
 
@@ -411,7 +463,7 @@ void InitClipPlaces::WriteFollowers(Tag* tag, SwfStream& s) {
   for (; next_ < firstFrame_.size() && turns_[next_] != Turn::Ahead; ++next_)
     if (turns_[next_] == Turn::Waiting) {
       turns_[next_] = Turn::Written;
-      tag->DictRef->ExportTagTo(firstFrame_[next_], s);
+      Dict::Of(tag->DictRef)->ExportTagTo(firstFrame_[next_], s);
     }
 }
 
@@ -533,7 +585,7 @@ uint8_t Movie::GetScriptFlags() const {
   if (Parent && Parent->ObjID == kTag) {
     auto* owner = static_cast<Tag*>(Parent);
     if (owner->Code == TagCode::DefineSprite && owner->DictRef &&
-        owner->DictRef->FindRelatedTag(TagCode::DoInitAction, owner->Chr))
+        Dict::Of(owner->DictRef)->FindRelatedTag(TagCode::DoInitAction, owner->Chr))
       flags |= 1;
   }
   for (int32_t i = 1; i <= Count && flags != 3; ++i) flags |= FrameAt(i)->GetScriptFlags();

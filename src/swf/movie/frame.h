@@ -59,6 +59,12 @@ class Frame : public ObjList {
   void FileChrOrFrameTag(ObjPtr<Tag> tag, Dict* dict);
 };
 
+// Writes the display list as the tags of one frame: every layer (`all`) or
+// those the frame last replayed changed, each as a PlaceObject2, with that
+// frame's scripts among them where they stood in it, then its labels. Where
+// a tag stood is the frame's to say, so the timeline writes the list.
+void ExportLayersTo(LayerList& layers, SwfStream& s, bool disableMasking, bool all, Dict* dict);
+
 // While it lives, the InitClip tags of the sprites written are collected
 // rather than written at once (an outer collection waits meanwhile), so that
 // WriteTo writes them after the frame's other tags, in the order of the

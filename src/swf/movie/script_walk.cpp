@@ -1,7 +1,7 @@
 #include "swf/movie/script_walk.h"
 
 #include "swf/chars/button.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/char_visitor.h"
 #include "swf/core/tag_names.h"
 #include "swf/display/placements.h"

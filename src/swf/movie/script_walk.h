@@ -1,8 +1,9 @@
 // The scripts a movie holds: a visit of every ActionScript block (the frame and
 // clip-event scripts of the main timeline and of every sprite, the scripts of
 // buttons, and InitClip scripts), and the kinds of script a character carries.
-// What each character class carries is said by a CharacterVisitor, so a new
-// class stops the build here until it says whether it carries scripts.
+// What each character class carries is said by a ScriptCarrierVisitor
+// (swf/chars/script_carriers.h), so a new class stops the build here until it
+// says whether it carries scripts.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string>
 
 #include "actions/act_script.h"
-#include "swf/core/char_visitor.h"
+#include "swf/chars/script_carriers.h"
 
 namespace quintra {
 
@@ -32,28 +33,5 @@ constexpr uint8_t kScriptsAny = kScriptsFrame | kScriptsClip | kScriptsButton;
 // The flags of `chr` among those `asked`, 0 for none: a sprite's timeline is
 // read only when a sprite's flags are asked.
 uint8_t CharacterScriptFlags(Tag* chr, uint8_t asked = kScriptsAny);
-
-// A visitor of the characters that carry scripts of their own: buttons and
-// sprites say what they do; every other class carries none and is passed by
-// here. A new character class stops the build at each such visitor until it
-// is passed by here or given its Visit in each of them.
-class ScriptCarrierVisitor : public CharacterVisitor {
- public:
-  void Visit(DefineShapeTag&) override {}
-  void Visit(DefineMorphShapeTag&) override {}
-  void Visit(DefineBitsTag&) override {}
-  void Visit(DefineBitsJpeg2Tag&) override {}
-  void Visit(DefineBitsJpeg3Tag&) override {}
-  void Visit(DefineBitsLosslessTag&) override {}
-  void Visit(DefineBitsLossless2Tag&) override {}
-  void Visit(DefineFontTag&) override {}
-  void Visit(DefineFont2Tag&) override {}
-  void Visit(DefineTextTag&) override {}
-  void Visit(DefineEditTextTag&) override {}
-  void Visit(tDefineSoundTag&) override {}
-  void Visit(DefineMovieTag&) override {}
-  void Visit(DefineVideoStreamTag&) override {}
-  void Visit(ImportAssetsTag&) override {}
-};
 
 }  // namespace quintra

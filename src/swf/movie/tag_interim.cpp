@@ -19,7 +19,7 @@ namespace {
 // those are always read back.
 bool HoldsOnlyItself(const SwfStream& scratch, const Tag& chr) {
   if (scratch.Size == 0) return true;
-  if (chr.DictRef->ReadNoisily(&chr)) return false;
+  if (Dict::Of(chr.DictRef)->ReadNoisily(&chr)) return false;
   const RecordHeader header = ReadRecordHeader(scratch.Data, static_cast<size_t>(scratch.Size));
   if (!header.Whole || header.RecordSize() != scratch.Size || header.Length < 2) return false;
   if (header.Code != chr.Code || chr.Code == TagCode::DefineSprite) return false;
@@ -42,21 +42,22 @@ void Tag::CollectUsedChrIDs(SwfStream& scratch) {
   SwitchScope skipping(SkipVideoFrames, true);
   UsedChrIDs->Clear();
   if (!DictRef) return;
+  Dict* source = Dict::Of(DictRef);
 
   scratch.Empty();
-  DictRef->ResetExportMarks();
+  source->ResetExportMarks();
   ExportDependenciesTo(scratch);
   // A shape writes nothing after its own record, which holds its ID first:
   // with nothing written before it, writing that record would only show it
   // alone again (most of a big movie's characters are such shapes).
-  if (scratch.Size == 0 && Enabled && dynamic_cast<const DefineShapeTag*>(this) && !DictRef->ReadNoisily(this)) return;
+  if (scratch.Size == 0 && Enabled && dynamic_cast<const DefineShapeTag*>(this) && !source->ReadNoisily(this)) return;
   ExportTo(scratch);
   ExportFollowersTo(scratch);
   if (HoldsOnlyItself(scratch, *this)) return;
 
   auto frame = MakeObj<Frame>(nullptr);
   auto dict = MakeObj<Dict>(nullptr);
-  dict->Header->Version = DictRef->Header->Version;
+  dict->Header->Version = source->Header->Version;
   WriteRecordHeader(scratch, TagCode::ShowFrame, 0);
   scratch.SetPosition(1);
   frame->ImportFrom(scratch, dict.get(), false);

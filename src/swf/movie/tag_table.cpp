@@ -10,7 +10,7 @@
 #include "swf/chars/edit_text.h"
 #include "swf/chars/font.h"
 #include "swf/chars/sound.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/text.h"
 #include "swf/chars/video.h"
 #include "swf/chars/morph.h"

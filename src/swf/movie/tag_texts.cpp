@@ -4,7 +4,7 @@
 
 #include "swf/chars/edit_text.h"
 #include "swf/chars/font.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/text.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
@@ -21,7 +21,7 @@ std::string GetSymbolCaption(Tag* tag) {
   else
     out = "Tag:" + GetTagName(tag->Code);
   if (tag->DictRef) {
-    const std::string names = tag->DictRef->GetExportNames(tag);
+    const std::string names = Dict::Of(tag->DictRef)->GetExportNames(tag);
     if (!names.empty()) out += " [" + names + "]";
   }
   if (tag->Code == TagCode::ImportAssets)
@@ -38,7 +38,7 @@ std::string FontInfoNames(Tag* font) {
   std::string out;
   if (!font->DictRef) return out;
   for (TagCode code : {TagCode::DefineFontInfo, TagCode::DefineFontInfo2})
-    if (auto* info = dynamic_cast<DefineFontInfoTag*>(font->DictRef->FindRelatedTag(code, font)))
+    if (auto* info = dynamic_cast<DefineFontInfoTag*>(Dict::Of(font->DictRef)->FindRelatedTag(code, font)))
       out += " " + Quoted(info->GetFontName());
   return out;
 }

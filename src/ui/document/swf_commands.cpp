@@ -23,7 +23,7 @@
 #include "runtime/errors.h"
 #include "runtime/options.h"
 #include "runtime/text.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/records.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"

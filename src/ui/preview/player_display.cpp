@@ -14,7 +14,7 @@
 #include "swf/chars/morph.h"
 #include "swf/chars/raw_chr.h"
 #include "swf/chars/shape.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/text.h"
 #include "swf/core/records.h"
 #include "swf/movie/dict.h"

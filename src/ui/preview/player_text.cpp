@@ -15,6 +15,7 @@
 #include "swf/chars/font.h"
 #include "swf/chars/raw_chr.h"
 #include "swf/chars/text.h"
+#include "swf/movie/dict.h"
 #include "ui/views/model_text.h"
 
 namespace quintra {

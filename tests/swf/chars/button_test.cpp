@@ -364,7 +364,7 @@ TEST_F(ButtonTest, LostStateCharacterKeepsItsIdentifier) {
 // A placement is marked as an action button only for a button that carries
 // actions: not for a button without them, nor for a sprite with frame
 // scripts. The script flags of each character, asked whole and for buttons
-// alone, agree.
+// alone, and the question the display list asks agree.
 TEST_F(ButtonTest, OnlyAButtonWithActionsPlacesAsAnActionButton) {
   const Bytes sprite = Cat({Body().W(6).W(1), Record(TagCode::DoAction, kStop), Record(TagCode::ShowFrame),
                             Record(TagCode::End)});
@@ -401,7 +401,9 @@ TEST_F(ButtonTest, OnlyAButtonWithActionsPlacesAsAnActionButton) {
     EXPECT_EQ((layers.LayerAt(at)->Marks & kMarkActionButton) != 0, c.ActionButton);
     EXPECT_EQ(CharacterScriptFlags(dict->GetChr(c.Id)), c.Flags);
     EXPECT_EQ(CharacterScriptFlags(dict->GetChr(c.Id), kScriptsButton), c.Flags & kScriptsButton);
+    EXPECT_EQ(IsButtonWithActions(dict->GetChr(c.Id)), c.ActionButton);
   }
+  EXPECT_FALSE(IsButtonWithActions(nullptr));
   EXPECT_EQ(ErrorCount(), 0);
 }
 

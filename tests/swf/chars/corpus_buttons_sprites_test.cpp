@@ -10,7 +10,7 @@
 #include "decompiler/text/mytext.h"
 #include "support/test_support.h"
 #include "swf/chars/button.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/core/tag_names.h"
 #include "swf/movie/dict.h"

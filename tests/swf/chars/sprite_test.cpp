@@ -11,7 +11,7 @@
 #include "runtime/switch_scope.h"
 #include "support/test_support.h"
 #include "swf/display/display_test_util.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/core/record_header.h"
 #include "swf/core/tag.h"

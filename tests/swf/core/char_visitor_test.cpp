@@ -14,7 +14,7 @@
 #include "swf/chars/morph.h"
 #include "swf/chars/shape.h"
 #include "swf/chars/sound.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/text.h"
 #include "swf/chars/video.h"
 #include "swf/core/char_visitor.h"
@@ -24,12 +24,16 @@
 namespace quintra::test {
 namespace {
 
-// A class that would be visited as its base: the table's character rows
-// refuse it at compile time.
+// Classes that would be visited as their base: one that takes its base's
+// Accept, and one that names itself in CharacterTag but has no Visit of its
+// own. The table's character rows refuse both at compile time.
 class ShapeWithoutItsOwnVisit : public DefineShapeTag {};
+class ShapeNamedWithoutAVisit : public CharacterTag<ShapeNamedWithoutAVisit, DefineShapeTag> {};
 static_assert(AcceptsAsItself<DefineShapeTag>);
 static_assert(AcceptsAsItself<DefineFont2Tag>);
+static_assert(AcceptsAsItself<DefineBitsJpeg3Tag>);
 static_assert(!AcceptsAsItself<ShapeWithoutItsOwnVisit>);
+static_assert(!AcceptsAsItself<ShapeNamedWithoutAVisit>);
 static_assert(!AcceptsAsItself<JpegBitmapTag>);
 
 // Records the class each Visit was called for.

@@ -5,7 +5,7 @@
 
 #include "support/test_support.h"
 #include "swf/chars/media_movie.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_names.h"
 #include "swf/movie/dict.h"

@@ -15,7 +15,7 @@
 #include "swf/chars/sound.h"
 #include "swf/chars/text.h"
 #include "swf/chars/button.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/chars/video.h"
 #include "swf/movie/script_tags.h"
 #include "swf/chars/morph.h"

@@ -410,7 +410,7 @@ TEST_F(Layers, FrameListsLabelsSoundsAndScripts) {
   // Export of the frame: its scripts and labels after the layers.
   auto s = MakeObj<SwfStream>(nullptr);
   movie.GotoFrame(1, flash->DictObj);
-  list.ExportTo(*s, false, true, flash->DictObj);
+  ExportLayersTo(list, *s, false, true, flash->DictObj);
   EXPECT_EQ(BytesOf(*s), Cat({Record(TagCode::DoAction, Body().B(0)), Record(TagCode::FrameLabel, Body().S("a")),
                               Record(TagCode::FrameLabel, Body().S("b")), Record(TagCode::FrameLabel, Body().S("c").B(1))}));
 }
@@ -444,7 +444,7 @@ class OwnTimelineTag : public GenericTag {
     FreeObj(Frames, this);
     GenericTag::Done();
   }
-  void GetBounds(SwfRect& rect) override { Frames->GetBounds(rect, DictRef); }
+  void GetBounds(SwfRect& rect) override { Frames->GetBounds(rect, Dict::Of(DictRef)); }
 };
 
 TEST_F(Layers, BoundsStopWhereACharacterReachesItself) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie_builder.h"
@@ -117,6 +120,41 @@ TEST_F(DictTest, CharacterFoundWithAnIDIsTheOneFoundWithout) {
 
 // A character moved into another movie is found there, at its new place, and
 // no longer in the movie it left, whatever stands now where it stood.
+// What a placement that moves a clip shows is what its timeline shows at its
+// depth once the timeline reaches the placement's frame: the character placed
+// in an earlier frame, or the one that replaced it; nothing at a depth left
+// empty or for a frame of no timeline.
+TEST_F(DictTest, CharacterShownAtADepthIsTheTimelinesOnceItReachesTheFrame) {
+  const Bytes replace = Body().B(0x03).W(1).W(2);  // move with a character
+  MovieFileWriter m(3);
+  m.Tag(TagCode::DefineShape, Shape(1)).Tag(TagCode::DefineShape, Shape(2));
+  m.Tag(TagCode::PlaceObject, Place(1)).Show();
+  m.Tag(TagCode::PlaceObject2, Body().B(0x01).W(1)).Show();  // a move
+  m.Tag(TagCode::PlaceObject2, replace).Show().End();
+  auto flash = LoadBytes(m.Get());
+  Dict& dict = *flash->DictObj;
+  Movie& movie = *flash->MovieObj;
+  ASSERT_EQ(movie.Count, 3);
+  struct Case {
+    int32_t Frame;
+    uint16_t Depth;
+    uint16_t Shown;  // kNoChrID: none
+  };
+  const std::vector<Case> cases = {
+      {2, 1, 1}, {3, 1, 2}, {1, 1, 1}, {3, 2, kNoChrID}, {2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("frame " + std::to_string(c.Frame) + " depth " + std::to_string(c.Depth));
+    Tag* shown = dict.ShownAtDepth(movie.FrameAt(c.Frame), c.Depth);
+    EXPECT_EQ(shown, c.Shown == kNoChrID ? nullptr : dict.GetChr(c.Shown));
+    EXPECT_EQ(movie.ShownFrame, c.Frame);
+  }
+  auto loose = MakeObj<Frame>(nullptr);
+  EXPECT_EQ(dict.ShownAtDepth(loose.get(), 1), nullptr);
+  EXPECT_EQ(dict.ShownAtDepth(nullptr, 1), nullptr);
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(DictTest, CharacterMovedToAnotherMovieIsFoundOnlyThere) {
   auto from = LoadBytes(ShapesThreeFourThree());
   auto to = LoadBytes(ShapesThreeFourThree());

@@ -2,7 +2,7 @@
 // writing frames back, and the frame queries.
 #include <gtest/gtest.h>
 
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"

@@ -16,7 +16,7 @@
 #include "actions/act_script.h"
 #include "actions/actions.h"
 #include "document/player_movie.h"
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/display/placements.h"
 #include "swf/movie/dict.h"

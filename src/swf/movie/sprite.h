@@ -1,5 +1,7 @@
 // Movie clips (DefineSprite) with a timeline of their own, and DefineMovie, a
-// reference to an external movie.
+// reference to an external movie. A sprite holds a timeline and reads,
+// writes and replays it as the movie does its own, so it lives with the
+// timelines rather than with the other characters.
 #pragma once
 
 #include <cstdint>

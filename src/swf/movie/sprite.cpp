@@ -1,10 +1,10 @@
-#include "swf/chars/sprite.h"
+#include "swf/movie/sprite.h"
 
 #include <vector>
 
 #include "runtime/errors.h"
-#include "swf/movie/dict.h"
 #include "swf/core/switches.h"
+#include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
 
 namespace quintra {
@@ -52,18 +52,19 @@ void DefineSpriteTag::ImportBodyFrom(SwfStream& s, int32_t length) {
   if (spritesOpen >= kMaxSpriteNesting) throw NestTooDeep{};
   const bool outermost = spritesOpen == 0;
   const int32_t start = s.Position;
-  const Dict::ReadMark mark = DictRef ? DictRef->MarkRead() : Dict::ReadMark{};
+  Dict* dict = Dict::Of(DictRef);
+  const Dict::ReadMark mark = dict ? dict->MarkRead() : Dict::ReadMark{};
   try {
     NestingGuard nesting;
     ChrID = s.ReadWord();
     const uint16_t declared = s.ReadWord();
     // The frames are read inside this tag's body view: a sprite without its End
     // tag ends at its own last byte, never in the next tag.
-    Frames->ImportFrom(s, DictRef, declared);
+    Frames->ImportFrom(s, dict, declared);
   } catch (const NestTooDeep&) {
     if (!outermost) throw;
     Frames->Clear();
-    if (DictRef) DictRef->DropReadSince(mark, this);
+    if (dict) dict->DropReadSince(mark, this);
     s.SetPosition(start);
     Warning("DefineSpriteTag.ImportBodyFrom:sprites nested too deep, kept unread");
     s.Need(length);
@@ -83,7 +84,7 @@ void DefineSpriteTag::ExportBodyTo(SwfStream& s) {
   s.WriteWord(ChrID);
   if (Frames->Count > kMaxSpriteFrames) {
     AskContinue("Movie Clip Frame Count > 65535");
-    Frames->TruncateFrames(kMaxSpriteFrames, DictRef);
+    Frames->TruncateFrames(kMaxSpriteFrames, Dict::Of(DictRef));
   }
   s.WriteWord(static_cast<uint16_t>(Frames->Count));
   Frames->ExportPlainTo(s);
@@ -92,7 +93,7 @@ void DefineSpriteTag::ExportBodyTo(SwfStream& s) {
 void DefineSpriteTag::ExportDependenciesTo(SwfStream& s) {
   if (RawBody) {
     // What the unread body refers to is unknown: every earlier character.
-    if (DictRef) DictRef->ExportPrecedingChrsTo(this, s);
+    if (DictRef) Dict::Of(DictRef)->ExportPrecedingChrsTo(this, s);
     return;
   }
   Frames->ExportDependenciesTo(s);
@@ -101,11 +102,12 @@ void DefineSpriteTag::ExportDependenciesTo(SwfStream& s) {
 void DefineSpriteTag::ResolveReferences() { Frames->ResolveReferences(); }
 
 void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
-  if (!DictRef || !Chr) return;
+  Dict* dict = Dict::Of(DictRef);
+  if (!dict || !Chr) return;
   // The video frames its placements show follow the sprite (its own frames
   // are written plain). First: they are written as they are found, while the
   // InitClips below may be noted for later.
-  if (!RawBody && !SkipVideoFrames && !DictRef->VideoStreamTags().empty()) {
+  if (!RawBody && !SkipVideoFrames && !dict->VideoStreamTags().empty()) {
     for (int32_t f = 1; f <= Frames->Count; ++f) {
       Frame* frame = Frames->FrameAt(f);
       for (int32_t i = 1; i <= frame->Count; ++i)
@@ -114,16 +116,16 @@ void DefineSpriteTag::ExportFollowersTo(SwfStream& s) {
   }
   // Those that stood in a later frame wait for it.
   if (InitClipFrames)
-    for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(TagCode::DoInitAction, Chr)))
+    for (Tag* tag : std::vector<Tag*>(dict->RelatedTags(TagCode::DoInitAction, Chr)))
       if (!tag->Exported) InitClipFrames->Defers(tag);
   if (!InitClipCollector) {
-    DictRef->ExportRelatedTagTo(TagCode::DoInitAction, Chr, s);
+    dict->ExportRelatedTagTo(TagCode::DoInitAction, Chr, s);
     return;
   }
   // Inside a frame being written, they come after the frame's other tags.
-  for (Tag* tag : std::vector<Tag*>(DictRef->RelatedTags(TagCode::DoInitAction, Chr))) {
+  for (Tag* tag : std::vector<Tag*>(dict->RelatedTags(TagCode::DoInitAction, Chr))) {
     if (tag->Exported) continue;
-    DictRef->MarkExported(tag);
+    dict->MarkExported(tag);
     InitClipCollector->AddItem(tag);
   }
 }
@@ -134,10 +136,10 @@ void DefineSpriteTag::GetBounds(SwfRect& rect) {
   if (RawBody)
     rect.SetOnePixel();
   else
-    Frames->GetBounds(rect, DictRef);
+    Frames->GetBounds(rect, Dict::Of(DictRef));
 }
 
-bool DefineSpriteTag::HasInitClip() { return DictRef && Chr && DictRef->FindRelatedTag(TagCode::DoInitAction, Chr); }
+bool DefineSpriteTag::HasInitClip() { return DictRef && Chr && Dict::Of(DictRef)->FindRelatedTag(TagCode::DoInitAction, Chr); }
 
 // ---- DefineMovieTag ----
 
