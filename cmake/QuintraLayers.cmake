@@ -49,11 +49,13 @@ set(QUINTRA_PROJECT_FOLDERS runtime actions swf builders decompiler document pla
 # The layers linked to Qt; src/CMakeLists.txt links exactly these.
 set(QUINTRA_QT_LAYERS platform ui)
 
-# core is the base of every tag class. movie, display and chars use each
-# other: every tag finds its characters and writes what it needs through the
-# dictionary (movie), a timeline keeps a display list (display) of characters
-# (chars), and a sprite character holds a timeline.
-set(QUINTRA_SUBDIR_ORDER_swf movie+display+chars core)
+# The movie model from the whole movie down to the tag base: movie/ (the
+# dictionary, frames and timelines, the sprite that holds a timeline, the
+# movie file) keeps a display list (display/) of characters (chars/), and
+# every tag class derives from core/. A character or a placement reaches the
+# dictionary only through the interface core/ declares (CharacterDict), which
+# the dictionary implements.
+set(QUINTRA_SUBDIR_ORDER_swf movie display chars core)
 
 # The decompiler's stages: decode/ (actions to a statement tree) and print/
 # (the tree to text) use the tree's nodes in expr/ and not each other; both
