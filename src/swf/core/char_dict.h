@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/bitstream.h"
+#include "swf/core/records.h"
 #include "swf/core/tag_codes.h"
 
 namespace quintra {
@@ -20,6 +21,10 @@ class Tag;
 
 class CharacterDict {
  public:
+  // The movie's header, owned by the dictionary; a field rather than a call,
+  // as a placement reads the version for each of the many read.
+  SwfHeader* Header = nullptr;
+
   // The character of `id`; nil when there is none.
   virtual Tag* GetChr(uint16_t id) = 0;
   // The ID of the character `chr`; kNoChrID when the dictionary lacks it.
@@ -47,8 +52,6 @@ class CharacterDict {
 
   // The video streams among the characters, in list order.
   virtual const std::vector<DefineVideoStreamTag*>& VideoStreamTags() = 0;
-  // The movie's version; 0 before its header is known.
-  virtual int32_t SwfVersion() const = 0;
   // The character shown at `depth` in the timeline that holds `frame` once
   // that timeline has reached it (the timeline is replayed up to it); nil
   // when none is, or `frame` is in no timeline.

@@ -11,7 +11,7 @@ namespace {
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-bool IsSwf6(const CharacterDict* dict) { return dict && dict->SwfVersion() >= 6; }
+bool IsSwf6(const CharacterDict* dict) { return dict && dict->Header && dict->Header->Version >= 6; }
 
 }  // namespace
 

@@ -44,7 +44,7 @@ class Dict final : public BaseObj, public CharacterDict {
 
   TrackedObjList* ChrList = nullptr;  // character tags, in the order read
   TrackedObjList* SpeList = nullptr;  // special tags, in the order read
-  SwfHeader* Header = nullptr;
+  // Header: the movie's header, a field of CharacterDict.
   // Nesting of the export routines now running: the question at
   // MaxRecursion guards it, as a chain of characters may be as long as the
   // file holds.
@@ -119,7 +119,6 @@ class Dict final : public BaseObj, public CharacterDict {
   // The sprites and the video streams among the characters, in list order.
   const std::vector<DefineSpriteTag*>& SpriteTags();
   const std::vector<DefineVideoStreamTag*>& VideoStreamTags() override;
-  int32_t SwfVersion() const override { return Header ? Header->Version : 0; }
   Tag* ShownAtDepth(Frame* frame, uint16_t depth) override;
   // The routines of an export, as its work list holds them; Write is a tag
   // with its dependencies and followers.

@@ -57,7 +57,7 @@ void Tag::CollectUsedChrIDs(SwfStream& scratch) {
 
   auto frame = MakeObj<Frame>(nullptr);
   auto dict = MakeObj<Dict>(nullptr);
-  dict->Header->Version = source->Header->Version;
+  dict->Header->Version = DictRef->Header->Version;
   WriteRecordHeader(scratch, TagCode::ShowFrame, 0);
   scratch.SetPosition(1);
   frame->ImportFrom(scratch, dict.get(), false);
