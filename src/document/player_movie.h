@@ -179,7 +179,6 @@ class PlayerMovie {
   void RunArrived(const std::vector<PlayerClip*>& arrived);
   void RunFrameScripts(PlayerClip& clip, int32_t& budget);
   void RunScript(PlayerClip& clip, ActScript& script, int32_t& budget);
-  void StepClip(PlayerClip& clip, bool stepSelf);
 
   ObjPtr<Flash> flash_;
   std::unique_ptr<PlayerClip> root_;
