@@ -125,10 +125,6 @@ class BaseObj {
 
   // Nearest ancestor (not the object itself) whose kind is `kind`.
   BaseObj* FindParent(uint8_t kind) const;
-  template <class T>
-  T* FindParentAs(uint8_t kind) const {
-    return static_cast<T*>(FindParent(kind));
-  }
 
  protected:
   BaseObj() = default;
