@@ -97,7 +97,6 @@ void Dict::ResetChrIndex() {
   byId_.clear();
   byChr_.clear();
   position_.clear();
-  sprites_.clear();
   streams_.clear();
   chrIndexed_ = 0;
   chrHashed_ = 0;
@@ -123,9 +122,7 @@ void Dict::SyncChrIndex() {
     if (!byId_[t->ChrID]) byId_[t->ChrID] = t;
     // A tag listed twice keeps its first place, as the hashes do.
     if (!ListedPlace(t)) t->ListedAt = chrIndexed_ + 1;
-    if (t->Code == TagCode::DefineSprite) {
-      if (auto* sprite = dynamic_cast<DefineSpriteTag*>(t)) sprites_.push_back(sprite);
-    } else if (t->Code == TagCode::DefineVideoStream) {
+    if (t->Code == TagCode::DefineVideoStream) {
       if (auto* stream = dynamic_cast<DefineVideoStreamTag*>(t)) streams_.push_back(stream);
     }
   }
@@ -144,11 +141,6 @@ void Dict::SyncChrHashes() {
 int32_t Dict::ListedPlace(const Tag* tag) const {
   const int32_t at = tag->ListedAt;
   return at >= 1 && at <= chrIndexed_ && ChrTag(at) == tag ? at : 0;
-}
-
-const std::vector<DefineSpriteTag*>& Dict::SpriteTags() {
-  SyncChrIndex();
-  return sprites_;
 }
 
 const std::vector<DefineVideoStreamTag*>& Dict::VideoStreamTags() {

@@ -18,7 +18,6 @@
 
 namespace quintra {
 
-class DefineSpriteTag;
 class DefineVideoStreamTag;
 class Tag;
 
@@ -116,8 +115,7 @@ class Dict final : public BaseObj, public CharacterDict {
   const std::vector<Tag*>& MarkedTags() const { return loggedMarks_; }
   // Clears the marks of MarkedTags and marks `tags` instead (MarksLogged).
   void RestoreMarks(const std::vector<Tag*>& tags);
-  // The sprites and the video streams among the characters, in list order.
-  const std::vector<DefineSpriteTag*>& SpriteTags();
+  // The video streams among the characters, in list order.
   const std::vector<DefineVideoStreamTag*>& VideoStreamTags() override;
   Tag* ShownAtDepth(Frame* frame, uint16_t depth) override;
   // The routines of an export, as its work list holds them; Write is a tag
@@ -197,7 +195,6 @@ class Dict final : public BaseObj, public CharacterDict {
   int32_t chrIndexed_ = 0;
   int32_t chrHashed_ = 0;
   uint32_t chrChanges_ = 0;
-  std::vector<DefineSpriteTag*> sprites_;
   std::vector<DefineVideoStreamTag*> streams_;
   // Over SpeList items 1..speIndexed_: first tag per code, tags per (code,
   // RelatedChr), export tags per asset ID.
