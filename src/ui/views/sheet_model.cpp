@@ -48,10 +48,6 @@ int SheetModel::PositionOf(const BaseObj* row) const {
   return -1;
 }
 
-int SheetModel::Direction(int column) const {
-  return column >= 0 && column < static_cast<int>(directions_.size()) ? directions_[static_cast<size_t>(column)] : 1;
-}
-
 void SheetModel::SortByColumn(int column) {
   if (!SheetSortable(sheet_) || column < 0 || column >= static_cast<int>(directions_.size())) return;
   int& direction = directions_[static_cast<size_t>(column)];

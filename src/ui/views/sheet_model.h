@@ -50,8 +50,6 @@ class SheetModel : public QAbstractTableModel {
   // A click on a column header: the direction rules of the sortable sheets,
   // then a stable sort of the listed rows. Nothing for other sheets.
   void SortByColumn(int column);
-  int LastSortedColumn() const { return lastSorted_; }
-  int Direction(int column) const;
 
   // The position to select for the search box's text; -1 for none.
   int Search(const QString& typed) const;
