@@ -388,12 +388,4 @@ void TtlForm::ViewLegend1Click() {
   if (placed != frame) LegendForm->move(placed.topLeft());
 }
 
-void TtlForm::hidelegend() {
-  if (LegendForm) LegendForm->hide();
-}
-
-void TtlForm::showlegend() {
-  if (LegendForm) LegendForm->show();
-}
-
 }  // namespace quintra

@@ -63,8 +63,6 @@ class TtlForm : public QAbstractScrollArea {
   // Binds the model set in Timeline.
   void Show();
   void SetSelection(int32_t frame, int32_t layer, int32_t frame2, int32_t layer2, bool frameOnly, bool span);
-  void hidelegend();
-  void showlegend();
   void ViewLegend1Click();
   void SpeedButton1Click();
   void SetColorMode(int mode);
