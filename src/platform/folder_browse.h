@@ -44,7 +44,6 @@ class FolderBrowseDialog {
   // Assigning picks the caption for the system's language again.
   void SetLabelCaptions(const std::vector<std::string>& lines);
   void SetNewFolderCaptions(const std::vector<std::string>& lines);
-  const std::string& LabelCaption() const { return labelCaption_; }
   const std::string& NewFolderCaption() const { return newFolderCaption_; }
 
   // Shows the browser modally; true and Folder set when a folder was chosen.
