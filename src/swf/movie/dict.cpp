@@ -524,6 +524,30 @@ bool Dict::RunPending() {
   return true;
 }
 
+// One step of the top frame. Each kind of call runs in phases (Phase); a step
+// moves its frame on, pushes a call that must end first (the frame resumes at
+// its next phase once that one is popped), or pops it, which gives back what
+// the frame held (Counted, NamesEntered, InOrder). By kind, the case below:
+//   Write       0: gather the tag's dependencies. 1: run them one a step, then
+//               write the tag and gather its followers. 2: run them, pop.
+//   Virtual     0: find the character; not found, pop; written before, go to
+//               2; else mark it, hold its names back, push its Write. 1: let
+//               the names go. 2: push its names (Related of ExportAssets).
+//               3: pop.
+//   Special     0: find the tag of the code; unwritten, mark it and push its
+//               Write, else pop. 1: pop.
+//   Specials    0: start at the list's head; for names, count a pass in list
+//               order. 1: push the Write of the next unwritten tag of the code,
+//               one a step; none left, pop.
+//   Related     0: pop when the tags are all written, or, for names, when they
+//               are held back or a pass in list order writes them; else copy
+//               the tags. 1: mark the next unwritten one and push its Write
+//               unless disabled, one a step; none left, pop.
+//   RelatedPre  0: gather the dependencies of the first related tag. 1: run
+//               them, pop.
+//   Named       0: hold the character's names back, push its Virtual. 1: pop.
+//   Sweep       no phases: push the Virtual of the next character up to Count;
+//               past it, pop.
 void Dict::StepExport() {
   // Pushing moves the frames: the top one is taken anew after each call that
   // may push.
