@@ -706,10 +706,8 @@ void AsPrinter::WriteJumpLoop(const Exp* node) {
 void AsPrinter::WriteJump(const Exp* node) {
   switch (node->Kind) {
     case kExpJumpLoop: WriteJumpLoop(node); return;
-    case 800: Add("break", ErrorColor); break;
     case kExpBreak: Add("break", KeywordColor); break;
     case kExpContinue: Add("continue", KeywordColor); break;
-    case 810: Add("continue", ErrorColor); break;
     case kExpJumpToSelf:
       Add("//infinite loop", ErrorColor);
       LineEnd();
