@@ -215,7 +215,7 @@ void AsPrinter::WritePushValue(const Exp* node) {
 
 void AsPrinter::WriteUnaryOp(const Exp* node, std::string_view op) {
   if (!node || node->SubCount() == 0) {
-    WriteErrorComment(1001, false);
+    WriteErrorComment(ErrorComment::kUnaryOperand, false);
     return;
   }
   Add(op, TextColor);
@@ -230,7 +230,7 @@ void AsPrinter::WriteUnaryOp(const Exp* node, std::string_view op) {
   }
 }
 
-void AsPrinter::WriteBinary(const Exp* node, std::string_view op, int32_t color, bool swapped, int errorCode) {
+void AsPrinter::WriteBinary(const Exp* node, std::string_view op, int32_t color, bool swapped, ErrorComment errorCode) {
   if (!node || node->SubCount() < 2) {
     WriteErrorComment(errorCode, false);
     return;
@@ -318,16 +318,20 @@ void AsPrinter::WriteOperand(const Exp* node, const Exp* operand) {
   Add(")", TextColor);
 }
 
-void AsPrinter::WriteBinaryOp(const Exp* node, std::string_view op) { WriteBinary(node, op, TextColor, false, 1002); }
-void AsPrinter::WriteBinaryKeywordOp(const Exp* node, std::string_view op) {
-  WriteBinary(node, op, KeywordColor, false, 1003);
+void AsPrinter::WriteBinaryOp(const Exp* node, std::string_view op) {
+  WriteBinary(node, op, TextColor, false, ErrorComment::kOperands);
 }
-void AsPrinter::WriteBinaryValueOp(const Exp* node, std::string_view op) { WriteBinary(node, op, ValueColor, false, 1931); }
+void AsPrinter::WriteBinaryKeywordOp(const Exp* node, std::string_view op) {
+  WriteBinary(node, op, KeywordColor, false, ErrorComment::kKeywordOperands);
+}
+void AsPrinter::WriteBinaryValueOp(const Exp* node, std::string_view op) {
+  WriteBinary(node, op, ValueColor, false, ErrorComment::kValueOperands);
+}
 void AsPrinter::WriteBinaryOpSwapped(const Exp* node, std::string_view op) {
-  WriteBinary(node, op, TextColor, true, 1004);
+  WriteBinary(node, op, TextColor, true, ErrorComment::kSwappedOperands);
 }
 void AsPrinter::WriteBinaryValueOpSwapped(const Exp* node, std::string_view op) {
-  WriteBinary(node, op, ValueColor, true, 1941);
+  WriteBinary(node, op, ValueColor, true, ErrorComment::kValueOperandsSwapped);
 }
 
 // Less keeps a constant on the right: 5 < x reads x > 5.
@@ -348,7 +352,7 @@ void AsPrinter::WriteLess(const Exp* node, bool flash4) {
 
 void AsPrinter::WriteCall1(const Exp* node, std::string_view name) {
   if (!node || node->SubCount() == 0) {
-    WriteErrorComment(1005, false);
+    WriteErrorComment(ErrorComment::kCall1Argument, false);
     return;
   }
   WriteKeywordCall(node, name);
@@ -367,7 +371,7 @@ void AsPrinter::WriteKeywordCall(const Exp* node, std::string_view name) {
 
 void AsPrinter::WriteCall3(const Exp* node, std::string_view name) {
   if (!node || node->SubCount() < 3) {
-    WriteErrorComment(1007, false);
+    WriteErrorComment(ErrorComment::kCall3Arguments, false);
     return;
   }
   Add(name, KeywordColor);
@@ -382,7 +386,7 @@ void AsPrinter::WriteCall3(const Exp* node, std::string_view name) {
 
 void AsPrinter::WritePropertyName(const Exp* node) {
   if (!node) {
-    WriteErrorComment(1008, false);
+    WriteErrorComment(ErrorComment::kPropertyName, false);
     return;
   }
   Add(GetPropertyName(GetExpValI(node)), PropertyColor);
@@ -410,11 +414,11 @@ void AsPrinter::WriteRelation(const Exp* node, const Exp* left, std::string_view
 
 void AsPrinter::WriteCondition(const Exp* node) {
   if (!node) {
-    WriteErrorComment(1009, false);
+    WriteErrorComment(ErrorComment::kNoCondition, false);
     return;
   }
   if (!node->Act) {
-    WriteErrorComment(1010, false);
+    WriteErrorComment(ErrorComment::kConditionWithoutAction, false);
     return;
   }
   switch (CodeOf(node)) {
@@ -500,7 +504,7 @@ void AsPrinter::WriteVarName(std::string_view text, bool asName, bool afterPoint
 void AsPrinter::WriteEvalExp(const Exp* node) {
   // A name taken from an empty stack is the name undefined makes.
   if (!HasAct(node) && !IsNothingLeft(node)) {
-    WriteErrorComment(1011, false);
+    WriteErrorComment(ErrorComment::kEvalName, false);
     return;
   }
   if (IsStringPush(node)) {
@@ -531,7 +535,7 @@ bool AsPrinter::WriteSetCall(const Exp* name, const Exp* value, bool computed) {
 
 void AsPrinter::WriteMemberExp(const Exp* node) {
   if (!node) {
-    WriteErrorComment(1012, false);
+    WriteErrorComment(ErrorComment::kMember, false);
     return;
   }
   if (IsStringPush(node)) {
@@ -687,7 +691,7 @@ void AsPrinter::WriteInitArray(const Exp* node) {
 
 void AsPrinter::WriteDepthArg(const Exp* node) {
   if (!HasAct(node)) {
-    WriteErrorComment(1017, true);
+    WriteErrorComment(ErrorComment::kDepth, true);
     return;
   }
   constexpr int32_t kDepthOffset = 16384;

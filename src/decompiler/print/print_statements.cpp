@@ -20,7 +20,7 @@ void AsPrinter::WriteNoArgCall(std::string_view name) {
 
 void AsPrinter::WriteCall2(const Exp* node, std::string_view name) {
   if (node->SubCount() == 0) {
-    WriteErrorComment(1006, true);
+    WriteErrorComment(ErrorComment::kCall2Argument, true);
     return;
   }
   WriteKeywordCall(node, name);
@@ -378,7 +378,7 @@ void AsPrinter::WriteIncrements(const Exp* node, int32_t from, int32_t downTo) {
 
 void AsPrinter::WriteCaseValue(const Exp* node) {
   if (!node) {
-    WriteErrorComment(1099, false);
+    WriteErrorComment(ErrorComment::kCaseValue, false);
     return;
   }
   WriteExp(CodeOf(node) == kActStrictEquals && node->SubCount() == 2 ? node->Sub(1) : node);
@@ -387,7 +387,7 @@ void AsPrinter::WriteCaseValue(const Exp* node) {
 void AsPrinter::WriteSwitchValue(const Exp* node) {
   const Exp* value = CodeOf(node) == kActStrictEquals && node->SubCount() == 2 ? node->Sub(2) : node;
   if (!value) {
-    WriteErrorComment(1098, false);
+    WriteErrorComment(ErrorComment::kSwitchValue, false);
     return;
   }
   WriteExp(value);

@@ -67,7 +67,7 @@ int PrefixVariant(const Exp* url, const std::string& u, const std::string& prefi
 
 void AsPrinter::WriteGetURL(const Exp* node) {
   if (!HasAct(node)) {
-    WriteErrorComment(1013, true);
+    WriteErrorComment(ErrorComment::kUrlNode, true);
     return;
   }
   try {
@@ -76,11 +76,11 @@ void AsPrinter::WriteGetURL(const Exp* node) {
     else if (CodeOf(node) == kActGetUrl2)
       WriteGetUrl2(node);
     else
-      WriteErrorComment(1014, true);
+      WriteErrorComment(ErrorComment::kUrlAction, true);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
-    WriteErrorComment(1016, true);
+    WriteErrorComment(ErrorComment::kUrlFailed, true);
   }
 }
 

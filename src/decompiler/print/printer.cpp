@@ -79,7 +79,7 @@ void StatementWriter::Guarded(const std::function<void()>& write) {
     throw;
   } catch (const std::exception&) {
     failed_ = true;
-    printer_->WriteErrorComment(999, true);
+    printer_->WriteErrorComment(AsPrinter::ErrorComment::kFailed, true);
   }
 }
 
@@ -94,8 +94,8 @@ void AsPrinter::StatementEnd() {
   LineEnd();
 }
 
-void AsPrinter::WriteErrorComment(int code, bool endLine) {
-  Add("/* Error" + IntText(code) + " */", ErrorColor);
+void AsPrinter::WriteErrorComment(ErrorComment code, bool endLine) {
+  Add("/* Error" + IntText(static_cast<int>(code)) + " */", ErrorColor);
   if (endLine) LineEnd();
 }
 
@@ -247,7 +247,7 @@ int32_t AsPrinter::StatementCount(const Exp* block) const {
 
 void AsPrinter::WriteExp(const Exp* node) {
   if (!node) {
-    WriteErrorComment(999, true);
+    WriteErrorComment(ErrorComment::kFailed, true);
     return;
   }
   if (node->Mark == kMarkDuplicate) return;
@@ -284,7 +284,7 @@ void AsPrinter::WriteExp(const Exp* node) {
     // nodes after it printed would read as another program.
     throw;
   } catch (const std::exception&) {
-    WriteErrorComment(999, true);
+    WriteErrorComment(ErrorComment::kFailed, true);
   }
 }
 
@@ -309,7 +309,7 @@ int AsPrinter::PlainPrec(const Exp* node) const {
 
 void AsPrinter::WriteSubExp(const Exp* node, int minPrec) {
   if (!node) {
-    WriteErrorComment(1000, false);
+    WriteErrorComment(ErrorComment::kNoOperand, false);
     return;
   }
   bool parens;

@@ -60,7 +60,34 @@ class AsPrinter {
   // plainly it would bind more loosely than `minPrec` allows.
   void WriteSubExp(const Exp* node, int minPrec = kPrecBinary);
   int PlainPrec(const Exp* node) const;
-  void WriteErrorComment(int code, bool endLine);
+  // The number of a "/* Error<n> */" comment tells a reader of a bad listing
+  // which routine met the node it could not print; listings already written
+  // carry these numbers, so they keep their values.
+  enum class ErrorComment : int {
+    kFailed = 999,                 // a node missing, or its printing threw
+    kNoOperand = 1000,             // an operand missing
+    kUnaryOperand = 1001,          // an operator without its operand
+    kOperands = 1002,              // an infix operator short of its two operands
+    kKeywordOperands = 1003,       // the same, for a keyword operator
+    kSwappedOperands = 1004,       // the same, operands printed in the other order
+    kCall1Argument = 1005,         // a one-argument call without it
+    kCall2Argument = 1006,         // a statement call without its argument
+    kCall3Arguments = 1007,        // a three-argument call short of them
+    kPropertyName = 1008,          // a property number missing
+    kNoCondition = 1009,           // a test missing
+    kConditionWithoutAction = 1010,  // a test that no action made
+    kEvalName = 1011,              // a name to evaluate that no action made
+    kMember = 1012,                // an object for a member missing
+    kUrlNode = 1013,               // a URL call that no action made
+    kUrlAction = 1014,             // a URL call made by another action
+    kUrlFailed = 1016,             // a URL call whose printing threw
+    kDepth = 1017,                 // a depth argument that no action made
+    kSwitchValue = 1098,           // a switch without its value
+    kCaseValue = 1099,             // a case without its value
+    kValueOperands = 1931,         // an infix operator of values short of its operands
+    kValueOperandsSwapped = 1941,  // the same, operands printed in the other order
+  };
+  void WriteErrorComment(ErrorComment code, bool endLine);
 
   // ---- statements ----
   void WriteNoArgCall(std::string_view name);
@@ -96,7 +123,7 @@ class AsPrinter {
   // ---- expressions ----
   void WritePushValue(const Exp* node);
   void WriteUnaryOp(const Exp* node, std::string_view op);
-  void WriteBinary(const Exp* node, std::string_view op, int32_t color, bool swapped, int errorCode);
+  void WriteBinary(const Exp* node, std::string_view op, int32_t color, bool swapped, ErrorComment errorCode);
   void WriteBinaryOp(const Exp* node, std::string_view op);
   void WriteBinaryKeywordOp(const Exp* node, std::string_view op);
   void WriteBinaryValueOp(const Exp* node, std::string_view op);
