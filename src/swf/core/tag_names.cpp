@@ -1,15 +1,17 @@
 #include "swf/core/tag_names.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "swf/core/tag.h"
 
 namespace quintra {
 
-const char* const SymbolTypeNames[kSymbolTypeCount] = {
+const char* const SymbolTypeNames[] = {
     "Other", "Graphic", "Button", "MovieClip", "Text",     "Action",        "Sound",
     "Font",  "Bitmap",  "ShapeTweening", "Quicktime", "Imported", "EditableText", "EmbeddedVideo",
 };
+static_assert(std::size(SymbolTypeNames) == kSymbolTypeCount, "a name for every symbol type");
 
 namespace {
 std::string UnknownCode(TagCode code) { return "TagID=" + std::to_string(CodeWord(code)); }

@@ -13,7 +13,8 @@ namespace quintra {
 
 class Tag;
 
-extern const char* const SymbolTypeNames[kSymbolTypeCount];
+// One name per symbol type, in their order (the definition checks the count).
+extern const char* const SymbolTypeNames[];
 
 // "TagID=<code>" past the table.
 std::string GetTagName(TagCode code);
