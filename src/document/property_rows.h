@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/sheet_images.h"
+
 namespace quintra {
 
 class BaseObj;
@@ -31,11 +33,11 @@ struct PropertyRow {
 };
 using PropertyRows = std::vector<PropertyRow>;
 
-// Icons of the property caption beyond the symbol types (0 to 13).
-constexpr int kInfoIconMovie = 17;
-constexpr int kInfoIconEmptyCell = 19;
-constexpr int kInfoIconFrame = 20;
-constexpr int kInfoIconNone = 47;
+// Icons of the property caption beyond the symbol types.
+constexpr int kInfoIconMovie = kImgMovie;
+constexpr int kInfoIconEmptyCell = kImgFrame;
+constexpr int kInfoIconFrame = kImgFrameFilled;
+constexpr int kInfoIconNone = kImgUnknown;
 
 // Kinds of a timeline selection (the window's TimelineSelKind).
 enum TimelineSelKind : int { kSelNone = 0, kSelAll = 1, kSelFrames = 2, kSelCells = 3 };

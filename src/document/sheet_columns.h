@@ -4,50 +4,22 @@
 // sheets and the column sort of those two and the Actionscripts sheet.
 //
 // Plain C++ (no Qt). Texts are the movie's bytes (names, labels); the views
-// decode them. Icons are indices into the symbol image list (see the
-// SheetImage constants; entries 0 to 13 are the symbol types, so a
-// character's icon is GetTagSymbolType of its code).
+// decode them. Icons are indices into the symbol image list
+// (document/sheet_images.h: the symbol types first, so a character's icon is
+// GetTagSymbolType of its code).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "document/sheet_images.h"
 #include "document/sheet_rows.h"
 
 namespace quintra {
 
 class BaseObj;
 class Dict;
-
-// Indices of the symbol image list beyond the symbol types (0 to 13).
-enum SheetImage : int {
-  kImgNone = -1,
-  kImgGraphic = 1,
-  kImgButton = 2,
-  kImgMovieClip = 3,
-  kImgSound = 6,
-  kImgFrameScript = 14,
-  kImgClipScript = 15,
-  kImgButtonScript = 16,
-  kImgMovie = 17,
-  kImgScripts = 18,      // frame and clip scripts together
-  kImgFrame = 19,        // a frame that changes nothing; the main timeline
-  kImgFrameFilled = 20,  // the display list is not empty
-  kImgFrameChanged = 21,
-  kImgFrameChangedFilled = 22,
-  kImgLayer = 23,
-  kImgLayerTouched = 24,
-  kImgFrameRestarted = 25,
-  kImgStreamBlock = 40,
-  kImgStreamHead = 41,
-  kImgStartAndBlock = 42,
-  kImgStartAndHead = 43,
-  kImgUnknown = 47,
-  kImgAnchor = 49,
-  kImgLabel = 50,
-  kImgCount = 51,
-};
 
 struct SheetColumn {
   const char* Caption;  // "" for an icon column

@@ -6,7 +6,7 @@
 #include <QPolygonF>
 #include <vector>
 
-#include "document/sheet_columns.h"
+#include "document/sheet_images.h"
 
 namespace quintra {
 
@@ -79,15 +79,32 @@ void LayerSheet(QPainter& p, bool touched) {
   p.drawPolyline(QPolygonF({{1, 6}, {8, 2}, {15, 6}}));
 }
 
-void Draw(QPainter& p, int index) {
-  switch (index) {
-    case 0:  // Other
+// A strip of film: a movie clip's in blue, the whole movie's in grey.
+void FilmStrip(QPainter& p, const QColor& body, const QColor& windows) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(body);
+  p.drawRect(QRectF(2, 1, 12, 14));
+  p.setBrush(Qt::white);
+  for (int y = 2; y < 15; y += 3) {
+    p.drawRect(QRectF(3, y, 1.5, 1.5));
+    p.drawRect(QRectF(11.5, y, 1.5, 1.5));
+  }
+  p.setBrush(windows);
+  p.drawRect(QRectF(5.5, 3, 5, 4));
+  p.drawRect(QRectF(5.5, 9, 5, 4));
+}
+
+// Every symbol type has its case, so that a new one stops the build here
+// until it is given a picture.
+void DrawSymbolType(QPainter& p, SymbolType type) {
+  switch (type) {
+    case kSymOther:
       Badge(p, QRectF(1.5, 1.5, 13, 13), QColor(150, 150, 150), "?");
       break;
-    case 1:  // Graphic
+    case kSymGraphic:
       SquareAndDisc(p, QRectF(1.5, 6.5, 8, 8), QRectF(6.5, 1.5, 8, 8));
       break;
-    case 2:  // Button
+    case kSymButton:
       p.setPen(QColor(60, 60, 60));
       p.setBrush(QColor(235, 235, 235));
       p.drawRoundedRect(QRectF(1.5, 4.5, 13, 8), 3, 3);
@@ -95,41 +112,27 @@ void Draw(QPainter& p, int index) {
       p.setPen(Qt::NoPen);
       p.drawEllipse(QRectF(5.5, 6.5, 5, 4));
       break;
-    case 3:  // MovieClip
-    case 17:  // the whole movie
-    {
-      const QColor body = index == 3 ? QColor(60, 110, 190) : QColor(80, 80, 80);
-      p.setPen(Qt::NoPen);
-      p.setBrush(body);
-      p.drawRect(QRectF(2, 1, 12, 14));
-      p.setBrush(Qt::white);
-      for (int y = 2; y < 15; y += 3) {
-        p.drawRect(QRectF(3, y, 1.5, 1.5));
-        p.drawRect(QRectF(11.5, y, 1.5, 1.5));
-      }
-      p.setBrush(index == 3 ? QColor(170, 205, 250) : QColor(200, 200, 200));
-      p.drawRect(QRectF(5.5, 3, 5, 4));
-      p.drawRect(QRectF(5.5, 9, 5, 4));
+    case kSymMovieClip:
+      FilmStrip(p, QColor(60, 110, 190), QColor(170, 205, 250));
       break;
-    }
-    case 4:  // Text
+    case kSymText:
       Letter(p, QRectF(0, 0, 16, 16), "A", QColor(30, 30, 140), 15);
       break;
-    case 5:  // Action
+    case kSymAction:
       p.setPen(QColor(70, 70, 70));
       p.setBrush(QColor(250, 250, 225));
       p.drawRect(QRectF(2.5, 1.5, 11, 13));
       Letter(p, QRectF(2, 1, 12, 14), "a", QColor(20, 60, 180), 12);
       break;
-    case 6:  // Sound
+    case kSymSound:
       Speaker(p, QColor(60, 60, 60));
       Waves(p, QColor(60, 60, 60), 2);
       break;
-    case 7:  // Font
+    case kSymFont:
       Letter(p, QRectF(-1, 0, 11, 16), "A", QColor(120, 30, 30), 14);
       Letter(p, QRectF(7, 4, 9, 12), "a", QColor(120, 30, 30), 10);
       break;
-    case 8:  // Bitmap
+    case kSymBitmap:
       p.setPen(QColor(70, 70, 70));
       p.setBrush(QColor(170, 215, 250));
       p.drawRect(QRectF(1.5, 2.5, 13, 11));
@@ -139,15 +142,15 @@ void Draw(QPainter& p, int index) {
       p.setBrush(QColor(250, 210, 40));
       p.drawEllipse(QRectF(10, 4, 3, 3));
       break;
-    case 9:  // ShapeTweening
+    case kSymShapeTweening:
       SquareAndDisc(p, QRectF(1.5, 1.5, 6, 6), QRectF(8.5, 8.5, 6, 6));
       p.setPen(QPen(kInk, 1.2));
       p.drawLine(QPointF(6, 10), QPointF(9, 6));
       break;
-    case 10:  // Quicktime
+    case kSymQuicktime:
       Badge(p, QRectF(1.5, 1.5, 13, 13), QColor(70, 130, 200), "Q");
       break;
-    case 11:  // Imported
+    case kSymImported:
       p.setPen(QColor(80, 80, 80));
       p.setBrush(QColor(240, 225, 180));
       p.drawRect(QRectF(5.5, 5.5, 9, 9));
@@ -156,7 +159,7 @@ void Draw(QPainter& p, int index) {
       p.drawLine(QPointF(9, 9), QPointF(9, 5));
       p.drawLine(QPointF(9, 9), QPointF(5, 9));
       break;
-    case 12:  // EditableText
+    case kSymEditableText:
       p.setPen(QColor(70, 70, 70));
       p.setBrush(Qt::white);
       p.drawRect(QRectF(0.5, 3.5, 15, 9));
@@ -164,13 +167,29 @@ void Draw(QPainter& p, int index) {
       p.setPen(QPen(kInk, 1));
       p.drawLine(QPointF(12, 5), QPointF(12, 11));
       break;
-    case 13:  // EmbeddedVideo
+    case kSymEmbeddedVideo:
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(70, 70, 70));
       p.drawRoundedRect(QRectF(1, 4, 10, 8), 1.5, 1.5);
       p.drawPolygon(QPolygonF({{11, 8}, {15, 5}, {15, 11}}));
       p.setBrush(QColor(220, 60, 60));
       p.drawEllipse(QRectF(3, 6, 3, 3));
+      break;
+    case kSymbolTypeCount:
+      break;
+  }
+}
+
+void Draw(QPainter& p, int index) {
+  if (index >= 0 && index < kSymbolTypeCount) {
+    DrawSymbolType(p, static_cast<SymbolType>(index));
+    return;
+  }
+  // Every picture past the symbol types has its case, so that a new one stops
+  // the build here until it is drawn.
+  switch (static_cast<SheetImage>(index)) {
+    case kImgMovie:
+      FilmStrip(p, QColor(80, 80, 80), QColor(200, 200, 200));
       break;
     case kImgFrameScript:
       Badge(p, QRectF(2.5, 2.5, 11, 11), QColor(40, 90, 200), "a");
@@ -230,8 +249,8 @@ void Draw(QPainter& p, int index) {
       p.setBrush(QColor(220, 40, 40));
       p.drawPolygon(QPolygonF({{3.5, 1.5}, {14, 4.5}, {3.5, 8}}));
       break;
-    default:
-      break;
+    case kImgNone: case kImgGraphic: case kImgButton: case kImgMovieClip: case kImgSound: case kImgCount:
+      break;  // no picture, or a symbol type's
   }
 }
 

@@ -1,8 +1,8 @@
 // The symbol image list of the sheets and the property caption: 16 x 16
-// icons drawn once with QPainter, indexed as the sheets name them (0 to 13
-// the symbol types, then script, frame, layer, sound, label and anchor icons;
-// see SheetImage in document/sheet_columns.h). Indices without a picture
-// give a transparent icon.
+// icons drawn once with QPainter, indexed as the sheets name them (the symbol
+// types first, then script, frame, layer, sound, label and anchor icons; see
+// SheetImage in document/sheet_images.h). Indices without a picture give a
+// transparent icon.
 #pragma once
 
 #include <QIcon>
