@@ -8,23 +8,27 @@
 //
 // A new character kind touches: its code's name in tag_codes.h, its row in
 // swf/movie/tag_table.cpp (its facts are the row's columns, each of them
-// given), its class, which overrides Tag::Accept, and a Visit for that class
-// in CharacterVisitor (char_visitor.h). The build then stops at every visitor
-// until it says what to do with the new class (among them the scripts it
-// carries, which place it as an action button and which the script walk
-// visits), and a character row whose class does not accept visitors as itself
-// does not compile. A new symbol type or frame role stops the build (-Wswitch)
-// at each switch over them; a symbol type's name (SymbolTypeNames) and icon
-// are not pointed at.
+// given), its class, which overrides Tag::Accept (and GetBounds when the row
+// gives it an extent), and a Visit for that class in CharacterVisitor
+// (char_visitor.h). The build then stops at every visitor until it says what
+// to do with the new class (among them the scripts it carries, which place it
+// as an action button and which the script walk visits); a character row
+// whose class does not accept visitors as itself, or whose bounds disagree
+// with the row's extent, does not compile. A new symbol type or frame role
+// stops the build (-Werror=switch) at each switch over them, a symbol type
+// also at the count of its names (SymbolTypeNames) and at the picture of its
+// icon.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "swf/core/tag_codes.h"
 
 namespace quintra {
 
 class BaseObj;
+class SwfRect;
 class Tag;
 
 // Where the frame reader puts a tag once it is read.
@@ -88,6 +92,13 @@ struct ChrFacts {
   constexpr ChrFacts(LayerChrKind cell, RatioUse ratio, SymbolForm form, bool sizeShown, bool hasExtent)
       : Cell(cell), Ratio(ratio), Form(form), SizeShown(sizeShown), HasExtent(hasExtent) {}
 };
+
+// True when `T`, or a class between it and Tag, works out the bounds:
+// Tag::GetBounds gives one pixel, a stand-in for a character without an
+// extent. A character row whose facts give an extent refuses a class without
+// bounds of its own, and one without an extent a class that has them.
+template <class T>
+concept GivesBounds = !std::is_same_v<decltype(&T::GetBounds), void (Tag::*)(SwfRect&)>;
 
 // What a frame tag does in its frame when the display list is replayed.
 enum class FrameRole : uint8_t {

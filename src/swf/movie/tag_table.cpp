@@ -70,44 +70,45 @@ constexpr TagKind Unnamed(uint16_t code, const char* name) {
   return Row(TagCode{code}, name, kSymOther, F::Frame, Raw, R::None, kSpecialSheet, false);
 }
 
-// The row of a character of class `T`, made by `make`.
-template <class T>
-constexpr TagKind Chr(TagCode code, const char* name, SymbolType symbol, ChrFacts facts, TagMaker make,
-                      bool specialSheet = false) {
+// The row of a character of class `T` with the facts `facts`, made by `make`.
+template <class T, ChrFacts facts>
+constexpr TagKind Chr(TagCode code, const char* name, SymbolType symbol, TagMaker make, bool specialSheet = false) {
   static_assert(AcceptsAsItself<T>, "a character class overrides Accept, with a Visit of its own");
+  static_assert(facts.HasExtent == GivesBounds<T>,
+                "a character class with an extent overrides GetBounds, one without keeps Tag's");
   return {code, name, symbol, F::Character, make, true, facts, R::None, specialSheet};
 }
 
-template <class T>
-constexpr TagKind Chr(TagCode code, const char* name, SymbolType symbol, ChrFacts facts, bool specialSheet = false) {
-  return Chr<T>(code, name, symbol, facts, Make<T>, specialSheet);
+template <class T, ChrFacts facts>
+constexpr TagKind Chr(TagCode code, const char* name, SymbolType symbol, bool specialSheet = false) {
+  return Chr<T, facts>(code, name, symbol, Make<T>, specialSheet);
 }
 
 using enum TagCode;
 constexpr TagKind kRows[] = {
     Row(End, "End", kSymOther, F::Control, Raw),
     Row(ShowFrame, "ShowFrame", kSymOther, F::Control, Raw),
-    Chr<DefineShapeTag>(DefineShape, "DefineShape", kSymGraphic, kShape, MakeShape<DefineShape>),
+    Chr<DefineShapeTag, kShape>(DefineShape, "DefineShape", kSymGraphic, MakeShape<DefineShape>),
     Row(FreeCharacter, "FreeCharacter", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
     Row(PlaceObject, "PlaceObject", kSymOther, F::Frame, Make<PlaceObjectTag>, R::Place),
     Row(RemoveObject, "RemoveObject", kSymOther, F::Frame, Make<RemoveObjectTag>, R::Remove),
-    Chr<DefineBitsTag>(DefineBits, "DefineBits", kSymBitmap, kBitmap),
-    Chr<DefineButtonTag>(DefineButton, "DefineButton", kSymButton, kButton),
+    Chr<DefineBitsTag, kBitmap>(DefineBits, "DefineBits", kSymBitmap),
+    Chr<DefineButtonTag, kButton>(DefineButton, "DefineButton", kSymButton),
     Row(JPEGTables, "JpegTables", kSymOther, F::Special, Make<JpegTablesTag>),
     Row(SetBackgroundColor, "SetBkgColor", kSymOther, F::Special, Make<SetBkgColorTag>),
-    Chr<DefineFontTag>(DefineFont, "DefineFont", kSymFont, kFont),
-    Chr<DefineTextTag>(DefineText, "DefineText", kSymText, kText, MakeText<false>),
+    Chr<DefineFontTag, kFont>(DefineFont, "DefineFont", kSymFont),
+    Chr<DefineTextTag, kText>(DefineText, "DefineText", kSymText, MakeText<false>),
     Row(DoAction, "DoAction", kSymAction, F::Frame, Make<DoActionTag>, R::Script),
     Row(DefineFontInfo, "DefineFontInfo", kSymOther, F::Related, Make<DefineFontInfoTag>),
-    Chr<tDefineSoundTag>(DefineSound, "DefineSound", kSymSound, kSound),
+    Chr<tDefineSoundTag, kSound>(DefineSound, "DefineSound", kSymSound),
     Row(StartSound, "StartSound", kSymOther, F::Frame, Make<StartSoundTag>, R::SoundStart),
     Unnamed(16, "Unkown16"),
     Row(DefineButtonSound, "DefineButtonSound", kSymSound, F::Related, Make<DefineButtonSoundTag>),
     Row(SoundStreamHead, "SoundStreamHead", kSymSound, F::Frame, Raw, R::SoundStreamHead),
     Row(SoundStreamBlock, "SoundStreamBlock", kSymSound, F::Frame, Raw, R::SoundStreamBlock),
-    Chr<DefineBitsLosslessTag>(DefineBitsLossless, "DefineBitsLossless", kSymBitmap, kBitmap),
-    Chr<DefineBitsJpeg2Tag>(DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap, kBitmap),
-    Chr<DefineShapeTag>(DefineShape2, "DefineShape2", kSymGraphic, kShape, MakeShape<DefineShape2>),
+    Chr<DefineBitsLosslessTag, kBitmap>(DefineBitsLossless, "DefineBitsLossless", kSymBitmap),
+    Chr<DefineBitsJpeg2Tag, kBitmap>(DefineBitsJPEG2, "DefineBitsJpeg2", kSymBitmap),
+    Chr<DefineShapeTag, kShape>(DefineShape2, "DefineShape2", kSymGraphic, MakeShape<DefineShape2>),
     Row(DefineButtonCxform, "DefineButtonCXForm", kSymOther, F::Related, Make<DefineButtonCXFormTag>),
     Row(Protect, "Protect", kSymOther, F::Special, Make<ProtectTag>, R::None, kSpecialSheet),
     Row(PathsArePostScript, "PathsArePostScript", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
@@ -117,23 +118,23 @@ constexpr TagKind kRows[] = {
     Row(SyncFrame, "SyncFrameRealMedia", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
     Unnamed(30, "Unkown30"),
     Row(FreeAll, "FreeAllCharacters", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
-    Chr<DefineShapeTag>(DefineShape3, "DefineShape3", kSymGraphic, kShape, MakeShape<DefineShape3>),
-    Chr<DefineTextTag>(DefineText2, "DefineText2", kSymText, kText, MakeText<true>),
-    Chr<DefineButton2Tag>(DefineButton2, "DefineButton2", kSymButton, kButton),
-    Chr<DefineBitsJpeg3Tag>(DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap, kBitmap),
-    Chr<DefineBitsLossless2Tag>(DefineBitsLossless2, "DefineBitsLossless2", kSymBitmap, kBitmap),
-    Chr<DefineEditTextTag>(DefineEditText, "DefineEditText", kSymEditableText, kEditText),
-    Chr<DefineMovieTag>(DefineVideo, "DefineMovie", kSymQuicktime, kExternalMovie),
-    Chr<DefineSpriteTag>(DefineSprite, "DefineSprite", kSymMovieClip, kSprite),
+    Chr<DefineShapeTag, kShape>(DefineShape3, "DefineShape3", kSymGraphic, MakeShape<DefineShape3>),
+    Chr<DefineTextTag, kText>(DefineText2, "DefineText2", kSymText, MakeText<true>),
+    Chr<DefineButton2Tag, kButton>(DefineButton2, "DefineButton2", kSymButton),
+    Chr<DefineBitsJpeg3Tag, kBitmap>(DefineBitsJPEG3, "DefineBitsJpeg3", kSymBitmap),
+    Chr<DefineBitsLossless2Tag, kBitmap>(DefineBitsLossless2, "DefineBitsLossless2", kSymBitmap),
+    Chr<DefineEditTextTag, kEditText>(DefineEditText, "DefineEditText", kSymEditableText),
+    Chr<DefineMovieTag, kExternalMovie>(DefineVideo, "DefineMovie", kSymQuicktime),
+    Chr<DefineSpriteTag, kSprite>(DefineSprite, "DefineSprite", kSymMovieClip),
     Row(NameCharacter, "NameCharacter", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
     Row(SerialNumber, "SerialNumber", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
     Row(DefineTextFormat, "DefineTextFormat", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
     Row(FrameLabel, "FrameLabel", kSymOther, F::Frame, Make<FrameLabelTag>, R::Label),
     Unnamed(44, "Unknown44"),
     Row(SoundStreamHead2, "SoundStreamHead2", kSymOther, F::Frame, Raw, R::SoundStreamHead),
-    Chr<DefineMorphShapeTag>(DefineMorphShape, "DefineMorph", kSymShapeTweening, kMorph),
+    Chr<DefineMorphShapeTag, kMorph>(DefineMorphShape, "DefineMorph", kSymShapeTweening),
     Row(GenerateFrame, "FrameTag", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
-    Chr<DefineFont2Tag>(DefineFont2, "DefineFont2", kSymFont, kFont),
+    Chr<DefineFont2Tag, kFont>(DefineFont2, "DefineFont2", kSymFont),
     Row(GeneratorCommand, "GenCommand", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
     Row(DefineCommandObject, "DefineCommandObj", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
     Row(CharacterSet, "CharacterSet", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),
@@ -142,10 +143,10 @@ constexpr TagKind kRows[] = {
     Unnamed(54, "Unknown54"),
     Unnamed(55, "Unknown55"),
     Row(ExportAssets, "ExportAssets", kSymOther, F::Related, Make<ExportAssetsTag>, R::None, kSpecialSheet),
-    Chr<ImportAssetsTag>(ImportAssets, "ImportAssets", kSymImported, kImported, kSpecialSheet),
+    Chr<ImportAssetsTag, kImported>(ImportAssets, "ImportAssets", kSymImported, kSpecialSheet),
     Row(EnableDebugger, "EnableDebugger", kSymOther, F::Special, Make<EnableDebuggerTag>, R::None, kSpecialSheet),
     Row(DoInitAction, "InitClip", kSymOther, F::Related, Make<InitClipTag>),
-    Chr<DefineVideoStreamTag>(DefineVideoStream, "Embedded Video", kSymEmbeddedVideo, kVideoStream),
+    Chr<DefineVideoStreamTag, kVideoStream>(DefineVideoStream, "Embedded Video", kSymEmbeddedVideo),
     Row(VideoFrame, "Video Data", kSymOther, F::StreamFrame, Make<VideoDataTag>, R::None, kSpecialSheet),
     Row(DefineFontInfo2, "NewFontInfo", kSymOther, F::Related, Make<NewFontInfoTag>),
     Row(DebugID, "DebugMX1", kSymOther, F::Frame, Raw, R::None, kSpecialSheet),

@@ -90,5 +90,14 @@ TEST_F(CharacterVisitorTest, EveryCharacterCodeVisitsAsItsOwnClassAndNoOtherTagV
   }
 }
 
+// Bounds of its own, or inherited from a class below Tag, give a row an extent;
+// Tag's one-pixel stand-in does not, so the table refuses a class that keeps
+// it under a row with an extent.
+static_assert(GivesBounds<DefineShapeTag>);
+static_assert(GivesBounds<ShapeWithoutItsOwnVisit>);
+static_assert(GivesBounds<DefineBitsJpeg2Tag>);  // its bitmap base works them out
+static_assert(!GivesBounds<tDefineSoundTag>);
+static_assert(!GivesBounds<GenericTag>);
+
 }  // namespace
 }  // namespace quintra::test
