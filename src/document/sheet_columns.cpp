@@ -12,6 +12,92 @@ namespace quintra {
 
 namespace {
 
+// The definition of each sheet's columns: caption and default width.
+SheetColumn ColumnDef(FramesColumn column) {
+  switch (column) {
+    case FramesColumn::Frame: return {"Frame", 56};
+    case FramesColumn::Script: return {"", 26};
+    case FramesColumn::Sound: return {"", 29};
+    case FramesColumn::Label: return {"Label", 160};
+    case FramesColumn::Count: break;
+  }
+  return {"", 0};
+}
+
+SheetColumn ColumnDef(LayersColumn column) {
+  switch (column) {
+    case LayersColumn::Layer: return {"Layer", 60};
+    case LayersColumn::Symbol: return {"Symbol", 146};
+    case LayersColumn::Scripts: return {"", 26};
+    case LayersColumn::Info: return {"Info", 100};
+    case LayersColumn::OtherInfo: return {"Other info", 194};
+    case LayersColumn::Count: break;
+  }
+  return {"", 0};
+}
+
+SheetColumn ColumnDef(LibraryColumn column) {
+  switch (column) {
+    case LibraryColumn::Symbol: return {"Symbol", 154};
+    case LibraryColumn::Scripts: return {"", 26};
+    case LibraryColumn::Info: return {"Info", 119};
+    case LibraryColumn::Uses: return {"Uses", 104};
+    case LibraryColumn::UsedBy: return {"Used by", 155};
+    case LibraryColumn::Count: break;
+  }
+  return {"", 0};
+}
+
+SheetColumn ColumnDef(InstanceNamesColumn column) {
+  switch (column) {
+    case InstanceNamesColumn::Name: return {"Name", 138};
+    case InstanceNamesColumn::Location: return {"Location", 128};
+    case InstanceNamesColumn::FrameNo: return {"Frame No", 85};
+    case InstanceNamesColumn::InstanceOf: return {"Instance of", 128};
+    case InstanceNamesColumn::Count: break;
+  }
+  return {"", 0};
+}
+
+SheetColumn ColumnDef(FrameLabelsColumn column) {
+  switch (column) {
+    case FrameLabelsColumn::Label: return {"Label", 138};
+    case FrameLabelsColumn::Location: return {"Location", 128};
+    case FrameLabelsColumn::FrameNo: return {"Frame No", 91};
+    case FrameLabelsColumn::Count: break;
+  }
+  return {"", 0};
+}
+
+SheetColumn ColumnDef(ActionScriptsColumn column) {
+  switch (column) {
+    case ActionScriptsColumn::Type: return {"Type", 105};
+    case ActionScriptsColumn::Location: return {"Location", 128};
+    case ActionScriptsColumn::FrameNo: return {"Frame No", 65};
+    case ActionScriptsColumn::InstanceOf: return {"Instance of", 126};
+    case ActionScriptsColumn::Count: break;
+  }
+  return {"", 0};
+}
+
+SheetColumn ColumnDef(SpecialTagsColumn column) {
+  switch (column) {
+    case SpecialTagsColumn::TagType: return {"<save> Tag Type", 113};
+    case SpecialTagsColumn::Location: return {"Location", 88};
+    case SpecialTagsColumn::FrameNo: return {"Frame No", 73};
+    case SpecialTagsColumn::Info: return {"Info", 187};
+    case SpecialTagsColumn::Count: break;
+  }
+  return {"", 0};
+}
+
+template <class Column>
+std::vector<SheetColumn> ColumnsOf() {
+  std::vector<SheetColumn> out;
+  for (int i = 0; i < static_cast<int>(Column::Count); ++i) out.push_back(ColumnDef(static_cast<Column>(i)));
+  return out;
+}
+
 struct SheetDef {
   const char* ListView;
   std::vector<SheetColumn> Columns;
@@ -19,13 +105,13 @@ struct SheetDef {
 
 const SheetDef& DefOf(Sheet sheet) {
   static const SheetDef defs[] = {
-      {"FramesListView", {{"Frame", 56}, {"", 26}, {"", 29}, {"Label", 160}}},
-      {"LayersListView", {{"Layer", 60}, {"Symbol", 146}, {"", 26}, {"Info", 100}, {"Other info", 194}}},
-      {"LibraryListView", {{"Symbol", 154}, {"", 26}, {"Info", 119}, {"Uses", 104}, {"Used by", 155}}},
-      {"InstanceNamesListView", {{"Name", 138}, {"Location", 128}, {"Frame No", 85}, {"Instance of", 128}}},
-      {"FrameLabelsListView", {{"Label", 138}, {"Location", 128}, {"Frame No", 91}}},
-      {"ActionScriptsListView", {{"Type", 105}, {"Location", 128}, {"Frame No", 65}, {"Instance of", 126}}},
-      {"SpecialTagsListView", {{"<save> Tag Type", 113}, {"Location", 88}, {"Frame No", 73}, {"Info", 187}}},
+      {"FramesListView", ColumnsOf<FramesColumn>()},
+      {"LayersListView", ColumnsOf<LayersColumn>()},
+      {"LibraryListView", ColumnsOf<LibraryColumn>()},
+      {"InstanceNamesListView", ColumnsOf<InstanceNamesColumn>()},
+      {"FrameLabelsListView", ColumnsOf<FrameLabelsColumn>()},
+      {"ActionScriptsListView", ColumnsOf<ActionScriptsColumn>()},
+      {"SpecialTagsListView", ColumnsOf<SpecialTagsColumn>()},
       {"", {}},  // Timeline: no list view
   };
   static_assert(std::size(defs) == static_cast<size_t>(Sheet::Timeline) + 1, "one entry per sheet");
@@ -74,26 +160,27 @@ SheetCell Location(const Tag* owner) {
   return {"Timeline", kImgFrame};
 }
 
-SheetCell FramesCell(const FrameItem& r, int column, const SheetContext& ctx) {
+SheetCell FramesCell(const FrameItem& r, FramesColumn column, const SheetContext& ctx) {
   switch (column) {
-    case 0: return {std::to_string(ShownFrameNo(nullptr, r.FrameNo, ctx)), FrameImage(r.Flags)};
-    case 1: return {"", (r.Flags & kRowDoAction) ? kImgFrameScript : kImgNone};
-    case 2: return {JoinWordList(r), SoundImage(r.SoundFlags)};
-    case 3: return {r.Label};
-    default: return {};
+    case FramesColumn::Frame: return {std::to_string(ShownFrameNo(nullptr, r.FrameNo, ctx)), FrameImage(r.Flags)};
+    case FramesColumn::Script: return {"", (r.Flags & kRowDoAction) ? kImgFrameScript : kImgNone};
+    case FramesColumn::Sound: return {JoinWordList(r), SoundImage(r.SoundFlags)};
+    case FramesColumn::Label: return {r.Label};
+    case FramesColumn::Count: break;
   }
+  return {};
 }
 
-SheetCell LayersCell(const LayerItem& r, int column, const SheetContext& ctx) {
+SheetCell LayersCell(const LayerItem& r, LayersColumn column, const SheetContext& ctx) {
   const Layer& l = *r.LayerCopy;
   switch (column) {
-    case 0: return {std::to_string(l.Depth), l.Touched ? kImgLayerTouched : kImgLayer};
-    case 1:
+    case LayersColumn::Layer: return {std::to_string(l.Depth), l.Touched ? kImgLayerTouched : kImgLayer};
+    case LayersColumn::Symbol:
       if (r.Chr) return {GetSymbolCaption(r.Chr), SymbolIcon(r.Chr)};
       return {"?Symbol " + std::to_string(l.ChrID)};
-    case 2: return {"", LayerScriptImage(r.Scripts)};
-    case 3: return {r.Caption + GetTagDetails(r.Chr)};
-    case 4: {
+    case LayersColumn::Scripts: return {"", LayerScriptImage(r.Scripts)};
+    case LayersColumn::Info: return {r.Caption + GetTagDetails(r.Chr)};
+    case LayersColumn::OtherInfo: {
       std::string text = l.GetMatrixText();
       const std::string summary = l.GetSummaryText(ctx.DictRef);
       if (!summary.empty()) text += " " + summary;
@@ -101,76 +188,84 @@ SheetCell LayersCell(const LayerItem& r, int column, const SheetContext& ctx) {
       if (!cx.empty()) text += " " + cx;
       return {text};
     }
-    default: return {};
+    case LayersColumn::Count: break;
   }
+  return {};
 }
 
-SheetCell LibraryCell(const LibraryItem& r, int column) {
+SheetCell LibraryCell(const LibraryItem& r, LibraryColumn column) {
   switch (column) {
-    case 0: return {GetSymbolCaption(r.Tag), SymbolIcon(r.Tag)};
-    case 1: return {"", r.Scripts ? kImgFrameScript : kImgNone};
-    case 2: return {GetTagDetails(r.Tag)};
-    case 3: return {r.Uses};
-    case 4: return {r.UsedBy};
-    default: return {};
+    case LibraryColumn::Symbol: return {GetSymbolCaption(r.Tag), SymbolIcon(r.Tag)};
+    case LibraryColumn::Scripts: return {"", r.Scripts ? kImgFrameScript : kImgNone};
+    case LibraryColumn::Info: return {GetTagDetails(r.Tag)};
+    case LibraryColumn::Uses: return {r.Uses};
+    case LibraryColumn::UsedBy: return {r.UsedBy};
+    case LibraryColumn::Count: break;
   }
+  return {};
 }
 
-SheetCell InstanceCell(const InstanceNameItem& r, int column, const SheetContext& ctx) {
+SheetCell InstanceCell(const InstanceNameItem& r, InstanceNamesColumn column, const SheetContext& ctx) {
   switch (column) {
-    case 0: return {Quoted(r.Name)};
-    case 1: return Location(r.Owner);
-    case 2: return {std::to_string(ShownFrameNo(r.Owner, r.Frame, ctx))};
-    case 3: return r.Chr ? SheetCell{GetSymbolCaption(r.Chr), SymbolIcon(r.Chr)} : SheetCell{"?"};
-    default: return {};
+    case InstanceNamesColumn::Name: return {Quoted(r.Name)};
+    case InstanceNamesColumn::Location: return Location(r.Owner);
+    case InstanceNamesColumn::FrameNo: return {std::to_string(ShownFrameNo(r.Owner, r.Frame, ctx))};
+    case InstanceNamesColumn::InstanceOf:
+      return r.Chr ? SheetCell{GetSymbolCaption(r.Chr), SymbolIcon(r.Chr)} : SheetCell{"?"};
+    case InstanceNamesColumn::Count: break;
   }
+  return {};
 }
 
-SheetCell LabelCell(const FrameLabelItem& r, int column, const SheetContext& ctx) {
+SheetCell LabelCell(const FrameLabelItem& r, FrameLabelsColumn column, const SheetContext& ctx) {
   switch (column) {
-    case 0: return {Quoted(r.Label), r.IsAnchor ? kImgAnchor : kImgLabel};
-    case 1: return Location(r.Owner);
-    case 2: return {std::to_string(ShownFrameNo(r.Owner, r.Frame, ctx))};
-    default: return {};
+    case FrameLabelsColumn::Label: return {Quoted(r.Label), r.IsAnchor ? kImgAnchor : kImgLabel};
+    case FrameLabelsColumn::Location: return Location(r.Owner);
+    case FrameLabelsColumn::FrameNo: return {std::to_string(ShownFrameNo(r.Owner, r.Frame, ctx))};
+    case FrameLabelsColumn::Count: break;
   }
+  return {};
 }
 
-SheetCell ScriptCell(const ScriptItem& r, int column, const SheetContext& ctx) {
+SheetCell ScriptCell(const ScriptItem& r, ActionScriptsColumn column, const SheetContext& ctx) {
   switch (column) {
-    case 0:
+    case ActionScriptsColumn::Type:
       switch (r.Kind) {
         case kScriptFrame: return {"Frame action", kImgFrameScript};
         case kScriptClip: return {"Clip action", kImgClipScript};
         case kScriptButton: return {"Button action", kImgButtonScript};
         default: return {"?"};
       }
-    case 1:
+    case ActionScriptsColumn::Location:
       if (r.Owner) return {GetSymbolCaption(r.Owner), kImgMovieClip};
       if (r.Kind == kScriptButton) return {GetSymbolCaption(r.Button), kImgButton};
       return {"Timeline", kImgFrame};
-    case 2:
+    case ActionScriptsColumn::FrameNo:
       if (r.Kind == kScriptButton) return {};
       return {std::to_string(ShownFrameNo(r.Owner, r.Frame, ctx))};
-    case 3: return r.Chr ? SheetCell{GetSymbolCaption(r.Chr), SymbolIcon(r.Chr)} : SheetCell{};
-    default: return {};
+    case ActionScriptsColumn::InstanceOf:
+      return r.Chr ? SheetCell{GetSymbolCaption(r.Chr), SymbolIcon(r.Chr)} : SheetCell{};
+    case ActionScriptsColumn::Count: break;
   }
+  return {};
 }
 
-SheetCell SpecialCell(const SpecialTagItem& r, int column) {
+SheetCell SpecialCell(const SpecialTagItem& r, SpecialTagsColumn column) {
   switch (column) {
-    case 0: {
+    case SpecialTagsColumn::TagType: {
       SheetCell c{r.Tag ? GetTagName(r.Tag->Code) : "?"};
       c.HasCheck = r.Tag != nullptr;
       c.Checked = r.Tag && r.Tag->Enabled;
       return c;
     }
-    case 1:
+    case SpecialTagsColumn::Location:
       if (r.Owner) return {GetSymbolCaption(r.Owner)};
       return {r.Frame != 0 ? "Timeline" : ""};
-    case 2: return {r.Frame != 0 ? std::to_string(r.Frame) : ""};
-    case 3: return {GetTagSummary(r.Tag)};
-    default: return {};
+    case SpecialTagsColumn::FrameNo: return {r.Frame != 0 ? std::to_string(r.Frame) : ""};
+    case SpecialTagsColumn::Info: return {GetTagSummary(r.Tag)};
+    case SpecialTagsColumn::Count: break;
   }
+  return {};
 }
 
 int32_t OwnerID(const Tag* owner) { return owner ? owner->ChrID : 0; }
@@ -209,7 +304,7 @@ const std::vector<SheetColumn>& InfoColumns() {
 }
 
 int ColumnFallbackWidth(Sheet sheet, int column) {
-  if (sheet == Sheet::ActionScripts && column == 0) return 104;
+  if (sheet == Sheet::ActionScripts && column == ColumnPosition(ActionScriptsColumn::Type)) return 104;
   const auto& columns = SheetColumns(sheet);
   return column >= 0 && column < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(column)].DefaultWidth : 0;
 }
@@ -222,25 +317,25 @@ SheetCell SheetCellOf(Sheet sheet, const BaseObj* row, int column, const SheetCo
   if (!row) return {};
   switch (sheet) {
     case Sheet::Frames:
-      if (row->ObjID == kFrameItem) return FramesCell(*static_cast<const FrameItem*>(row), column, ctx);
+      if (row->ObjID == kFrameItem) return FramesCell(*static_cast<const FrameItem*>(row), ColumnAt<FramesColumn>(column), ctx);
       break;
     case Sheet::Layers:
-      if (row->ObjID == kLayerItem) return LayersCell(*static_cast<const LayerItem*>(row), column, ctx);
+      if (row->ObjID == kLayerItem) return LayersCell(*static_cast<const LayerItem*>(row), ColumnAt<LayersColumn>(column), ctx);
       break;
     case Sheet::Library:
-      if (row->ObjID == kLibraryItem) return LibraryCell(*static_cast<const LibraryItem*>(row), column);
+      if (row->ObjID == kLibraryItem) return LibraryCell(*static_cast<const LibraryItem*>(row), ColumnAt<LibraryColumn>(column));
       break;
     case Sheet::InstanceNames:
-      if (row->ObjID == kInstanceNameItem) return InstanceCell(*static_cast<const InstanceNameItem*>(row), column, ctx);
+      if (row->ObjID == kInstanceNameItem) return InstanceCell(*static_cast<const InstanceNameItem*>(row), ColumnAt<InstanceNamesColumn>(column), ctx);
       break;
     case Sheet::FrameLabels:
-      if (row->ObjID == kFrameLabelItem) return LabelCell(*static_cast<const FrameLabelItem*>(row), column, ctx);
+      if (row->ObjID == kFrameLabelItem) return LabelCell(*static_cast<const FrameLabelItem*>(row), ColumnAt<FrameLabelsColumn>(column), ctx);
       break;
     case Sheet::ActionScripts:
-      if (row->ObjID == kScriptItem) return ScriptCell(*static_cast<const ScriptItem*>(row), column, ctx);
+      if (row->ObjID == kScriptItem) return ScriptCell(*static_cast<const ScriptItem*>(row), ColumnAt<ActionScriptsColumn>(column), ctx);
       break;
     case Sheet::SpecialTags:
-      if (row->ObjID == kSpecialTagItem) return SpecialCell(*static_cast<const SpecialTagItem*>(row), column);
+      if (row->ObjID == kSpecialTagItem) return SpecialCell(*static_cast<const SpecialTagItem*>(row), ColumnAt<SpecialTagsColumn>(column));
       break;
     case Sheet::Timeline:
       break;
@@ -311,31 +406,31 @@ int CompareSheetRows(Sheet sheet, const BaseObj* a, const BaseObj* b, int column
   if (sheet == Sheet::InstanceNames && a->ObjID == kInstanceNameItem && b->ObjID == kInstanceNameItem) {
     const auto& x = *static_cast<const InstanceNameItem*>(a);
     const auto& y = *static_cast<const InstanceNameItem*>(b);
-    switch (column) {
-      case 0: c = CompareText(x.Name, y.Name); break;
-      case 1: c = Sign(OwnerID(x.Owner), OwnerID(y.Owner)); break;
-      case 2: c = Sign(x.Frame, y.Frame); break;
-      case 3: c = Sign(OwnerID(x.Chr), OwnerID(y.Chr)); break;
-      default: break;
+    switch (ColumnAt<InstanceNamesColumn>(column)) {
+      case InstanceNamesColumn::Name: c = CompareText(x.Name, y.Name); break;
+      case InstanceNamesColumn::Location: c = Sign(OwnerID(x.Owner), OwnerID(y.Owner)); break;
+      case InstanceNamesColumn::FrameNo: c = Sign(x.Frame, y.Frame); break;
+      case InstanceNamesColumn::InstanceOf: c = Sign(OwnerID(x.Chr), OwnerID(y.Chr)); break;
+      case InstanceNamesColumn::Count: break;
     }
   } else if (sheet == Sheet::FrameLabels && a->ObjID == kFrameLabelItem && b->ObjID == kFrameLabelItem) {
     const auto& x = *static_cast<const FrameLabelItem*>(a);
     const auto& y = *static_cast<const FrameLabelItem*>(b);
-    switch (column) {
-      case 0: c = CompareText(x.Label, y.Label); break;
-      case 1: c = Sign(OwnerID(x.Owner), OwnerID(y.Owner)); break;
-      case 2: c = Sign(x.Frame, y.Frame); break;
-      default: break;
+    switch (ColumnAt<FrameLabelsColumn>(column)) {
+      case FrameLabelsColumn::Label: c = CompareText(x.Label, y.Label); break;
+      case FrameLabelsColumn::Location: c = Sign(OwnerID(x.Owner), OwnerID(y.Owner)); break;
+      case FrameLabelsColumn::FrameNo: c = Sign(x.Frame, y.Frame); break;
+      case FrameLabelsColumn::Count: break;
     }
   } else if (sheet == Sheet::ActionScripts && a->ObjID == kScriptItem && b->ObjID == kScriptItem) {
     const auto& x = *static_cast<const ScriptItem*>(a);
     const auto& y = *static_cast<const ScriptItem*>(b);
-    switch (column) {
-      case 0: c = Sign(x.Kind, y.Kind); break;
-      case 1: c = Sign(OwnerID(x.Owner), OwnerID(y.Owner)); break;
-      case 2: c = Sign(x.Frame, y.Frame); break;
-      case 3: c = Sign(OwnerID(x.Chr), OwnerID(y.Chr)); break;
-      default: break;
+    switch (ColumnAt<ActionScriptsColumn>(column)) {
+      case ActionScriptsColumn::Type: c = Sign(x.Kind, y.Kind); break;
+      case ActionScriptsColumn::Location: c = Sign(OwnerID(x.Owner), OwnerID(y.Owner)); break;
+      case ActionScriptsColumn::FrameNo: c = Sign(x.Frame, y.Frame); break;
+      case ActionScriptsColumn::InstanceOf: c = Sign(OwnerID(x.Chr), OwnerID(y.Chr)); break;
+      case ActionScriptsColumn::Count: break;
     }
   }
   return c * direction;

@@ -26,6 +26,33 @@ struct SheetColumn {
   int DefaultWidth;
 };
 
+// The columns of each sheet, in their order; Count is past the last. Each
+// sheet's columns are switched on, a case for each, where they are defined,
+// where a row gives its cells and, for a sheet that sorts, where two rows
+// compare: a new column stops the build at each of these until it is given
+// there. The views and the settings speak of a column by its position.
+enum class FramesColumn : int { Frame, Script, Sound, Label, Count };
+enum class LayersColumn : int { Layer, Symbol, Scripts, Info, OtherInfo, Count };
+enum class LibraryColumn : int { Symbol, Scripts, Info, Uses, UsedBy, Count };
+enum class InstanceNamesColumn : int { Name, Location, FrameNo, InstanceOf, Count };
+enum class FrameLabelsColumn : int { Label, Location, FrameNo, Count };
+enum class ActionScriptsColumn : int { Type, Location, FrameNo, InstanceOf, Count };
+enum class SpecialTagsColumn : int { TagType, Location, FrameNo, Info, Count };
+
+// A position as a column of a sheet; Count for one outside its columns.
+template <class Column>
+constexpr Column ColumnAt(int position) {
+  return position >= 0 && position < static_cast<int>(Column::Count) ? static_cast<Column>(position) : Column::Count;
+}
+template <class Column>
+constexpr int ColumnPosition(Column column) {
+  return static_cast<int>(column);
+}
+
+// Every sheet's first column holds the row's caption, which the incremental
+// search reads.
+constexpr int kCaptionColumn = 0;
+
 // The list view's name ("FramesListView"), the columns in order, and the
 // settings key of a column ("FramesListViewColumn0Width"). The one table of
 // the document window's columns: the views and the window's settings read it.

@@ -29,7 +29,8 @@ void SheetModel::Refill() {
         case Sheet::Frames: pass = FrameRowShown(*static_cast<const FrameItem*>(row), showUnmodified_); break;
         case Sheet::Layers: pass = LayerRowShown(*static_cast<const LayerItem*>(row), showUnmodified_); break;
         case Sheet::Library: pass = LibraryRowShown(*static_cast<const LibraryItem*>(row), filters_); break;
-        default: break;
+        case Sheet::InstanceNames: case Sheet::FrameLabels: case Sheet::ActionScripts: case Sheet::SpecialTags:
+        case Sheet::Timeline: break;  // no filter
       }
       if (pass) shown_.push_back(row);
     }
@@ -75,7 +76,7 @@ int SheetModel::Search(const QString& typed) const {
   return IncrementalSearchBy(
       Count(),
       [&](int i) -> const std::string& {
-        caption = SheetCellOf(sheet_, shown_[static_cast<size_t>(i)], 0, ctx_).Text;
+        caption = SheetCellOf(sheet_, shown_[static_cast<size_t>(i)], kCaptionColumn, ctx_).Text;
         return caption;
       },
       text);
@@ -114,14 +115,18 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
   return QString::fromLatin1(columns[static_cast<size_t>(section)].Caption);
 }
 
+bool SheetModel::IsCheckColumn(const QModelIndex& index) const {
+  return sheet_ == Sheet::SpecialTags && index.column() == ColumnPosition(SpecialTagsColumn::TagType);
+}
+
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (sheet_ == Sheet::SpecialTags && index.column() == 0) f |= Qt::ItemIsUserCheckable;
+  if (IsCheckColumn(index)) f |= Qt::ItemIsUserCheckable;
   return f;
 }
 
 bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::CheckStateRole || sheet_ != Sheet::SpecialTags || index.column() != 0) return false;
+  if (role != Qt::CheckStateRole || !IsCheckColumn(index)) return false;
   BaseObj* row = RowAt(index.row());
   if (!row || row->ObjID != kSpecialTagItem) return false;
   Tag* tag = static_cast<SpecialTagItem*>(row)->Tag;

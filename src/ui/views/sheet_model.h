@@ -68,6 +68,9 @@ class SheetModel : public QAbstractTableModel {
   void tagEnabledChanged(BaseObj* row, bool enabled);
 
  private:
+  // The Special Tags sheet's check boxes, in its tag type column.
+  bool IsCheckColumn(const QModelIndex& index) const;
+
   Sheet sheet_;
   const ObjList* rows_ = nullptr;
   SheetContext ctx_;
