@@ -105,8 +105,12 @@ BENCHMARK_CAPTURE(LoadDecompileMovie, MillionActionMovie, MillionActionMovie)->U
 // times still named a different worst movie on every run, and wall time
 // counts the waits for a processor the machine's other work makes.
 struct Timed {
-  double Over, Under;
+  double Over = 1e300, Under = 1e300;
   double Ratio() const { return Over / Under; }
+  void KeepLeast(const Timed& t) {
+    Over = std::min(Over, t.Over);
+    Under = std::min(Under, t.Under);
+  }
 };
 
 double CpuSeconds() {
@@ -127,8 +131,8 @@ Timed LeastOfRounds(const std::function<void()>& over, const std::function<void(
     } while (elapsed < 0.004);
     return elapsed / static_cast<double>(count);
   };
-  constexpr int kRounds = 5;
-  Timed least{1e300, 1e300};
+  constexpr int kRounds = 3;
+  Timed least;
   for (int round = 0; round < kRounds; ++round) {
     least.Under = std::min(least.Under, secondsPerRun(under));
     least.Over = std::min(least.Over, secondsPerRun(over));
@@ -151,17 +155,32 @@ void BM_DecompileOverListCorpus(benchmark::State& state) {
     std::string Name;
   };
   std::vector<Ratio> ratios;
+  // The rounds of one movie lie within a fraction of a second, and a stretch
+  // of load on the host as long as that (a virtual machine's neighbours
+  // share its caches) slows the decompile, which reaches more memory, more
+  // than the listing. So each movie is timed once in each of a few passes
+  // over the whole corpus, most of a minute apart, and each side keeps its
+  // least time over all of them. What a pass cannot take out is the process
+  // itself: where its memory lies still moves one movie or another by up to
+  // a third from one run to the next, so the worst figure is read over runs.
+  constexpr int kPasses = 3;
   for (auto _ : state) {
     ratios.clear();
     const std::string dir = CorpusDir();
-    for (const std::string& file : CorpusFiles()) {
-      const LoadableMovie m = FromFile(file);
-      auto s = StreamOf(m);
-      auto flash = Load(m, *s);
-      const Timed whole = LeastOfRounds([&] { DecompileAll(*Load(m, *s), false); },
-                                        [&] { DecompileAll(*Load(m, *s), true); });
-      const Timed writing = LeastOfRounds([&] { DecompileAll(*flash, false); }, [&] { DecompileAll(*flash, true); });
-      ratios.push_back({whole, writing, file.substr(std::min(dir.size() + 1, file.size()))});
+    const std::vector<std::string> files = CorpusFiles();
+    ratios.resize(files.size());
+    for (int pass = 0; pass < kPasses; ++pass) {
+      for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        const LoadableMovie m = FromFile(file);
+        auto s = StreamOf(m);
+        auto flash = Load(m, *s);
+        ratios[i].Whole.KeepLeast(LeastOfRounds([&] { DecompileAll(*Load(m, *s), false); },
+                                                [&] { DecompileAll(*Load(m, *s), true); }));
+        ratios[i].Writing.KeepLeast(
+            LeastOfRounds([&] { DecompileAll(*flash, false); }, [&] { DecompileAll(*flash, true); }));
+        ratios[i].Name = file.substr(std::min(dir.size() + 1, file.size()));
+      }
     }
   }
   if (ratios.empty()) return;
