@@ -15,6 +15,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <queue>
@@ -44,6 +45,17 @@ QTextCharFormat ForegroundOf(int32_t bgr) {
 // Characters a text document takes as the end of a line.
 bool BreaksLine(QChar c) {
   return c == QChar('\n') || c == QChar('\r') || c == QChar::ParagraphSeparator;
+}
+
+// Whether the model's bytes of a line may give a character BreaksLine takes:
+// CR and LF are themselves in either encoding; the paragraph separator needs
+// bytes past ASCII, and UTF-8, which only version 6 on reads.
+bool MayBreakLine(std::string_view bytes, int swfVersion) {
+  if (std::memchr(bytes.data(), '\n', bytes.size()) || std::memchr(bytes.data(), '\r', bytes.size())) return true;
+  if (swfVersion < 6) return false;
+  unsigned char high = 0;
+  for (const char c : bytes) high |= static_cast<unsigned char>(c);
+  return high >= 0x80;
 }
 
 // A plain-text edit whose copy of a selection the pane's copy is made by.
@@ -104,16 +116,21 @@ int32_t ScriptView::LengthOf(std::string_view text) const {
 
 void ScriptView::AddLine(const std::string& line) {
   // The line that was the empty one after the last break gets text.
-  layouts_.erase(Rows() - 1);
+  if (!layouts_.empty()) layouts_.erase(Rows() - 1);
   const auto from = static_cast<int32_t>(text_.size());
   AppendModelText(text_, line, version_);
   // A break inside the line starts a line of its own, as it would in a
-  // text document.
-  for (int32_t i = from; i < static_cast<int32_t>(text_.size()); ++i)
-    if (BreaksLine(text_[i])) {
-      text_[i] = QChar('\n');
-      starts_.push_back(i + 1);
-    }
+  // text document. Only a line with a CR or LF byte, or one whose bytes
+  // may spell a paragraph separator, is looked through character by
+  // character: a long script's lines hold none.
+  if (MayBreakLine(line, version_)) {
+    const auto end = static_cast<int32_t>(text_.size());
+    for (int32_t i = from; i < end; ++i)
+      if (BreaksLine(std::as_const(text_)[i])) {
+        text_[i] = QChar('\n');
+        starts_.push_back(i + 1);
+      }
+  }
   text_ += QChar('\n');
   starts_.push_back(static_cast<int32_t>(text_.size()));
   ++added_;
