@@ -21,6 +21,10 @@ uint16_t RefChrID(CharacterDict* dict, const Tag* chr, uint16_t keptId, const ch
   return keptId;
 }
 
+bool RefChrIDRecovers(CharacterDict* dict, const Tag* chr, uint16_t keptId) {
+  return keptId != kNoChrID && (dict ? dict->GetChrID(chr) : kNoChrID) == kNoChrID;
+}
+
 Tag* ResolveChr(CharacterDict* dict, uint16_t id) { return dict ? dict->GetChr(id) : nullptr; }
 
 void RelinkChr(CharacterDict* dict, Tag*& chr, uint16_t id) {

@@ -22,6 +22,9 @@ class RawChrTag : public GenericTag {
 // reference named no character at all.
 uint16_t RefChrID(CharacterDict* dict, const Tag* chr, uint16_t keptId, const char* recovering);
 
+// Whether RefChrID would warn for this reference.
+bool RefChrIDRecovers(CharacterDict* dict, const Tag* chr, uint16_t keptId);
+
 // The character `id` names in `dict`; none for a missing dictionary or ID.
 Tag* ResolveChr(CharacterDict* dict, uint16_t id);
 

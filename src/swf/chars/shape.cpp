@@ -462,6 +462,20 @@ void ShapeWithStyle::ResolveReferences() {
   FillStyles->ResolveReferences();
 }
 
+bool ShapeWithStyle::WritesQuietly() const {
+  if (!FillStyles->WritesQuietly() || !LineStyles->WritesQuietly()) return false;
+  if (!recordStyles_) return true;
+  for (int32_t i = 0; i < Count; ++i) {
+    const auto* rec = static_cast<const ShapeRec*>(Items[i]);
+    if (!IsStyleChange(rec)) continue;
+    const auto* change = static_cast<const StyleChangeRec*>(rec);
+    if ((change->Flags & StyleChangeRec::kNewStyles) &&
+        (!change->FillStyles->WritesQuietly() || !change->LineStyles->WritesQuietly()))
+      return false;
+  }
+  return true;
+}
+
 ShapeWithStyle* NewShapeWithStyle(BaseObj* owner, bool hasAlpha) { return NewObj<ShapeWithStyle>(owner, hasAlpha); }
 
 // ---- DefineShape tags ----
@@ -505,6 +519,9 @@ void DefineShapeTag::ExportDependenciesTo(SwfStream& s) { Shape->ExportDependenc
 void DefineShapeTag::ResolveReferences() { Shape->ResolveReferences(); }
 
 void DefineShapeTag::GetBounds(SwfRect& rect) { rect.Assign(*Bounds); }
+
+// A shape writes nothing after its own record.
+bool DefineShapeTag::WritesItselfAloneQuietly() const { return Shape->WritesQuietly(); }
 
 void DefineShapeTag::ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit) {
   s.WriteWord(newId);

@@ -132,6 +132,9 @@ class ShapeWithStyle : public ObjList {
   void ExportOutlineTo(SwfStream& s, int32_t recordLimit);
   void ExportDependenciesTo(SwfStream& s);
   void ResolveReferences();
+  // Whether writing the shape logs nothing and asks nothing: its style lists,
+  // and those records bring, name no missing bitmap and fit a file.
+  bool WritesQuietly() const;
   ShapeRec* GetItem(int32_t no) const { return Get<ShapeRec>(no); }
 
  private:
@@ -161,6 +164,7 @@ class DefineShapeTag : public CharacterTag<DefineShapeTag> {
   void ResolveReferences() override;
   void GetBounds(SwfRect& rect) override;
   void ExportOutlineBodyTo(SwfStream& s, uint16_t newId, int32_t recordLimit) override;
+  bool WritesItselfAloneQuietly() const override;
 
  private:
   TagCode ownCode_;

@@ -88,6 +88,8 @@ void LineStyleXList::ExportTo(SwfStream& s) {
   for (int32_t i = 1; i <= Count; ++i) GetItem(i)->ExportTo(s);
 }
 
+bool LineStyleXList::WritesQuietly() const { return Count <= kMostStyles; }
+
 LineStyleX* NewLineStyle(BaseObj* owner, bool hasAlpha) { return NewObj<LineStyleX>(owner, hasAlpha); }
 
 LineStyleXList* NewLineStyleList(BaseObj* owner, bool hasAlpha) { return NewObj<LineStyleXList>(owner, hasAlpha); }
@@ -240,6 +242,8 @@ void FSBitmap::ExportDependenciesTo(SwfStream& s) {
 
 void FSBitmap::ResolveReferences() { RelinkChr(DictRef, Bitmap, BitmapID); }
 
+bool FSBitmap::WritesQuietly() const { return !RefChrIDRecovers(DictRef, Bitmap, BitmapID); }
+
 FillStyle* NewFillStyle(uint8_t type, BaseObj* owner, bool hasAlpha) {
   switch (type) {
     case 0x00:
@@ -283,6 +287,14 @@ void FillStyleXList::ExportDependenciesTo(SwfStream& s) {
 
 void FillStyleXList::ResolveReferences() {
   for (int32_t i = 0; i < Count; ++i) static_cast<FillStyle*>(Items[i])->ResolveReferences();
+}
+
+// (A gradient read from a file holds no more records than a file can.)
+bool FillStyleXList::WritesQuietly() const {
+  if (Count > kMostStyles) return false;
+  for (int32_t i = 0; i < Count; ++i)
+    if (!static_cast<const FillStyle*>(Items[i])->WritesQuietly()) return false;
+  return true;
 }
 
 FillStyleXList* NewFillStyleList(BaseObj* owner, bool hasAlpha) { return NewObj<FillStyleXList>(owner, hasAlpha); }

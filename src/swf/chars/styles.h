@@ -47,6 +47,8 @@ class LineStyleXList : public ObjList {
   explicit LineStyleXList(bool hasAlpha);
   void ImportFrom(SwfStream& s);
   void ExportTo(SwfStream& s);
+  // Whether writing the list logs nothing and asks nothing.
+  bool WritesQuietly() const;
   LineStyleX* GetItem(int32_t no) const { return Get<LineStyleX>(no); }
 };
 
@@ -94,6 +96,8 @@ class FillStyle : public BaseObj {
   virtual void ExportBodyTo(SwfStream& s) = 0;
   virtual void ExportDependenciesTo(SwfStream&) {}
   virtual void ResolveReferences() {}
+  // Whether writing the fill logs nothing.
+  virtual bool WritesQuietly() const { return true; }
 
  protected:
   explicit FillStyle(bool hasAlpha) : HasAlpha(hasAlpha) {}
@@ -139,6 +143,7 @@ class FSBitmap : public FillStyle {
   void ExportBodyTo(SwfStream& s) override;
   void ExportDependenciesTo(SwfStream& s) override;
   void ResolveReferences() override;
+  bool WritesQuietly() const override;
 };
 
 // The fill for a type byte, or none for a type no fill has.
@@ -153,6 +158,8 @@ class FillStyleXList : public ObjList {
   void ExportTo(SwfStream& s);
   void ExportDependenciesTo(SwfStream& s);
   void ResolveReferences();
+  // Whether writing the list logs nothing and asks nothing.
+  bool WritesQuietly() const;
   FillStyle* GetItem(int32_t no) const { return Get<FillStyle>(no); }
 };
 

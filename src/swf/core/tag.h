@@ -65,6 +65,9 @@ class Tag : public BaseObj {
   // Links the references that found no character when the tag was read: once
   // the whole movie is read, a character defined after its first use is there.
   virtual void ResolveReferences() {}
+  // Whether writing the tag, once what it depends on is written, puts out its
+  // own record and nothing after it, and logs and asks nothing.
+  virtual bool WritesItselfAloneQuietly() const { return false; }
   // A character calls the visitor's Visit for its class and says true; any
   // other tag is no character, calls nothing and says false.
   virtual bool Accept(CharacterVisitor&) { return false; }

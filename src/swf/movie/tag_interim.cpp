@@ -1,7 +1,6 @@
 // The characters a tag uses (Tag::CollectUsedChrIDs), found by writing the
 // tag with what it needs into a scratch movie and reading that back.
 #include "runtime/errors.h"
-#include "swf/chars/shape.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/frame.h"
 #include "swf/core/record_header.h"
@@ -47,10 +46,11 @@ void Tag::CollectUsedChrIDs(SwfStream& scratch) {
   scratch.Empty();
   source->ResetExportMarks();
   ExportDependenciesTo(scratch);
-  // A shape writes nothing after its own record, which holds its ID first:
-  // with nothing written before it, writing that record would only show it
-  // alone again (most of a big movie's characters are such shapes).
-  if (scratch.Size == 0 && Enabled && dynamic_cast<const DefineShapeTag*>(this) && !source->ReadNoisily(this)) return;
+  // With nothing written before it, a record that holds its ID first and is
+  // all the character writes would only show it alone again (most of a big
+  // movie's characters are such shapes). Writing it is left out only where
+  // that logs nothing, so the log shows what writing would have shown.
+  if (scratch.Size == 0 && Enabled && WritesItselfAloneQuietly() && !source->ReadNoisily(this)) return;
   ExportTo(scratch);
   ExportFollowersTo(scratch);
   if (HoldsOnlyItself(scratch, *this)) return;

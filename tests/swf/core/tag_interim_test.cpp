@@ -283,6 +283,25 @@ TEST_F(InterimTagTest, UsedCharacterIDsOfACharacterReadWithAWarningReadItBack) {
   EXPECT_EQ(dict->ChrTag(1)->UsedChrIDs->Count + dict->ChrTag(2)->UsedChrIDs->Count, 0);
 }
 
+// A shape that writes nothing before its own record still logs what writing
+// that record logs when its used characters are collected: a bitmap fill
+// naming a character the dictionary lacks is written with the ID it kept.
+TEST_F(InterimTagTest, UsedCharacterIDsOfAShapeWithAMissingBitmapLogItsWriting) {
+  // Fill 1: a clipped bitmap fill naming character 9, which nothing defines.
+  AddChr(TagCode::DefineShape, Cat({BytesOf(*ShapeHead(7, 0xAA)), Bytes{1, 0x41, 9, 0, 0x00, 0, 0x10, 0}}));
+  // The same fill naming no bitmap (0xFFFF) writes in silence.
+  AddChr(TagCode::DefineShape, Cat({BytesOf(*ShapeHead(8, 0xAA)), Bytes{1, 0x41, 0xFF, 0xFF, 0x00, 0, 0x10, 0}}));
+  dict->ResolveRelatedTags();
+  ASSERT_EQ(ErrorCount(), 0);
+  auto scratch = MakeObj<SwfStream>(nullptr);
+  dict->ChrTag(1)->CollectUsedChrIDs(*scratch);
+  ASSERT_EQ(ErrorCount(), 1);
+  EXPECT_NE(ErrorLog.back().find("FSBitmap.ExportBodyTo: recovering BmpID"), std::string::npos) << ErrorLog.back();
+  EXPECT_EQ(dict->ChrTag(1)->UsedChrIDs->Count, 0);
+  dict->ChrTag(2)->CollectUsedChrIDs(*scratch);
+  EXPECT_EQ(ErrorCount(), 1);
+}
+
 // Characters that only a frame tag or a related special tag refers to, with no
 // later character to sweep them along, still reach the saved file.
 TEST_F(InterimTagTest, CharactersUsedOnlyBySoundsAreKept) {
