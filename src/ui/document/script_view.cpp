@@ -48,14 +48,12 @@ bool BreaksLine(QChar c) {
 }
 
 // Whether the model's bytes of a line may give a character BreaksLine takes:
-// CR and LF are themselves in either encoding; the paragraph separator needs
-// bytes past ASCII, and UTF-8, which only version 6 on reads.
+// CR and LF are themselves in either encoding; the paragraph separator only
+// comes from UTF-8, which version 6 on reads, as E2 80 A9 (a byte that is no
+// whole sequence reads as one Windows-1252 character, none of them a break).
 bool MayBreakLine(std::string_view bytes, int swfVersion) {
-  if (std::memchr(bytes.data(), '\n', bytes.size()) || std::memchr(bytes.data(), '\r', bytes.size())) return true;
-  if (swfVersion < 6) return false;
-  unsigned char high = 0;
-  for (const char c : bytes) high |= static_cast<unsigned char>(c);
-  return high >= 0x80;
+  const auto has = [&bytes](char c) { return std::memchr(bytes.data(), c, bytes.size()) != nullptr; };
+  return has('\n') || has('\r') || (swfVersion >= 6 && has('\xE2'));
 }
 
 // A plain-text edit whose copy of a selection the pane's copy is made by.

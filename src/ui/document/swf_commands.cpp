@@ -559,7 +559,6 @@ void SwfCommands::ActionLoadOptionsExecute() {
   if (!AskYesNo(&w_, kAppTitle, "Load default options and layout?")) return;
   RunOption([this] {
     w_.LoadSettings();
-    View().PcodeMode = w_.Actions().Pcode->isChecked();
     w_.UpdateAll();
     w_.SetActivePage(Sheet::Frames);
     Sheets().FocusFirstFrame(false);

@@ -125,7 +125,6 @@ TSwfForm::TSwfForm(QWidget* parent) : SwfWindow(parent) {
   view_->InfoUpdater = [this](ViewSelection& v) { ShowProperties(v); };
   view_->Answers = &answers_;
   LoadSettings();
-  view_->PcodeMode = actions_.Pcode->isChecked();
   idle_ = std::make_unique<IdleWork>([this] { ActionListUpdate(); });
 }
 
@@ -221,12 +220,12 @@ void TSwfForm::BuildActions() {
       {"ActionShowMC", "Show Movie Clips", Qt::Key_1, "Show MovieClips", kImgMovieClip},
       {"ActionShowBut", "Show Buttons", Qt::Key_2, nullptr, kImgButton},
       {"ActionShowGra", "Show Graphics", Qt::Key_3, nullptr, kImgGraphic},
-      {"ActionShowTxt", "Show Text", Qt::Key_4, "Show Text Symbols", 4},
-      {"ActionShowBmp", "Show Bitmaps", Qt::Key_5, nullptr, 8},
+      {"ActionShowTxt", "Show Text", Qt::Key_4, "Show Text Symbols", kSymText},
+      {"ActionShowBmp", "Show Bitmaps", Qt::Key_5, nullptr, kSymBitmap},
       {"ActionShowSnd", "Show Sounds", Qt::Key_6, nullptr, kImgSound},
-      {"ActionShowFnt", "Show Fonts", Qt::Key_7, nullptr, 7},
-      {"ActionShowImp", "Show Imported Symbols", Qt::Key_8, nullptr, 11},
-      {"ActionShowVid", "Show &Embedded Video", Qt::Key_9, "Show Embedded Video Symbols", 13},
+      {"ActionShowFnt", "Show Fonts", Qt::Key_7, nullptr, kSymFont},
+      {"ActionShowImp", "Show Imported Symbols", Qt::Key_8, nullptr, kSymImported},
+      {"ActionShowVid", "Show &Embedded Video", Qt::Key_9, "Show Embedded Video Symbols", kSymEmbeddedVideo},
   };
   for (int i = 0; i < kLibraryFilterCount; ++i) {
     const auto& f = filters[i];
@@ -673,6 +672,7 @@ void TSwfForm::LoadSettings() {
     commands_->SaveASDialog().InitialDir.clear();
     actions_.Pcode->setChecked(false);
   }
+  view_->PcodeMode = actions_.Pcode->isChecked();
 }
 
 void TSwfForm::SaveSettings() {

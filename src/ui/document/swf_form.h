@@ -17,7 +17,6 @@
 
 #include "document/property_rows.h"
 #include "document/sheet_rows.h"
-#include "document/trace.h"
 #include "document/view_selection.h"
 #include "runtime/baseobj.h"
 #include "runtime/errors.h"
@@ -30,17 +29,12 @@
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QTreeView;
 class QTreeWidget;
 class QWidget;
-class QColor;
-class QString;
-class QFont;
 
 namespace quintra {
 
@@ -48,7 +42,6 @@ class Flash;
 class IdleWork;
 class Layer;
 class Tag;
-class IniFile;
 class FocusEntry;
 class ScriptView;
 class SheetModel;

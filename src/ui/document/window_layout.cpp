@@ -178,14 +178,11 @@ void WindowLayout::WriteLayout(IniFile& ini) {
 }
 
 QFont WindowLayout::ReadFont(const IniFile& ini) {
-  QFont font = ScriptView::FontOf(ini.ReadString(kSectionSwf, "FontName", fontName_),
-                                  ini.ReadInteger(kSectionSwf, "FontHeight", fontHeight_),
-                                  ini.ReadInteger(kSectionSwf, "FontStyle", fontStyle_) & 0x7F);
   fontName_ = ini.ReadString(kSectionSwf, "FontName", fontName_);
   fontHeight_ = ini.ReadInteger(kSectionSwf, "FontHeight", fontHeight_);
   fontCharset_ = ini.ReadInteger(kSectionSwf, "FontCharset", fontCharset_) & 0xFF;
   fontStyle_ = ini.ReadInteger(kSectionSwf, "FontStyle", fontStyle_) & 0x7F;
-  return font;
+  return ScriptView::FontOf(fontName_, fontHeight_, fontStyle_);
 }
 
 void WindowLayout::WriteFont(IniFile& ini) const {
