@@ -4,6 +4,7 @@
 
 #include "runtime/errors.h"
 #include "swf/chars/button.h"
+#include "swf/chars/script_carriers.h"
 #include "swf/movie/sprite.h"
 #include "swf/core/tag.h"
 #include "swf/core/tag_codes.h"
@@ -203,8 +204,6 @@ void MarkShownCharacters(LayerList& list, Dict* dict) {
     for (Layer* layer : list.LayersAtDepth(depth))
       if (Tag* shown = layer->GetChrTag(dict)) shown->OnTimeline = true;
 }
-
-bool ButtonHasActions(Tag* chr) { return CharacterScriptFlags(chr, kScriptsButton) != 0; }
 
 Tag* PlacedCharacter(PlaceObject2Tag& place, Dict* dict) {
   if (!(place.Flags & kPlaceHasCharacter)) return nullptr;
@@ -448,7 +447,7 @@ void BuildScriptList(Flash* flash, ObjList* rows) {
         if (sprite->HasInitClip()) frameRow(sprite, 1);
       },
       [&](Tag* chr) {
-        if (!ButtonHasActions(chr)) return;
+        if (!IsButtonWithActions(chr)) return;
         auto* row = AddRow<ScriptItem>(rows);
         row->Kind = kScriptButton;
         row->Button = chr;

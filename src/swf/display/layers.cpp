@@ -491,21 +491,22 @@ void LayerList::ApplyPlace2(PlaceObject2Tag& tag, CharacterDict* dict) {
 
 void LayerList::ApplyTag(Tag* tag, CharacterDict* dict) {
   if (!tag) return;
-  const FrameRole role = FrameRoleOf(tag->Code);
-  if (role == FrameRole::Place || role == FrameRole::Remove) {
-    // Any other tag of these roles changes no layer.
-    if (auto* display = dynamic_cast<DisplayTag*>(tag)) frameDepths_.push_back(display->Depth);
-  }
-  switch (role) {
+  // The depths a placement or removal touches are noted for FrameDepths; any
+  // other tag of these roles changes no layer.
+  switch (FrameRoleOf(tag->Code)) {
     case FrameRole::Place:
-      if (auto* place = dynamic_cast<PlaceObjectTag*>(tag))
+      if (auto* place = dynamic_cast<PlaceObjectTag*>(tag)) {
+        frameDepths_.push_back(place->Depth);
         ApplyPlace(*place, dict);
-      else if (auto* place2 = dynamic_cast<PlaceObject2Tag*>(tag))
+      } else if (auto* place2 = dynamic_cast<PlaceObject2Tag*>(tag)) {
+        frameDepths_.push_back(place2->Depth);
         ApplyPlace2(*place2, dict);
+      }
       break;
     case FrameRole::Remove: {
       auto* remove = dynamic_cast<DisplayTag*>(tag);
       if (!remove) break;
+      frameDepths_.push_back(remove->Depth);
       const int32_t at = tag->Code == TagCode::RemoveObject ? IndexOfDepthChr(remove->Depth, remove->PlacedChr) : IndexOfDepth(remove->Depth);
       if (at > 0) {
         Remove(LayerAt(at));
