@@ -179,7 +179,8 @@ void Decoder::ScanRegisters() {
     return items == 1 && IsPushOf1(k + 1) && Is(k + 2, kActStrictEquals) && Is(k + 3, kActIf);
   };
   auto use = registerUses_.cbegin();
-  // Past the last use nothing the walk counts is read again.
+  // Past the last use nothing the walk counts is read again. (Every
+  // StoreRegister is a use, so the return above leaves one at least.)
   const int32_t lastUse = registerUses_.back().At;
   std::vector<Scope> scopes;
   scopes.emplace_back(n_ + 1);

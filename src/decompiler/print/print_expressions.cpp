@@ -237,10 +237,9 @@ void AsPrinter::WriteBinary(const Exp* node, std::string_view op, int32_t color,
   }
   const Exp* first = node->Sub(swapped ? 1 : 2);
   const Exp* second = node->Sub(swapped ? 2 : 1);
-  // Most operators convert no operand (see WriteOperand): their operands go
-  // straight to WriteSubExp.
-  const int32_t code = CodeOf(node);
-  if (raised_ || (code != kActAdd && code != kActEquals && code != kActLess)) {
+  // Most operators convert no operand: their operands go straight to
+  // WriteSubExp.
+  if (!OperandsMayConvert(CodeOf(node))) {
     WriteSubExp(first);
     Add(op, color);
     WriteSubExp(second);
@@ -293,21 +292,21 @@ bool AsPrinter::PrintsNumber(const Exp* node) const {
   }
 }
 
-void AsPrinter::WriteOperand(const Exp* node, const Exp* operand) {
-  bool convert = false;
+bool AsPrinter::OperandsMayConvert(int32_t code) const {
   // A Flash 4 script raised to a later version reads its operators as the
   // numeric ones they are, as it reads its strings as numbers.
   // Increment adds to the number in every version, where + would join a
   // string.
+  if (raised_ && code != kActIncrement) return false;
+  return code == kActAdd || code == kActEquals || code == kActIncrement || code == kActLess;
+}
+
+void AsPrinter::WriteOperand(const Exp* node, const Exp* operand) {
   const int32_t code = CodeOf(node);
-  switch (raised_ && code != kActIncrement ? -1 : code) {
-    case kActAdd:
-    case kActEquals:
-    case kActIncrement: convert = !PrintsNumber(operand); break;
+  bool convert = false;
+  if (OperandsMayConvert(code))
     // One number makes < compare numbers.
-    case kActLess: convert = !PrintsNumber(node->Sub(1)) && !PrintsNumber(node->Sub(2)); break;
-    default: break;
-  }
+    convert = code == kActLess ? !PrintsNumber(node->Sub(1)) && !PrintsNumber(node->Sub(2)) : !PrintsNumber(operand);
   if (!convert) {
     WriteSubExp(operand);
     return;

@@ -143,6 +143,8 @@ class AsPrinter {
   // or Equals in a script of a later version, which turns it into a number
   // where the printed operator would join or compare text.
   void WriteOperand(const Exp* node, const Exp* operand);
+  // Whether WriteOperand may wrap an operand of this operator in Number ().
+  bool OperandsMayConvert(int32_t code) const;
   // What `node` prints is a number or a boolean, whatever its operands hold.
   bool PrintsNumber(const Exp* node) const;
   // `afterPoint`: a member's name, which IsDotName has checked.
