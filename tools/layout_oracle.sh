@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# layout_oracle.sh PROBE LAYOUTS COUNT OUTDIR [ORACLE] [SEED] [--without NAME,...]
+# layout_oracle.sh PROBE LAYOUTS COUNT OUTDIR [ORACLE] [SEED] [--without NAME,... | --crossings]
 # Writes COUNT movies with LAYOUTS (quintra-layouts) from SEED (default 1) into OUTDIR/movies, prints
 # each one's ActionScript with PROBE's as command into OUTDIR/cache, and runs the meaning oracle
 # (folder ORACLE, default ../shared/tools/meaning-oracle) over them: bytes against printed text
 # (OUTDIR/bvd.jsonl) and the parse check (OUTDIR/parse.jsonl). Prints the counts by class.
-# Arguments after SEED go to LAYOUTS. Builds nothing: PROBE and LAYOUTS come from a build with the tests.
+# Arguments after SEED go to LAYOUTS (--crossings: the crossings of a value used later than it is
+# computed, from crossing SEED on). Builds nothing: PROBE and LAYOUTS come from a build with the tests.
 set -eu
 if [ $# -lt 4 ]; then
-  echo "usage: $0 PROBE LAYOUTS COUNT OUTDIR [ORACLE] [SEED] [--without NAME,...]" >&2
+  echo "usage: $0 PROBE LAYOUTS COUNT OUTDIR [ORACLE] [SEED] [--without NAME,... | --crossings]" >&2
   exit 2
 fi
 PROBE=$(readlink -f "$1"); LAYOUTS=$(readlink -f "$2"); COUNT=$3; OUT=$4

@@ -2,6 +2,9 @@
 // SEED+COUNT-1, each one frame script laid out as compilers lay out switches,
 // loops, if/else chains, registers and functions (tools/script_layouts.h).
 // --without NAME,... leaves layouts out (the names are in script_layouts.h).
+// --crossings writes instead the movies of the crossings SEED to
+// SEED+COUNT-1 of a value used later than it is computed, each alone (there
+// are LayoutWriter::kCrossings).
 // tools/layout_oracle.sh runs them through the probe and the meaning oracle.
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +19,14 @@
 
 int main(int argc, char** argv) {
   std::set<std::string> without;
-  if (argc == 6 && std::string(argv[4]) == "--without") {
+  bool crossings = false;
+  if (argc == 5 && std::string(argv[4]) == "--crossings") {
+    crossings = true;
+  } else if (argc == 6 && std::string(argv[4]) == "--without") {
     std::stringstream names(argv[5]);
     for (std::string name; std::getline(names, name, ',');) without.insert(name);
   } else if (argc != 4) {
-    std::fprintf(stderr, "usage: quintra-layouts SEED COUNT OUTDIR [--without NAME,...]\n");
+    std::fprintf(stderr, "usage: quintra-layouts SEED COUNT OUTDIR [--without NAME,... | --crossings]\n");
     return 2;
   }
   const unsigned long seed = std::strtoul(argv[1], nullptr, 10);
@@ -31,7 +37,9 @@ int main(int argc, char** argv) {
   quintra::SetHooks(&hooks);
   for (unsigned long k = 0; k < count; ++k) {
     const uint32_t s = static_cast<uint32_t>(seed + k);
-    const std::vector<uint8_t> movie = quintra::layouts::LayoutMovie(s, without);
+    if (crossings && s >= quintra::layouts::LayoutWriter::kCrossings) break;
+    const std::vector<uint8_t> movie =
+        crossings ? quintra::layouts::CrossingMovie(s) : quintra::layouts::LayoutMovie(s, without);
     const std::filesystem::path file = dir / ("layout-" + std::to_string(s) + ".swf");
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));

@@ -4,7 +4,9 @@
 // a continue inside a switch inside a loop), loops (tested at the top, tested
 // at the bottom and entered by a Jump to the test, do-while, for, for-in,
 // break and continue), if/else chains, values kept in registers and function
-// definitions before and after their calls. Every script traces what it runs
+// definitions before and after their calls, and values used later than they
+// are computed (a crossing of what computes the value, how it is carried to
+// its use, what runs between and what uses it). Every script traces what it runs
 // and every loop counts to a small bound, so that a run of the bytes ends and
 // can be set beside a run of the decompiled text. The same seed gives the same
 // movie. Used by the quintra-layouts tool and by the test that guards it.
@@ -32,7 +34,8 @@ class LayoutWriter {
   // entered by a Jump to its test), "for-in", "split-for-in" (its variable
   // set from two Push actions), "one-case" (switches of one case),
   // "middle-default" (a default before the last case), "fall-through",
-  // "loop-exits" (a Jump from a case past the loop around the switch); so
+  // "loop-exits" (a Jump from a case past the loop around the switch),
+  // "values" (values used later than they are computed); so
   // that a fault
   // found in one layout can be looked for with the others out of the way.
   explicit LayoutWriter(uint32_t seed, std::set<std::string> without = {})
@@ -55,11 +58,32 @@ class LayoutWriter {
       a_.Int(static_cast<int32_t>(Draw(4))).Op(kActSetVariable);
     }
     for (uint8_t r = 1; r <= kRegisters; ++r) a_.Int(10 * r).StoreRegister(r).Op(kActPop);
+    if (With("values")) ValueSetup();
     // A function defined before its calls, after them, or both.
     const uint32_t defs = With("late-functions") ? Draw(3) : 0;
     if (defs != 1) DefineF(0);
     Block(0, 1 + static_cast<int>(Draw(4)));
     if (defs != 0) DefineF(0);
+    TraceStr("end");
+    a_.End();
+    return a_.Bytes();
+  }
+
+  // The axes of a value used later than it is computed: what computes it,
+  // how it is carried to its use, what runs between, and what uses it.
+  static constexpr uint32_t kProducers = 8, kCarryings = 5, kBetweens = 10, kConsumers = 11;
+  static constexpr uint32_t kCrossings = kProducers * kCarryings * kBetweens * kConsumers;
+
+  // The script of crossing `index` (below kCrossings) alone.
+  std::vector<uint8_t> CrossingScript(uint32_t index) {
+    ValueSetup();
+    const uint32_t producer = index % kProducers;
+    index /= kProducers;
+    const uint32_t carrying = index % kCarryings;
+    index /= kCarryings;
+    const uint32_t between = index % kBetweens;
+    Crossing(producer, carrying, between, index / kBetweens);
+    TraceValues();
     TraceStr("end");
     a_.End();
     return a_.Bytes();
@@ -166,7 +190,7 @@ class LayoutWriter {
   // One statement; true when it leaves the block.
   bool Statement(int depth) {
     const bool deep = depth >= kMaxDepth;
-    const uint32_t kind = Draw(deep ? 3 : 11);
+    const uint32_t kind = Draw(deep ? 3 : 12);
     switch (kind) {
       case 0:
         Expr(0);
@@ -199,6 +223,12 @@ class LayoutWriter {
       case 9:
         if (inFunction_ || !With("switches")) return false;
         Switch(depth);
+        return false;
+      case 11:
+        // Inside a function the registers are the timeline's, which the
+        // crossings set; a return would leave the block.
+        if (inFunction_ || !With("values")) return false;
+        Crossing(Draw(kProducers), Draw(kCarryings), Draw(kBetweens), Draw(kConsumers - 1));
         return false;
       default:
         if (inFunction_ || !With("late-functions") || Draw(2)) return false;
@@ -438,6 +468,268 @@ class LayoutWriter {
     a_.Label(end);
   }
 
+  // The names the crossings read and write, and two functions with effects:
+  // vf traces and changes what the producers read, vg too, and returns 0.
+  void ValueSetup() {
+    PushName("va");
+    a_.Int(1).Op(kActSetVariable);
+    PushName("vo");
+    a_.Str("p").Int(3).Int(1).Op(kActInitObject).Op(kActSetVariable);
+    PushName("vr");
+    a_.Int(5).Int(4).Int(2).Op(kActInitArray).Op(kActSetVariable);
+    a_.Int(20).StoreRegister(2).Op(kActPop);
+    const std::string f = Fresh(), g = Fresh();
+    a_.DefineFunction("vf", {"x"}, f);
+    a_.Str("vf");
+    Read("x");
+    a_.Op(kActAdd2).Op(kActTrace);
+    Bump("va", 10);
+    BumpMember("vo", "p", 10);
+    Read("x");
+    a_.Int(2).Op(kActMultiply);
+    Read("va");
+    a_.Op(kActAdd2).Op(kActReturn).Label(f);
+    a_.DefineFunction("vg", {}, g);
+    a_.Str("vg").Op(kActTrace);
+    Bump("va", 100);
+    BumpMember("vo", "p", 100);
+    BumpMember("vr", "0", 100);
+    a_.Int(0).Op(kActReturn).Label(g);
+  }
+  void TraceValues() {
+    for (const char* v : {"va", "vb"}) {
+      Read(v);
+      a_.Op(kActTrace);
+    }
+    Read("vo");
+    a_.Str("p").Op(kActGetMember).Op(kActTrace);
+    Read("vr");
+    a_.Str("0").Op(kActGetMember).Op(kActTrace);
+    a_.Register(2).Op(kActTrace);
+  }
+  // name = name + by
+  void Bump(const std::string& name, int32_t by) {
+    PushName(name);
+    Read(name);
+    a_.Int(by).Op(kActAdd2).Op(kActSetVariable);
+  }
+  void BumpMember(const std::string& object, const std::string& member, int32_t by) {
+    Read(object);
+    a_.Str(member);
+    Read(object);
+    a_.Str(member).Op(kActGetMember).Int(by).Op(kActAdd2).Op(kActSetMember);
+  }
+
+  void Produce(uint32_t producer) {
+    switch (producer) {
+      case 0: a_.Int(7).Int(1).Str("vf").Op(kActCallFunction); break;  // vf(7)
+      case 1: Read("va"); break;
+      case 2:
+        Read("vo");
+        a_.Str("p").Op(kActGetMember);
+        break;
+      case 3:
+        Read("vr");
+        a_.Int(0).Op(kActGetMember);
+        break;
+      case 4: a_.Register(2); break;
+      case 5:
+        Read("va");
+        a_.Op(kActIncrement);
+        break;
+      case 6:  // new Array (va)
+        Read("va");
+        a_.Int(1).Str("Array").Op(kActNewObject);
+        break;
+      default:
+        a_.Str("s");
+        Read("va");
+        a_.Op(kActAdd2);
+    }
+  }
+
+  // Statements that leave the stack as they found it.
+  void Between(uint32_t between) {
+    switch (between) {
+      case 0: break;
+      case 1:  // va = va + 1; register2 = register2 + 1
+        Bump("va", 1);
+        a_.Register(2).Int(1).Op(kActAdd2).StoreRegister(2).Op(kActPop);
+        break;
+      case 2:  // vo.p = 50; vr[0] = 60
+        Read("vo");
+        a_.Str("p").Int(50).Op(kActSetMember);
+        Read("vr");
+        a_.Int(0).Int(60).Op(kActSetMember);
+        break;
+      case 3: a_.Int(0).Str("vg").Op(kActCallFunction).Op(kActPop); break;
+      case 4: {  // if (va > 0) va = va * 2
+        const std::string skip = Fresh();
+        Read("va");
+        a_.Int(0).Op(kActGreater).Op(kActNot).If(skip);
+        PushName("va");
+        Read("va");
+        a_.Int(2).Op(kActMultiply).Op(kActSetVariable).Label(skip);
+        break;
+      }
+      case 5: {  // if (va > 100) trace ("big") else vo.p = 7
+        const std::string other = Fresh(), end = Fresh();
+        Read("va");
+        a_.Int(100).Op(kActGreater).Op(kActNot).If(other);
+        TraceStr("big");
+        a_.Jump(end).Label(other);
+        Read("vo");
+        a_.Str("p").Int(7).Op(kActSetMember).Label(end);
+        break;
+      }
+      case 6: {  // vi = 0; while (vi < 2) { va = va + 1; vi++ }
+        const std::string head = Fresh(), exit = Fresh();
+        PushName("vi");
+        a_.Int(0).Op(kActSetVariable).Label(head);
+        Read("vi");
+        a_.Int(2).Op(kActLess2).Op(kActNot).If(exit);
+        Bump("va", 1);
+        Bump("vi", 1);
+        a_.Jump(head).Label(exit);
+        break;
+      }
+      case 7: {  // with (vo) { p = 77; }
+        const std::string end = Fresh();
+        Read("vo");
+        a_.With(end).Str("p").Int(77).Op(kActSetVariable).Label(end);
+        break;
+      }
+      case 8:  // tellTarget ("_root") { trace ("tt"); va = va + 3; }
+        a_.SetTarget("_root");
+        TraceStr("tt");
+        Bump("va", 3);
+        a_.SetTarget("");
+        break;
+      default: {  // function vh () { va = 1000; }
+        const std::string end = Fresh();
+        a_.DefineFunction("vh", {}, end);
+        PushName("va");
+        a_.Int(1000).Op(kActSetVariable).Label(end);
+      }
+    }
+  }
+
+  // Takes the value on top of the stack.
+  void Consume(uint32_t consumer) {
+    switch (consumer) {
+      case 0: a_.Op(kActTrace); break;
+      case 1:  // vb = value
+        PushName("vb");
+        a_.Op(kActStackSwap).Op(kActSetVariable);
+        break;
+      case 2:  // vo.q = value
+        Read("vo");
+        a_.Op(kActStackSwap).Str("q").Op(kActStackSwap).Op(kActSetMember);
+        Read("vo");
+        a_.Str("q").Op(kActGetMember).Op(kActTrace);
+        break;
+      case 3:  // trace (String (value))
+        a_.Int(1).Str("String").Op(kActCallFunction).Op(kActTrace);
+        break;
+      case 4: a_.Int(1).Op(kActAdd2).Op(kActTrace); break;
+      case 5: a_.Int(11).Op(kActEquals2).Op(kActTrace); break;
+      case 6: {  // if (value) trace ("yes") else trace ("no")
+        const std::string no = Fresh(), end = Fresh();
+        a_.Op(kActNot).If(no);
+        TraceStr("yes");
+        a_.Jump(end).Label(no);
+        TraceStr("no");
+        a_.Label(end);
+        break;
+      }
+      case 7:    // switch, the subject in register 0
+      case 8: {  // switch, the subject kept by PushDuplicate
+        const bool kept = consumer == 8;
+        const std::string c1 = Fresh(), c2 = Fresh(), def = Fresh(), end = Fresh();
+        if (!kept) a_.StoreRegister(0).Op(kActPop);
+        for (const auto& [value, label] : {std::pair<int32_t, std::string>{11, c1}, {20, c2}}) {
+          if (kept)
+            a_.Op(kActPushDuplicate);
+          else
+            a_.Register(0);
+          a_.Int(value).Op(kActStrictEquals).If(label);
+        }
+        if (kept) a_.Op(kActPop);
+        a_.Jump(def);
+        for (const auto& [text, label] : {std::pair<std::string, std::string>{"c1", c1}, {"c2", c2}}) {
+          a_.Label(label);
+          if (kept) a_.Op(kActPop);
+          TraceStr(text);
+          a_.Jump(end);
+        }
+        a_.Label(def);
+        TraceStr("default");
+        a_.Label(end);
+        break;
+      }
+      case 9: {  // vj = 0; while (vj < 2 && value) { trace (vj); vj++; }
+        const std::string head = Fresh(), exit = Fresh();
+        PushName("vj");
+        a_.Int(0).Op(kActSetVariable).Label(head);
+        Read("vj");
+        a_.Int(2).Op(kActLess2).Op(kActNot).If(exit);
+        a_.Op(kActPushDuplicate).Op(kActNot).If(exit);
+        Read("vj");
+        a_.Op(kActTrace);
+        Bump("vj", 1);
+        a_.Jump(head).Label(exit).Op(kActPop);
+        break;
+      }
+      default: a_.Op(kActReturn);
+    }
+  }
+
+  // One crossing; a return is made inside a function called right after.
+  void Crossing(uint32_t producer, uint32_t carrying, uint32_t between, uint32_t consumer) {
+    std::string end;
+    if (consumer == kConsumers - 1) {
+      end = Fresh();
+      a_.DefineFunction("vw", {}, end);
+    }
+    switch (carrying) {
+      case 0:  // used at once
+        Between(between);
+        Produce(producer);
+        Consume(consumer);
+        break;
+      case 1:  // left on the stack
+        Produce(producer);
+        Between(between);
+        Consume(consumer);
+        break;
+      case 2:  // duplicated once: the copy is used, then the value traced
+      case 3:  // twice
+        Produce(producer);
+        a_.Op(kActPushDuplicate);
+        if (carrying == 3) a_.Op(kActPushDuplicate);
+        Between(between);
+        if (consumer == kConsumers - 1) {
+          // A return ends the function: what is left goes with it.
+          Consume(consumer);
+          break;
+        }
+        Consume(consumer);
+        a_.Op(kActTrace);
+        if (carrying == 3) a_.Op(kActTrace);
+        break;
+      default:  // kept in a register
+        Produce(producer);
+        a_.StoreRegister(3).Op(kActPop);
+        Between(between);
+        a_.Register(3);
+        Consume(consumer);
+    }
+    if (!end.empty()) {
+      a_.Label(end);
+      a_.Int(0).Str("vw").Op(kActCallFunction).Op(kActTrace);
+    }
+  }
+
   // function f (x) { trace ("f" + x); ...; return x * 2; }
   void DefineF(int depth) {
     const std::string end = Fresh();
@@ -474,9 +766,8 @@ class LayoutWriter {
   std::set<std::string> jumpedTo_;  // labels a break or continue goes to
 };
 
-// A version 6 movie of one frame whose DoAction holds the script of `seed`.
-inline std::vector<uint8_t> LayoutMovie(uint32_t seed, const std::set<std::string>& without = {}) {
-  const std::vector<uint8_t> script = LayoutWriter(seed, without).Script();
+// A version 6 movie of one frame whose DoAction holds `script`.
+inline std::vector<uint8_t> ScriptMovie(const std::vector<uint8_t>& script) {
   auto s = MakeObj<SwfStream>(nullptr);
   auto header = MakeObj<SwfHeader>(nullptr);
   header->Version = 6;
@@ -491,6 +782,16 @@ inline std::vector<uint8_t> LayoutMovie(uint32_t seed, const std::set<std::strin
   header->FileLength = static_cast<uint32_t>(s->Size);
   header->PatchLength(*s);
   return std::vector<uint8_t>(s->Data, s->Data + s->Size);
+}
+
+// The movie of the script of `seed`.
+inline std::vector<uint8_t> LayoutMovie(uint32_t seed, const std::set<std::string>& without = {}) {
+  return ScriptMovie(LayoutWriter(seed, without).Script());
+}
+
+// The movie of crossing `index` (below LayoutWriter::kCrossings) alone.
+inline std::vector<uint8_t> CrossingMovie(uint32_t index) {
+  return ScriptMovie(LayoutWriter(index).CrossingScript(index));
 }
 
 }  // namespace quintra::layouts

@@ -76,7 +76,7 @@ TEST_F(LayoutMovies, SeedsCoverTheLayoutsAndLeaveOutWhatIsAskedFor) {
   for (const std::string& w : wanted) EXPECT_TRUE(seen.count(w)) << w;
 
   // Registers 1 to 3 are only set at the start; r:0 serves switches and for-in.
-  const std::set<std::string> without{"registers", "switches", "for-in", "late-functions"};
+  const std::set<std::string> without{"registers", "switches", "for-in", "late-functions", "values"};
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     ClearErrorLog();
     int functions = 0;
@@ -86,6 +86,21 @@ TEST_F(LayoutMovies, SeedsCoverTheLayoutsAndLeaveOutWhatIsAskedFor) {
       functions += line.find("function 'f'") != std::string::npos;
     }
     EXPECT_EQ(functions, 1) << seed;
+  }
+}
+
+// The crossings of a value used later than it is computed: each its own
+// movie, which loads, lists and decompiles as the random ones do.
+TEST_F(LayoutMovies, CrossingsLoadListAndDecompileWithoutErrors) {
+  for (uint32_t index = 0; index < layouts::LayoutWriter::kCrossings; index += 37) {
+    SCOPED_TRACE(index);
+    ClearErrorLog();
+    const Listed listed = LoadAndList(layouts::CrossingMovie(index));
+    for (const std::string& line : listed.Pcode) EXPECT_EQ(line.find("unknown"), std::string::npos) << line;
+    for (const std::string& line : ErrorLog) EXPECT_EQ(line.find("[Critical Error]"), std::string::npos) << line;
+    for (const std::string& line : listed.Text) EXPECT_EQ(line.find("/* Error"), std::string::npos) << line;
+    ASSERT_FALSE(listed.Text.empty());
+    EXPECT_EQ(listed.Text.back(), "    trace (\"end\");");
   }
 }
 

@@ -318,6 +318,107 @@ TEST_F(ProgramText, AValueReadBeforeAStoreIsTheOldValue) {
   ExpectAll(cases);
 }
 
+// A value the bytes use later than they compute it prints at its use only
+// where that is the same program: it has no effects and nothing run between
+// can change what it reads. Elsewhere it is named where it is computed.
+TEST_F(ProgramText, AValueUsedLaterIsNamedWhereMovingItChangesTheProgram) {
+  const std::vector<Case> cases = {
+      {"CallDuplicatedAndTracedTwice",
+       [](ScriptAsm& a) { a.Int(0).Str("f").Op(kActCallFunction).Op(kActPushDuplicate).Op(kActTrace).Op(kActTrace); },
+       {"    value3 = f();", "    trace (value3);", "    trace (value3);"}},
+      {"CallDuplicatedAndAdded",
+       [](ScriptAsm& a) {
+         a.Str("x").Int(0).Str("f").Op(kActCallFunction).Op(kActPushDuplicate).Op(kActAdd2).Op(kActSetVariable);
+       },
+       {"    value4 = f();", "    x = value4 + value4;"}},
+      {"EqualsCasesOnACallKeptByPushDuplicate",
+       [](ScriptAsm& a) {
+         a.Int(2).Int(1).Str("f").Op(kActCallFunction);
+         a.Op(kActPushDuplicate).Int(1).Op(kActEquals2).If("A");
+         a.Op(kActPushDuplicate).Int(2).Op(kActEquals2).If("B").Op(kActPop).Jump("E");
+         a.Label("A").Op(kActPop).Str("one").Op(kActTrace).Jump("E");
+         a.Label("B").Op(kActPop).Str("two").Op(kActTrace);
+         a.Label("E");
+       },
+       {"    value4 = f(2);", "    switch (true) {", "        case value4 == 1 : ", "            trace (\"one\");",
+        "            break;", "        case value4 == 2 : ", "            trace (\"two\");", "    }"}},
+      {"EqualsCasesOnAVariableKeptByPushDuplicate",
+       [](ScriptAsm& a) {
+         a.Var("x").Op(kActPushDuplicate).Int(1).Op(kActEquals2).If("A");
+         a.Op(kActPushDuplicate).Int(2).Op(kActEquals2).If("B").Op(kActPop).Jump("E");
+         a.Label("A").Op(kActPop).Str("one").Op(kActTrace).Jump("E");
+         a.Label("B").Op(kActPop).Str("two").Op(kActTrace);
+         a.Label("E");
+       },
+       {"    switch (true) {", "        case x == 1 : ", "            trace (\"one\");", "            break;",
+        "        case x == 2 : ", "            trace (\"two\");", "    }"}},
+      {"RootMemberStepped",
+       [](ScriptAsm& a) {
+         a.Var("_root").Str("n").Var("_root").Str("n").Op(kActGetMember).Int(0).Str("g").Op(kActCallFunction);
+         a.Op(kActAdd2).Op(kActSetMember);
+       },
+       {"    _root.n = _root.n + g();"}},
+      {"ReadLeftOnTheStackAcrossACall",
+       [](ScriptAsm& a) { a.Var("x").Int(0).Str("g").Op(kActCallFunction).Op(kActPop).Op(kActTrace); },
+       {"    value2 = x;", "    g();", "    trace (value2);"}},
+      {"ReadLeftOnTheStackAcrossAnIf",
+       [](ScriptAsm& a) {
+         a.Var("x").Var("c").Op(kActNot).If("S").Str("x").Int(2).Op(kActSetVariable);
+         a.Label("S").Op(kActTrace);
+       },
+       {"    value2 = x;", "    if (c) {", "        x = 2;", "    }", "    trace (value2);"}},
+      {"ReadLeftOnTheStackAcrossALoop",
+       [](ScriptAsm& a) {
+         a.Var("x").Label("H").Var("x").Int(3).Op(kActLess2).Op(kActNot).If("E");
+         a.Str("x").Var("x").Op(kActIncrement).Op(kActSetVariable).Jump("H");
+         a.Label("E").Op(kActTrace);
+       },
+       {"    value2 = x;", "    while (x < 3) {", "        x++;", "    }", "    trace (value2);"}},
+      {"CallLeftOnTheStackAcrossATellTarget",
+       [](ScriptAsm& a) {
+         a.Int(0).Str("f").Op(kActCallFunction).SetTarget("t").Op(kActPlay).SetTarget("").Op(kActTrace);
+       },
+       {"    value3 = f();", "    tellTarget (\"t\") {", "        play();", "    };", "    trace (value3);"}},
+      {"ExpressionReadingTheNameWritten",
+       [](ScriptAsm& a) { a.Str("s").Var("x").Op(kActAdd2).Str("x").Int(0).Op(kActSetVariable).Op(kActTrace); },
+       {"    value4 = \"s\" + x;", "    x = 0;", "    trace (value4);"}},
+      {"MemberOfAnObjectReplaced",
+       [](ScriptAsm& a) {
+         a.Var("o").Str("m").Op(kActGetMember).Str("o").Str("m").Int(0).Int(1).Op(kActInitObject);
+         a.Op(kActSetVariable).Op(kActTrace);
+       },
+       {"    value4 = o.m;", "    o = {m:0};", "    trace (value4);"}},
+      {"MemberWrittenThroughWith",
+       [](ScriptAsm& a) {
+         a.Var("o").Str("m").Op(kActGetMember).Var("o").With("W").Str("m").Int(0).Op(kActSetVariable);
+         a.Label("W").Op(kActTrace);
+       },
+       {"    value4 = o.m;", "    with (o) {", "        m = 0;", "    }", "    trace (value4);"}},
+      {"RegisterReadAcrossAStoreToIt",
+       [](ScriptAsm& a) {
+         a.Int(0).Str("f").Op(kActCallFunction).StoreRegister(2).Op(kActPop);
+         a.Register(2).Var("j").StoreRegister(2).Op(kActPop).Op(kActTrace);
+       },
+       {"    register2 = f();", "    value6 = register2;", "    j;", "    trace (value6);"}},
+      // Moving is sound: the text stays as it was.
+      {"CallsAddedInOrder",
+       [](ScriptAsm& a) {
+         a.Int(0).Str("f").Op(kActCallFunction).Int(0).Str("g").Op(kActCallFunction).Op(kActAdd2).Op(kActTrace);
+       },
+       {"    trace (f() + g());"}},
+      {"ReadLeftAcrossATrace",
+       [](ScriptAsm& a) { a.Var("x").Str("a").Op(kActTrace).Op(kActTrace); },
+       {"    trace (\"a\");", "    trace (x);"}},
+      {"OrOfCalls",
+       [](ScriptAsm& a) {
+         a.Int(0).Str("f").Op(kActCallFunction).Op(kActPushDuplicate).If("T").Op(kActPop);
+         a.Int(0).Str("g").Op(kActCallFunction).Label("T").Op(kActTrace);
+       },
+       {"    trace (f() || (g()));"}},
+  };
+  ExpectAll(cases);
+}
+
 // A loop that only a Jump back closes reads as a loop, with its breaks and
 // continues.
 TEST_F(ProgramText, ALoopClosedByAJumpIsALoop) {

@@ -217,6 +217,7 @@ void Decoder::Run(Exp* result) {
   try {
     ScanScript();
     ScanRegisters();
+    ScanValues();
     FindJumpLoops();
     DecodeBlock(1, n_, result, Containers{&stack, &regs, targets.get(), nests.get()});
   } catch (const std::bad_alloc&) {
@@ -601,7 +602,29 @@ Exp* Decoder::DuplicateOf(const Exp* node) {
   return copy;
 }
 
+namespace {
+
+Exp* KeptName(Act* at) {
+  Exp* name = Exp::New(at);
+  name->Aux = kExpKeptRead;
+  return name;
+}
+
+}  // namespace
+
+void Decoder::KeepValue(Cursor& cur, Act* at, Exp* value) {
+  ExpPtr keep(Exp::New(at));
+  keep->Aux = kExpKeepRead;
+  keep->AddObj(value);
+  EmitStatement(cur, keep.release());
+}
+
 void Decoder::EmitValue(Cursor& cur, Exp* node) {
+  if (ValueNamed(cur.I) && node->Act == cur.A && cur.Statements != cur.C.Stack->Own()) {
+    KeepValue(cur, cur.A, node);
+    cur.C.Stack->Push(KeptName(cur.A));
+    return;
+  }
   cur.C.Stack->Push(node);
   if (deep_ || cur.Statements == cur.C.Stack->Own()) return;
   if (Exp* copy = DuplicateOf(node)) cur.Statements->AddObj(copy);
@@ -768,7 +791,12 @@ void Decoder::DecodePushItems(Cursor& cur, const PushAct* push, int32_t from) {
       // A register that prints as a name reads as that name.
       const bool named =
           (held->Code() == kActStoreRegister && held->SubCount() == 0) || ReadNamed(cur.I, k, r);
-      cur.C.Stack->Push(named ? Exp::New(const_cast<PushAct*>(push), k) : budget_.Copy(held));
+      Exp* read = named ? Exp::New(const_cast<PushAct*>(push), k) : budget_.Copy(held);
+      if (ItemNamed(cur.I, k) && cur.Statements != cur.C.Stack->Own()) {
+        KeepValue(cur, const_cast<PushAct*>(push), read);
+        read = KeptName(const_cast<PushAct*>(push));
+      }
+      cur.C.Stack->Push(read);
     } else {
       cur.C.Stack->Push(Exp::New(const_cast<PushAct*>(push), k));
     }
@@ -834,6 +862,7 @@ bool ReadsTheSameAgain(const Exp* value, const Exp* name, uint16_t readCode) {
   while (!pending.empty()) {
     const Exp* e = pending.back();
     pending.pop_back();
+    if (IsKeptValue(e)) continue;
     if (HasEffects(e->Code())) return false;
     if (e->Code() == readCode && e->SubCount() >= 1 && Exp::SameValue(e->Sub(1), name)) return false;
     for (int32_t k = 1; k <= e->SubCount(); ++k) pending.push_back(e->Sub(k));
@@ -876,11 +905,9 @@ void Decoder::KeepOldValue(Cursor& cur, Exp* assignment) {
     ++copies;
   }
   Act* at = read->Act;
-  ExpPtr keep(Exp::New(at, kExpKeepRead));
-  keep->AddObj(read.release());
-  EmitStatement(cur, keep.release());
+  KeepValue(cur, at, read.release());
   EmitStatement(cur, store.release());
-  for (int32_t k = 0; k < copies; ++k) s.Push(Exp::New(at, kExpKeptRead));
+  for (int32_t k = 0; k < copies; ++k) s.Push(KeptName(at));
 }
 
 // SetVariable and SetMember: when the value read of the same variable (or

@@ -916,7 +916,7 @@ void Decoder::BuildSwitch(Cursor& cur, IfParse& p) {
     // Other compilers keep the subject on the stack, duplicate it for each
     // test and drop it with a Pop where every part starts: those Pops are
     // the switch's own and print nothing.
-    bool kept = p.cond->Code() == kActStrictEquals && p.cond->SubCount() == 2 && p.stack.Depth() > 0 &&
+    bool kept = Compares(p.cond->Code()) && p.cond->SubCount() == 2 && p.stack.Depth() > 0 &&
                 Exp::Equals(p.stack.Top(), p.cond->Sub(2));
     // A default may instead be reached by a Pop before the Jump to it.
     const int32_t defaultAt = p.defaultFirst != 0 ? p.defaultFirst : jb;

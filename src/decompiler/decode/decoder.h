@@ -149,6 +149,13 @@ OperatorShape OperatorShapeOf(uint16_t code);
 // Whether every evaluation of a value of this action has effects or gives a
 // new object, so that printing the value a second time is another program.
 bool HasEffects(uint16_t code);
+// Whether an operator's result depends on its operands alone.
+bool IsPlainOperator(uint16_t code);
+// Whether a value that reads variables, members or properties may read
+// something else after the action runs. `defineFunction` is the action for a
+// DefineFunction (a named one defines a variable), nil for other codes: the
+// scans read the codes alone, as the action objects lie all over the heap.
+bool MayChangeWhatIsRead(uint16_t code, const Act* defineFunction);
 
 // Whether the statements of `list` from `from` on read as expressions: the
 // increments of a for loop, or what runs before a loop's test.
@@ -420,6 +427,18 @@ class Decoder : public ExpFreeObserver {
   // script order.
   std::vector<std::pair<int32_t, int32_t>> brokenReads_;
   std::vector<std::pair<int32_t, int32_t>> unstoredReads_;
+
+  // Values read later than they are computed where printing them at the
+  // read is another program: they are named where they are computed
+  // (values.cpp). By action index, and (Push index, item) for register reads.
+  void ScanValues();
+  bool ValueNamed(int32_t k) const;
+  bool ItemNamed(int32_t k, int32_t item) const;
+  std::vector<bool> namedValues_;
+  std::vector<std::pair<int32_t, int32_t>> namedItems_;
+  // Puts `value`, computed by `at`, under its name: the statement keeping it
+  // goes to the current list; the name is read in its place.
+  void KeepValue(Cursor& cur, Act* at, Exp* value);
 
   // Reads the script once: the action codes, the targets of Jumps and Ifs,
   // the loop heads and the backward Ifs, the Pushes' shapes and the register

@@ -23,6 +23,28 @@ constexpr int32_t kRegisterCount = 256;
 // always did.
 constexpr int32_t kMaxValueWalk = 512;
 
+}  // namespace
+
+bool HasEffects(uint16_t code) {
+  switch (code) {
+    case kActCallFunction:
+    case kActCallMethod:
+    case kActNewObject:
+    case kActNewMethod:
+    case kActInitArray:
+    case kActInitObject:
+    case kActDefineFunction:
+    case kActSetVariable:
+    case kActSetMember:
+    case kActStoreRegister:
+    case kActDelete:
+    case kActDelete2:
+    case kActRandomNumber:
+    case kActGetTime: return true;
+    default: return false;
+  }
+}
+
 // Operators whose result depends on their operands alone.
 bool IsPlainOperator(uint16_t code) {
   switch (code) {
@@ -69,14 +91,7 @@ bool IsPlainOperator(uint16_t code) {
   }
 }
 
-// Actions after which a value that reads variables, members or properties
-// may read something else. The action itself (`act()`) is fetched only for
-// a DefineFunction: the scan reads the codes, as the action objects lie all
-// over the heap.
-// The action is looked at only for a DefineFunction: the scan reads the
-// codes alone, as the action objects lie all over the heap.
-template <typename ActOf>
-bool MayChangeWhatIsRead(uint16_t code, ActOf act) {
+bool MayChangeWhatIsRead(uint16_t code, const Act* defineFunction) {
   if (IsPlainOperator(code)) return false;
   switch (code) {
     case kActEnd:
@@ -102,30 +117,8 @@ bool MayChangeWhatIsRead(uint16_t code, ActOf act) {
     case kActEnumerate2:
     case kActInstanceOf: return false;
     // A named function is a variable defined.
-    case kActDefineFunction: return !static_cast<const DefineFunctionAct*>(act())->Name.empty();
+    case kActDefineFunction: return !static_cast<const DefineFunctionAct*>(defineFunction)->Name.empty();
     default: return true;
-  }
-}
-
-}  // namespace
-
-bool HasEffects(uint16_t code) {
-  switch (code) {
-    case kActCallFunction:
-    case kActCallMethod:
-    case kActNewObject:
-    case kActNewMethod:
-    case kActInitArray:
-    case kActInitObject:
-    case kActDefineFunction:
-    case kActSetVariable:
-    case kActSetMember:
-    case kActStoreRegister:
-    case kActDelete:
-    case kActDelete2:
-    case kActRandomNumber:
-    case kActGetTime: return true;
-    default: return false;
   }
 }
 
@@ -227,7 +220,7 @@ void Decoder::ScanRegisters() {
       reg.StoresAt = sc.Stores;
       ++sc.Stores;
     }
-    if (MayChangeWhatIsRead(code, [&] { return ActAt(k); })) ++sc.Changes;
+    if (MayChangeWhatIsRead(code, code == kActDefineFunction ? ActAt(k) : nullptr)) ++sc.Changes;
     if (code == kActDefineFunction) {
       const int32_t end = TargetIndex(ActAt(k));
       scopes.emplace_back(end > k ? end : k + 1);
@@ -281,6 +274,8 @@ bool Decoder::StoreNamed(int32_t s, int32_t r, const Exp* value) const {
     if (++walked > kMaxValueWalk) return false;
     const Exp* v = pending.back();
     pending.pop_back();
+    // A kept value's name reads what was kept, whatever computed it.
+    if (IsKeptValue(v)) continue;
     const uint16_t code = v->Code();
     if (HasEffects(code)) return true;
     if (code == kActPush) {

@@ -48,8 +48,8 @@ enum ExpKind : int32_t {
   kExpJumpToSelf = 811,      // Jump to itself (endless loop)
   kExpJumpToNext = 812,      // Jump to the action right after it
   kExpJumpLoop = 820,        // Jump: closes a loop that no If closes (body, then increments)
-  kExpKeepRead = 840,        // GetVariable, GetMember: statement keeping the value read under a name (sub 1 the read)
-  kExpKeptRead = 841,        // GetVariable, GetMember: that name, read after a store changed what was read
+  kExpKeepRead = 840,        // Aux of any value's action: statement keeping the value under a name (sub 1 the value)
+  kExpKeptRead = 841,        // Aux of that action: the name, read where the value is used
 };
 
 enum ExpMark : uint16_t {

@@ -11,7 +11,9 @@ namespace quintra {
 
 namespace {
 
-bool IsPushNode(const Exp* node) { return node && node->Act && node->Act->ActionID == kActPush; }
+bool IsPushNode(const Exp* node) {
+  return node && node->Act && node->Act->ActionID == kActPush && !IsKeptValue(node) && !IsKeepValue(node);
+}
 
 // Runs `body`, turning any failure into `warning` and `fallback`.
 template <class T, class F>
@@ -107,6 +109,7 @@ bool NeedPar(const Exp* node) {
     // without recursion.
     while (node && !node->Act && node->SubCount() == 1) node = node->Sub(1);
     if (!node || !node->Act) return true;
+    if (IsKeptValue(node)) return false;
     switch (node->Act->ActionID) {
       case kActStringLength:
       case kActToInteger:
@@ -138,6 +141,10 @@ bool NeedPar(const Exp* node) {
     }
   });
 }
+
+bool IsKeepValue(const Exp* node) { return node && node->Aux == kExpKeepRead && node->SubCount() == 1; }
+
+bool IsKeptValue(const Exp* node) { return node && node->Aux == kExpKeptRead && node->SubCount() == 0; }
 
 int32_t ISRestoreRegNo(const Act* act, int32_t r) {
   return Guarded("ISRestoreRegNo:error", -1, [&] {

@@ -39,6 +39,12 @@ bool ISEnumerateValEqualsNull(const Exp* node);
 int32_t CountSubs(const Exp* node);
 int32_t FirstSub(const Exp* node);
 
+// A value kept under a name where it was computed: the statement that keeps
+// it (sub-node 1 the value) and the name read in its place. Either node
+// carries the action that computed the value, whose index makes the name.
+bool IsKeepValue(const Exp* node);
+bool IsKeptValue(const Exp* node);
+
 // The push value a push-item node stands for; nil for other nodes. Raises the
 // item list's error for an item number outside the Push.
 PushData* ExpPushData(const Exp* node);

@@ -182,11 +182,10 @@ void AsPrinter::WriteBlock(const Exp* node) {
   CloseBlock(outer);
 }
 
-// A value read before a store to its variable or member, kept under a name
-// made of where it was read.
+// A value kept under a name made of where it was computed.
 void AsPrinter::WriteKeptRead(const Exp* node) {
   Add("value" + IntText(IndexInScript(node)), TextColor);
-  if (node->Kind != kExpKeepRead) return;
+  if (!IsKeepValue(node)) return;
   Add(" = ", TextColor);
   WriteExp(node->Sub(1));
   StatementEnd();
@@ -273,7 +272,10 @@ void AsPrinter::WriteExp(const Exp* node) {
     }
     const bool visible = node->Mark == kMarkVisibleDuplicate;
     if (visible) Add("(", ValueColor);
-    Dispatch(node);
+    if (IsKeepValue(node) || IsKeptValue(node))
+      WriteKeptRead(node);
+    else
+      Dispatch(node);
     if (visible) {
       Add(");", ValueColor);
       Add("// not popped", CommentColor);
@@ -438,10 +440,7 @@ void AsPrinter::Dispatch(const Exp* node) {
       Add(")", ValueColor);
       break;
     case kActGetVariable:
-      if (node->Kind == kExpKeepRead || node->Kind == kExpKeptRead)
-        WriteKeptRead(node);
-      else
-        WriteGetVariable(node);
+      WriteGetVariable(node);
       break;
     case kActStoreRegister:
       Add(RegisterName(static_cast<const StoreRegisterAct*>(node->Act)->Register), TextColor);
@@ -449,10 +448,6 @@ void AsPrinter::Dispatch(const Exp* node) {
       WriteExp(node->Sub(1));
       break;
     case kActGetMember:
-      if (node->Kind == kExpKeepRead || node->Kind == kExpKeptRead) {
-        WriteKeptRead(node);
-        break;
-      }
       WriteSubExp(node->Sub(2), kPrecMember);
       WriteMemberExp(node->Sub(1));
       break;

@@ -226,7 +226,12 @@ class DepthRaise {
 };
 
 // Small node helpers shared by the printer's files.
-inline int32_t CodeOf(const Exp* node) { return node && node->Act ? node->Act->ActionID : -1; }
+// A kept value's nodes read as a variable's, whatever action computed it.
+inline int32_t CodeOf(const Exp* node) {
+  if (!node || !node->Act) return -1;
+  if (IsKeepValue(node) || IsKeptValue(node)) return kActGetVariable;
+  return node->Act->ActionID;
+}
 inline bool HasAct(const Exp* node) { return node && node->Act; }
 inline bool IsNothingLeft(const Exp* node) {
   return node && !node->Act && node->Kind == kExpNothingLeft && node->SubCount() == 0;
