@@ -149,6 +149,38 @@ TEST_F(ProgramText, ARegisterReadAgainIsItsValueOnlyWhereThatReadsTheSame) {
        },
        {"    register1 = 3;", "    while (register1 > 0) {", "        trace (register1);",
         "        register1 = register1 - 1;", "    }"}},
+      // A function body has no registers of its own: it shares the
+      // timeline's, when it is called.
+      {"StoredInAFunctionBodyNeverCalled",
+       [](ScriptAsm& a) {
+         a.Int(7).StoreRegister(1).Op(kActPop).DefineFunction("g", {}, "G").Int(1).StoreRegister(1).Op(kActPop);
+         a.Label("G").Register(1).Op(kActTrace);
+       },
+       {"    register1 = 7;", "    g = function () {", "        register1 = 1;", "    };", "    trace (register1);"}},
+      {"ReadInAFunctionBody",
+       [](ScriptAsm& a) {
+         a.Int(7).StoreRegister(1).Op(kActPop).DefineFunction("g", {}, "G").Register(1).Op(kActTrace);
+         a.Label("G").Int(0).Str("g").Op(kActCallFunction).Op(kActPop);
+       },
+       {"    register1 = 7;", "    g = function () {", "        trace (register1);", "    };", "    g();"}},
+      // A store at a loop's head is part of the loop's test, on every pass.
+      {"PostDecrementTestedAtTheHead",
+       [](ScriptAsm& a) {
+         a.Int(2).StoreRegister(1).Op(kActPop);
+         a.Label("H").Register(1).Register(1).Op(kActDecrement).StoreRegister(1).Op(kActPop).Op(kActNot).If("E");
+         a.Register(1).Op(kActTrace).Jump("H").Label("E");
+       },
+       {"    register1 = 2;", "    while (true) {", "        value4 = register1;", "        register1 = (register1-1);",
+        "        if (not value4) {", "            break;", "        }", "        trace (register1);", "    }"}},
+      {"StoredAtTheHeadAndReadAfterTheLoop",
+       [](ScriptAsm& a) {
+         a.Str("i").Int(0).Op(kActSetVariable);
+         a.Label("H").Var("i").Int(2).Op(kActMultiply).StoreRegister(1).Op(kActPop);
+         a.Register(1).Int(4).Op(kActLess2).Op(kActNot).If("E");
+         a.Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable).Jump("H");
+         a.Label("E").Register(1).Op(kActTrace);
+       },
+       {"    i = 0;", "    while (register1 = i * 2, register1 < 4) {", "        i++;", "    }", "    trace (register1);"}},
       // Values that read the same again keep printing where they are read.
       {"VariableReadWithNothingChangedBetween",
        [](ScriptAsm& a) {
@@ -400,6 +432,21 @@ TEST_F(ProgramText, AValueUsedLaterIsNamedWhereMovingItChangesTheProgram) {
          a.Register(2).Var("j").StoreRegister(2).Op(kActPop).Op(kActTrace);
        },
        {"    register2 = f();", "    value6 = register2;", "    j;", "    trace (value6);"}},
+      {"CallDuplicatedStoredThenTracedAfterARead",
+       [](ScriptAsm& a) {
+         a.Int(0).Str("f").Op(kActCallFunction).Op(kActPushDuplicate).Var("o").Op(kActStackSwap).Str("q");
+         a.Op(kActStackSwap).Op(kActSetMember).Var("o").Str("q").Op(kActGetMember).Op(kActTrace).Op(kActTrace);
+       },
+       {"    value3 = f();", "    o.q = value3;", "    trace (o.q);", "    trace (value3);"}},
+      {"SwitchOnACallKeptInRegister0",
+       [](ScriptAsm& a) {
+         a.Int(0).Str("f").Op(kActCallFunction).StoreRegister(0).Op(kActPop);
+         a.Register(0).Int(1).Op(kActStrictEquals).If("A").Register(0).Int(2).Op(kActStrictEquals).If("B").Jump("E");
+         a.Label("A").Str("one").Op(kActTrace).Jump("E");
+         a.Label("B").Str("two").Op(kActTrace).Label("E");
+       },
+       {"    register0 = f();", "    switch (register0) {", "        case 1 : ", "            trace (\"one\");", "            break;",
+        "        case 2 : ", "            trace (\"two\");", "    }"}},
       // Moving is sound: the text stays as it was.
       {"CallsAddedInOrder",
        [](ScriptAsm& a) {

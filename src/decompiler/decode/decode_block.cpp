@@ -1064,7 +1064,15 @@ void Decoder::DecodeBlockAct(Cursor& cur, const char* warning, bool popsOperand)
       stack = own.get();
     }
     const bool wasDeep = deep_;
-    DecodeSub(cur, i + 1, e - 1, body, Containers{stack, cur.C.Regs, cur.C.Targets, cur.C.Nests});
+    // A function body runs when it is called: what it stores is not in the
+    // registers where it stands.
+    std::unique_ptr<Registers> bodyRegs;
+    Registers* regs = cur.C.Regs;
+    if (cur.A->ActionID == kActDefineFunction) {
+      bodyRegs = std::make_unique<Registers>(cur.C.Regs);
+      regs = bodyRegs.get();
+    }
+    DecodeSub(cur, i + 1, e - 1, body, Containers{stack, regs, cur.C.Targets, cur.C.Nests});
     cur.I = std::min(e - 1, cur.Last);
     if (!wasDeep && !own->SameAsBelow()) Warning(warning);
   }

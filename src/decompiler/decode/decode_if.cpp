@@ -478,9 +478,16 @@ void Decoder::TestLoopOrBranch(const Cursor& cur, IfParse& p) {
     if (t <= jb && leavesRange && !leaves && !(IsLoopTarget(nestList, jb) && partLeadsToTarget())) {
       node->Kind = kExpIfElse;
     } else if (jb < i && !continues) {
-      if (MinActIndex(p.cond) == jb) {
+      // What the head runs before the test belongs to the test, on every
+      // pass, also where a register's value read there holds older actions.
+      int32_t k = FirstStatementFrom(cur.Statements, jb);
+      bool runs = false;
+      for (int32_t h = std::max(k, 1); k > 0 && h <= cur.Statements->SubCount() && !runs; ++h)
+        runs = cur.Statements->Sub(h)->Mark != kMarkDuplicate;
+      if (!runs) k = FindStatementStartingAt(cur.Statements, jb);
+      if (!runs && MinActIndex(p.cond) == jb) {
         node->Kind = kExpWhile;
-      } else if (const int32_t k = FindStatementStartingAt(cur.Statements, jb); k > 0) {
+      } else if (k > 0) {
         node->Kind = kExpWhile;
         p.headCount = cur.Statements->SubCount() - k + 1;
         p.bottomExit = !ReadAsExpressions(cur.Statements, k);

@@ -216,6 +216,11 @@ class Decoder : public ExpFreeObserver {
   // index is `index`; 0 when none. A statement lying wholly before `index`
   // ends the search: it was decoded before that action, and so was all before it.
   int32_t FindStatementStartingAt(const Exp* list, int32_t index) const;
+  // The first of the statements at the end of `list` that hold an action
+  // from `index` on, where that one holds `index` or one before it (0:
+  // none): what a loop's head runs, where a register's value read there
+  // holds actions from before it.
+  int32_t FirstStatementFrom(const Exp* list, int32_t index) const;
 
   void Dispatch(Cursor& cur);
   // Frees the hidden duplicates among the script's own statements once no
@@ -412,12 +417,15 @@ class Decoder : public ExpFreeObserver {
   // What the scan found of the reads one store reaches along a straight path.
   struct StoreReads {
     int32_t Store;
-    // A read prints its value (it is no case test of a switch).
+    // A read prints its value (a switch's case tests print it once, as the
+    // subject).
     bool Printed = false;
     // Between the store and its last read: an action that may change what
     // a value reads, and a store of another register.
     bool Changes = false;
     bool Stores = false;
+    // The store stands in a function body.
+    bool InBody = false;
   };
   std::vector<StoreReads> storeReads_;
   // By register: some read is reached from more than one store, or from a
@@ -427,6 +435,8 @@ class Decoder : public ExpFreeObserver {
   // script order.
   std::vector<std::pair<int32_t, int32_t>> brokenReads_;
   std::vector<std::pair<int32_t, int32_t>> unstoredReads_;
+  // The registers a function body stores that the script reads.
+  std::vector<int32_t> bodyStores_;
 
   // Values read later than they are computed where printing them at the
   // read is another program: they are named where they are computed

@@ -339,6 +339,21 @@ int32_t Decoder::FindStatementStartingAt(const Exp* list, int32_t index) const {
   return 0;
 }
 
+int32_t Decoder::FirstStatementFrom(const Exp* list, int32_t index) const {
+  int32_t first = 0;
+  int32_t firstLo = -1;
+  for (int32_t k = list->SubCount(); k >= 1; --k) {
+    int32_t lo, hi;
+    ActIndexRange(list->Sub(k), lo, hi);
+    if (hi != -1 && hi < index) break;
+    if (hi >= index) {
+      first = k;
+      firstLo = lo;
+    }
+  }
+  return first > 0 && firstLo != -1 && firstLo <= index ? first : 0;
+}
+
 }  // namespace decode
 
 }  // namespace quintra

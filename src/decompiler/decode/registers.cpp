@@ -163,20 +163,16 @@ void Decoder::ScanRegisters() {
     if (code == kActDefineFunction) t = k + 1;
     if (t >= 1 && t <= n_) entered[static_cast<size_t>(t)] = true;
   }
-  // A switch tests its subject, kept in a register, against each case:
-  // those reads print nothing.
-  auto caseTest = [&](int32_t k, int32_t item) {
-    if (item != 1) return false;
-    const int32_t items = PushShape(k) / 2;
-    if (items == 2) return Is(k + 1, kActStrictEquals) && Is(k + 2, kActIf);
-    return items == 1 && IsPushOf1(k + 1) && Is(k + 2, kActStrictEquals) && Is(k + 3, kActIf);
-  };
   auto use = registerUses_.cbegin();
   // Past the last use nothing the walk counts is read again. (Every
   // StoreRegister is a use, so the return above leaves one at least.)
   const int32_t lastUse = registerUses_.back().At;
   std::vector<Scope> scopes;
   scopes.emplace_back(n_ + 1);
+  // A function body has no registers of its own: a call may leave what its
+  // body stores in a register the script reads.
+  std::vector<bool> storedInBody(kRegisterCount, false), readInScript(kRegisterCount, false);
+  bodyStores_.clear();
   for (int32_t k = 1; k <= lastUse; ++k) {
     while (scopes.size() > 1 && scopes.back().End <= k) scopes.pop_back();
     Scope& sc = scopes.back();
@@ -186,10 +182,14 @@ void Decoder::ScanRegisters() {
       for (; use != registerUses_.cend() && use->At == k; ++use) {
         const int32_t item = use->Item;
         const auto r = static_cast<size_t>(use->Register);
+        if (scopes.size() == 1) readInScript[r] = true;
         RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
         const int32_t s = reg.Store;
         if (s == 0) {
           if (reg.ReadUnstored == 0) reg.ReadUnstored = k;
+          // A function body reads what the timeline left there when it is
+          // called, not when it is defined.
+          if (scopes.size() > 1) namedRegs_[r] = true;
           unstoredReads_.emplace_back(k, item);
           continue;
         }
@@ -200,7 +200,6 @@ void Decoder::ScanRegisters() {
         }
         // The value of `x = y = v` pushed again: it is the assignment's.
         if (item == 1 && k == s + 2 && (Is(s + 1, kActSetVariable) || Is(s + 1, kActSetMember))) continue;
-        if (caseTest(k, item)) continue;
         StoreReads& e = storeReads_[static_cast<size_t>(reg.Entry)];
         e.Printed = true;
         e.Changes = e.Changes || sc.Changes > reg.ChangesAt;
@@ -213,9 +212,11 @@ void Decoder::ScanRegisters() {
       // a loop, or what is not known.
       RegisterState& reg = sc.Regs[static_cast<int32_t>(r)];
       if (reg.ReadUnstored != 0) namedRegs_[r] = true;
+      if (scopes.size() > 1) storedInBody[r] = true;
       reg.Store = k;
       reg.Entry = static_cast<int32_t>(storeReads_.size());
       storeReads_.push_back(StoreReads{k});
+      storeReads_.back().InBody = scopes.size() > 1;
       reg.ChangesAt = sc.Changes;
       reg.StoresAt = sc.Stores;
       ++sc.Stores;
@@ -226,6 +227,8 @@ void Decoder::ScanRegisters() {
       scopes.emplace_back(end > k ? end : k + 1);
     }
   }
+  for (size_t r = 0; r < storedInBody.size(); ++r)
+    if (storedInBody[r] && readInScript[r]) bodyStores_.push_back(static_cast<int32_t>(r));
 }
 
 void Decoder::NotePush(int32_t k, const PushAct& push) {
@@ -265,7 +268,12 @@ bool Decoder::StoreNamed(int32_t s, int32_t r, const Exp* value) const {
   if (namedRegs_[static_cast<size_t>(r)]) return true;
   auto e = std::lower_bound(storeReads_.begin(), storeReads_.end(), s,
                             [](const StoreReads& x, int32_t at) { return x.Store < at; });
-  if (e == storeReads_.end() || e->Store != s || !e->Printed) return false;
+  if (e == storeReads_.end() || e->Store != s) return false;
+  // What may run between a store and its reads may be a call of a body that
+  // stores the register too; such a body's store is the script's to read.
+  const bool storedInBody = std::find(bodyStores_.begin(), bodyStores_.end(), r) != bodyStores_.end();
+  if (storedInBody && e->InBody) return true;
+  if (!e->Printed) return false;
   bool readsState = false;
   bool readsName = false;
   std::vector<const Exp*> pending{value};
@@ -285,7 +293,7 @@ bool Decoder::StoreNamed(int32_t s, int32_t r, const Exp* value) const {
     }
     for (int32_t k = 1; k <= v->SubCount(); ++k) pending.push_back(v->Sub(k));
   }
-  return (readsState && e->Changes) || (readsName && e->Stores);
+  return (readsState && e->Changes) || (readsName && e->Stores) || (storedInBody && e->Changes);
 }
 
 }  // namespace decode

@@ -119,6 +119,10 @@ struct Entry {
   int32_t Twin = 0;
   // A constant's whole value, for operand counts (-1: not one).
   int32_t Count = -1;
+  // A constant's Push and item; for a read of a variable or member, those
+  // of its name where that is a constant (0: not known).
+  int32_t ConstAt = 0;
+  int32_t ConstItem = 0;
 
   bool Matters() const { return At > 0 && (Effects || Fresh || Reads || ReadsRegister); }
 };
@@ -282,6 +286,13 @@ void Decoder::ScanValues() {
     for (int32_t j = 0; j < n; ++j) operands.push_back(pop(k));
     take(k, operands, made);
   };
+  // Whether two entries are one constant, written alike.
+  auto SameConstant = [&](const Entry& a, const Entry& b) {
+    if (a.ConstAt <= 0 || b.ConstAt <= 0) return false;
+    const PushData* x = static_cast<const PushAct*>(ActAt(a.ConstAt))->GetValue(a.ConstItem);
+    const PushData* y = static_cast<const PushAct*>(ActAt(b.ConstAt))->GetValue(b.ConstItem);
+    return x->ValueType == y->ValueType && x->ToQuotedText() == y->ToQuotedText();
+  };
   // A value whose count is not known leaves the stack unknown.
   auto lost = [&] { stack.clear(); };
 
@@ -322,6 +333,10 @@ void Decoder::ScanValues() {
     };
     if (const OperatorShape op = OperatorShapeOf(code); op.Operands >= 0) {
       Entry made;
+      if ((code == kActGetVariable || code == kActGetMember) && !stack.empty()) {
+        made.ConstAt = stack.back().ConstAt;
+        made.ConstItem = stack.back().ConstItem;
+      }
       popTake(k, op.Operands, made);
       if (code == kActReturn) live = false;
       if (!op.Value) return;
@@ -332,6 +347,7 @@ void Decoder::ScanValues() {
       // What an enumeration gives is read pass by pass; the for-in layout
       // stands for it.
       if (code == kActEnumerate || code == kActEnumerate2) made = Unknown(k, now);
+      if (code != kActGetVariable && code != kActGetMember) made.ConstAt = made.ConstItem = 0;
       stack.push_back(made);
       return;
     }
@@ -339,14 +355,18 @@ void Decoder::ScanValues() {
       case kActPush: {
         const int32_t items = PushShape(k) / 2;
         const auto* push = static_cast<const PushAct*>(ActAt(k));
-        for (int32_t item = assignedAt == k - 1 ? 2 : 1; item <= items; ++item) {
+        for (int32_t item = assignedAt > 0 && assignedAt == k - 1 ? 2 : 1; item <= items; ++item) {
           Entry e = Unknown(k, now);
           const PushData* d = push->GetValue(item);
           if (d->ValueType == kPushRegister) {
             e.At = k;
             e.Item = item;
             e.Reads = e.ReadsRegister = true;
-          } else if (d->ValueType == kPushInteger || d->ValueType == kPushDouble || d->ValueType == kPushFloat) {
+          } else {
+            e.ConstAt = k;
+            e.ConstItem = item;
+          }
+          if (d->ValueType == kPushInteger || d->ValueType == kPushDouble || d->ValueType == kPushFloat) {
             const double v = d->AsDouble();
             if (v >= 0 && v <= 1e6) e.Count = static_cast<int32_t>(v);
           }
@@ -375,7 +395,16 @@ void Decoder::ScanValues() {
       // The value stays; a store that prints as an assignment is the value
       // from here on.
       case kActStoreRegister:
-        if (!stack.empty()) stack.back().Open = true;
+        if (!stack.empty()) {
+          // A register's store prints its value where it stands, when it
+          // prints as an assignment.
+          Entry& top = stack.back();
+          if (top.Matters() && moved(top, k, {})) {
+            name(top);
+            settle(top);
+          }
+          top.Open = true;
+        }
         // `x = y = v`: the store of y and the read of the register after it
         // are one value, the assignment.
         if ((Is(k + 1, kActSetVariable) || Is(k + 1, kActSetMember)) &&
@@ -401,7 +430,8 @@ void Decoder::ScanValues() {
         const uint16_t read = code == kActSetVariable ? kActGetVariable : kActGetMember;
         const bool oldValue = !stack.empty() && stack.back().At > 0 && stack.back().Item == 0 &&
                               codes_[static_cast<size_t>(stack.back().At)] == read &&
-                              count(branching, stack.back().End + 1, k) == 0;
+                              count(branching, stack.back().End + 1, k) == 0 &&
+                              SameConstant(stack.back(), taken[1]);
         if (assignedAt == k) {
           made.At = 0;
           made.Effects = true;
@@ -410,8 +440,11 @@ void Decoder::ScanValues() {
         }
         if (storedCopy || oldValue) {
           Entry& top = stack.back();
+          // Where it may not move to its use, the value kept is named
+          // instead, and the assignment is a statement.
           Entry assignment = made;
-          assignment.At = 0;
+          assignment.At = top.At;
+          assignment.Item = top.Item;
           assignment.Effects = true;
           if (top.Start < made.Start) {
             assignment.Start = top.Start;

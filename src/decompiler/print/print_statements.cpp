@@ -352,13 +352,14 @@ void AsPrinter::WriteDefineFunction(const Exp* node) {
 }
 
 // Statements that stand inside a loop test, written from sub-node `from` down
-// to `downTo`, each but the duplicates followed by " , ".
+// to `downTo`, each but the duplicates followed by " , " (a popped value
+// writes its own).
 void AsPrinter::WriteHeadStatements(const Exp* node, int32_t from, int32_t downTo) {
   DepthRaise raise(*this);
   for (int32_t n = from; n >= downTo; --n) {
     const Exp* s = node->Sub(n);
     WriteExp(s);
-    if (s->Mark != kMarkDuplicate) Add(" , ", KeywordColor);
+    if (s->Mark != kMarkDuplicate && CodeOf(s) != kActPop) Add(" , ", KeywordColor);
   }
 }
 

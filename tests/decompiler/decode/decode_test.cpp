@@ -159,7 +159,9 @@ TEST_F(Decoding, StatementsLeaveTheTreeOnceNothingCanChangeThem) {
   for (const Case& c : {Case{"plain", true, "x = x + 1;"},
                         Case{"value left on the stack", false, "not popped"},
                         Case{"value kept in a register read at the end", false, "not popped"},
-                        Case{"value stored from inside a function, read at the end", false, "not popped"},
+                        // A function body's store is not what the script reads
+                        // after the definition: the read is the register's name.
+                        Case{"value stored from inside a function, read at the end", true, "x = x + 1;"},
                         Case{"register written again before it is read", true, "x = x + 1;"},
                         Case{"tellTarget open across the statements", true, "tellTarget"},
                         Case{"tellTarget closed once too often", true, "tellTarget"},
