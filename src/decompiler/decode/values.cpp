@@ -28,6 +28,9 @@ namespace {
 // Beyond this depth a branch's stack is not carried to its target: what
 // lies deeper is taken as unknown, so that the scan stays linear.
 constexpr size_t kMaxCarried = 64;
+// The loops around a use looked at, each a step; past them a loop is taken
+// to change everything.
+constexpr int32_t kMaxLoopsLookedAt = 64;
 
 bool ReadsState(uint16_t code) {
   switch (code) {
@@ -229,7 +232,8 @@ void Decoder::ScanValues() {
     // between, pass after pass.
     auto b = std::lower_bound(backFrom_.begin(), backFrom_.end(), k,
                               [](const BackFrom& x, int32_t at) { return x.Source < at; });
-    for (; b != backFrom_.end() && b->LeastTarget <= k; ++b) {
+    for (int32_t looked = 0; b != backFrom_.end() && b->LeastTarget <= k; ++b) {
+      if (++looked > kMaxLoopsLookedAt) return true;
       const int32_t t = targets_[static_cast<size_t>(b->Source)];
       if (t <= e.End || t > k) continue;
       between = between + Ran{count(loud, t, b->Source), count(writes, t, b->Source), count(stores, t, b->Source)};
@@ -309,7 +313,11 @@ void Decoder::ScanValues() {
       Ran passes = now;
       auto b = std::lower_bound(backFrom_.begin(), backFrom_.end(), k,
                                 [](const BackFrom& x, int32_t from) { return x.Source < from; });
-      for (; b != backFrom_.end() && b->LeastTarget <= k; ++b) {
+      for (int32_t looked = 0; b != backFrom_.end() && b->LeastTarget <= k; ++b) {
+        if (++looked > kMaxLoopsLookedAt) {
+          passes = passes + Ran{1, 1, 1};
+          break;
+        }
         const int32_t t = targets_[static_cast<size_t>(b->Source)];
         if (t <= k && b->Source < to)
           passes = passes + Ran{count(loud, t, b->Source), count(writes, t, b->Source), count(stores, t, b->Source)};
