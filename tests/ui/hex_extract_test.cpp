@@ -122,6 +122,33 @@ class HexExtractTest : public QObject {
     QVERIFY(view.ByteClasses().empty());
   }
 
+  // A menu opened and closed by Esc leaves the menu bar holding the keys;
+  // the next Esc still closes the window, while an open menu takes its Esc.
+  void hexViewClosesOnEscapeAfterItsMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Actions") << static_cast<int>(Qt::Key_A);
+    QTest::newRow("Options") << static_cast<int>(Qt::Key_O);
+  }
+  void hexViewClosesOnEscapeAfterItsMenu() {
+    QFETCH(int, key);
+    std::vector<uint8_t> bytes(40, 0x41);
+    TwHexView view;
+    view.SetData(bytes.data(), 40, "QTR Internal Hex Viewer", false);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(&view, static_cast<Qt::Key>(key), Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QVERIFY(view.isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : static_cast<QWidget*>(&view), Qt::Key_Escape);
+    QTRY_VERIFY(!view.isVisible());
+    QCOMPARE(view.result(), static_cast<int>(QDialog::Rejected));
+    view.FreeData();
+  }
+
   void hexViewScrollsByKeysAndKeepsItsTopRowOnResize() {
     std::vector<uint8_t> bytes(100000);
     TwHexView view;

@@ -141,6 +141,9 @@ TwHexView::TwHexView(QWidget* parent) : QDialog(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setMenuBar(menuBar);
+  // A menu closed by Esc leaves the bar holding the keys, where the next Esc
+  // would only leave the bar: with no menu open, Esc closes the window.
+  menuBar->installEventFilter(this);
   layout->addLayout(middle, 1);
   layout->addWidget(statusBar);
 }
@@ -241,6 +244,16 @@ void TwHexView::keyPressEvent(QKeyEvent* e) {
   SyncScrollBar();
   RefreshHover();
   pb_->update();
+}
+
+bool TwHexView::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+      qobject_cast<QMenuBar*>(watched)) {
+    static_cast<QMenuBar*>(watched)->setActiveAction(nullptr);
+    reject();
+    return true;
+  }
+  return QDialog::eventFilter(watched, e);
 }
 
 void TwHexView::wheelEvent(QWheelEvent* e) {
