@@ -29,6 +29,8 @@
 #include "ui/document/deferred_update.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/preview/player_widget.h"
+#include "ui/preview/preview_form.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/timeline_grid.h"
 #include "ui/views/timeline_pane.h"
@@ -149,6 +151,52 @@ class DocumentStepsTest : public QObject {
       QCOMPARE(w->ScriptPane()->toPlainText().toStdString(), shown);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // A box waits with nothing else under way: while a selection's log is up
+  // the status bar says the update is over, and while a movie loads and asks
+  // its questions the preview shows nothing of the window opened before.
+  void boxesWaitOverFinishedWork() {
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    s.program.Show();
+    QVERIFY(QTest::qWaitForWindowActive(s.main));
+    QString statusUnderLog;
+    QStringList previewUnderQuestion;
+    {
+      qtest::BoxWatch boxes(
+          [&](QDialog& d) {
+            statusUnderLog = s.main->StatusPanel(0)->text();
+            d.reject();
+          },
+          "&Yes");
+      QVERIFY(s.OpenBytes("popping.swf", PoppingMovie(1)));
+      QTRY_VERIFY(boxes.Logs() == 1);
+    }
+    QCOMPARE(statusUnderLog, QString("Ready."));
+
+    s.main->Action("&Preview Window")->trigger();
+    QVERIFY(GetPreviewForm());
+    FlushDeferredUpdate();
+    const auto previewed = [] { return QString::fromStdString(GetPreviewForm()->Player()->Movie()); };
+    QVERIFY2(previewed().endsWith("qtr30tmp.tmp"), qPrintable(previewed()));
+    QTimer look;
+    look.setInterval(2);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) previewUnderQuestion << previewed();
+    });
+    look.start();
+    {
+      qtest::BoxWatch boxes([](QDialog& d) { d.reject(); }, "&Yes");
+      qtest::WriteBytes(s.dir.File("fill.swf"), UnknownFillMovie());
+      s.main->OpenFile(s.dir.File("fill.swf"));
+      QVERIFY2(boxes.Asks() >= 1, qtest::Joined(boxes.Seen));
+    }
+    look.stop();
+    QVERIFY(!previewUnderQuestion.isEmpty());
+    for (const QString& shown : previewUnderQuestion) QVERIFY2(shown.endsWith("qtr30clr.tmp"), qPrintable(shown));
+    s.main->ActionCloseAllExecute();
+    s.main->Action("&Preview Window")->trigger();
   }
 
   // A script's warnings are shown once per window: selected again after

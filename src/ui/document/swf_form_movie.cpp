@@ -30,6 +30,7 @@
 #include "ui/document/deferred_update.h"
 #include "ui/document/script_view.h"
 #include "ui/document/swf_form.h"
+#include "ui/preview/preview_bridge.h"
 #include "ui/views/model_text.h"
 #include "ui/views/sheet_model.h"
 #include "ui/views/symbol_icons.h"
@@ -90,6 +91,9 @@ void TSwfForm::ShowLoadLog() {
 void TSwfForm::LoadAndShow(const std::string& fileName, bool& failed) {
   repaint();
   ClearAll();
+  // The preview would show another window's selection while this movie
+  // loads and asks its questions (the deferred update waits meanwhile).
+  ClearPreview();
   std::string name = fileName;
   try {
     // The questions of the load are about the movie's data: the window's
@@ -392,15 +396,13 @@ void TSwfForm::ShowProperties(ViewSelection& v) {
   q.Timeline = v.Timeline;
   q.FrameBase = v.FrameBase;
   PropertyList list;
+  // What the rows log shows with the rest of the update's log, once the
+  // update is over.
   try {
     BuildPropertyList(q, list);
   } catch (const MyException&) {
-    ShowPropertyList(list);
-    ShowErrorLog();
-    return;
   }
   ShowPropertyList(list);
-  ShowErrorLog();
 }
 
 void TSwfForm::ShowPropertyList(const PropertyList& list) {

@@ -73,15 +73,13 @@ void UpdateScriptOnce(ViewSelection& v) {
   UpdateScript(v);
 }
 
-}  // namespace
-
-void UpdateViews(ViewSelection* view) {
-  SwitchScope redirect(RedirectImportAssets, true);
-  BusyGuard busy("Updating");
+// The views the mask leaves in, refreshed; false when there is no view (the
+// preview is cleared and the log is not shown).
+bool UpdateEachView(ViewSelection* view) {
   if (!view) {
     CancelDeferredUpdate();
     ClearPreview();
-    return;
+    return false;
   }
   SwitchScope known(KnownAnswers, view->Answers);
   // A script's lines are its own; the rest (a question the load answered,
@@ -110,6 +108,18 @@ void UpdateViews(ViewSelection* view) {
   } catch (const MyException&) {
   }
   view->Shown.Filter(ErrorLog, from, owner);
+  return true;
+}
+
+}  // namespace
+
+void UpdateViews(ViewSelection* view) {
+  {
+    SwitchScope redirect(RedirectImportAssets, true);
+    BusyGuard busy("Updating");
+    if (!UpdateEachView(view)) return;
+  }
+  // The log waits with the update over, so the status bar says so.
   ShowErrorLog();
 }
 
