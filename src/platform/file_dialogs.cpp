@@ -52,4 +52,14 @@ bool FileDialog::Execute(QWidget* parent) {
   return true;
 }
 
+bool FileDialog::ExecuteOffering(QWidget* parent, const std::string& folder, const std::string& stem,
+                                 const std::string& ext) {
+  if (InitialDir.empty()) InitialDir = folder;
+  ProposedName = stem.empty() ? std::string() : stem + ext;
+  const bool chosen = Execute(parent);
+  // A dialog shared by several commands offers each one's name.
+  ProposedName.clear();
+  return chosen;
+}
+
 }  // namespace quintra

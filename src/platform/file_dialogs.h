@@ -20,6 +20,9 @@ struct FileDialog {
 
   // Runs the dialog modally; true and FileName set on OK.
   bool Execute(QWidget* parent);
+  // Runs it offering `stem` + `ext` (nothing when the stem is empty), this
+  // time only, in `folder` until a folder was used.
+  bool ExecuteOffering(QWidget* parent, const std::string& folder, const std::string& stem, const std::string& ext);
 };
 
 // "Flash Movie (*.swf) |*.swf|All files|*.*" as Qt's ";;"-separated filter.

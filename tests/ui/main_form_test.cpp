@@ -32,10 +32,12 @@
 #include "runtime/hooks.h"
 #include "runtime/text.h"
 #include "support/qt_test_support.h"
+#include "swf/movie/frame.h"
 #include "ui/app/main_form.h"
 #include "ui/app/startup.h"
 #include "ui/dialogs/error_form.h"
 #include "ui/dialogs/extract_forms.h"
+#include "ui/document/swf_commands.h"
 #include "ui/document/swf_form.h"
 #include "ui/document/swf_window.h"
 #include "ui/preview/preview_form.h"
@@ -677,8 +679,8 @@ class MainFormTest : public QObject {
     s.main->ActionCloseAllExecute();
   }
 
-  // Save As, Save Swf Data as Text and the batches start in the movie's
-  // folder; the saves propose the movie's name.
+  // Save As, Save Swf Data as Text, Save Actionscript and the batches start
+  // in the movie's folder; the saves propose the movie's name.
   void saveCommandsStartInTheMoviesFolder() {
     qtest::DocumentSession s;
     QVERIFY(s.Start());
@@ -706,6 +708,15 @@ class MainFormTest : public QObject {
     s.main->ActionSaveTextExecute();
     QCOMPARE(dir, folder);
     QCOMPARE(QFileInfo(proposed).fileName(), QString("clip.txt"));
+    // Save Actionscript: the movie's name as a script, as text for p-code.
+    w->View().ScriptObject = w->Movie()->MovieObj->FrameAt(1);
+    for (const char* name : {"clip.as", "clip.txt"}) {
+      catchDialog();
+      w->Commands().ActionSaveTextExecute();
+      QCOMPARE(dir, folder);
+      QCOMPARE(QFileInfo(proposed).fileName(), QString(name));
+      w->Actions().Pcode->trigger();
+    }
     QString batch;
     qtest::OnNextModalOf<QDialog>([&](QDialog* d) {
       if (auto* form = dynamic_cast<ExtractFormBase*>(d)) batch = form->PathEdit()->text();

@@ -601,9 +601,7 @@ void TMainForm::ActionSaveExecute() {
   FlushDeferredUpdate();
   // The movie's folder until a folder was used, and the movie's name.
   const MovieFilePlace place = ActiveSwfWindow() ? ActiveSwfWindow()->FilePlace() : MovieFilePlace();
-  if (saveDialog_.InitialDir.empty()) saveDialog_.InitialDir = place.Folder;
-  saveDialog_.ProposedName = place.Stem.empty() ? std::string() : place.Stem + ".swf";
-  if (!saveDialog_.Execute(this)) return;
+  if (!saveDialog_.ExecuteOffering(this, place.Folder, place.Stem, ".swf")) return;
   repaint();
   saveDialog_.InitialDir = FolderOf(saveDialog_.FileName);
   SaveFile(saveDialog_.FileName);

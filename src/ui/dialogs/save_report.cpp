@@ -11,12 +11,7 @@ namespace quintra {
 void RunSaveSwfDataAsText(QWidget* parent, const ReportInput& in, FileDialog& dialog, const std::string& folder,
                           const std::string& stem) {
   dialog.Title = "Save Swf Data";
-  if (dialog.InitialDir.empty()) dialog.InitialDir = folder;
-  dialog.ProposedName = stem.empty() ? std::string() : stem + ".txt";
-  const bool chosen = dialog.Execute(parent);
-  // The script text's save shares the dialog and proposes no name.
-  dialog.ProposedName.clear();
-  if (!chosen) return;
+  if (!dialog.ExecuteOffering(parent, folder, stem, ".txt")) return;
   dialog.InitialDir = ExtractDirOrDot(dialog.FileName);
   try {
     WriteSwfDataAsText(dialog.FileName, in);

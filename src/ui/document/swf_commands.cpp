@@ -301,7 +301,9 @@ void SwfCommands::ActionSaveTextExecute() {
   w_.ReleaseTimelineMouse();
   if (!View().ScriptObject) return;
   saveASDialog_.Title = "Save Actionscript";
-  if (!saveASDialog_.Execute(&w_)) return;
+  // The movie's name in its folder, as a script, or as text for p-code.
+  const MovieFilePlace place = w_.FilePlace();
+  if (!saveASDialog_.ExecuteOffering(&w_, place.Folder, place.Stem, View().PcodeMode ? ".txt" : ".as")) return;
   saveASDialog_.InitialDir = FolderOf(saveASDialog_.FileName);
   SaveScriptText(saveASDialog_.FileName);
 }
