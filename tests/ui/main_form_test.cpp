@@ -176,6 +176,36 @@ class MainFormTest : public QObject {
     QCOMPARE(again.Main()->OpenDialog().InitialDir, std::string("/srv/movies"));
   }
 
+  // The place kept is the normal window's frame, whether the window was
+  // maximised or not: round after round, maximised or restored, it stays.
+  void maximisedWindowKeepsItsNormalPlaceRoundAfterRound() {
+    qtest::TempAppDir dir;
+    qtest::QuietSettings("[Main]\nTop=60\nLeft=50\nWidth=520\nHeight=410\n");
+    auto kept = [] {
+      IniFile ini = SettingsFile();
+      return QRect(ini.ReadInteger("Main", "Left", 0), ini.ReadInteger("Main", "Top", 0),
+                   ini.ReadInteger("Main", "Width", 0), ini.ReadInteger("Main", "Height", 0));
+    };
+    const QRect place(50, 60, 520, 410);
+    for (int round = 0; round < 4; ++round) {
+      Program program;
+      QVERIFY(program.Start({}));
+      TMainForm* main = program.Main();
+      program.Show();
+      QVERIFY(QTest::qWaitForWindowExposed(main));
+      if (round == 0) main->showMaximized();
+      if (round == 2) {
+        // Restored after a maximised start: where it was left.
+        main->showNormal();
+        QTRY_COMPARE(main->pos(), place.topLeft());
+        QCOMPARE(main->size(), place.size());
+      }
+      QVERIFY(main->close());
+      QVERIFY2(kept() == place, QByteArray::number(round));
+      QCOMPARE(SettingsFile().ReadInteger("Main", "WindowState", -1), round < 2 ? 2 : 0);
+    }
+  }
+
   void unreadableSettingsGiveTheFixedValues() {
     qtest::TempAppDir dir;
     fs::create_directory(SettingsFilePath());

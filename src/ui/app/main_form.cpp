@@ -340,8 +340,10 @@ void TMainForm::SaveSettings(bool /*restore*/, bool prefsOnly) {
   if (!prefsOnly) {
     int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     ini.WriteInteger(kSectionMain, "WindowState", state);
-    // The place of the normal window, also while maximised or minimised.
-    QRect place = state == 0 ? QRect(x(), y(), width(), height()) : normalGeometry();
+    // The place of the normal window, also while maximised or minimised: its
+    // frame's corner, as the state 0 place and the start's move() have it.
+    QRect place = state == 0 ? QRect(x(), y(), width(), height())
+                             : normalGeometry().translated(-normalFrame_.left(), -normalFrame_.top());
     ini.WriteInteger(kSectionMain, "Top", place.top());
     ini.WriteInteger(kSectionMain, "Left", place.left());
     ini.WriteInteger(kSectionMain, "Width", place.width());
@@ -850,6 +852,25 @@ void TMainForm::OpenDroppedFiles(const std::vector<std::string>& names) {
       },
       Qt::QueuedConnection);
   ShowErrorLog();
+}
+
+void TMainForm::NoteNormalFrame() {
+  if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) return;
+  const QMargins m = FrameMarginsOf(this);
+  normalFrame_ = QMargins(std::max(normalFrame_.left(), m.left()), std::max(normalFrame_.top(), m.top()),
+                          std::max(normalFrame_.right(), m.right()), std::max(normalFrame_.bottom(), m.bottom()));
+}
+
+bool TMainForm::event(QEvent* e) {
+  const bool done = QMainWindow::event(e);
+  switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange: NoteNormalFrame(); break;
+    default: break;
+  }
+  return done;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QMenu>
 #include <QPointer>
 
@@ -122,6 +123,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* e) override;
 
  private:
   void BuildActions();
@@ -180,6 +182,13 @@ class TMainForm : public QMainWindow, public DocumentHost {
   SwfWindowFactory factory_;
   PreviewHost* preview_ = nullptr;
   std::vector<std::string> commandLine_;
+  // The frame around the normal window, as the system last drew it: what
+  // lies between the normal place kept (the frame's corner) and the client
+  // area Qt keeps for a maximised window. A system draws a maximised window
+  // with thinner borders, and may tell of the new state only after drawing
+  // the new frame, so the largest margins seen on the normal window count.
+  QMargins normalFrame_;
+  void NoteNormalFrame();
   bool shownOnce_ = false;
   bool closing_ = false;
 };
