@@ -112,14 +112,24 @@ class MainFormTest : public QObject {
     QCOMPARE(&Hooks(), before);
   }
 
-  void missingSettingsGiveTheDesignPlaceTwentyPixelsTaller() {
-    qtest::TempAppDir dir;
-    qtest::NoModal none;
-    Program program;
-    QVERIFY(program.Start({}));
-    QCOMPARE(program.Main()->width(), 696);
-    QCOMPARE(program.Main()->height(), 500);
-    QCOMPARE(program.Main()->OpenDialog().InitialDir, std::string());
+  // The first start keeps no place: the window comes up in the middle of the
+  // screen, sized so that the first document window fits its document area
+  // whole.
+  void firstStartCentresTheWindowAndFitsADocumentWindow() {
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    TMainForm* main = s.main;
+    QCOMPARE(main->OpenDialog().InitialDir, std::string());
+    s.program.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const QRect screen = main->screen()->availableGeometry();
+    const QPoint off = main->frameGeometry().center() - screen.center();
+    QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2, QByteArray::number(off.x()) + "," + QByteArray::number(off.y()));
+    test::MovieFileWriter movie(1);
+    QVERIFY(s.OpenBytes("movie.swf", movie.Show().End().Get()));
+    QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
+    QVERIFY(sub && !sub->isMaximized());
+    QVERIFY(main->MdiArea()->viewport()->rect().contains(sub->geometry()));
   }
 
   void storedPlaceAndOptionsAreApplied() {

@@ -39,6 +39,7 @@
 #include "ui/document/deferred_update.h"
 #include "ui/document/swf_form.h"
 #include "ui/document/swf_window.h"
+#include "ui/document/window_layout.h"
 #include "ui/preview/preview_form.h"
 
 namespace quintra {
@@ -295,15 +296,38 @@ void TMainForm::BuildBars() {
 
 // ---- settings ----
 
+void TMainForm::FitOneDocumentWindow() {
+  // The layout gives the document area its size before the window shows.
+  if (layout()) layout()->activate();
+  const QSize room = mdi_->contentsRect().size();
+  const QSize want = kDocumentWindowSize;
+  const QRect screen = OwnerScreenArea(nullptr);
+  const QMargins frame = FrameMarginsOf(this);
+  QSize size(width() + want.width() - room.width(), height() + want.height() - room.height());
+  // The status bar's four panels stay whole.
+  size = size.expandedTo(QSize(statusBar()->sizeHint().width(), 0));
+  size = size.boundedTo(screen.size().shrunkBy(frame)).expandedTo(minimumSize());
+  resize(size);
+  QRect placed(QPoint(0, 0), size.grownBy(frame));
+  placed.moveCenter(screen.center());
+  move(placed.topLeft());
+}
+
 void TMainForm::LoadSettings(bool prefsOnly) {
   IniFile ini = SettingsFile();
   try {
     if (!prefsOnly) {
+      // A first start keeps no place: the window comes up in the middle of
+      // the screen with room for one document window, whose scroll bars and
+      // edges would otherwise run under the status bar.
+      bool placeKept = false;
+      for (const char* key : {"Top", "Left", "Width", "Height"}) placeKept = placeKept || ini.HasKey(kSectionMain, key);
       setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
       move(x(), ini.ReadInteger(kSectionMain, "Top", y()));
       move(ini.ReadInteger(kSectionMain, "Left", x()), y());
       resize(std::max(ini.ReadInteger(kSectionMain, "Width", width()), minimumWidth()), height());
       resize(width(), std::max(ini.ReadInteger(kSectionMain, "Height", height() + 20), minimumHeight()));
+      if (!placeKept) FitOneDocumentWindow();
       switch (ini.ReadInteger(kSectionMain, "WindowState", 0)) {
         case 1: setWindowState(windowState() | Qt::WindowMinimized); break;
         case 2: setWindowState(windowState() | Qt::WindowMaximized); break;

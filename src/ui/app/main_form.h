@@ -129,6 +129,9 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void BuildActions();
   void BuildMenus();
   void BuildBars();
+  // Sized so that one document window fits the document area whole, and in
+  // the middle of the screen.
+  void FitOneDocumentWindow();
   void RebuildWindowList();
   bool CloseQuery();
   void FormClose();

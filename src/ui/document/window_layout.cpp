@@ -22,7 +22,7 @@ std::vector<int> DefaultWidths(const std::vector<SheetColumn>& columns) {
 }
 
 // The defaults of [Swf] and what a failed reading falls back to.
-constexpr int kDefaultWidth = 520, kDefaultHeight = 440;
+constexpr int kDefaultWidth = kDocumentWindowSize.width(), kDefaultHeight = kDocumentWindowSize.height();
 constexpr int kDefaultPanelBotHeight = 183, kDefaultPanelRightWidth = 211, kDefaultFramesWidth = 182;
 
 }  // namespace

@@ -24,6 +24,10 @@ namespace quintra {
 
 class IniFile;
 
+// A document window's frame before any settings (the main window makes room
+// for one on its first start).
+inline constexpr QSize kDocumentWindowSize(520, 440);
+
 class WindowLayout {
  public:
   // `window` is the document window; inside the main window its frame is
@@ -94,7 +98,7 @@ class WindowLayout {
   QSplitter* mainSplit_ = nullptr;
   QSplitter* bottomSplit_ = nullptr;
   QSplitter* framesSplit_ = nullptr;
-  QSize initialSize_{520, 440};
+  QSize initialSize_ = kDocumentWindowSize;
   int savedState_ = 0;
   bool stateApplied_ = false;
   int panelBotHeight_ = 183, panelRightWidth_ = 211, framesWidth_ = 182;
