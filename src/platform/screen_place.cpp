@@ -4,7 +4,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -75,13 +81,17 @@ std::vector<QRect> ToolWindowFrames(const QWidget* except) {
   return frames;
 }
 
+namespace {
+bool LiesClear(const QRect& r, const std::vector<QRect>& obstacles, const QRect& area) {
+  if (!area.contains(r)) return false;
+  for (const QRect& o : obstacles)
+    if (r.intersects(o)) return false;
+  return true;
+}
+}  // namespace
+
 QRect PlaceClearOf(QRect item, const std::vector<QRect>& obstacles, const QRect& area, int minWidth) {
-  auto clear = [&](const QRect& r) {
-    if (!area.contains(r)) return false;
-    for (const QRect& o : obstacles)
-      if (r.intersects(o)) return false;
-    return true;
-  };
+  auto clear = [&](const QRect& r) { return LiesClear(r, obstacles, area); };
   if (clear(item)) return item;
   const QRect original = item;
   // Moved, it keeps no more than the area's size.
@@ -109,6 +119,42 @@ QRect PlaceClearOf(QRect item, const std::vector<QRect>& obstacles, const QRect&
     break;
   }
   return original;
+}
+
+QRect BesideDocuments(QSize frame, const QWidget* owner, const QWidget* self, int minWidth) {
+  const auto* main = owner ? qobject_cast<const QMainWindow*>(owner->window()) : nullptr;
+  const QMdiArea* mdi = main ? qobject_cast<const QMdiArea*>(main->centralWidget()) : nullptr;
+  if (!mdi || !main->isVisible()) return {};
+  const QRect area = OwnerScreenArea(owner);
+  std::vector<QRect> obstacles = ToolWindowFrames(self);
+  QRect documents;
+  for (QMdiSubWindow* sub : mdi->subWindowList())
+    if (sub->isVisible() && !sub->isMinimized()) {
+      // A document window lies in the area as far as the area shows it.
+      const QRect seen = GlobalRectOf(sub).intersected(GlobalRectOf(mdi->viewport()));
+      obstacles.push_back(seen);
+      documents |= seen;
+    }
+  if (documents.isEmpty()) documents = GlobalRectOf(mdi->viewport());
+  for (const QWidget* bar : main->findChildren<QWidget*>())
+    if (bar->isVisible() && bar->parentWidget() == main &&
+        (qobject_cast<const QMenuBar*>(bar) || qobject_cast<const QToolBar*>(bar) || qobject_cast<const QStatusBar*>(bar)))
+      obstacles.push_back(GlobalRectOf(bar));
+  // Level with the documents' top, as far as the screen lets it: outside the
+  // main window where the screen has room, else inside it beside them.
+  const int top = std::max(area.top(), std::min(documents.top(), area.bottom() + 1 - frame.height()));
+  const QRect outside = main->frameGeometry();
+  const QPoint tries[] = {{outside.right() + 1, top},
+                          {outside.left() - frame.width(), top},
+                          {documents.right() + 1, top},
+                          {documents.left() - frame.width(), top},
+                          {documents.left(), documents.bottom() + 1},
+                          {documents.left(), documents.top() - frame.height()}};
+  for (QPoint at : tries) {
+    const QRect placed = PlaceClearOf(QRect(at, frame), obstacles, area, minWidth);
+    if (LiesClear(placed, obstacles, area)) return placed;
+  }
+  return {};
 }
 
 }  // namespace quintra

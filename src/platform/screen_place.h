@@ -39,6 +39,16 @@ std::vector<QRect> ToolWindowFrames(const QWidget* except);
 // when that is at least `minWidth` wide; else where it was.
 QRect PlaceClearOf(QRect item, const std::vector<QRect>& obstacles, const QRect& area, int minWidth);
 
+// Where a tool window or box with a frame of `frame`'s size first opens:
+// beside the document windows of `owner`'s main window, wholly on the screen
+// and clear of the document windows, the main window's bars and the tool
+// windows other than `self`: right or left of the main window where the
+// screen has room, else right, left, below or above the document windows
+// inside it (beside the document area when none is open); or beside the
+// first of those in its way (no narrower than `minWidth`). An empty rectangle
+// when there is no such room.
+QRect BesideDocuments(QSize frame, const QWidget* owner, const QWidget* self, int minWidth);
+
 // Moves `window` so that its frame lies wholly on the screen of `owner`.
 void KeepOnOwnerScreen(QWidget* window, const QWidget* owner);
 

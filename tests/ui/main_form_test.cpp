@@ -29,6 +29,7 @@
 #include "platform/modal.h"
 #include "platform/settings.h"
 #include "platform/single_instance.h"
+#include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/text.h"
 #include "support/qt_test_support.h"
@@ -41,6 +42,7 @@
 #include "ui/document/swf_form.h"
 #include "ui/document/swf_window.h"
 #include "ui/preview/preview_form.h"
+#include "ui/views/timeline_pane.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -214,6 +216,78 @@ class MainFormTest : public QObject {
       QVERIFY2(kept() == place, QByteArray::number(round));
       QCOMPARE(SettingsFile().ReadInteger("Main", "WindowState", -1), round < 2 ? 2 : 0);
     }
+  }
+
+  // The preview, the timeline legend and the error log first open beside
+  // the document windows, two cascaded or one maximised: the preview and the
+  // legend over none of them, none over another. The legend opens again
+  // where the user left it.
+  void toolWindowsOpenBesideTheDocuments_data() {
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("two cascaded") << false;
+    QTest::newRow("one maximised") << true;
+  }
+  void toolWindowsOpenBesideTheDocuments() {
+    QFETCH(bool, maximised);
+    qtest::DocumentSession s;
+    QVERIFY(s.Start());
+    TMainForm* main = s.main;
+    const QRect screen = main->screen()->availableGeometry();
+    // At the screen's left, narrow enough for both to fit beside it.
+    main->setGeometry(QRect(screen.topLeft() + QPoint(2, 2), QSize(420, 400)));
+    s.program.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    test::MovieFileWriter movie(1);
+    movie.Tag(TagCode::DefineShape, test::Shape(1)).Tag(TagCode::PlaceObject, test::Place(1, 1)).Show();
+    TSwfForm* w = s.OpenBytes("shape.swf", movie.End().Get());
+    QVERIFY(w);
+    if (maximised) {
+      main->MdiArea()->currentSubWindow()->showMaximized();
+    } else {
+      QVERIFY(s.Open(s.dir.File("shape.swf")));
+      main->Cascade();
+    }
+    std::vector<QRect> documents;
+    const QRect area(main->MdiArea()->viewport()->mapToGlobal(QPoint(0, 0)), main->MdiArea()->viewport()->size());
+    for (QMdiSubWindow* sub : main->MdiArea()->subWindowList())
+      documents.push_back(QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size()).intersected(area));
+    auto report = [&](const char* what, const QRect& r) {
+      return QByteArray(what) + " at " + QByteArray::number(r.x()) + "," + QByteArray::number(r.y()) + " " +
+             QByteArray::number(r.width()) + "x" + QByteArray::number(r.height());
+    };
+
+    main->Action("&Preview Window")->trigger();
+    QVERIFY(GetPreviewForm());
+    QVERIFY(QTest::qWaitForWindowExposed(GetPreviewForm()));
+    w->TimelinePane()->ViewLegend1Click();
+    QVERIFY(LegendForm);
+    QVERIFY(QTest::qWaitForWindowExposed(LegendForm));
+    const QRect preview = GetPreviewForm()->frameGeometry(), legend = LegendForm->frameGeometry();
+    for (const auto& [what, r] : {std::pair{"preview", preview}, std::pair{"legend", legend}}) {
+      QVERIFY2(screen.contains(r), report(what, r));
+      for (const QRect& d : documents) QVERIFY2(!r.intersects(d), report(what, r) + ", " + report("document", d));
+    }
+    QVERIFY2(!preview.intersects(legend), report("legend", legend));
+    QRect log;
+    qtest::OnNextModalOf<ErrorLogForm>([&log](ErrorLogForm* form) {
+      log = form->frameGeometry();
+      form->reject();
+    });
+    Warning("A line of the log");
+    ShowErrorLog();
+    QVERIFY2(screen.contains(log), report("log", log));
+    QVERIFY2(!log.intersects(preview) && !log.intersects(legend), report("log", log));
+
+    const QPoint left = LegendForm->pos() + QPoint(0, 7);
+    LegendForm->move(left);
+    QTest::keyClick(LegendForm, Qt::Key_Escape);
+    QVERIFY(!LegendForm);
+    w->TimelinePane()->ViewLegend1Click();
+    QVERIFY(LegendForm);
+    QCOMPARE(LegendForm->pos(), left);
+    w->TimelinePane()->ViewLegend1Click();
+    main->Action("&Preview Window")->trigger();
+    main->ActionCloseAllExecute();
   }
 
   void unreadableSettingsGiveTheFixedValues() {

@@ -12,6 +12,7 @@
 
 #include "platform/messages.h"
 #include "platform/modal.h"
+#include "platform/screen_place.h"
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/options.h"
@@ -79,6 +80,21 @@ void ErrorLogForm::Fill() {
 
 void ErrorLogForm::Empty() { list_->clear(); }
 
+void ErrorLogForm::PlaceFirstTime() {
+  QWidget* owner = parentWidget();
+  if (placed_ || !owner || !owner->isVisible()) return;
+  placed_ = true;
+  const QMargins m = FrameMarginsOf(this, owner);
+  QRect placed = BesideDocuments(size().grownBy(m), owner, this, size().grownBy(m).width());
+  if (placed.isEmpty()) {
+    CentreOnOwner(this, owner);
+    placed = PlaceClearOf(QRect(pos(), size().grownBy(m)), ToolWindowFrames(this), OwnerScreenArea(owner),
+                          minimumWidth() + m.left() + m.right());
+  }
+  move(placed.topLeft());
+  resize(placed.size().shrunkBy(m));
+}
+
 void ErrorLogForm::showEvent(QShowEvent* e) {
   // An operation may have left the hourglass on.
   Hooks().SetCursor(Cursor::Arrow);
@@ -133,7 +149,10 @@ void ShowErrorLog() {
     {
       // The deferred view update waits and the arrow shows while the log is up.
       ModalScope modal;
-      if (!SupressErrorLog) ExecModal(*ErrorForm);
+      if (!SupressErrorLog) {
+        ErrorForm->PlaceFirstTime();
+        ExecModal(*ErrorForm);
+      }
     }
     ErrorForm->Empty();
   }

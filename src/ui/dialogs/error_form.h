@@ -22,6 +22,10 @@ class ErrorLogForm : public QDialog {
   // Fills the list from the log: the count of all entries, at most 1000 rows.
   void Fill();
   void Empty();
+  // The first time it shows over a shown main window: beside the document
+  // windows when it fits there whole, else centred on the main window, clear
+  // of the preview and the legend. Later it opens where the user left it.
+  void PlaceFirstTime();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -30,6 +34,7 @@ class ErrorLogForm : public QDialog {
   QTreeWidget* list_;
   QLabel* count_;
   QPushButton* close_;
+  bool placed_ = false;
 };
 
 // The one error log window; null before it is made and after the program ends.

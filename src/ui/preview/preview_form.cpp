@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSlider>
 #include <QStyle>
@@ -298,23 +297,18 @@ void TPreviewForm::FocusBack() {
 namespace {
 
 // Where the preview first opens, for a frame of `frame`'s size: beside the
-// active document window (right of it, else left of it), else beside the
-// owner's window, whichever the screen holds wholly; else in the top right
-// corner of the owner's document area, below its menus and tool bar.
-QPoint FirstPlace(QSize frame, const QWidget* owner) {
+// document windows, clear of them; else beside the owner's window, whichever
+// the screen holds wholly; else in the top right corner of the owner's
+// document area, below its menus and tool bar.
+QPoint FirstPlace(QSize frame, const QWidget* owner, const QWidget* self) {
+  if (const QRect beside = BesideDocuments(frame, owner, self, frame.width()); !beside.isEmpty())
+    return beside.topLeft();
   const QWidget* main = owner->window();
   const QRect screen = OwnerScreenArea(owner);
   const QRect outside = GlobalRectOf(main);
   QRect area = outside;
   std::vector<QPoint> candidates;
-  if (auto* mdi = main->findChild<QMdiArea*>()) {
-    area = GlobalRectOf(mdi->viewport());
-    if (QMdiSubWindow* document = mdi->currentSubWindow(); document && document->isVisible()) {
-      const QRect d = GlobalRectOf(document);
-      candidates.emplace_back(d.right() + 1, d.top());
-      candidates.emplace_back(d.left() - frame.width(), d.top());
-    }
-  }
+  if (auto* mdi = main->findChild<QMdiArea*>()) area = GlobalRectOf(mdi->viewport());
   candidates.emplace_back(outside.right() + 1, area.top());
   candidates.emplace_back(outside.left() - frame.width(), area.top());
   for (const QPoint& p : candidates)
@@ -326,7 +320,7 @@ QPoint FirstPlace(QSize frame, const QWidget* owner) {
 
 void TPreviewForm::LoadPosition(QWidget* owner) {
   // The place kept in the settings; the first time, one beside the document.
-  if (owner) move(FirstPlace(QSize(kPreviewWidth, kPreviewHeight).grownBy(FrameMarginsOf(this, owner)), owner));
+  if (owner) move(FirstPlace(QSize(kPreviewWidth, kPreviewHeight).grownBy(FrameMarginsOf(this, owner)), owner, this));
   WindowPlace place = ReadPreviewPlace(WindowPlace{y(), x(), width(), height()});
   move(place.Left, place.Top);
   resize(place.Width, place.Height);

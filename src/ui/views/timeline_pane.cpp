@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 
 #include "document/timeline_model.h"
 #include "platform/screen_place.h"
@@ -17,6 +18,11 @@
 namespace quintra {
 
 TdlgLegend* LegendForm = nullptr;
+
+namespace {
+// Where the user last put the legend in this run; it opens there again.
+std::optional<QPoint> LastLegendPlace;
+}  // namespace
 
 namespace {
 
@@ -47,7 +53,8 @@ constexpr int kLabelLeft = 20, kLabelWidth = 141;
 // ---- legend ----
 
 // Above the windows of the program, not above its modal dialogs.
-TdlgLegend::TdlgLegend(QWidget* parent) : QDialog(parent, Qt::Tool) {
+TdlgLegend::TdlgLegend(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Timeline Legend");
   for (int i = 0; i < 11; ++i) {
@@ -60,7 +67,17 @@ TdlgLegend::TdlgLegend(QWidget* parent) : QDialog(parent, Qt::Tool) {
 }
 
 TdlgLegend::~TdlgLegend() {
+  if (isVisible()) NotePlace();
   if (LegendForm == this) LegendForm = nullptr;
+}
+
+void TdlgLegend::PlaceAt(QPoint at) {
+  move(at);
+  placedAt_ = at;
+}
+
+void TdlgLegend::NotePlace() {
+  if (pos() != placedAt_) LastLegendPlace = pos();
 }
 
 void TdlgLegend::FormShow() {
@@ -85,7 +102,13 @@ void TdlgLegend::FormShow() {
   int width = kLabelWidth;
   for (int i = 0; i < rows; ++i) width = std::max(width, labels_[i]->fontMetrics().horizontalAdvance(labels_[i]->text()) + 2);
   for (int i = 0; i < 11; ++i) labels_[i]->resize(width, labels_[i]->height());
-  setFixedSize(kLabelLeft + width + 7, Mode == 0 ? 165 - 24 : 216 - 24);
+  // Wide enough for the title bar to show the caption whole beside its
+  // buttons, in a bold font as title bars have.
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics title(bold);
+  const int captionRoom = title.horizontalAdvance(windowTitle()) + 6 * (title.height() + 6);
+  setFixedSize(std::max(kLabelLeft + width + 7, captionRoom), Mode == 0 ? 165 - 24 : 216 - 24);
 }
 
 QString TdlgLegend::LabelText(int i) const { return labels_[i]->isVisible() ? labels_[i]->text() : QString(); }
@@ -99,6 +122,7 @@ void TdlgLegend::keyPressEvent(QKeyEvent* e) {
 }
 
 void TdlgLegend::closeEvent(QCloseEvent* e) {
+  NotePlace();
   if (LegendForm == this) LegendForm = nullptr;
   QDialog::closeEvent(e);
 }
@@ -377,15 +401,27 @@ void TtlForm::ViewLegend1Click() {
   }
   LegendForm = new TdlgLegend(window());
   LegendForm->Mode = frames_->ColorMode;
-  LegendForm->move(frames_->mapToGlobal(QPoint(frames_->width(), 0)));
-  LegendForm->show();
-  // Sized to its texts first.
+  // Sized to its texts, and placed, before it shows: a window that shows
+  // first is moved by its client area until the system tells of its frame.
   LegendForm->FormShow();
+  // Where the user last put it; the first time beside the document windows,
+  // not over the grid it explains, nor under the preview.
+  const QSize frame = LegendForm->size().grownBy(FrameMarginsOf(LegendForm, this));
+  const QRect beside = LastLegendPlace ? QRect() : BesideDocuments(frame, this, LegendForm, frame.width());
+  if (LastLegendPlace) {
+    LegendForm->move(*LastLegendPlace);
+  } else if (!beside.isEmpty()) {
+    LegendForm->move(beside.topLeft());
+  } else {
+    const QRect corner(frames_->mapToGlobal(QPoint(frames_->width(), 0)), frame);
+    LegendForm->move(
+        PlaceClearOf(FitInto(corner, OwnerScreenArea(this)), ToolWindowFrames(LegendForm), OwnerScreenArea(this),
+                     frame.width())
+            .topLeft());
+  }
   KeepOnOwnerScreen(LegendForm, this);
-  // Beside the preview, not under it.
-  const QRect frame = LegendForm->frameGeometry();
-  const QRect placed = PlaceClearOf(frame, ToolWindowFrames(LegendForm), OwnerScreenArea(this), frame.width());
-  if (placed != frame) LegendForm->move(placed.topLeft());
+  LegendForm->PlaceAt(LegendForm->pos());
+  LegendForm->show();
 }
 
 }  // namespace quintra

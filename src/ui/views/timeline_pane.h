@@ -31,14 +31,19 @@ class TdlgLegend : public QDialog {
   void FormShow();
   // Caption and colour of the label in row `i` (0-based), for tests.
   QString LabelText(int i) const;
+  // The place the program gives it; one the user gives it instead is where
+  // the next legend of this run opens.
+  void PlaceAt(QPoint at);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  void NotePlace();
   QLabel* swatches_[11];
   QLabel* labels_[11];
+  QPoint placedAt_;
 };
 
 extern TdlgLegend* LegendForm;
