@@ -290,6 +290,18 @@ class MainFormTest : public QObject {
     main->ActionCloseAllExecute();
   }
 
+  // There is no help file: Help > Contents says where the README is.
+  void helpSaysWhereTheReadmeIs() {
+    qtest::TempAppDir dir;
+    Program program;
+    TMainForm* main = qtest::StartQuiet(program);
+    QVERIFY(main);
+    auto said = qtest::CatchMessage();
+    main->Action("&Contents")->trigger();
+    const QString readme = said->mid(said->lastIndexOf(' ') + 1);
+    QVERIFY2(readme.endsWith("/README.md") && QFileInfo::exists(readme), qPrintable(*said));
+  }
+
   void unreadableSettingsGiveTheFixedValues() {
     qtest::TempAppDir dir;
     fs::create_directory(SettingsFilePath());

@@ -52,6 +52,8 @@ constexpr int kDesignWidth = 696, kDesignHeight = 480;
 constexpr int kPanelWidth = 150;
 constexpr int kRecentInsertPos = 8;
 constexpr char kHelpFile[] = "qtr30.chm";
+// The README of the sources the program was built from.
+constexpr char kReadme[] = QUINTRA_README;
 
 // Tool bar pictures for the arrangement commands: small window frames.
 QIcon ArrangeIcon(int kind) {
@@ -746,7 +748,10 @@ void TMainForm::ActionHelpExecute() {
     HourglassScope hourglass;
     if (found) OpenWithSystem(path);
   }
-  if (!found) ShowMessage(this, kAppTitle, "The help file " + path + " is missing.");
+  if (!found)
+    ShowMessage(this, kAppTitle,
+                std::string("There is no help file (") + path + "). The program is described in its README: " +
+                    kReadme);
 }
 
 void TMainForm::ActionAboutExecute() {
