@@ -6,6 +6,7 @@
 #
 #   tools/user_walk.sh PROGRAM OUTDIR MOVIE...
 #   tools/user_walk.sh --steps PROGRAM OUTDIR WARNING_MOVIE MOVIE2 MOVIE3
+#   tools/user_walk.sh --windows PROGRAM OUTDIR MOVIE
 #
 # --steps walks the focus and window steps instead: WARNING_MOVIE (one whose
 # first script warns while it decompiles) opens and its logs are closed by
@@ -15,6 +16,14 @@
 # open by File > Open, so each title bar can be checked on the screenshots.
 # The clicks go to where the default layout puts those controls on a
 # 1280x1024 screen.
+#
+# --windows walks where the windows come up, with MOVIE (one with a timeline
+# and special tags): the first start with no settings file; the preview, the
+# timeline legend and an error log (of a damaged movie) opened beside two
+# cascaded document windows, and in a fresh start beside one maximised; the
+# Hex View of a special tag closed by Esc after its Options menu was opened
+# and closed by Esc; the main window maximised, ended, started again and
+# restored, twice. walk.txt notes each window's frame (x,y wxh) as it came.
 #
 # PROGRAM is the program's binary (build/test/src/quintra). Without a display
 # the script runs itself under `xvfb-run -a` with openbox as window manager;
@@ -28,12 +37,16 @@
 set -uo pipefail
 
 STEPS=0
+WINDOWS=0
 if [ "${1:-}" = --steps ]; then
   STEPS=1
   shift
+elif [ "${1:-}" = --windows ]; then
+  WINDOWS=1
+  shift
 fi
-if [ $# -lt 3 ] || { [ $STEPS = 1 ] && [ $# -ne 5 ]; }; then
-  sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'
+if [ $# -lt 3 ] || { [ $STEPS = 1 ] && [ $# -ne 5 ]; } || { [ $WINDOWS = 1 ] && [ $# -ne 3 ]; }; then
+  sed -n '2,39p' "$0" | sed 's/^# \{0,1\}//'
   exit 64
 fi
 PROGRAM=$(readlink -f "$1")
@@ -44,6 +57,9 @@ mkdir -p "$OUT"
 if [ -z "${DISPLAY:-}" ]; then
   if [ $STEPS = 1 ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --steps "$PROGRAM" "$OUT" "$@"
+  fi
+  if [ $WINDOWS = 1 ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --windows "$PROGRAM" "$OUT" "$@"
   fi
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$PROGRAM" "$OUT" "$@"
 fi
@@ -146,8 +162,11 @@ start_program() {
   MOVIE=$(readlink -f "$1")
   MOVIE_NAME=$(basename "$MOVIE" | tr -c 'A-Za-z0-9._\n' '_')
   LOOPED=0
-  HOME_DIR=$(mktemp -d)
-  cp "$PROGRAM" "$HOME_DIR/"
+  # KEEP_HOME starts the program again in the folder of its last start.
+  if [ -z "${KEEP_HOME:-}" ] || [ -z "${HOME_DIR:-}" ]; then
+    HOME_DIR=$(mktemp -d)
+    cp "$PROGRAM" "$HOME_DIR/"
+  fi
   note "== $MOVIE"
   ( cd "$HOME_DIR" && exec env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "./$(basename "$PROGRAM")" "$MOVIE" ) \
     >"$OUT/$MOVIE_NAME.stderr" 2>&1 &
@@ -179,6 +198,167 @@ click() {
   shot "$3"
   settle
 }
+
+# The frame of window $1 on the screen: x,y wxh.
+frame_of() {
+  local x y w h l r t b
+  eval "$(xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)/x=\1/p; s/^ *Absolute upper-left Y: *\(-*[0-9]*\)/y=\1/p; s/^ *Width: *\([0-9]*\)/w=\1/p; s/^ *Height: *\([0-9]*\)/h=\1/p')"
+  read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')"
+  l=${l:-0} r=${r:-0} t=${t:-0} b=${b:-0}
+  echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"
+}
+
+# Notes the frame of the program's visible window named $1 (a pattern).
+note_frame() {
+  local id
+  id=$(xdotool search --all --onlyvisible --pid "$PID" --name "$1" 2>/dev/null | head -1)
+  if [ -n "$id" ]; then note "  $2: $(frame_of "$id")"; else note "  $2: not shown"; fi
+}
+
+# Opens $1 by File > Open (F3), typing its name.
+open_by_dialog() {
+  note " keys F3, $1, Return (open)"
+  xdotool windowactivate --sync "$MAIN" 2>/dev/null
+  xdotool key --clearmodifiers F3
+  sleep 1.5
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  sleep 2
+}
+
+# A menu's keys in the main window: the menu's Alt key, then each item's.
+menu_keys() {
+  xdotool windowactivate --sync "$MAIN" 2>/dev/null
+  xdotool key --clearmodifiers "$1"
+  shift
+  for key in "$@"; do
+    sleep 0.4
+    xdotool key "$key"
+  done
+  sleep 1
+}
+
+# Ends the program by File > Exit and waits for it.
+exit_program() {
+  menu_keys alt+f x
+  settle
+  for _ in $(seq 1 10); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
+  if kill -0 "$PID" 2>/dev/null; then
+    note "  File > Exit did not end the program"
+    FAILED=1
+    kill "$PID" 2>/dev/null
+  fi
+  wait "$PID" 2>/dev/null
+}
+
+# The preview (F5), the legend (Options > Timeline View Options > View/Hide
+# Legend) and the error log of a damaged movie, each noted where it came.
+open_floating_windows() {
+  press F5 preview
+  note_frame '^Preview$' preview
+  menu_keys alt+o t g
+  shot legend
+  note_frame 'Legend$' legend
+  printf 'FWS\006\011\000\000\000\377' >"$HOME_DIR/damaged.swf"
+  open_by_dialog "$HOME_DIR/damaged.swf"
+  shot error-log
+  note_frame '^Error Log$' "error log"
+  settle
+  # The damaged movie's window goes (File > Close).
+  menu_keys alt+f c
+  settle
+}
+
+if [ $WINDOWS = 1 ]; then
+  MOVIE_ARG=$(readlink -f "$1")
+  start_program "$MOVIE_ARG" || exit 1
+  settle
+  shot first-start
+  note "  first start, main window: $(frame_of "$MAIN")"
+  open_by_dialog "$MOVIE_ARG"
+  settle
+  menu_keys alt+w c
+  shot cascaded
+  open_floating_windows
+  shot cascaded-all
+  # The Hex View of the first special tag, its Options menu opened and closed
+  # by Esc, then Esc once more.
+  press alt+s sheet-special-tags
+  # A double click on the first row, where the cascade leaves it.
+  at=$(frame_of "$MAIN")
+  x=${at%%,*} y=${at#*,} y=${y%% *}
+  xdotool mousemove --sync $((x + 70)) $((y + 176)) click --repeat 2 --delay 80 1
+  sleep 1.5
+  shot hex-view
+  HEX=$(xdotool search --all --onlyvisible --pid "$PID" --name 'Hex' 2>/dev/null | head -1)
+  if [ -n "$HEX" ]; then
+    xdotool key alt+o
+    sleep 0.6
+    shot hex-view-menu
+    xdotool key Escape
+    sleep 0.4
+    xdotool key Escape
+    sleep 1
+    shot hex-view-after-esc
+    if xdotool search --all --onlyvisible --pid "$PID" --name 'Hex' >/dev/null 2>&1; then
+      note "  the Hex View stayed after its menu and Esc"
+      FAILED=1
+      xdotool key Escape
+    else
+      note "  the Hex View closed on Esc after its menu"
+    fi
+  else
+    note "  no Hex View came"
+    FAILED=1
+  fi
+  settle
+  exit_program
+
+  # A fresh start, one document window maximised by a double click on its
+  # title bar, which lies below the main window's menus and tool bar.
+  start_program "$MOVIE_ARG" || exit 1
+  settle
+  at=$(frame_of "$MAIN")
+  x=${at%%,*} y=${at#*,} y=${y%% *}
+  xdotool mousemove --sync $((x + 200)) $((y + 80)) click --repeat 2 --delay 80 1
+  sleep 1
+  shot maximised
+  open_floating_windows
+  shot maximised-all
+  exit_program
+  rm -rf "$HOME_DIR"
+
+  # Maximised, ended, started again and restored, twice, in one program
+  # folder: the restored window comes back where it was.
+  unset HOME_DIR
+  start_program "$MOVIE_ARG" || exit 1
+  settle
+  note "  normal: $(frame_of "$MAIN")"
+  KEEP_HOME=1
+  for round in 1 2; do
+    # The title bar's double click maximises and restores.
+    at=$(frame_of "$MAIN")
+    x=${at%%,*} y=${at#*,} y=${y%% *}
+    xdotool mousemove --sync $((x + 150)) $((y + 8)) click --repeat 2 --delay 80 1
+    sleep 1
+    shot "maximised-$round"
+    note "  maximised ($round): $(frame_of "$MAIN")"
+    exit_program
+    note "  kept: $(grep -A5 '^\[Main\]' "$HOME_DIR/qtr30.ini" | grep -E '^(Top|Left|Width|Height|WindowState)=' | tr '\n' ' ')"
+    start_program "$MOVIE_ARG" || exit 1
+    settle
+    shot "started-$round"
+    xdotool mousemove --sync 640 8 click --repeat 2 --delay 80 1
+    sleep 1
+    shot "restored-$round"
+    note "  restored ($round): $(frame_of "$MAIN")"
+  done
+  unset KEEP_HOME
+  exit_program
+  rm -rf "$HOME_DIR"
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  exit $FAILED
+fi
 
 if [ $STEPS = 1 ]; then
   start_program "$1" || exit 1
