@@ -14,8 +14,8 @@
 # the frame list and the property list and maximizes the document window
 # (no log may come back); then the preview opens (F5) and MOVIE2 and MOVIE3
 # open by File > Open, so each title bar can be checked on the screenshots.
-# The clicks go to where the default layout puts those controls on a
-# 1280x1024 screen.
+# The clicks go to where the default layout puts those controls in the main
+# window.
 #
 # --windows walks where the windows come up, with MOVIE (one with a timeline
 # and special tags): the first start with no settings file; the preview, the
@@ -367,25 +367,28 @@ if [ $STEPS = 1 ]; then
   shot opened
   note "  logs closed by hand after opening: $(boxes_since "$before")"
   before=$(wc -l <"$LOG")
-  click 104 418 script-pane
-  click 37 178 frame-list
-  click 366 397 property-list
-  click 37 178 frame-list-again
-  click 104 418 script-pane-again
-  click 366 397 property-list-again
+  # The clicks' places from the main window's frame corner.
+  at=$(frame_of "$MAIN")
+  x=${at%%,*} y=${at#*,} y=${y%% *} w=${at##* } w=${w%%x*}
+  click $((x + 104)) $((y + 418)) script-pane
+  click $((x + 37)) $((y + 178)) frame-list
+  click $((x + 366)) $((y + 397)) property-list
+  click $((x + 37)) $((y + 178)) frame-list-again
+  click $((x + 104)) $((y + 418)) script-pane-again
+  click $((x + 366)) $((y + 397)) property-list-again
   # The document window's maximize button, on its title bar.
-  click 485 81 maximize
+  click $((x + 485)) $((y + 81)) maximize
   # The first frame's row where the maximized window shows it.
-  click 31 154 frame-list-maximized
+  click $((x + 31)) $((y + 154)) frame-list-maximized
   CAME_BACK=$(boxes_since "$before")
   note "  boxes after the focus moves and the maximize: $CAME_BACK"
   [ "$CAME_BACK" = 0 ] || FAILED=1
   # The window back to normal (its restore button in the menu bar), the
   # preview open and dragged over the windows' area, two more windows.
-  click 665 29 restore
+  click $((x + w - 31)) $((y + 29)) restore
   press F5 preview
   PREVIEW=$(xdotool search --all --onlyvisible --pid "$PID" --name '^Preview$' 2>/dev/null | head -1)
-  [ -n "$PREVIEW" ] && xdotool windowmove "$PREVIEW" 60 120 && sleep 0.5 && shot preview-moved
+  [ -n "$PREVIEW" ] && xdotool windowmove "$PREVIEW" $((x + 60)) $((y + 120)) && sleep 0.5 && shot preview-moved
   for other in "$2" "$3"; do
     note " keys F3, $(readlink -f "$other"), Return (open)"
     xdotool windowactivate --sync "$MAIN" 2>/dev/null
