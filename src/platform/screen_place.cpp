@@ -136,10 +136,11 @@ QRect BesideDocuments(QSize frame, const QWidget* owner, const QWidget* self, in
       documents |= seen;
     }
   if (documents.isEmpty()) documents = GlobalRectOf(mdi->viewport());
-  for (const QWidget* bar : main->findChildren<QWidget*>())
-    if (bar->isVisible() && bar->parentWidget() == main &&
-        (qobject_cast<const QMenuBar*>(bar) || qobject_cast<const QToolBar*>(bar) || qobject_cast<const QStatusBar*>(bar)))
-      obstacles.push_back(GlobalRectOf(bar));
+  for (const QWidget* bar : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const bool isBar = qobject_cast<const QMenuBar*>(bar) || qobject_cast<const QToolBar*>(bar) ||
+                       qobject_cast<const QStatusBar*>(bar);
+    if (isBar && bar->isVisible()) obstacles.push_back(GlobalRectOf(bar));
+  }
   // Level with the documents' top, as far as the screen lets it: outside the
   // main window where the screen has room, else inside it beside them.
   const int top = std::max(area.top(), std::min(documents.top(), area.bottom() + 1 - frame.height()));
