@@ -191,6 +191,7 @@ void ActScript::Clear() {
   readPos_.clear();
   readLinking_.clear();
   midActionLink_ = false;
+  linksUnset_ = false;
   surplus_.clear();
 }
 
@@ -269,12 +270,13 @@ void ActScript::ImportFrom(SwfStream& s, int32_t length) {
   block->SetDelta(length);
   block->CopyFrom(s, length);
   block->SetPosition(1);
+  int32_t read = block->Size;
   if (SafeASImport)
-    ImportFollowingFlow(*block);
+    read = ImportFollowingFlow(*block);
   else
     ImportLinear(*block);
-  if (midActionLink_ && Count > 0) {
-    asRead_.assign(block->Data, block->Data + block->Size);
+  if ((midActionLink_ || linksUnset_) && Count > 0) {
+    asRead_.assign(block->Data, block->Data + read);
     keepAsRead_ = true;
   }
 }
@@ -343,7 +345,10 @@ void ActScript::ImportLinear(SwfStream& block, ReadAlready* already) {
   try {
     FinishRead();
   } catch (const MyException&) {
-    if (!ActAskYes("tActScript.ImportFrom:error with imported actions")) Clear();
+    if (ActAskYes("tActScript.ImportFrom:error with imported actions"))
+      linksUnset_ = true;
+    else
+      Clear();
   }
   if (block.Position != size + 1) {
     block.SetPosition(size + 1);
@@ -351,7 +356,7 @@ void ActScript::ImportLinear(SwfStream& block, ReadAlready* already) {
   }
 }
 
-void ActScript::ImportFollowingFlow(SwfStream& block) {
+int32_t ActScript::ImportFollowingFlow(SwfStream& block) {
   int32_t cut = ReadFollowingFlow(block);
   // A No ended the reading there: what is kept is what the bytes before it
   // hold, read as they will be read once saved, so that no action stays that
@@ -370,6 +375,7 @@ void ActScript::ImportFollowingFlow(SwfStream& block) {
     QuietActReading quiet;
     cut = ReadFollowingFlow(*head);
   }
+  return head ? head->Size : block.Size;
 }
 
 int32_t ActScript::ReadFollowingFlow(SwfStream& block) {
@@ -397,6 +403,7 @@ int32_t ActScript::ReadFollowingFlow(SwfStream& block) {
   try {
     FinishRead();
   } catch (const MyException&) {
+    linksUnset_ = true;
   }
   return cut;
 }

@@ -44,7 +44,9 @@ class ActScript : public ObjList {
   void ImportFrom(SwfStream& s, int32_t length);
   // The two readers on a block of their own (the whole of `block`, from 1).
   void ImportLinear(SwfStream& block);
-  void ImportFollowingFlow(SwfStream& block);
+  // Returns how many bytes from the block's start the actions kept were read
+  // from: all of them, or those before a No cut the reading short.
+  int32_t ImportFollowingFlow(SwfStream& block);
 
   // Writes by ScriptExportMode; a full export adds a missing End action,
   // recomputes positions and offsets from the links. Offsets out of range are
@@ -191,6 +193,9 @@ class ActScript : public ObjList {
   ObjArena arena_;
   bool keepAsRead_ = false;
   bool midActionLink_ = false;  // a branch was linked to an action it does not name
+  // A No to a link question ended the linking: what was read is written back
+  // as it was, so that the save neither asks again nor writes links never set.
+  bool linksUnset_ = false;
   void ForgetAsRead();
 };
 

@@ -254,7 +254,14 @@ TEST_F(ScriptTest, AFlowReadEndedByANoKeepsWhatItsSaveReadsBack) {
     } catch (const MyException&) {
       continue;  // a No to a question of the save
     }
+    // A link the No left unset is written as read and asked about again at
+    // the next load: a Yes links it then. The same answers read back the same.
+    const bool linkLeftUnset = CountLog("link error") > 0;
     hooks.DefaultAnswer = Answer::Yes;
+    if (!linkLeftUnset) {
+      EXPECT_EQ(Write(*Read(once, true)), once);
+    }
+    hooks.DefaultAnswer = Answer::No;
     EXPECT_EQ(Write(*Read(once, true)), once);
   }
 }
@@ -422,6 +429,34 @@ TEST_F(ScriptTest, AWaitForFrameSkippingPastTheEndAsksAndTakesTheLast) {
   EXPECT_EQ(CountLog("ActScript.UpdateIsJumpedFlags: WaitForFrame link error"), 1);
   // Written back, the count is what the link says.
   EXPECT_EQ(static_cast<WaitForFrameAct*>(Read(Write(*script), false)->GetAct(1))->SkipCount, 1);
+}
+
+// A No to the link question leaves that link, and the ones after it, unset:
+// the script is written as it was read, and what the load answered is not
+// asked again (a No there would end the save).
+TEST_F(ScriptTest, ALinkLeftUnsetByANoAtTheReadIsWrittenAsReadWithoutAsking) {
+  struct Case {
+    const char* Name;
+    Code C;
+    const char* Asked;
+  };
+  const std::vector<Case> cases = {
+      {"WaitForFrame", Code().WaitForFrame(1, 9).Op(0x06).Jump(0).End(), "WaitForFrame link error"},
+      {"WaitForFrame2", Code().Push(PInt(2)).WaitForFrame2(7).Jump(0).Op(0x07).End(), "WaitForFrame2 link error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearErrorLog();
+    hooks.DefaultAnswer = Answer::No;
+    auto script = Read(c.C.b, true);
+    EXPECT_EQ(CountLog(std::string("ActScript.FixLinksAfterImport: ") + c.Asked), 1);
+    const int asked = hooks.CountCalls("Ask");
+    std::vector<uint8_t> written;
+    EXPECT_NO_THROW(written = Write(*script));
+    EXPECT_EQ(written, c.C.b);
+    EXPECT_EQ(hooks.CountCalls("Ask"), asked) << "asked again at the save";
+    EXPECT_EQ(CountLog("FixLinksBeforeExport"), 0);
+  }
 }
 
 TEST_F(ScriptTest, ActAtPosPrefersExactThenNextThenLast) {

@@ -438,6 +438,29 @@ TEST_F(ResaveTest, ScriptWithABranchOutsideItIsWrittenAsItWasRead) {
 // Sprite n places sprite n - 1, down to a shape: a well-formed chain deeper
 // than any fixed limit of nesting saves whole, and each sprite lists every
 // character below it as used.
+// Scripts that each warn a few times, a Jump over a byte no path reaches and
+// two unknown actions: the warnings pass the log's limit part way through,
+// and a No to going on ends each script read after that where it warns first.
+// The scripts cut so are written as they were read up to the cut, so the
+// next load, which warns less and goes on, reads them alike.
+TEST_F(ResaveTest, ScriptsCutByANoToTheWarningLimitSaveAlikeTwice) {
+  const Bytes script = Body().B(0x99).W(2).W(1).B(0x42).B(0x01).B(0x02).B(0x00);
+  MovieFileWriter m(1);
+  for (int i = 0; i < 40; ++i) m.Tag(TagCode::DoAction, script);
+  const Bytes movie = m.Show().End().Get();
+  for (Answer answer : {Answer::Yes, Answer::No}) {
+    SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+    hooks.DefaultAnswer = answer;
+    ClearErrorLog();
+    auto flash = LoadBytes(movie);
+    EXPECT_GE(LogCount("Warning: ErrorCount>MaxError"), 1) << "the warnings pass the limit";
+    const Bytes first = SaveBytes(*flash);
+    ClearErrorLog();
+    const Bytes second = SaveBytes(*LoadBytes(first));
+    EXPECT_EQ(second, first);
+  }
+}
+
 TEST_F(ResaveTest, ChainOfNestedSpritesSavesWhateverItsDepth) {
   for (uint16_t sprites : {1000, 3000}) {
     SCOPED_TRACE(sprites);
