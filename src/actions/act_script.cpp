@@ -260,12 +260,18 @@ void ActScript::ClearActions() {
 
 void ActScript::ImportFrom(SwfStream& s, int32_t length) {
   ClearActions();
-  SwitchScope useArena(CurrentObjArena, CurrentObjArena ? CurrentObjArena : &arena_);
   if (length < 0) length = 0;
   if (length > s.Remaining()) {
     Warning("ActScript.ImportFrom:script length exceeds the data");
     length = s.Remaining();
   }
+  // Read outside a movie's load (a builder reading a frame back), a script
+  // takes an arena of its own only when its bytes fill a good part of a
+  // block: a block for each of many small scripts would cost many times what
+  // they hold.
+  ObjArena* arena = CurrentObjArena;
+  if (!arena && static_cast<size_t>(length) >= kOwnArenaBytes) arena = &arena_;
+  SwitchScope useArena(CurrentObjArena, arena);
   ObjPtr<SwfStream> block = MakeObj<SwfStream>(this);
   block->SetDelta(length);
   block->CopyFrom(s, length);

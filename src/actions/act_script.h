@@ -196,6 +196,8 @@ class ActScript : public ObjList {
   // A No to a link question ended the linking: what was read is written back
   // as it was, so that the save neither asks again nor writes links never set.
   bool linksUnset_ = false;
+  // Bytes from which a script read outside a movie's load takes its own arena.
+  static constexpr size_t kOwnArenaBytes = arena_internal::kBlockSize / 4;
   void ForgetAsRead();
 };
 

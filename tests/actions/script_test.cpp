@@ -595,16 +595,22 @@ TEST_F(ScriptTest, ANoToTheBigAllocationQuestionOnAVeryLongScriptLeaksNothing) {
 namespace quintra::test {
 namespace {
 
-// The actions of a script come out of the script's arena (or the movie's):
-// one taken into another script lives on after the script it was read in is
-// freed, and freeing it later gives the arena's room back.
+// The actions of a long script read on its own come out of the script's
+// arena (of a script read with a movie, out of the movie's): one taken into
+// another script lives on after the script it was read in is freed, and
+// freeing it later gives the arena's room back.
 TEST_F(ScriptTest, ActionsTakenFromAScriptOutliveIt) {
   const int64_t blocks = ObjArena::BlocksInUse();
   auto other = MakeObj<ActScript>(nullptr);
+  constexpr int32_t kPlays = 20000;  // long enough for an arena of its own
+  Code code;
+  code.Push(PStr("kept")).Op(0x26).GotoFrame(7);
+  for (int32_t i = 0; i < kPlays; ++i) code.Op(0x06);
+  code.End();
   for (bool flow : {false, true}) {
     SCOPED_TRACE(flow ? "flow" : "linear");
-    auto script = Read(Code().Push(PStr("kept")).Op(0x26).GotoFrame(7).End().b, flow);
-    ASSERT_EQ(script->ActCount(), 4);
+    auto script = Read(code.b, flow);
+    ASSERT_EQ(script->ActCount(), 4 + kPlays);
     EXPECT_GT(ObjArena::BlocksInUse(), blocks);
     other->AddObj(script->TakeObj(1));
     other->AddObj(script->TakeObj(2));

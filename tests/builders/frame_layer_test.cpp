@@ -8,6 +8,7 @@
 #include "actions/act_script.h"
 #include "builders/defined_before_use.h"
 #include "builders/frame_range.h"
+#include "runtime/obj_arena.h"
 #include "support/test_support.h"
 #include "swf/movie/sprite.h"
 #include "swf/core/tag.h"
@@ -307,6 +308,43 @@ TEST_F(FrameLayerTest, AFailedSaveWritesNoFileAndLeavesTheSourceAsItWas) {
   ScriptExportMode = kScriptsKeep;
   SkipVideoFrames = false;
   RedirectImportAssets = false;
+}
+
+// A built frame or layer holds its scripts in what they weigh: each of many
+// small scripts, of the frame or of a placement's clip events, takes no
+// block of room of its own when it is read back into the new movie.
+TEST_F(FrameLayerTest, ManySmallScriptsAreBuiltInTheRoomTheyWeigh) {
+  constexpr int kScripts = 300;
+  Body events = Body().W(0).W(1).W(0);  // reserved, every event used: on load
+  for (int i = 0; i < kScripts; ++i) events.W(1).W(0).W(1).W(0).B(0x00);  // on load, one byte: End
+  events.W(0).W(0);
+  MovieFileWriter m(1, 6);
+  m.Tag(TagCode::DefineSprite, Body().W(1).W(1).Raw(Record(TagCode::ShowFrame)).Raw(Record(TagCode::End)));
+  m.Tag(TagCode::PlaceObject2, Body().B(0x82).W(1).W(1).Raw(events));
+  for (int i = 0; i < kScripts; ++i) m.Tag(TagCode::DoAction, Body().B(0x00));
+  auto source = LoadBytes(m.Show().End().Get());
+  ASSERT_EQ(ErrorLog, std::vector<std::string>{});
+  Movie& movie = *source->MovieObj;
+  const std::vector<std::pair<const char*, std::function<void(Flash&)>>> builds = {
+      {"frame", [&](Flash& t) { BuildFrameMovie(t, movie.FrameAt(1), source.get(), false, kScriptsKeep, true); }},
+      {"layer",
+       [&](Flash& t) {
+         movie.GotoFrame(1, source->DictObj);
+         BuildLayerMovie(t, movie.Layers->LayerAt(1), source->DictObj, source->DictObj->Header->FrameSize, false,
+                         kScriptsKeep);
+         movie.ResetDisplayList();
+       }},
+  };
+  for (const auto& [name, build] : builds) {
+    SCOPED_TRACE(name);
+    const int64_t blocks = ObjArena::BlocksInUse();
+    auto target = MakeObj<Flash>(nullptr);
+    build(*target);
+    const Bytes saved = SaveBytes(*target);
+    EXPECT_EQ(CountOf(saved, Record(TagCode::DoAction, Body().B(0x00))), name == std::string("frame") ? kScripts : 0);
+    EXPECT_LT(ObjArena::BlocksInUse() - blocks, 8) << "blocks taken for " << kScripts << " scripts";
+    EXPECT_EQ(ErrorLog, std::vector<std::string>{});
+  }
 }
 
 }  // namespace
