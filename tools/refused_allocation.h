@@ -14,9 +14,17 @@ namespace quintra::heap {
 // Allocations made so far, and the one to refuse (none when -1).
 inline int64_t allocations = 0;
 inline int64_t refused = -1;
+// When set, only the allocations the program's own code asks for are counted
+// and refused: its code lies in the executable, the libraries' code (Qt's,
+// which is not made to survive a failed allocation inside it) elsewhere.
+inline bool ownCodeOnly = false;
 
-inline void* Take(size_t n) {
-  if (++allocations == refused) return nullptr;
+extern "C" char __executable_start;
+extern "C" char etext;
+
+inline void* Take(size_t n, const void* caller) {
+  const bool counted = !ownCodeOnly || (caller >= &__executable_start && caller < &etext);
+  if (counted && ++allocations == refused) return nullptr;
   return std::malloc(n ? n : 1);
 }
 
@@ -32,12 +40,19 @@ class RefuseScope {
 }  // namespace quintra::heap
 
 void* operator new(size_t n) {
-  if (void* p = quintra::heap::Take(n)) return p;
+  if (void* p = quintra::heap::Take(n, __builtin_return_address(0))) return p;
   throw std::bad_alloc();
 }
-void* operator new[](size_t n) { return operator new(n); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return quintra::heap::Take(n); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return quintra::heap::Take(n); }
+void* operator new[](size_t n) {
+  if (void* p = quintra::heap::Take(n, __builtin_return_address(0))) return p;
+  throw std::bad_alloc();
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  return quintra::heap::Take(n, __builtin_return_address(0));
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+  return quintra::heap::Take(n, __builtin_return_address(0));
+}
 // The blocks handed out come from malloc, whatever the compiler infers from
 // seeing them returned by operator new.
 #pragma GCC diagnostic push

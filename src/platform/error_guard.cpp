@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "platform/messages.h"
 #include "runtime/errors.h"
@@ -67,6 +68,17 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   int32_t sessions = SessionNo;
   try {
     return QApplication::notify(receiver, event);
+  } catch (const OutOfMemoryError& e) {
+    // Its critical error was logged where memory ran out.
+    CloseSessionsAbove(sessions);
+    ReportEscapedError(e.what());
+  } catch (const std::bad_alloc&) {
+    CloseSessionsAbove(sessions);
+    try {
+      OutOfMemory("GuardedApplication.notify:out of memory");
+    } catch (const OutOfMemoryError& e) {
+      ReportEscapedError(e.what());
+    }
   } catch (const std::exception& e) {
     CloseSessionsAbove(sessions);
     ReportEscapedError(e.what());

@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "platform/confirm.h"
@@ -104,6 +105,21 @@ TMainForm::TMainForm() {
   previousMain_ = MainForm;
   MainForm = this;
   MainHost = this;
+  try {
+    Build();
+  } catch (...) {
+    // Nothing is left pointing at a window half made.
+    if (&Hooks() == &hooks_) {
+      SetBeforeModal(nullptr);
+      SetHooks(oldHooks_ == &hooks_ ? nullptr : oldHooks_);
+    }
+    MainForm = previousMain_;
+    MainHost = previousMain_;
+    throw;
+  }
+}
+
+void TMainForm::Build() {
   setWindowTitle(kAppTitle);
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(400, 300);
@@ -165,6 +181,8 @@ bool TMainForm::Create() {
   try {
     recent_.Init(SettingsFilePath(), fileMenu_, kRecentInsertPos,
                  [this](const std::string& name) { OpenFile(name); });
+  } catch (const std::bad_alloc&) {
+    throw;  // no internal error: the start ends out of memory
   } catch (const std::exception&) {
     ShowMessage(this, kAppTitle, "MRUinit: internal error");
   }
@@ -350,6 +368,8 @@ void TMainForm::LoadSettings(bool prefsOnly) {
           Qt::QueuedConnection);
     }
     ReadOptionValues(ini);
+  } catch (const std::bad_alloc&) {
+    throw;  // the settings file is not to blame
   } catch (const std::exception&) {
     move(0, 0);
     resize(640, 460);

@@ -126,6 +126,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   bool event(QEvent* e) override;
 
  private:
+  // The controls, the bars' hooks and the idle work: what the constructor makes.
+  void Build();
   void BuildActions();
   void BuildMenus();
   void BuildBars();

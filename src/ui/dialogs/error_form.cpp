@@ -102,7 +102,9 @@ void ErrorLogForm::showEvent(QShowEvent* e) {
 }
 
 void ShowEscapedError(const std::string& what) {
-  ErrorLog.push_back(TidyMessage(what) + ". [Critical Error]");
+  // Running out of memory logs its critical error where it is raised.
+  const std::string line = TidyMessage(what) + ". [Critical Error]";
+  if (ErrorLog.empty() || ErrorLog.back() != line) ErrorLog.push_back(line);
   if (SupressErrorLog || !ErrorForm) {
     ClearErrorLog();
     ShowMessage(nullptr, kAppTitle, what, QMessageBox::Critical);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include <QAction>
@@ -104,7 +105,10 @@ void TPreviewForm::BuildControls() {
   connect(slider_, &QSlider::valueChanged, this, &TPreviewForm::SliderChanged);
   bottomLayout->addWidget(slider_);
 
+  // In its place at once, so that nothing is left unowned if a later part
+  // cannot be made.
   auto* row = new QHBoxLayout;
+  bottomLayout->addLayout(row);
   row->setSpacing(2);
   auto* tools = new QToolBar(bottom_);
   tools->setIconSize(QSize(16, 16));
@@ -143,7 +147,6 @@ void TPreviewForm::BuildControls() {
   row->addWidget(sizeLabel_);
   row->addStretch(1);
   row->addWidget(tools);
-  bottomLayout->addLayout(row);
   layout->addWidget(bottom_);
 
   focusPanel_->lower();
@@ -394,6 +397,11 @@ void CreatePreviewForm(QWidget* focusOwner) {
     auto* form = new TPreviewForm(focusOwner);
     PreviewForm = form;
     form->show();
+  } catch (const std::bad_alloc&) {
+    // No missing component: the critical error goes on to be shown, and the
+    // program goes on without the window.
+    FreePreviewForm();
+    OutOfMemory("CreatePreviewForm:out of memory");
   } catch (const std::exception&) {
     PreviewForm = nullptr;
     ShowMessage(nullptr, kAppTitle, "Error with Shockwave Flash ActiveX. Preview window will be unavailable",

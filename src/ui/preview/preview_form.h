@@ -113,7 +113,8 @@ class TPreviewForm : public QWidget {
 extern TPreviewForm* PreviewForm;
 
 // Creates the preview window when there is none; it gives the focus back to
-// `focusOwner`. When it cannot be made, a message says so and there is none.
+// `focusOwner`. When it cannot be made, a message says so and there is none;
+// out of memory, there is none and OutOfMemoryError goes on to be shown.
 void CreatePreviewForm(QWidget* focusOwner);
 void FreePreviewForm();
 bool PreviewFormExists();
