@@ -7,12 +7,13 @@
 // with #ID the character ID alone, as the preview shows a selected symbol.
 // The settings and the preview's files go to a fresh temporary folder.
 // Prints one line per picture written. Exit: 0 all written, 1 a movie could
-// not be read or a picture not saved, 64 bad usage.
+// not be read, a picture not saved or memory ran out, 64 bad usage.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <new>
 #include <cstdlib>
 #include <string>
 
@@ -87,7 +88,7 @@ bool Show(TPreviewForm& form, const Shot& shot) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
   std::vector<Shot> shots;
   for (int i = 2; i < argc; ++i) {
     Shot shot;
@@ -130,4 +131,14 @@ int main(int argc, char** argv) {
   }
   FreePreviewForm();
   return failures ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc& e) {
+    // Running out of memory ends the run with its critical error.
+    std::fprintf(stderr, "%s: %s\n", "quintra-preview-shots", e.what());
+    return 1;
+  }
 }

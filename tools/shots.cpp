@@ -9,8 +9,8 @@
 //
 // The settings and temporary files go to a fresh temporary folder, so the
 // pictures show the program as it first comes up. Prints one line per
-// picture written. Exit: 0 all written, 1 a window did not appear or a
-// picture could not be saved, 64 bad usage.
+// picture written. Exit: 0 all written, 1 a window did not appear, a
+// picture could not be saved or memory ran out, 64 bad usage.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QCheckBox>
@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -309,7 +310,7 @@ void ShootSheets(TMainForm* main) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: quintra-shots FILE OUTDIR\n");
     return 64;
@@ -435,4 +436,14 @@ int main(int argc, char** argv) {
   }
   FinalizeStatus();
   return result;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc& e) {
+    // Running out of memory ends the run with its critical error.
+    std::fprintf(stderr, "%s: %s\n", "quintra-shots", e.what());
+    return 1;
+  }
 }
