@@ -445,6 +445,7 @@ int32_t ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& v
   const int32_t size = block.Size;
   PoolsInEffect pools;
   int32_t skip = 0;
+  std::vector<SkipRange> ranges;
   bool warned = false;
   block.SetPosition(1);
   int32_t pos = 1;
@@ -470,13 +471,34 @@ int32_t ActScript::ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& v
       }
       // The skipped actions belong to the frame-loaded path: read them
       // whether a path reached them or not.
-      if (IsWaitForFrame(a.Code())) skip = SkipCountOf(a.A.get());
+      if (IsWaitForFrame(a.Code())) {
+        skip = SkipCountOf(a.A.get());
+        const int32_t end = PosAfterActions(block, block.Position, skip);
+        if (end > 0) ranges.push_back({Count + 1, end});
+      }
       AppendRead(std::move(a), pools);
     }
   } catch (const MyException&) {
+    LowerSkipCounts(ranges, pos);
     return pos;
   }
+  LowerSkipCounts(ranges, size + 1);
   return 0;
+}
+
+// A nested WaitForFrame ends the reading's skip range, so an outer range may
+// lose actions no path reaches. The player counts the actions it skips: each
+// range must count only those kept, or it runs on over the actions after it.
+void ActScript::LowerSkipCounts(const std::vector<SkipRange>& ranges, int32_t readTo) {
+  for (const SkipRange& r : ranges) {
+    if (r.End > readTo) continue;
+    const auto from = readPos_.begin() + r.Index;  // the actions after the WaitForFrame
+    const auto kept = std::lower_bound(from, readPos_.end(), r.End) - from;
+    Act* a = GetAct(r.Index);
+    uint8_t& count = a->ActionID == kActWaitForFrame ? static_cast<WaitForFrameAct*>(a)->SkipCount
+                                                     : static_cast<WaitForFrame2Act*>(a)->SkipCount;
+    if (kept < count) count = static_cast<uint8_t>(kept);
+  }
 }
 
 // ---- Links ----

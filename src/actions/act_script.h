@@ -148,6 +148,13 @@ class ActScript : public ObjList {
   // Reads once, following the flow; the position a No cut the reading at, or 0.
   int32_t ReadFollowingFlow(SwfStream& block);
   int32_t ReadFlowPass2(SwfStream& block, const std::vector<uint8_t>& visited, ReadAlready& already);
+  // A WaitForFrame read (its index) and the position just past the actions
+  // its count covers in the bytes.
+  struct SkipRange {
+    int32_t Index;
+    int32_t End;
+  };
+  void LowerSkipCounts(const std::vector<SkipRange>& ranges, int32_t readTo);
   // The ConstantPool in effect as the reader goes: a function's own pool
   // holds to the end of its body, where the one in effect at the function
   // holds again.

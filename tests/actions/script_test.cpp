@@ -304,6 +304,41 @@ TEST_F(ScriptTest, SkippedActionsNoPathReachesAreStillRead) {
   EXPECT_EQ(Write(*kept), d.b);
 }
 
+TEST_F(ScriptTest, AnUnreachableActionDroppedFromSkipRangesLowersEachOfTheirCounts) {
+  // A WaitForFrame that skips nothing ends the reading's skip range early, so
+  // the second Jump, which nothing reaches, is dropped. Every range that held
+  // it must skip one action less: else a range runs on over the Play, and the
+  // saved movie skips the Play that the original plays when the frame is not
+  // loaded.
+  struct Case {
+    const char* Name;
+    Code Bytes;
+    std::vector<uint16_t> Codes;
+    std::vector<int32_t> Holders;  // the ranges that held the dropped Jump
+    Code Saved;
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"OneRange", {}, {0x8A, 0x8A, 0x99, 0x06, 0x07, 0x00}, {1}, {}};
+    c.Bytes.WaitForFrame(2, 3).WaitForFrame(0, 0).Jump(6).Jump(1).Op(0x06).Op(0x07).End();
+    c.Saved.WaitForFrame(2, 2).WaitForFrame(0, 0).Jump(1).Op(0x06).Op(0x07).End();
+    cases.push_back(c);
+  }
+  {
+    Case c{"TwoRanges", {}, {0x8A, 0x96, 0x8D, 0x8A, 0x99, 0x06, 0x07, 0x00}, {1, 3}, {}};
+    c.Bytes.WaitForFrame(4, 5).Push(PStr("4")).WaitForFrame2(3).WaitForFrame(0, 0).Jump(6).Jump(1).Op(0x06).Op(0x07).End();
+    c.Saved.WaitForFrame(4, 4).Push(PStr("4")).WaitForFrame2(2).WaitForFrame(0, 0).Jump(1).Op(0x06).Op(0x07).End();
+    cases.push_back(c);
+  }
+  for (Case& c : cases) {
+    auto script = Read(c.Bytes.b, true);
+    EXPECT_EQ(Codes(*script), c.Codes) << c.Name;
+    Act* play = script->GetAct(script->ActCount() - 2);
+    for (int32_t i : c.Holders) EXPECT_EQ(script->GetAct(i)->GetLink(), play) << c.Name << " range of " << i;
+    EXPECT_EQ(Write(*script), c.Saved.b) << c.Name;
+  }
+}
+
 TEST_F(ScriptTest, AScriptWithAnUnmodelledBlockActionIsReadLinearly) {
   // 0x8E carries a code block whose size the model cannot see; the Play it
   // would reach lies behind a Jump and must survive.

@@ -8,8 +8,8 @@ namespace {
 
 class Flash4Wording : public ActionTest {
  protected:
-  std::vector<std::string> Words(ScriptAsm& a) {
-    auto script = Read(a.Bytes(), false);
+  std::vector<std::string> Words(ScriptAsm& a, bool followFlow = false) {
+    auto script = Read(a.Bytes(), followFlow);
     StringListOutput out(true);
     ObjPtr<MyText> text(MyText::Create(nullptr, &out, true));
     Decompile4(*script, *text);
@@ -217,6 +217,16 @@ TEST_F(Flash4Wording, BranchesNoBlockHoldsAreJumpsToLabels) {
                    {"    If Frame Is Loaded (1)", "        If not(a)", "            Play", "        End If",
                     "        Stop", "    End Frame Loaded"}});
   for (WordingCase& c : cases) EXPECT_EQ(Words(c.Script), c.Expected) << c.Name;
+}
+
+// The reader drops the second Jump, which nothing reaches; the outer frame
+// test must then skip one action less, or its block takes in the Play.
+TEST_F(Flash4Wording, ADroppedActionShortensTheFrameTestsAroundIt) {
+  ScriptAsm a;
+  a.WaitForFrame(2, 3).WaitForFrame(0, 0).Jump("stop").Jump("stop").Op(0x06).Label("stop").Op(0x07).End();
+  EXPECT_EQ(Words(a, true),
+            (Wording{"    If Frame Is Loaded (3)", "        If Frame Is Loaded (1)", "        End Frame Loaded",
+                     "        Jump to @5", "    End Frame Loaded", "    Play", "@5:", "    Stop"}));
 }
 
 TEST_F(Flash4Wording, GotoAndPlayThatIsAJumpTargetGetsItsLabelFirst) {
