@@ -210,13 +210,16 @@ class Flash4Writer {
 
   void MarkBlocks() {
     FindFixedBlocks();
+    // A Play that a branch leads to runs on its own: no goto before it takes it.
+    std::vector<uint8_t> branchedTo(static_cast<size_t>(n_) + 1, 0);
+    for (int32_t i = 1; i <= n_; ++i) branchedTo[Target(i)] = 1;
     for (int32_t i = 1; i <= n_; ++i) {
       Act* a = script_.GetAct(i);
       const int32_t t = Target(i);
       switch (a->ActionID) {
         case kActGotoFrame:
         case kActGotoLabel:
-          if (i < n_ && script_.GetAct(i + 1)->ActionID == kActPlay) {
+          if (i < n_ && script_.GetAct(i + 1)->ActionID == kActPlay && !branchedTo[i + 1]) {
             MarkAct(i, kF4GotoAndPlay);
             MarkAct(i + 1, kF4PlayTaken);
           }

@@ -219,6 +219,32 @@ TEST_F(Flash4Wording, BranchesNoBlockHoldsAreJumpsToLabels) {
   for (WordingCase& c : cases) EXPECT_EQ(Words(c.Script), c.Expected) << c.Name;
 }
 
+// A goto followed by a Play that a branch leads to: the Play runs on that
+// branch without the goto, so the two are written apart.
+TEST_F(Flash4Wording, APlayABranchLeadsToStaysItsOwnLine) {
+  std::vector<WordingCase> cases;
+  cases.push_back({"AfterIf",
+                   std::move(ScriptAsm().Var("c").If("play").GotoFrame(4).Label("play").Op(0x06).Op(0x07).End()),
+                   {"    If not(c)", "        Go to and Stop (5)", "    End If", "    Play", "    Stop"}});
+  cases.push_back({"AfterElse",
+                   std::move(ScriptAsm()
+                                 .Var("c")
+                                 .If("else")
+                                 .Op(0x07)
+                                 .Jump("play")
+                                 .Label("else")
+                                 .GotoLabel("intro")
+                                 .Label("play")
+                                 .Op(0x06)
+                                 .End()),
+                   {"    If not(c)", "        Stop", "    Else", "        Go to and Stop (\"intro\")", "    End If",
+                    "    Play"}});
+  cases.push_back({"EndOfIfFrameIsLoaded",
+                   std::move(ScriptAsm().WaitForFrame(2, 1).GotoFrame(0).Op(0x06).End()),
+                   {"    If Frame Is Loaded (3)", "        Go to and Stop (1)", "    End Frame Loaded", "    Play"}});
+  for (WordingCase& c : cases) EXPECT_EQ(Words(c.Script), c.Expected) << c.Name;
+}
+
 // The reader drops the second Jump, which nothing reaches; the outer frame
 // test must then skip one action less, or its block takes in the Play.
 TEST_F(Flash4Wording, ADroppedActionShortensTheFrameTestsAroundIt) {
