@@ -165,10 +165,13 @@ class Flash4Writer {
   }
 
   // The If Frame Is Loaded blocks as the bytes hold them, and how many
-  // actions up to each one write a line.
+  // actions up to each one write a line. A block that begins inside another
+  // and ends past it cannot be written as a block: its test is written as
+  // jumps to labels.
   void FindFixedBlocks() {
     lines_.assign(static_cast<size_t>(n_) + 1, 0);
     std::vector<int32_t> lastOf, openerOf;  // made at the first block
+    std::vector<int32_t> open;              // the last actions of the blocks around i
     for (int32_t i = 1; i <= n_; ++i) {
       const uint16_t code = script_.GetAct(i)->ActionID;
       lines_[i] = lines_[i - 1] + (WritesNoLine(code) ? 0 : 1);
@@ -179,6 +182,12 @@ class Flash4Writer {
       }
       const int32_t t = Target(i);
       const int32_t last = t >= 2 ? t - 1 : n_ + 1;  // one that never ends ends past the script
+      while (!open.empty() && open.back() < i) open.pop_back();
+      if (!open.empty() && last > open.back() && t >= 2) {
+        MarkAct(i, kF4FrameLoadedJumps);
+        continue;
+      }
+      open.push_back(last);
       lastOf[i] = last;
       openerOf[last] = std::max(openerOf[last], -i);
     }
@@ -187,25 +196,50 @@ class Flash4Writer {
     frameOpeners_ = std::make_unique<RangeMax>(openerOf);
   }
 
-  // Whether the block of the actions a+1 to b, opened at a, and an If Frame Is
-  // Loaded block overlap with neither holding the other. `endsOnJump`: b is
-  // the Jump an Else or a loop stands for, which the frame test may not skip
-  // on its own.
-  bool CrossesFrameLoaded(int32_t a, int32_t b, bool endsOnJump) const {
-    if (!frameLasts_ || a >= b) return false;
-    if (frameLasts_->Max(a + 1, b + 1, 0) > (endsOnJump ? b - 1 : b)) return true;
-    return -frameOpeners_->Max(a, b, -(n_ + 2)) < a;
+  // A block an If is written as: it takes the actions Lo (a loop's head,
+  // else the If) to Hi, and a block inside it must lie within one of its
+  // parts, the actions after From up to To each. The Jump an Else or a loop
+  // stands for belongs to no part: what ends on it would end after the Else
+  // or the loop's way back.
+  struct IfBlock {
+    int32_t Lo, Hi;
+    int32_t From1, To1;
+    int32_t From2 = 0, To2 = 0;
+    bool Holds(int32_t lo, int32_t hi) const { return (From1 < lo && hi <= To1) || (From2 < lo && hi <= To2); }
+  };
+
+  // Whether the If Frame Is Loaded blocks keep out of the block or lie
+  // within one of its parts.
+  bool ClearOfFrameLoaded(const IfBlock& b) const {
+    if (!frameLasts_) return true;
+    auto partHolds = [&](int32_t from, int32_t to) { return from >= to || frameLasts_->Max(from + 1, to + 1, 0) <= to; };
+    if (!partHolds(b.From1, b.To1) || !partHolds(b.From2, b.To2)) return false;
+    return -frameOpeners_->Max(b.Lo, b.Hi, -(n_ + 2)) >= b.Lo;
   }
 
-  // Whether a block can hold the forward If at i to t, whose action t - 1 is
-  // a Jump to j (0 when it is none).
-  bool BlockHolds(int32_t i, int32_t t, int32_t j) const {
-    if (j == 0) return !CrossesFrameLoaded(i, t - 1, false);
-    if (j > t) return !CrossesFrameLoaded(i, t - 1, true) && !CrossesFrameLoaded(t - 1, j - 1, false);
-    // A loop whose head writes lines before its test runs them on every
-    // round, which Loop While cannot say.
-    if (j <= i) return !CrossesFrameLoaded(i, t - 1, true) && lines_[i - 1] == lines_[j - 1];
-    return !CrossesFrameLoaded(i, t - 1, j == t);
+  // Whether the blocks of the Ifs before it keep out of the block or hold
+  // it. They are asked in the order of their Ifs, and each block begins
+  // after the Ifs before it (a loop's head writes no line), so the ones
+  // still open nest, and the innermost decides.
+  bool ClearOfEarlierIfs(const IfBlock& b) {
+    while (!openIfs_.empty() && openIfs_.back().Hi < b.Lo) openIfs_.pop_back();
+    return openIfs_.empty() || openIfs_.back().Holds(b.Lo, b.Hi);
+  }
+
+  // The block of the forward If at i to t, whose action t - 1 is a Jump to
+  // j (0 when it is none); false when no block can hold it.
+  bool BlockOf(int32_t i, int32_t t, int32_t j, IfBlock& b) const {
+    if (j == 0 || (i < j && j <= t)) {
+      b = {i, t - 1, i, t - 1};
+    } else if (j > t) {
+      b = {i, j - 1, i, t - 2, t - 1, j - 1};
+    } else {
+      // A loop whose head writes lines before its test runs them on every
+      // round, which Loop While cannot say.
+      if (lines_[i - 1] != lines_[j - 1]) return false;
+      b = {j, t - 1, i, t - 2};
+    }
+    return ClearOfFrameLoaded(b);
   }
 
   void MarkBlocks() {
@@ -213,6 +247,7 @@ class Flash4Writer {
     // A Play that a branch leads to runs on its own: no goto before it takes it.
     std::vector<uint8_t> branchedTo(static_cast<size_t>(n_) + 1, 0);
     for (int32_t i = 1; i <= n_; ++i) branchedTo[Target(i)] = 1;
+    openIfs_.clear();
     for (int32_t i = 1; i <= n_; ++i) {
       Act* a = script_.GetAct(i);
       const int32_t t = Target(i);
@@ -226,6 +261,11 @@ class Flash4Writer {
           break;
         case kActWaitForFrame:
         case kActWaitForFrame2:
+          if (a->Mark & kF4FrameLoadedJumps) {
+            MarkAct(i + 1, kF4JumpTarget);
+            MarkAct(t, kF4JumpTarget);
+            break;
+          }
           MarkAct(i, kF4OpensBlock);
           if (t >= 2) MarkAct(t - 1, kF4BlockEnds);
           break;
@@ -239,9 +279,13 @@ class Flash4Writer {
             break;
           }
           const int32_t j = script_.GetAct(t - 1)->ActionID == kActJump ? Target(t - 1) : 0;
-          if (!BlockHolds(i, t, j)) {
+          IfBlock block{};
+          if (!BlockOf(i, t, j, block) || !ClearOfEarlierIfs(block)) {
             MarkAct(t, kF4JumpTarget);
-          } else if (j == 0) {
+            break;
+          }
+          openIfs_.push_back(block);
+          if (j == 0) {
             MarkAct(i, kF4OpensBlock);
             MarkAct(t - 1, kF4BlockEnds);
           } else if (j > t) {
@@ -396,6 +440,21 @@ class Flash4Writer {
     }
   }
 
+  void FrameLoaded(int32_t i, const Act& a, const std::string& frame) {
+    Line("If Frame Is Loaded (" + frame + ")");
+    if ((a.Mark & kF4FrameLoadedJumps) == 0) {
+      kinds_.Push(kKindFrameLoaded);
+      return;
+    }
+    // The loaded way goes on after the test, the other one past the actions
+    // the test skips.
+    ++level_;
+    Line("Jump to @" + IntText(i + 1));
+    --level_;
+    Line("End Frame Loaded");
+    Line("Jump to @" + IntText(Target(i)));
+  }
+
   void Effect(int32_t i, Act* a) {
     switch (a->ActionID) {
       case kActPush: Push(static_cast<const PushAct&>(*a)); break;
@@ -506,13 +565,9 @@ class Flash4Writer {
         break;
       }
       case kActWaitForFrame:
-        Line("If Frame Is Loaded (" + IntText(static_cast<WaitForFrameAct*>(a)->FrameIndex + 1) + ")");
-        kinds_.Push(kKindFrameLoaded);
+        FrameLoaded(i, *a, IntText(static_cast<WaitForFrameAct*>(a)->FrameIndex + 1));
         break;
-      case kActWaitForFrame2:
-        Line("If Frame Is Loaded (" + PopStripped() + ")");
-        kinds_.Push(kKindFrameLoaded);
-        break;
+      case kActWaitForFrame2: FrameLoaded(i, *a, PopStripped()); break;
       case kActJump:
         if (!Unwritten(*a)) Line("Jump to @" + IntText(Target(i)));
         break;
@@ -549,6 +604,7 @@ class Flash4Writer {
   std::vector<int32_t> lines_;                 // lines_[i]: actions 1 to i that write a line
   std::unique_ptr<RangeMax> frameLasts_;       // by opener: the last action of its block
   std::unique_ptr<RangeMax> frameOpeners_;     // by last action: minus the first opener ending there
+  std::vector<IfBlock> openIfs_;               // blocks of earlier Ifs that may hold the next ones
   int32_t level_ = 1;
   bool inTell_ = false;
 };

@@ -50,6 +50,8 @@ enum Flash4Mark : int32_t {
   kF4JumpTarget = 64,  // target of a plain Jump: gets a label line
   kF4JumpImplied = 128,  // a Jump the block stands for: the one back that
                          // closes a Loop While, or one to the action after it
+  kF4FrameLoadedJumps = 256,  // If Frame Is Loaded crossing another one: its
+                              // two ways written as jumps to labels
 };
 
 // Property index text (0..18) to its name ("_x") and its title ("X Position");

@@ -211,11 +211,134 @@ TEST_F(Flash4Wording, BranchesNoBlockHoldsAreJumpsToLabels) {
                                  .End()),
                    {"    If a jump to @5", "    If Frame Is Loaded (1)", "@5:", "        Play", "        Stop",
                     "    End Frame Loaded", "    Trace(\"x\")"}});
+  // A frame test whose block ends on the Jump an Else stands for: the If is
+  // the jump, as the frame test must stay a block.
+  cases.push_back({"IfFrameIsLoadedOverElse",
+                   std::move(ScriptAsm()
+                                 .Var("a")
+                                 .If("else")
+                                 .WaitForFrame(0, 2)
+                                 .Op(0x06)
+                                 .Jump("end")
+                                 .Label("else")
+                                 .Op(0x07)
+                                 .Label("end")
+                                 .End()),
+                   {"    If a jump to @7", "    If Frame Is Loaded (1)", "        Play", "        Jump to @8",
+                    "    End Frame Loaded", "@7:", "    Stop", "@8:"}});
   // An If whose block lies inside the frame test's block nests as before.
   cases.push_back({"IfInsideIfFrameIsLoaded",
                    std::move(ScriptAsm().WaitForFrame(0, 5).Var("a").If("end").Op(0x06).Label("end").Op(0x07).End()),
                    {"    If Frame Is Loaded (1)", "        If not(a)", "            Play", "        End If",
                     "        Stop", "    End Frame Loaded"}});
+  for (WordingCase& c : cases) EXPECT_EQ(Words(c.Script), c.Expected) << c.Name;
+}
+
+// Blocks that overlap with neither holding the other cannot all be blocks:
+// the first one stays a block, the later ones are written as jumps to labels.
+TEST_F(Flash4Wording, BlocksThatCrossAreWrittenAsJumpsToLabels) {
+  std::vector<WordingCase> cases;
+  // if (!a) goto L1; if (!b) goto L2; L1: x = 1; y = 1; L2: z = 1
+  cases.push_back({"TwoIfs",
+                   std::move(ScriptAsm()
+                                 .Var("a")
+                                 .Op(0x12)
+                                 .If("L1")
+                                 .Var("b")
+                                 .Op(0x12)
+                                 .If("L2")
+                                 .Label("L1")
+                                 .Str("x")
+                                 .Str("1")
+                                 .Op(0x1D)
+                                 .Str("y")
+                                 .Str("1")
+                                 .Op(0x1D)
+                                 .Label("L2")
+                                 .Str("z")
+                                 .Str("1")
+                                 .Op(0x1D)
+                                 .End()),
+                   {"    If (a)", "        If not (b) jump to @15", "    End If", "    Set Variable: \"x\" = 1",
+                    "    Set Variable: \"y\" = 1", "@15:", "    Set Variable: \"z\" = 1"}});
+  // An If that jumps from before a loop into its body.
+  cases.push_back({"IfIntoLoopWhile",
+                   std::move(ScriptAsm()
+                                 .Var("c")
+                                 .Op(0x12)
+                                 .If("body")
+                                 .Label("head")
+                                 .Var("b")
+                                 .Op(0x12)
+                                 .If("out")
+                                 .Label("body")
+                                 .Str("x")
+                                 .Str("1")
+                                 .Op(0x1D)
+                                 .Jump("head")
+                                 .Label("out")
+                                 .End()),
+                   {"    If (c)", "@5:", "        If not (b) jump to @13", "    End If", "    Set Variable: \"x\" = 1",
+                    "    Jump to @5", "@13:"}});
+  // An If in a loop that jumps past the statement after the loop.
+  cases.push_back({"IfLeavingLoopWhile",
+                   std::move(ScriptAsm()
+                                 .Label("head")
+                                 .Var("a")
+                                 .Op(0x12)
+                                 .If("out")
+                                 .Var("b")
+                                 .If("past")
+                                 .Str("x")
+                                 .Str("1")
+                                 .Op(0x1D)
+                                 .Jump("head")
+                                 .Label("out")
+                                 .Str("y")
+                                 .Str("1")
+                                 .Op(0x1D)
+                                 .Label("past")
+                                 .Str("z")
+                                 .Str("1")
+                                 .Op(0x1D)
+                                 .End()),
+                   {"    Loop While (a)", "        If b jump to @15", "        Set Variable: \"x\" = 1", "    End Loop",
+                    "    Set Variable: \"y\" = 1", "@15:", "    Set Variable: \"z\" = 1"}});
+  // The second frame test skips the Play and the Stop, past the first one's
+  // end: when its frame is not loaded the Stop does not run either.
+  cases.push_back({"TwoIfFrameIsLoaded",
+                   std::move(ScriptAsm()
+                                 .WaitForFrame(0, 2)
+                                 .WaitForFrame(1, 2)
+                                 .Op(0x06)
+                                 .Op(0x07)
+                                 .Str("x")
+                                 .Op(0x26)
+                                 .End()),
+                   {"    If Frame Is Loaded (1)", "        If Frame Is Loaded (2)", "            Jump to @3",
+                    "        End Frame Loaded", "        Jump to @5", "@3:", "        Play", "    End Frame Loaded",
+                    "    Stop", "@5:", "    Trace(\"x\")"}});
+  // if (a and b) x = 1 else y = 1, as two tests that jump to one Else.
+  cases.push_back({"TwoIfsToOneElse",
+                   std::move(ScriptAsm()
+                                 .Var("a")
+                                 .Op(0x12)
+                                 .If("else")
+                                 .Var("b")
+                                 .Op(0x12)
+                                 .If("else")
+                                 .Str("x")
+                                 .Str("1")
+                                 .Op(0x1D)
+                                 .Jump("end")
+                                 .Label("else")
+                                 .Str("y")
+                                 .Str("1")
+                                 .Op(0x1D)
+                                 .Label("end")
+                                 .End()),
+                   {"    If (a)", "        If not (b) jump to @13", "        Set Variable: \"x\" = 1", "    Else", "@13:",
+                    "        Set Variable: \"y\" = 1", "    End If"}});
   for (WordingCase& c : cases) EXPECT_EQ(Words(c.Script), c.Expected) << c.Name;
 }
 
