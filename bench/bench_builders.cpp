@@ -146,6 +146,35 @@ BENCHMARK(BM_FrameRangeOfManyFrames)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// The whole timeline with every layer chosen, as the Timeline tab previews
+// it: n shapes on n layers over n / 100 frames, each placement asking
+// whether its depth is kept.
+void BM_FrameRangeOfEveryChosenLayer(benchmark::State& state) {
+  const int64_t shapes = state.range(0);
+  const std::string bytes = bench::ShapesOnLayersMovieBytes(shapes);
+  auto s = MakeObj<SwfStream>(nullptr);
+  s->WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+  auto source = bench::LoadWrittenMovie(*s);
+  if (!LoadedCleanly(state)) return;
+  tVisibleDepths depths;
+  for (int64_t d = 1; d <= std::min<int64_t>(shapes, 65000); ++d) depths.push_back(static_cast<uint16_t>(d));
+  const auto frames = static_cast<int32_t>(source->MovieObj->Count);
+  for (auto _ : state) {
+    auto target = MakeObj<Flash>(nullptr);
+    BuildMovieFromFrames(*target, source.get(), 1, frames, &depths, kScriptsKeep, false, true);
+    benchmark::DoNotOptimize(target->MovieObj->Count);
+  }
+  ClearErrorLog();
+  state.SetComplexityN(shapes);
+}
+BENCHMARK(BM_FrameRangeOfEveryChosenLayer)
+    ->Arg(7500)
+    ->Arg(15000)
+    ->Arg(30000)
+    ->Arg(60000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // A version 6 movie of one frame holding what `tags` writes, loaded.
 ObjPtr<Flash> OneFrameMovie(const std::function<void(SwfStream&)>& tags) {
   auto s = MakeObj<SwfStream>(nullptr);

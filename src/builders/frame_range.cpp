@@ -1,6 +1,8 @@
 #include "builders/frame_range.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "builders/build_scope.h"
 #include "runtime/bitstream.h"
@@ -16,16 +18,29 @@ namespace quintra {
 
 namespace {
 
-bool HasDepth(const tVisibleDepths& depths, uint16_t depth) {
-  return std::find(depths.begin(), depths.end(), depth) != depths.end();
-}
+// The depths a build keeps, looked up in constant time: a whole timeline's
+// selection lists every layer, and every placement of every frame asks.
+class DepthSet {
+ public:
+  explicit DepthSet(const tVisibleDepths* depths) : all_(!depths) {
+    if (all_) return;
+    kept_.assign(size_t{UINT16_MAX} + 1, false);
+    for (uint16_t d : *depths) kept_[d] = true;
+  }
+  bool Has(uint16_t depth) const { return all_ || kept_[depth]; }
+  bool All() const { return all_; }
 
-bool KeepTag(Tag* tag, const tVisibleDepths* depths, bool keepActions) {
-  if (!depths) return true;
+ private:
+  bool all_;
+  std::vector<bool> kept_;
+};
+
+bool KeepTag(Tag* tag, const DepthSet& depths, bool keepActions) {
+  if (depths.All()) return true;
   switch (FrameRoleOf(tag->Code)) {
     case FrameRole::Place:
     case FrameRole::Remove:
-      return HasDepth(*depths, static_cast<DisplayTag*>(tag)->Depth);
+      return depths.Has(static_cast<DisplayTag*>(tag)->Depth);
     case FrameRole::Script:
       return keepActions;
     case FrameRole::SoundStreamHead:
@@ -58,20 +73,20 @@ class ClipDepthOff {
   uint8_t saved_;
 };
 
-void WriteFirstFrame(SwfStream& s, Movie& movie, Dict* dict, int32_t frameNo, const tVisibleDepths* depths,
+void WriteFirstFrame(SwfStream& s, Movie& movie, Dict* dict, int32_t frameNo, const DepthSet& depths,
                      bool disableMasking) {
   movie.GotoFrame(frameNo, dict);
   LayerList& layers = *movie.Layers;
   for (int32_t i = layers.Count; i >= 1; --i) {
     Layer* l = layers.LayerAt(i);
-    if ((depths && !HasDepth(*depths, l->Depth)) || PlacesUndefined(*l, *dict)) layers.DeleteObj(i);
+    if (!depths.Has(l->Depth) || PlacesUndefined(*l, *dict)) layers.DeleteObj(i);
   }
   // A script may attach any exported character, whichever frames place it.
   dict->ExportNamesOfDefinedChrsTo(s);
   ExportLayersTo(layers, s, disableMasking, true, dict);
 }
 
-void WriteLaterFrame(SwfStream& s, Frame& frame, Dict* dict, const tVisibleDepths* depths, bool disableMasking,
+void WriteLaterFrame(SwfStream& s, Frame& frame, Dict* dict, const DepthSet& depths, bool disableMasking,
                      bool keepActions) {
   for (int32_t i = 1; i <= frame.Count; ++i) {
     Tag* tag = frame.TagAt(i);
@@ -104,14 +119,15 @@ void BuildMovieFromFrames(Flash& target, Flash* source, int32_t fromFrame, int32
   dict->ResetExportMarks();
   auto scratch = NewScratchStream(8192);
   InitClipPlaces places(&movie);
+  const DepthSet kept(depths);
   for (int32_t f = fromFrame; f <= toFrame; ++f) {
     InitClipCollection initClips;
     places.Enter(movie.FrameAt(f));
     if (f == fromFrame) {
-      WriteFirstFrame(*scratch, movie, dict, f, depths, disableMasking);
+      WriteFirstFrame(*scratch, movie, dict, f, kept, disableMasking);
       movie.ResetDisplayList();
     } else {
-      WriteLaterFrame(*scratch, *movie.FrameAt(f), dict, depths, disableMasking, keepActions);
+      WriteLaterFrame(*scratch, *movie.FrameAt(f), dict, kept, disableMasking, keepActions);
     }
     places.Release();
     initClips.WriteTo(*scratch, dict);
