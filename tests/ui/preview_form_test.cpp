@@ -866,6 +866,44 @@ class PreviewFormTest : public QObject {
     }
   }
 
+  // The selection the preview shows, selected again, loads the file built
+  // for it again, its movie restarting, and builds nothing: a build now would
+  // carry the source's new frame rate. Another selection is built.
+  void sameSelectionIsNotBuiltAgain() {
+    qtest::TempAppDir dir;
+    auto flash = test::LoadBytes(SquareMovie(3));
+    const tVisibleDepths depths{1};
+    OpenPreview p;
+    const std::string file = dir.File(kPreviewMovieFile);
+    auto builtRate = [&file] { return test::LoadBytes(test::ReadFileBytes(file))->DictObj->Header->FrameRate; };
+    struct Case {
+      const char* What;
+      std::function<void(uint32_t)> Show;
+      int Frames;
+    };
+    const Case cases[] = {
+        {"frames", [&](uint32_t bg) { PreviewDepths(flash.get(), 1, 3, &depths, false, 1, bg); }, 3},
+        {"a frame", [&](uint32_t bg) { PreviewFrame(flash->MovieObj->Get<Frame>(2), flash.get(), 0, 1, bg, false); }, 1},
+        {"a symbol", [&](uint32_t bg) { PreviewTag(flash->DictObj->ChrTag(1), 1, bg, true); }, 1},
+    };
+    for (const Case& c : cases) {
+      flash->DictObj->Header->FrameRate = 0x0C00;
+      c.Show(0x336699);
+      QCOMPARE(builtRate(), uint16_t(0x0C00));
+      flash->DictObj->Header->FrameRate = 0x1800;
+      p.form->Command("Step Forward")->trigger();
+      c.Show(0x000000);
+      QVERIFY2(builtRate() == 0x0C00, c.What);
+      QCOMPARE(p.Player()->Movie(), file);
+      QCOMPARE(p.Player()->TotalFrames(), c.Frames);
+      QCOMPARE(p.Player()->FrameNum(), 0);
+      QCOMPARE(p.Player()->BGColor(), QColor(0, 0, 0));
+    }
+    PreviewDepths(flash.get(), 1, 2, &depths, false, 1, 0);
+    QCOMPARE(builtRate(), uint16_t(0x1800));
+    QCOMPARE(p.Player()->TotalFrames(), 2);
+  }
+
   void bridgeFailureShowsTheBlankMovieQuietly() {
     qtest::TempAppDir dir;
     auto flash = test::LoadBytes(SquareMovie(3));

@@ -99,7 +99,9 @@ class TSwfForm : public SwfWindow {
   int LibraryRowCount() const override;
   int TimelineLayerCount() const override;
   void ReleaseTimelineMouse() override;
-  void RefreshSelection(int mask) override { UpdateSelection(mask); }
+  // Shows the selection again, the preview built anew (the options it is
+  // built with may have changed).
+  void RefreshSelection(int mask) override;
   void SaveOptionsAsDefault() override;
   void LoadDefaultOptions() override;
   std::vector<QMenu*> MergedMenus() const override;

@@ -189,6 +189,8 @@ void TSwfForm::ClearAll() {
   BusyGuard busy("Clearing");
   timelineCollected_ = false;
   answers_.Clear();
+  // The preview file may hold a part of the movie about to go.
+  ForgetPreviewBuild();
   timelineSel_ = {};
   sheets_->ForgetSelection();
   view_->Clear();
@@ -283,6 +285,11 @@ void TSwfForm::TabsChange() {
     if (sheet && TabOf(listed) == TabOf(*sheet)) sheets_->FitColumns(listed);
   UpdateSelection(kUpdateAll);
   if (sheet == Sheet::Timeline) tlForm1_->Frames1()->setFocus();
+}
+
+void TSwfForm::RefreshSelection(int mask) {
+  ForgetPreviewBuild();
+  UpdateSelection(mask);
 }
 
 void TSwfForm::UpdateSelection(int mask) {

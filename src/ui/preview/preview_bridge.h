@@ -28,5 +28,9 @@ void PreviewLayer(Layer* layer, Dict* dict, const SwfRect* frameRect, bool disab
                   uint32_t bgColor);
 void PreviewTag(Tag* tag, uint8_t actionsMode, uint32_t bgColor, bool play);
 void ClearPreview();
+// The preview file no longer stands for the selection it was built from
+// (the movie it was built from is cleared, options changed): the next call
+// builds anew.
+void ForgetPreviewBuild();
 
 }  // namespace quintra
