@@ -48,13 +48,16 @@ void ViewSelection::Clear() {
 }
 
 void ShownLines::Filter(std::vector<std::string>& log, size_t from, const void* owner) {
+  // Only what was shown before goes: a line logged twice now (a question
+  // asked at two reallocations in a row) was answered twice.
   size_t kept = from;
   for (size_t i = from; i < log.size(); ++i) {
-    if (!seen_.emplace(owner, log[i]).second) continue;
+    if (seen_.contains({owner, log[i]})) continue;
     if (kept != i) log[kept] = std::move(log[i]);
     ++kept;
   }
   log.resize(std::min(kept, log.size()));
+  for (size_t i = from; i < log.size(); ++i) seen_.emplace(owner, log[i]);
 }
 
 void ShownLines::Note(const std::vector<std::string>& log, const void* owner) {

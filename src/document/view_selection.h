@@ -67,8 +67,9 @@ class ScriptViewControl : public TextOutput {
 // answers given the first time.
 class ShownLines {
  public:
-  // Drops from `log`, from `from` on, the lines already shown for `owner`
-  // (nil: for the whole window), and notes the others as shown.
+  // Drops from `log`, from `from` on, the lines shown for `owner` (nil: for
+  // the whole window) before this call, and notes the others as shown; a
+  // line new to the window stays as often as it was logged.
   void Filter(std::vector<std::string>& log, size_t from, const void* owner);
   // Notes every line of `log` as shown for `owner` (nil: for the whole
   // window), dropping none.
