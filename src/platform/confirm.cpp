@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -64,6 +65,16 @@ void ConfirmForm::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
     no_->click();
     return;
+  }
+  // A button's access key answers without Alt too, as in a message box.
+  if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+    for (QPushButton* button : {yes_, no_}) {
+      const QKeySequence key = button->shortcut();
+      if (!key.isEmpty() && e->key() == key[0].key()) {
+        button->click();
+        return;
+      }
+    }
   }
   QDialog::keyPressEvent(e);
 }

@@ -1,6 +1,8 @@
 #include "platform/messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QSpacerItem>
@@ -17,6 +19,10 @@ constexpr int kTitleBarRoom = 140;
 }  // namespace
 
 int ExecMessageBox(QMessageBox& box) {
+  // A desktop theme may dress the standard buttons in pictures; the
+  // confirmation's buttons and those a box adds are words with their access
+  // keys, and every box looks alike.
+  for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
   QFont font = QApplication::font();
   font.setBold(true);
   const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;

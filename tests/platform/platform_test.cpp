@@ -1,5 +1,6 @@
 // The platform layer: the confirmation window, the instance lock, the error
 // guard around event handling, the hooks into the bars, path shortening.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -110,6 +111,61 @@ class PlatformTest : public QObject {
     ConfirmForm wide(std::string(300, 'w'));
     wide.show();
     QVERIFY(wide.width() >= wide.MessageLabel()->width() + 12 + 60 + 8);
+  }
+
+  // The three question boxes (the confirmation with its check box, the
+  // four-button question, a plain Yes or No) take their buttons' access keys
+  // with or without Alt, as a message box does, and look alike: no button
+  // carries a picture.
+  void questionBoxesAnswerTheirAccessKeysAlike() {
+    QtHooks hooks;
+    struct Box {
+      const char* name;
+      std::function<bool()> ask;  // true for Yes
+    };
+    const Box boxes[] = {
+        {"confirmation", [] {
+           ShowConfirm("Exit");
+           return ConfirmResult == kConfirmYes;
+         }},
+        {"four buttons", [&hooks] { return hooks.Ask("Go on.\rDo you want to continue?") == Answer::Yes; }},
+        {"yes or no", [] { return AskYesNo(nullptr, kAppTitle, "Save options and layout as default?"); }},
+    };
+    struct Key {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      bool yes;
+    };
+    const Key keys[] = {
+        {"Y", Qt::Key_Y, Qt::NoModifier, true},
+        {"N", Qt::Key_N, Qt::NoModifier, false},
+        {"Alt+Y", Qt::Key_Y, Qt::AltModifier, true},
+        {"Alt+N", Qt::Key_N, Qt::AltModifier, false},
+    };
+    for (const Box& box : boxes) {
+      for (const Key& key : keys) {
+        const QByteArray what = QByteArray(box.name) + ", " + key.name;
+        bool pictures = false;
+        bool answered = true;
+        qtest::OnNextModal([&](QWidget* w) {
+          for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) pictures = pictures || !b->icon().isNull();
+          // Alt keys reach the buttons' shortcuts in the active window only.
+          if (!QTest::qWaitForWindowActive(w)) qWarning("the box did not become active");
+          QWidget* focus = w->focusWidget() ? w->focusWidget() : w;
+          QTest::keyClick(focus, key.key, key.modifiers);
+          // A box the key left up is closed, unanswered.
+          QTimer::singleShot(500, w, [&answered, w] {
+            answered = false;
+            w->close();
+          });
+        });
+        const bool yes = box.ask();
+        QVERIFY2(answered, what);
+        QVERIFY2(yes == key.yes, what);
+        QVERIFY2(!pictures, what);
+      }
+    }
   }
 
   void firstInstanceHoldsTheLockAndASecondSeesIt() {
