@@ -86,23 +86,34 @@ void SaveSymbolFile(Tag* tag, const std::string& fileName, uint8_t mode) {
   SaveTagAsSwf(tag, fileName, false, kScriptsKeep, mode);
 }
 
-ExtractResult ExtractSymbols(Flash* flash, const std::string& folder, const SymbolBoxes& ticked,
-                             const SymbolSaver& save) {
+namespace {
+
+// The batch's loop over `items` items, under its own busy caption, which
+// counts the files as they are written ("File 3 of 40"); the saves' own
+// sessions do not take the bars from it. `wanted` says whether an item
+// gives a file, `write` writes it. After each item but the last, `stop` may
+// end the batch (the user asked).
+ExtractResult RunBatch(const std::string& caption, int32_t items, const std::function<bool(int32_t)>& wanted,
+                       const std::function<void(int32_t)>& write, const BatchStop& stop) {
   ExtractResult result;
-  if (!flash || !flash->DictObj || !save) return result;
-  Dict* dict = flash->DictObj;
-  const int32_t n = dict->ChrList->Count;
+  BusyGuard busy(caption);
+  BusyLead lead;
+  int32_t files = 0;
+  for (int32_t i = 1; i <= items; ++i) files += wanted(i) ? 1 : 0;
   try {
-    // One build per symbol with nothing edited between them: each clears
-    // only the export marks of the one before.
-    Dict::MarkLog log(*dict, true);
-    for (int32_t i = 1; i <= n; ++i) {
-      Tag* tag = dict->ChrTag(i);
-      if (tag && SymbolTicked(static_cast<uint16_t>(tag->Code), ticked)) {
-        save(tag, folder + SymbolFileName(tag), SymbolBuildMode(static_cast<uint16_t>(tag->Code)));
+    for (int32_t i = 1; i <= items; ++i) {
+      if (wanted(i)) {
+        // The count alone: the status panel holds no more, and the dialog
+        // says what is written.
+        SetBusyCaption("File " + std::to_string(result.Count + 1) + " of " + std::to_string(files));
+        write(i);
         ++result.Count;
       }
-      SetProgress(static_cast<int>(int64_t{i} * 100 / n));
+      SetProgress(static_cast<int>(int64_t{i} * 100 / items));
+      if (i < items && stop && stop()) {
+        result.Stopped = true;
+        break;
+      }
     }
   } catch (const MyException&) {
     result.Ended = true;
@@ -110,27 +121,38 @@ ExtractResult ExtractSymbols(Flash* flash, const std::string& folder, const Symb
   return result;
 }
 
+}  // namespace
+
+ExtractResult ExtractSymbols(Flash* flash, const std::string& folder, const SymbolBoxes& ticked,
+                             const SymbolSaver& save, const BatchStop& stop) {
+  if (!flash || !flash->DictObj || !save) return {};
+  Dict* dict = flash->DictObj;
+  // One build per symbol with nothing edited between them: each clears
+  // only the export marks of the one before.
+  Dict::MarkLog log(*dict, true);
+  auto wanted = [&](int32_t i) {
+    Tag* tag = dict->ChrTag(i);
+    return tag && SymbolTicked(static_cast<uint16_t>(tag->Code), ticked);
+  };
+  auto write = [&](int32_t i) {
+    Tag* tag = dict->ChrTag(i);
+    save(tag, folder + SymbolFileName(tag), SymbolBuildMode(static_cast<uint16_t>(tag->Code)));
+  };
+  return RunBatch("Extracting symbols", dict->ChrList->Count, wanted, write, stop);
+}
+
 ExtractResult ExtractLayers(Flash* flash, const ttimelineinfo* model, const std::string& folder, bool onlyVisible,
-                            bool enableActions, bool disableMasking) {
-  ExtractResult result;
-  if (!flash || !model) return result;
+                            bool enableActions, bool disableMasking, const BatchStop& stop) {
+  if (!flash || !model) return {};
   const uint8_t scriptMode = enableActions ? kScriptsKeep : kScriptsEmpty;
-  const int32_t n = model->LayerCount();
-  try {
-    for (int32_t i = 1; i <= n; ++i) {
-      const ttlLayer* layer = model->LayerAt(i);
-      if (!onlyVisible || layer->Visible == 1) {
-        const tVisibleDepths depths{static_cast<uint16_t>(layer->Depth)};
-        SaveFramesAsSwf(flash, 1, model->FrameCount, &depths, folder + LayerFileName(i, layer->Depth), scriptMode,
-                        disableMasking, false, false);
-        ++result.Count;
-      }
-      SetProgress(static_cast<int>(int64_t{i} * 100 / n));
-    }
-  } catch (const MyException&) {
-    result.Ended = true;
-  }
-  return result;
+  auto wanted = [&](int32_t i) { return !onlyVisible || model->LayerAt(i)->Visible == 1; };
+  auto write = [&](int32_t i) {
+    const ttlLayer* layer = model->LayerAt(i);
+    const tVisibleDepths depths{static_cast<uint16_t>(layer->Depth)};
+    SaveFramesAsSwf(flash, 1, model->FrameCount, &depths, folder + LayerFileName(i, layer->Depth), scriptMode,
+                    disableMasking, false, false);
+  };
+  return RunBatch("Extracting layers", model->LayerCount(), wanted, write, stop);
 }
 
 }  // namespace quintra

@@ -58,15 +58,22 @@ void SaveSymbolFile(Tag* tag, const std::string& fileName, uint8_t mode);
 struct ExtractResult {
   int32_t Count = 0;        // files written
   bool Ended = false;       // a MyException ended the loop
+  bool Stopped = false;     // the user stopped it
 };
 
+// Asked between two files; true stops the batch there.
+using BatchStop = std::function<bool()>;
+
 // Every dictionary character whose type is ticked (or has no box) into
-// `folder`, progress 0..100. Errors are in the error log afterwards.
+// `folder`, under the busy caption "Extracting symbols", then the count of
+// the files ("File 3 of 40"), progress 0..100. Errors are in the error log
+// afterwards.
 ExtractResult ExtractSymbols(Flash* flash, const std::string& folder, const SymbolBoxes& ticked,
-                             const SymbolSaver& save);
+                             const SymbolSaver& save, const BatchStop& stop = nullptr);
 // Every layer of `model` in its order (only the visible ones when asked)
-// over all frames of the main movie, each restricted to its one depth.
+// over all frames of the main movie, each restricted to its one depth, under
+// the busy caption "Extracting layers".
 ExtractResult ExtractLayers(Flash* flash, const ttimelineinfo* model, const std::string& folder, bool onlyVisible,
-                            bool enableActions, bool disableMasking);
+                            bool enableActions, bool disableMasking, const BatchStop& stop = nullptr);
 
 }  // namespace quintra

@@ -166,15 +166,23 @@ std::vector<std::string> captions;
 std::vector<int> progress;
 bool statusBar = false;
 bool progressBar = false;
+// The session the bars show while a BusyLead lives (1-based); 0: the innermost.
+int32_t leadSession = 0;
+
+int32_t ShownSession() { return leadSession > 0 && leadSession < SessionNo ? leadSession : SessionNo; }
+
+// A caption that already trails off ("Saving Swf Data...") gets no second
+// ellipsis.
+std::string Trailing(const std::string& caption) {
+  const bool trails = caption.size() >= 3 && caption.compare(caption.size() - 3, 3, "...") == 0;
+  return trails ? caption : caption + "...";
+}
 }  // namespace
 
 void StartBusy(const std::string& caption) {
   if (SessionNo > 100) AskContinue("StartBusy:SessionNo>100");
   ++SessionNo;
-  // A caption that already trails off ("Saving Swf Data...") gets no second
-  // ellipsis.
-  const bool trails = caption.size() >= 3 && caption.compare(caption.size() - 3, 3, "...") == 0;
-  captions.push_back(trails ? caption : caption + "...");
+  captions.push_back(Trailing(caption));
   progress.push_back(0);
   UpdateStatus();
 }
@@ -193,6 +201,7 @@ void EndBusy() {
 void SetProgress(int percent) {
   percent = std::clamp(percent, 0, 100);
   if (SessionNo > 0) progress.back() = percent;
+  if (ShownSession() != SessionNo) return;
   if (progressBar && Hooks().ProgressPosition() != percent) {
     Hooks().SetProgressPosition(percent);
     Hooks().RepaintBars();
@@ -216,13 +225,23 @@ void UpdateStatus() {
     if (progressBar) hooks.SetProgressPosition(0);
     hooks.SetCursor(Cursor::Arrow);
   } else {
-    if (statusBar && hooks.StatusText() != captions.back()) hooks.SetStatusText(captions.back());
-    if (progressBar && hooks.ProgressPosition() != progress.back())
-      hooks.SetProgressPosition(progress.back());
+    const size_t shown = static_cast<size_t>(ShownSession() - 1);
+    if (statusBar && hooks.StatusText() != captions[shown]) hooks.SetStatusText(captions[shown]);
+    if (progressBar && hooks.ProgressPosition() != progress[shown]) hooks.SetProgressPosition(progress[shown]);
     hooks.SetCursor(Cursor::Hourglass);
   }
   if (statusBar || progressBar) hooks.RepaintBars();
 }
+
+void SetBusyCaption(const std::string& caption) {
+  if (SessionNo <= 0) return;
+  captions.back() = Trailing(caption);
+  UpdateStatus();
+}
+
+BusyLead::BusyLead() : saved_(leadSession) { leadSession = SessionNo; }
+
+BusyLead::~BusyLead() { leadSession = saved_; }
 
 std::string BusyCaption() { return captions.empty() ? std::string() : captions.back(); }
 

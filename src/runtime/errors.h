@@ -97,6 +97,9 @@ void SetProgress(int percent);
 void SetStatusBar(bool registered);
 void SetProgressBar(bool registered);
 void UpdateStatus();
+// Gives the innermost session a new caption ("..." is added as StartBusy
+// adds it).
+void SetBusyCaption(const std::string& caption);
 // Innermost caption ("" when idle) and progress, for tests and the UI.
 std::string BusyCaption();
 int BusyProgress();
@@ -111,6 +114,21 @@ class BusyGuard {
   ~BusyGuard() { EndBusy(); }
   BusyGuard(const BusyGuard&) = delete;
   BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+// While one lives, the bars show the session that was innermost when it was
+// made, not the sessions opened inside it: a batch writes a file in a few
+// milliseconds, each in a session of its own, and what the user can read is
+// the batch's own count.
+class BusyLead {
+ public:
+  BusyLead();
+  ~BusyLead();
+  BusyLead(const BusyLead&) = delete;
+  BusyLead& operator=(const BusyLead&) = delete;
+
+ private:
+  int32_t saved_;
 };
 
 }  // namespace quintra

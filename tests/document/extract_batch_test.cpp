@@ -330,5 +330,47 @@ TEST_F(ExtractBatch, EveryLayerOfTheLargestCorpusMovie) {
   EXPECT_EQ(ExtractLayers(source.get(), nullptr, none.Path() + "/", false, false, false).Count, 0);
 }
 
+// A batch counts its files in the status bar, whatever the saves inside it
+// show, and stops between two files when asked: only the files before that
+// are written, and the count says so. A hidden layer is no file of the count.
+TEST_F(ExtractBatch, CountsItsFilesAndStopsWhenAsked) {
+  MovieFileWriter bytes(2);
+  bytes.Tag(TagCode::DefineShape, Shape(1));
+  for (uint16_t depth = 1; depth <= 4; ++depth) bytes.Tag(TagCode::PlaceObject2, Body().B(0x02).W(depth).W(1));
+  auto movie = LoadBytes(bytes.Show().Show().End().Get());
+  ttimelineinfo model;
+  BuildTimelineInfo(movie.get(), &model);
+  ASSERT_EQ(model.LayerCount(), 4);
+  model.LayerAt(2)->Visible = 0;
+  SetStatusBar(true);
+  SetProgressBar(true);
+  TempDir dir;
+  int asked = 0;
+  std::vector<std::string> shown;
+  const ExtractResult r = ExtractLayers(movie.get(), &model, dir.Path() + "/", true, false, false, [&] {
+    shown.push_back(hooks.StatusText() + " " + std::to_string(hooks.ProgressPosition()));
+    return ++asked == 3;
+  });
+  SetStatusBar(false);
+  SetProgressBar(false);
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_FALSE(r.Ended);
+  EXPECT_EQ(r.Count, 2);
+  EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{LayerFileName(1, model.LayerAt(1)->Depth),
+                                                        LayerFileName(3, model.LayerAt(3)->Depth)}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"File 1 of 3... 25",
+                                             "File 1 of 3... 50",
+                                             "File 2 of 3... 75"}));
+  EXPECT_EQ(hooks.CountCalls("Status: Saving"), 0);
+  EXPECT_EQ(hooks.StatusText(), "Ready.");
+
+  // Asked after the last file, the batch has nothing left to stop.
+  TempDir all;
+  const ExtractResult whole =
+      ExtractLayers(movie.get(), &model, all.Path() + "/", false, false, false, [] { return false; });
+  EXPECT_FALSE(whole.Stopped);
+  EXPECT_EQ(whole.Count, 4);
+}
+
 }  // namespace
 }  // namespace quintra::test

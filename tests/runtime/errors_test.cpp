@@ -181,6 +181,36 @@ TEST_F(BusyStatus, NestedCaptionsEndInReady) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+// A batch leads: the sessions of its files come and go under it without
+// taking the bars, which show the batch's own count and progress.
+TEST_F(BusyStatus, ALeadingSessionKeepsTheBarsWhileItsInnerOnesRun) {
+  {
+    BusyGuard batch("Extracting layers");
+    BusyLead lead;
+    SetBusyCaption("Extracting layers: file 1 of 4");
+    SetProgress(25);
+    {
+      BusyGuard save("Saving SWF");
+      SetProgress(90);
+      EXPECT_EQ(BusyCaption(), "Saving SWF...");
+      EXPECT_EQ(BusyProgress(), 90);
+      EXPECT_EQ(hooks.StatusText(), "Extracting layers: file 1 of 4...");
+      EXPECT_EQ(hooks.ProgressPosition(), 25);
+      EXPECT_EQ(hooks.GetCursor(), Cursor::Hourglass);
+    }
+    EXPECT_EQ(hooks.StatusText(), "Extracting layers: file 1 of 4...");
+    SetBusyCaption("Extracting layers: file 2 of 4...");
+    SetProgress(50);
+    EXPECT_EQ(hooks.StatusText(), "Extracting layers: file 2 of 4...");
+    EXPECT_EQ(hooks.ProgressPosition(), 50);
+  }
+  // Without a lead the innermost shows again.
+  BusyGuard outer("Loading SWF");
+  BusyGuard inner("Reading tags");
+  EXPECT_EQ(hooks.StatusText(), "Reading tags...");
+  EXPECT_EQ(hooks.CountCalls("Status: Saving SWF"), 0);
+}
+
 TEST_F(BusyStatus, GuardClosesItsSessionOnException) {
   try {
     BusyGuard busy("Saving SWF");

@@ -1,6 +1,7 @@
 // The hex view window and the two batch extraction dialogs, driven as a user
 // drives them.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "document/selection.h"
@@ -38,14 +40,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Runs `act` on the next message box that comes up; the batch dialog, up
+// while its files are written, is left alone.
+void OnNextMessageBox(const std::function<void(QMessageBox*)>& act, int tries = 600) {
+  QTimer::singleShot(5, [act, tries] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box && box->isVisible())
+      act(box);
+    else if (tries > 0)
+      OnNextMessageBox(act, tries - 1);
+    else
+      qWarning("no message box appeared");
+  });
+}
+
 // Clicks OK of an extraction dialog and returns the message box texts shown.
 QStringList OkMessages(ExtractFormBase& form) {
   QStringList texts;
-  std::function<void(QMessageBox*)> take = [&texts](QMessageBox* box) {
+  OnNextMessageBox([&texts](QMessageBox* box) {
     texts << box->text();
     box->accept();
-  };
-  qtest::OnNextModalOf<QMessageBox>(take);
+  });
   form.OkButton()->click();
   return texts;
 }
@@ -289,6 +304,47 @@ class HexExtractTest : public QObject {
     form.OnlyVisibleBox()->click();
     QCOMPARE(OkMessages(form), QStringList({"No layer extracted"}));
     form.reject();
+  }
+
+  // While the layers are written, Esc, Cancel and the title bar's close stop
+  // the batch after the file being written: the count says how many were
+  // written, and the dialog stays open for another run.
+  void layersBatchStopsWhenAsked() {
+    qtest::TempAppDir app;
+    test::MovieFileWriter bytes(2);
+    bytes.Tag(TagCode::DefineShape, test::Shape(1));
+    for (uint16_t depth = 1; depth <= 3; ++depth) bytes.Tag(TagCode::PlaceObject2, test::Body().B(0x02).W(depth).W(1));
+    auto flash = test::LoadBytes(bytes.Show().End().Get());
+    ttimelineinfo model;
+    BuildTimelineInfo(flash.get(), &model);
+    QCOMPARE(model.LayerCount(), 3);
+    struct Way {
+      const char* name;
+      std::function<void(TExtractLayForm&)> stop;
+    };
+    const Way ways[] = {
+        {"Esc", [](TExtractLayForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"Cancel", [](TExtractLayForm& f) { f.CancelButton()->click(); }},
+        {"title bar", [](TExtractLayForm& f) { f.close(); }},
+    };
+    int run = 0;
+    for (const Way& way : ways) {
+      TExtractLayForm form;
+      form.Setup(flash.get(), app.Path(), &model, SettingsFilePath());
+      const std::string folder = app.File("layers" + std::to_string(++run));
+      form.PathEdit()->setText(QString::fromStdString(folder));
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      // The user's key or click comes while the first file is written.
+      auto stop = way.stop;
+      QTimer::singleShot(0, &form, [&form, stop] { stop(form); });
+      QCOMPARE(OkMessages(form), QStringList({"1 layer extracted"}));
+      QVERIFY2(form.isVisible(), way.name);
+      QVERIFY2(form.OkButton()->isEnabled() && form.PathEdit()->isEnabled(), way.name);
+      QCOMPARE(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+      form.reject();
+      QVERIFY2(!form.isVisible(), way.name);
+    }
   }
 
   // The hex view is centred on its document window, but never beyond the

@@ -1,6 +1,7 @@
 #include "ui/dialogs/extract_forms.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include "platform/settings.h"
 #include "runtime/appdir.h"
 #include "runtime/errors.h"
+#include "runtime/hooks.h"
 #include "ui/dialogs/error_form.h"
 
 namespace quintra {
@@ -83,6 +85,25 @@ void ExtractFormBase::done(int result) {
   QDialog::done(result);
 }
 
+void ExtractFormBase::reject() {
+  if (running_) {
+    stopAsked_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+bool ExtractFormBase::StopAsked() {
+  // Letting the events in paints the status bar's new count each time: a
+  // file takes a few milliseconds, a paint as long.
+  constexpr qint64 kPollGapMs = 40;
+  if (!polled_.isValid() || polled_.elapsed() >= kPollGapMs) {
+    QCoreApplication::processEvents();
+    polled_.start();
+  }
+  return stopAsked_;
+}
+
 void ExtractFormBase::Browse() {
   FolderBrowseDialog browser;
   browser.Folder = path_->text().toStdString();
@@ -99,8 +120,21 @@ void ExtractFormBase::RunOk() {
   }
   ExtractResult result;
   {
-    BusyGuard busy(BusyCaption());
-    result = Extract(folder);
+    // The deferred view update waits while the dialog's input gets in.
+    ModalScope held;
+    // Only Cancel (and Esc, and the close box) act while the files are written.
+    const QList<QWidget*> controls{path_, browse_, ok_, options_};
+    QList<bool> enabled;
+    for (QWidget* c : controls) {
+      enabled << c->isEnabled();
+      c->setEnabled(false);
+    }
+    running_ = true;
+    stopAsked_ = false;
+    polled_.invalidate();
+    result = Extract(folder, [this] { return StopAsked(); });
+    running_ = false;
+    for (qsizetype i = 0; i < controls.size(); ++i) controls[i]->setEnabled(enabled[i]);
   }
   if (result.Ended) ShowErrorLog();
   ShowMessage(this, kAppTitle, ExtractCountText(result.Count, CountsLayers()), QMessageBox::NoIcon);
@@ -150,10 +184,10 @@ void TExtractSymbolsForm::UpdateOk() {
   OkButton()->setEnabled(any);
 }
 
-ExtractResult TExtractSymbolsForm::Extract(const std::string& folder) {
+ExtractResult TExtractSymbolsForm::Extract(const std::string& folder, const BatchStop& stop) {
   SymbolBoxes ticked{};
   for (int i = 0; i < kSymbolBoxCount; ++i) ticked[static_cast<size_t>(i)] = boxes_[i]->isChecked();
-  return ExtractSymbols(flash_, folder, ticked, Saver);
+  return ExtractSymbols(flash_, folder, ticked, Saver, stop);
 }
 
 TExtractLayForm::TExtractLayForm(QWidget* parent) : ExtractFormBase(parent, "Save All Layers as Swf") {
@@ -177,9 +211,9 @@ void TExtractLayForm::Setup(Flash* flash, const std::string& defaultFolder, cons
   LoadLastFolder();
 }
 
-ExtractResult TExtractLayForm::Extract(const std::string& folder) {
+ExtractResult TExtractLayForm::Extract(const std::string& folder, const BatchStop& stop) {
   return ExtractLayers(flash_, timeline_, folder, onlyVisible_->isChecked(), actions_->isChecked(),
-                       masking_->isChecked());
+                       masking_->isChecked(), stop);
 }
 
 void RunExtractSymbolsDialog(QWidget* parent, Flash* flash, const std::string& folder) {

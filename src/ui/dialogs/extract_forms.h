@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include "document/extract_batch.h"
 
@@ -29,19 +30,22 @@ class ExtractFormBase : public QDialog {
   QPushButton* CancelButton() const { return cancel_; }
 
   // OK: checks the folder, writes the movies, shows the count. Stays open.
+  // While the movies are written, Cancel, Esc and the title bar's close
+  // stop the batch after the file being written.
   void RunOk();
   void Browse();
   void done(int result) override;
+  void reject() override;
 
  protected:
   ExtractFormBase(QWidget* parent, const char* caption);
   void showEvent(QShowEvent* e) override;
   void LoadLastFolder();
   void SaveLastFolder();
-  // Writes the files into `folder` (it exists); what the loop did.
-  virtual ExtractResult Extract(const std::string& folder) = 0;
+  // Writes the files into `folder` (it exists), asking `stop` between two;
+  // what the loop did.
+  virtual ExtractResult Extract(const std::string& folder, const BatchStop& stop) = 0;
   virtual bool HasWork() const = 0;
-  virtual const char* BusyCaption() const = 0;
   virtual bool CountsLayers() const = 0;
 
   Flash* flash_ = nullptr;
@@ -50,10 +54,16 @@ class ExtractFormBase : public QDialog {
   QWidget* options_;  // the " Options " group, filled by each dialog
 
  private:
+  // Lets the dialog's input in, a few times a second at most; true once
+  // the user asked to stop.
+  bool StopAsked();
   QLineEdit* path_;
   QPushButton* browse_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  bool running_ = false;
+  bool stopAsked_ = false;
+  QElapsedTimer polled_;
 };
 
 class TExtractSymbolsForm : public ExtractFormBase {
@@ -68,9 +78,8 @@ class TExtractSymbolsForm : public ExtractFormBase {
   SymbolSaver Saver;
 
  protected:
-  ExtractResult Extract(const std::string& folder) override;
+  ExtractResult Extract(const std::string& folder, const BatchStop& stop) override;
   bool HasWork() const override { return flash_ != nullptr; }
-  const char* BusyCaption() const override { return "Extracting symbols"; }
   bool CountsLayers() const override { return false; }
 
  private:
@@ -92,9 +101,8 @@ class TExtractLayForm : public ExtractFormBase {
   QCheckBox* MaskingBox() const { return masking_; }
 
  protected:
-  ExtractResult Extract(const std::string& folder) override;
+  ExtractResult Extract(const std::string& folder, const BatchStop& stop) override;
   bool HasWork() const override { return flash_ != nullptr && timeline_ != nullptr; }
-  const char* BusyCaption() const override { return "Extracting layers"; }
   bool CountsLayers() const override { return true; }
 
  private:
