@@ -7,6 +7,7 @@
 #   tools/user_walk.sh PROGRAM OUTDIR MOVIE...
 #   tools/user_walk.sh --steps PROGRAM OUTDIR WARNING_MOVIE MOVIE2 MOVIE3
 #   tools/user_walk.sh --windows PROGRAM OUTDIR MOVIE
+#   tools/user_walk.sh --long PROGRAM OUTDIR LAYERED_MOVIE QUESTION_MOVIE
 #
 # --steps walks the focus and window steps instead: WARNING_MOVIE (one whose
 # first script warns while it decompiles) opens and its logs are closed by
@@ -25,6 +26,17 @@
 # and closed by Esc; the main window maximised, ended, started again and
 # restored, twice. walk.txt notes each window's frame (x,y wxh) as it came.
 #
+# --long walks the long work instead: LAYERED_MOVIE (shapes on layers, such
+# as bench/layered_movie.h writes) opens and the preview opens (F5); the
+# Timeline tab is clicked five times, each after the Frames tab, and the
+# program's CPU time from each click until it has settled is noted; then
+# File > Batch > Save All Layers as Swf writes into a fresh folder, Esc stops
+# it after STOP_SECONDS (default 20) and the files written are counted
+# against the count message, closed by hand. The preferences' question
+# whether to save the layout is answered with a plain N. QUESTION_MOVIE (one
+# whose opening asks questions) opens last, its questions answered with a
+# plain Y, and so is the exit's confirmation.
+#
 # PROGRAM is the program's binary (build/test/src/quintra). Without a display
 # the script runs itself under `xvfb-run -a` with openbox as window manager;
 # it needs xdotool and ImageMagick's import. Each movie starts the program
@@ -38,15 +50,20 @@ set -uo pipefail
 
 STEPS=0
 WINDOWS=0
+LONG=0
 if [ "${1:-}" = --steps ]; then
   STEPS=1
   shift
 elif [ "${1:-}" = --windows ]; then
   WINDOWS=1
   shift
+elif [ "${1:-}" = --long ]; then
+  LONG=1
+  shift
 fi
-if [ $# -lt 3 ] || { [ $STEPS = 1 ] && [ $# -ne 5 ]; } || { [ $WINDOWS = 1 ] && [ $# -ne 3 ]; }; then
-  sed -n '2,39p' "$0" | sed 's/^# \{0,1\}//'
+if [ $# -lt 3 ] || { [ $STEPS = 1 ] && [ $# -ne 5 ]; } || { [ $WINDOWS = 1 ] && [ $# -ne 3 ]; } ||
+  { [ $LONG = 1 ] && [ $# -ne 4 ]; }; then
+  sed -n '2,48p' "$0" | sed 's/^# \{0,1\}//'
   exit 64
 fi
 PROGRAM=$(readlink -f "$1")
@@ -60,6 +77,9 @@ if [ -z "${DISPLAY:-}" ]; then
   fi
   if [ $WINDOWS = 1 ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --windows "$PROGRAM" "$OUT" "$@"
+  fi
+  if [ $LONG = 1 ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --long "$PROGRAM" "$OUT" "$@"
   fi
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$PROGRAM" "$OUT" "$@"
 fi
@@ -404,6 +424,149 @@ if [ $STEPS = 1 ]; then
     note "  window $(name_of "$id"): $(xdotool getwindowgeometry "$id" 2>/dev/null | tr '\n' ' ')"
   done
   kill "$PID" 2>/dev/null
+  wait "$PID" 2>/dev/null
+  rm -rf "$HOME_DIR"
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  exit $FAILED
+fi
+
+# The program's CPU time in clock ticks (user and system).
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$PID/stat" 2>/dev/null || echo 0; }
+TICKS=$(getconf CLK_TCK)
+
+# Clicks at $1,$2 and waits until the program has settled: two seconds in a
+# row in which it took less than a third of a core (a looping preview takes
+# about a quarter). Notes the CPU time from the click to the settling.
+timed_click() {
+  local before now last quiet=0 waited=0
+  xdotool windowactivate --sync "$MAIN" 2>/dev/null
+  before=$(cpu_ticks)
+  last=$before
+  xdotool mousemove --sync "$1" "$2" click 1
+  while [ $quiet -lt 2 ] && [ $waited -lt 120 ]; do
+    sleep 1
+    waited=$((waited + 1))
+    now=$(cpu_ticks)
+    if [ $(((now - last) * 3)) -lt "$TICKS" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    last=$now
+  done
+  note " click $1,$2 ($3): $(awk -v t=$((last - before)) -v k="$TICKS" 'BEGIN { printf "%.2f", t / k }') s of CPU until settled, ${waited} s"
+  shot "$3"
+  settle
+}
+
+# A command of the File menu, reached by its keys after Alt+F; $1 names it.
+file_menu() {
+  local what=$1 key
+  shift
+  note " keys alt+f $* ($what)"
+  xdotool windowactivate --sync "$MAIN" 2>/dev/null
+  xdotool key --clearmodifiers alt+f
+  for key in "$@"; do
+    sleep 0.5
+    xdotool key "$key"
+  done
+  sleep 1.5
+}
+
+if [ $LONG = 1 ]; then
+  start_program "$1" || exit 1
+  settle
+  shot opened
+  press F5 preview
+  PREVIEW=$(xdotool search --all --onlyvisible --pid "$PID" --name '^Preview$' 2>/dev/null | head -1)
+  [ -n "$PREVIEW" ] && xdotool windowmove "$PREVIEW" 760 60 && sleep 0.5
+  # The tabs where the default layout puts them, from the main window's
+  # frame corner.
+  at=$(frame_of "$MAIN")
+  x=${at%%,*} y=${at#*,} y=${y%% *}
+  for round in 1 2 3 4 5; do
+    timed_click $((x + 113)) $((y + 138)) "frames-tab-$round"
+    timed_click $((x + 42)) $((y + 138)) "timeline-tab-$round"
+  done
+
+  # The layers batch, into a fresh folder, stopped by Esc.
+  BATCH=$(mktemp -d)
+  file_menu "Save All Layers as Swf" b l
+  DIALOG=$(xdotool getactivewindow 2>/dev/null)
+  note "  box: $(name_of "$DIALOG")"
+  # Out of the way of the main window's status bar.
+  xdotool windowmove "$DIALOG" 720 560
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$BATCH/layers"
+  shot batch-dialog
+  xdotool key Return
+  sleep "${STOP_SECONDS:-20}"
+  shot batch-running
+  WRITTEN_BEFORE=$(find "$BATCH/layers" -name '*.swf' 2>/dev/null | wc -l)
+  note " keys Escape (stop the batch, $WRITTEN_BEFORE files written so far)"
+  xdotool key Escape
+  sleep 3
+  shot batch-stopped
+  note "  box: $(name_of "$(xdotool getactivewindow 2>/dev/null)") -> Return"
+  sleep 2
+  WRITTEN=$(find "$BATCH/layers" -name '*.swf' | wc -l)
+  note "  files written: $WRITTEN"
+  xdotool key Return
+  sleep 1
+  shot batch-dialog-after
+  note "  box: $(name_of "$(xdotool getactivewindow 2>/dev/null)") -> Escape"
+  xdotool key Escape
+  sleep 1
+  settle
+  rm -rf "$BATCH"
+
+  # The preferences' question, answered with a plain N.
+  file_menu Preferences p
+  shot preferences
+  note " keys alt+v (save the layout as default)"
+  xdotool key alt+v
+  sleep 1.5
+  shot save-layout-question
+  note "  box: $(name_of "$(xdotool getactivewindow 2>/dev/null)") -> n"
+  xdotool key n
+  sleep 1
+  shot preferences-again
+  note "  box: $(name_of "$(xdotool getactivewindow 2>/dev/null)") -> Escape"
+  xdotool key Escape
+  sleep 1
+  kill "$PID" 2>/dev/null
+  wait "$PID" 2>/dev/null
+  rm -rf "$HOME_DIR"
+
+  # The questions of an opening, each answered with a plain Y as it comes.
+  start_program "$2" || exit 1
+  for _ in $(seq 1 40); do
+    sleep 1
+    active=$(xdotool getactivewindow 2>/dev/null)
+    name=$(name_of "$active")
+    [ "$active" = "$MAIN" ] && continue
+    case "$name" in
+      "Error Log")
+        shot error-log
+        note "  box: $name -> Escape"
+        xdotool key Escape
+        ;;
+      *Preview* | "") ;;
+      *)
+        shot question
+        note "  box: $name -> y"
+        xdotool key y
+        ;;
+    esac
+  done
+  shot opened
+  file_menu Exit x
+  shot exit-question
+  note "  box: $(name_of "$(xdotool getactivewindow 2>/dev/null)") -> y"
+  xdotool key y
+  for _ in $(seq 1 10); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
+  if kill -0 "$PID" 2>/dev/null; then
+    note "  the exit's Y did not end the program"
+    FAILED=1
+    kill "$PID" 2>/dev/null
+  fi
   wait "$PID" 2>/dev/null
   rm -rf "$HOME_DIR"
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
