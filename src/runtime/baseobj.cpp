@@ -16,10 +16,53 @@ BaseObj* BaseObj::FindParent(uint8_t kind) const {
   return nullptr;
 }
 
+namespace {
+
+// The object whose Done runs after its Init raised: its references to the
+// parts Init never made are nil, and freeing them is no fault.
+const BaseObj* halfMade = nullptr;
+
+// Gives back the room of an object already counted down and done.
+void ReleaseObj(BaseObj* obj, size_t units) {
+  if (units) {
+    obj->~BaseObj();
+    ObjArena::Release(obj, units * ObjArena::kAlign);
+  } else {
+    delete obj;
+  }
+}
+
+}  // namespace
+
 void SetUpObj(BaseObj* obj, BaseObj* parent) {
   AttachNewObj(obj, parent);
-  obj->Init();
-  obj->Clear();
+  try {
+    obj->Init();
+  } catch (...) {
+    FreeHalfMadeObj(obj);
+    throw;
+  }
+  try {
+    obj->Clear();
+  } catch (...) {
+    FreeFailedObj(obj);
+    throw;
+  }
+}
+
+void FreeHalfMadeObj(BaseObj* obj) {
+  const BaseObj* outer = halfMade;
+  halfMade = obj;
+  --NumBaseObjs;
+  try {
+    obj->Done();
+  } catch (...) {
+    halfMade = outer;
+    ReleaseObj(obj, obj->arenaUnits_);
+    throw;
+  }
+  halfMade = outer;
+  ReleaseObj(obj, obj->arenaUnits_);
 }
 
 void FreeFailedObj(BaseObj* obj) {
@@ -29,7 +72,7 @@ void FreeFailedObj(BaseObj* obj) {
 
 void FreeObjRaw(BaseObj*& ref, const BaseObj* sender) {
   if (!ref) {
-    Warning("FreeObj:p=nil");
+    if (!halfMade || sender != halfMade) Warning("FreeObj:p=nil");
     return;
   }
   if (ref->ObjID > kMaxObjID) {
@@ -42,12 +85,7 @@ void FreeObjRaw(BaseObj*& ref, const BaseObj* sender) {
   --NumBaseObjs;
   obj->Clear();
   obj->Done();
-  if (const size_t units = obj->arenaUnits_) {
-    obj->~BaseObj();
-    ObjArena::Release(obj, units * ObjArena::kAlign);
-  } else {
-    delete obj;
-  }
+  ReleaseObj(obj, obj->arenaUnits_);
 }
 
 void SafeReallocMem(void*& block, size_t bytes, int64_t nominalBytes) {

@@ -104,6 +104,7 @@ class BaseObj {
   template <class T, class... Args>
   friend T* NewObj(BaseObj* parent, Args&&... args);
   friend void FreeObjRaw(BaseObj*& ref, const BaseObj* sender);
+  friend void FreeHalfMadeObj(BaseObj* obj);
   template <class T>
   friend void FreeExactObj(T* obj);
   template <class T>
@@ -139,10 +140,15 @@ inline void AttachNewObj(BaseObj* obj, BaseObj* parent) {
   obj->ObjID = 0;
 }
 
-// Runs the steps that NewObj performs after allocation; makers of types whose
-// layout depends on a flag (colours with alpha, ...) store the flag first.
+// Runs the steps that NewObj performs after allocation, and takes the object
+// down again when one of them raises; makers of types whose layout depends
+// on a flag (colours with alpha, ...) store the flag first.
 void SetUpObj(BaseObj* obj, BaseObj* parent);
-// Takes down an object whose set-up raised.
+// Takes down an object whose Init raised (out of memory making its parts):
+// its Done frees what Init had made, its references to the rest still nil,
+// and no Clear runs on parts that were never made.
+void FreeHalfMadeObj(BaseObj* obj);
+// Takes down an object whose Clear raised after a whole Init, as FreeObj does.
 void FreeFailedObj(BaseObj* obj);
 
 // While an arena is current (CurrentObjArena), small objects come from it.
@@ -166,8 +172,7 @@ T* NewObj(BaseObj* parent, Args&&... args) {
   // public they need no virtual dispatch and may be inlined: this is the
   // hot path of loading.
   // An object whose Init or Clear fails (out of memory making its parts) is
-  // taken down again as FreeObj does, so that it neither leaks nor stays
-  // counted.
+  // taken down again, so that it neither leaks nor stays counted.
   if constexpr (requires(T* o) {
                   o->T::Init();
                   o->T::Clear();
@@ -175,18 +180,18 @@ T* NewObj(BaseObj* parent, Args&&... args) {
     AttachNewObj(obj, parent);
     try {
       obj->T::Init();
+    } catch (...) {
+      FreeHalfMadeObj(obj);
+      throw;
+    }
+    try {
       obj->T::Clear();
     } catch (...) {
       FreeFailedObj(obj);
       throw;
     }
   } else {
-    try {
-      SetUpObj(obj, parent);
-    } catch (...) {
-      FreeFailedObj(obj);
-      throw;
-    }
+    SetUpObj(obj, parent);
   }
   return obj;
 }
