@@ -1,5 +1,7 @@
 #include "swf/display/layers.h"
 
+#include <new>
+
 #include <algorithm>
 #include <cmath>
 
@@ -223,7 +225,13 @@ void LayerList::Init() {
 
 void LayerList::Clear() {
   ClearIndex();
-  spare_.reserve(spare_.size() + static_cast<size_t>(Count));
+  // Clear also runs while the list is freed, where nothing may fail: with no
+  // room to note them for reuse, the layers are freed instead.
+  try {
+    spare_.reserve(spare_.size() + static_cast<size_t>(Count));
+  } catch (const std::bad_alloc&) {
+    ObjList::Clear();
+  }
   while (Count > 0) {
     BaseObj* obj = ObjList::TakeObj(Count);
     if (!obj) continue;

@@ -10,6 +10,7 @@
 
 #include "refused_allocation.h"
 #include "support/test_support.h"
+#include "swf/display/layers.h"
 #include "swf/movie/dict.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
@@ -217,6 +218,37 @@ TEST_F(LoadOutOfMemory, ASaveWritesTheWholeMovieOrNothing) {
     EXPECT_EQ(LogCount("Flash.SaveToFile: out of memory. [Critical Error]"), 1);
   }
   EXPECT_GT(ended, 0);
+}
+
+TEST_F(LoadOutOfMemory, ADisplayListIsFreedAlsoWithNoRoomToKeepItsLayers) {
+  // Emptied, a display list keeps its layers for the next replay; freed, it
+  // runs the same step, where running out of room must not stop the freeing.
+  const Bytes movie = MixedMovie();
+  auto shown = [&] {
+    auto flash = LoadBytes(movie);
+    flash->MovieObj->GotoFrame(2, flash->DictObj);
+    EXPECT_GT(flash->MovieObj->Layers->Count, 1);
+    return flash;
+  };
+  for (const bool freed : {true, false}) {
+    auto first = shown();
+    const int64_t total = AllocationsOf([&] {
+      if (freed) first.reset();
+      else first->MovieObj->Layers->Clear();
+    });
+    ASSERT_GT(total, 0);
+    for (int64_t at = 1; at <= total; ++at) {
+      SCOPED_TRACE(std::string(freed ? "freed " : "emptied ") + std::to_string(at));
+      auto flash = shown();
+      RefuseScope refuse(at);
+      if (freed) {
+        flash.reset();
+      } else {
+        flash->MovieObj->Layers->Clear();
+        EXPECT_EQ(flash->MovieObj->Layers->Count, 0);
+      }
+    }
+  }
 }
 
 }  // namespace
