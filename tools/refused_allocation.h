@@ -2,10 +2,16 @@
 // program that includes this header (in one source file only) replaces the
 // global operator new with one that counts its calls and fails the one asked
 // for, so that a test or the fuzz target can run out of memory anywhere.
+// Opening a file counts as one allocation too: the C library makes the
+// stream's room, and refused it fails the open with ENOMEM.
 #pragma once
 
+#include <dlfcn.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -64,3 +70,13 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+
+extern "C" std::FILE* fopen(const char* name, const char* mode) {
+  if (++quintra::heap::allocations == quintra::heap::refused) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  using Open = std::FILE* (*)(const char*, const char*);
+  static const Open open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "fopen"));
+  return open(name, mode);
+}

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "runtime/atomic_file.h"
+#include "runtime/file_open.h"
 
 namespace quintra {
 
@@ -188,7 +189,7 @@ void BitStream::LoadImpl(const std::string& name, int64_t mostBytes) {
   std::error_code ec;
   if (!std::filesystem::exists(name, ec)) CriticalError("BitStream.LoadFile:File not found " + name);
   Clear();
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::FILE* f = OpenToRead(name.c_str());
   if (!f) CriticalError("BitStream.LoadFile:Error accessing " + name);
   int64_t length = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);

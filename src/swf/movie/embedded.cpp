@@ -10,6 +10,7 @@
 
 #include "runtime/appdir.h"
 #include "runtime/atomic_file.h"
+#include "runtime/file_open.h"
 #include "runtime/hooks.h"
 
 namespace fs = std::filesystem;
@@ -90,7 +91,7 @@ bool CopyCandidate(const std::string& from, const SwfCandidate& c, const std::st
   if (ec || c.Offset < 0 || static_cast<uintmax_t>(c.Offset) >= size) return false;
   uintmax_t count = std::min<uintmax_t>(c.Length, size - static_cast<uintmax_t>(c.Offset));
 
-  FilePtr in(std::fopen(from.c_str(), "rb"));
+  FilePtr in(OpenToRead(from.c_str()));
   if (!in || fseeko(in.get(), static_cast<off_t>(c.Offset), SEEK_SET) != 0) return false;
   std::vector<uint8_t> chunk(kBlockSize);
   return WriteFileReplacing(to, [&](const PieceSink& put) {
@@ -111,7 +112,11 @@ class SearchScope {
   }
   ~SearchScope() {
     if (choosing == &search_) choosing = nullptr;
-    Hooks().SetCursor(cursor_);
+    try {
+      Hooks().SetCursor(cursor_);
+    } catch (...) {
+      // Out of memory putting the cursor back: the files go all the same.
+    }
     FreeSwfCandidates(search_);
   }
   SearchScope(const SearchScope&) = delete;
@@ -175,16 +180,18 @@ int CountSwfCandidates(const EmbeddedSearch& search) { return static_cast<int>(s
 int WriteSwfCandidate(EmbeddedSearch& search, int index) {
   if (index < 0 || index >= CountSwfCandidates(search)) return -1;
   search.Written.resize(search.Candidates.size());
-  if (search.Written[index]) return 0;
-  // Marked before the copy: a partly written file is deleted with the others.
-  search.Written[index] = true;
-  return CopyCandidate(search.FileName, search.Candidates[index], SwfCandidatePath(index)) ? 0 : -1;
+  std::string& path = search.Written[static_cast<size_t>(index)];
+  if (!path.empty()) return 0;
+  // Noted before the copy: a partly written file is deleted with the others.
+  path = SwfCandidatePath(index);
+  return CopyCandidate(search.FileName, search.Candidates[index], path) ? 0 : -1;
 }
 
 void FreeSwfCandidates(EmbeddedSearch& search) {
-  std::error_code ec;
-  for (size_t i = 0; i < search.Written.size(); ++i)
-    if (search.Written[i]) fs::remove(SwfCandidatePath(static_cast<int>(i)), ec);
+  // Runs while a search is taken down, also out of memory: the C library's
+  // remove takes the kept path as it is, where a filesystem path is a copy.
+  for (const std::string& path : search.Written)
+    if (!path.empty()) std::remove(path.c_str());
   search.Written.clear();
   search.Candidates.clear();
 }
@@ -205,7 +212,7 @@ int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name) {
   std::error_code ec;
   if (!fs::is_regular_file(name, ec)) return kEmbeddedError;
   {
-    FilePtr f(std::fopen(name.c_str(), "rb"));
+    FilePtr f(OpenToRead(name.c_str()));
     if (!f || fs::file_size(name, ec) < kHeaderSize || ec) return kEmbeddedError;
     if (!ScanForHeaders(f.get(), search.Candidates)) return kEmbeddedError;
   }
@@ -219,7 +226,7 @@ int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name) {
   if (choice < 0) return choice;
 
   if (WriteSwfCandidate(search, choice) != 0) return kEmbeddedError;
-  std::string chosen = SwfCandidatePath(choice);
+  const std::string chosen = search.Written[static_cast<size_t>(choice)];
   if (!fs::exists(chosen, ec)) Hooks().Message(kCaption, "filenf");
   // A file an open movie came from stays its own; one left from before is
   // asked about.
@@ -232,7 +239,7 @@ int FindEmbeddedSwf(EmbeddedSearch& search, const std::string& name) {
   }
   fs::rename(chosen, extracted, ec);
   if (ec) return kEmbeddedError;
-  search.Written[choice] = false;
+  search.Written[static_cast<size_t>(choice)].clear();
   search.Chosen = choice;
   search.Found = CountSwfCandidates(search);
   search.Extracted = extracted;

@@ -23,7 +23,9 @@ class EmbeddedSearch {
  public:
   std::string FileName;
   std::vector<SwfCandidate> Candidates;
-  std::vector<bool> Written;  // per candidate: its temporary file exists
+  // Per candidate: its temporary file's path once it is written, else empty;
+  // kept so that deleting the files makes no room.
+  std::vector<std::string> Written;
   // Once a movie was chosen: its index (from 0) among the Found, and the file it went to,
   // which stays claimed until ReleaseExtractedSwf.
   int Chosen = -1, Found = 0;

@@ -1,7 +1,7 @@
 #include "swf/movie/flash.h"
 
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <system_error>
@@ -9,6 +9,7 @@
 #include "actions/act_script.h"
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
+#include "runtime/file_open.h"
 #include "runtime/hooks.h"
 #include "runtime/options.h"
 #include "runtime/switch_scope.h"
@@ -34,10 +35,12 @@ void ShowMessage(const std::string& text) {
 }
 
 bool IsMovieFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
+  std::FILE* f = OpenToRead(name.c_str());
+  if (!f) return false;
   char sig[3] = {};
-  if (!in.read(sig, 3)) return false;
-  return (sig[0] == 'F' || sig[0] == 'C') && sig[1] == 'W' && sig[2] == 'S';
+  const size_t got = std::fread(sig, 1, 3, f);
+  std::fclose(f);
+  return got == 3 && (sig[0] == 'F' || sig[0] == 'C') && sig[1] == 'W' && sig[2] == 'S';
 }
 
 // Finds, while a compressed body is inflated, where reading it will stop: the

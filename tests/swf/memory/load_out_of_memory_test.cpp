@@ -4,14 +4,17 @@
 // ends with its out-of-memory error and keeps nothing; a save either writes
 // the whole movie or ends so and writes nothing. Running out of memory is
 // never taken for damaged data that the reader goes on past.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "refused_allocation.h"
+#include "runtime/appdir.h"
 #include "support/test_support.h"
 #include "swf/display/layers.h"
 #include "swf/movie/dict.h"
+#include "swf/movie/embedded.h"
 #include "swf/movie/flash.h"
 #include "swf/movie/frame.h"
 #include "swf/movie_builder.h"
@@ -218,6 +221,88 @@ TEST_F(LoadOutOfMemory, ASaveWritesTheWholeMovieOrNothing) {
     EXPECT_EQ(LogCount("Flash.SaveToFile: out of memory. [Critical Error]"), 1);
   }
   EXPECT_GT(ended, 0);
+}
+
+// Names of the files in `dir`, sorted.
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(LoadOutOfMemory, AMovieFoundInAnotherFileLoadsWholeOrEndsWithItsErrorLeavingNoTemporaryFile) {
+  // A file holding two movies, with a movie extracted before still in the
+  // program folder: the file is searched, the first movie copied to its
+  // temporary file and over the old one, and read back. Running out of
+  // memory anywhere there is no "no movie found" and no search error, and
+  // taking the search down leaves no temporary file behind.
+  TempDir dir;
+  const std::string oldAppDir = AppDir;
+  SetAppDir(dir.File("app"));
+  std::filesystem::create_directory(AppDir);
+  const std::string holder = dir.File("holder.bin");
+  {
+    Bytes bytes = {'j', 'u', 'n', 'k'};
+    const Bytes movie = MixedMovie();
+    for (int i = 0; i < 2; ++i) {
+      bytes.insert(bytes.end(), movie.begin(), movie.end());
+      bytes.push_back('-');
+    }
+    std::ofstream(holder, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  hooks.DefaultAnswer = Answer::Yes;
+  hooks.Record = true;
+  auto prefill = [] { std::ofstream(ExtractedSwfPath(), std::ios::binary) << "old"; };
+  // The name is made beforehand: the load writes the extracted file's name
+  // into it.
+  std::string name;
+  name.reserve(ExtractedSwfPath().size() + holder.size());
+  auto load = [&](Flash& flash) {
+    name = holder;
+    bool failed = false;
+    flash.LoadFromFile(name, failed);
+    EXPECT_FALSE(failed);
+  };
+  Bytes whole;
+  prefill();
+  const int64_t total = AllocationsOf([&] {
+    auto flash = MakeObj<Flash>(nullptr);
+    load(*flash);
+    whole = SaveBytes(*flash);
+  });
+  ASSERT_EQ(FilesIn(AppDir), std::vector<std::string>{"extracted.swf"});
+  ASSERT_GT(whole.size(), 8u);
+  int ended = 0;
+  for (int64_t at = 1; at <= total; ++at) {
+    SCOPED_TRACE(at);
+    ClearErrorLog();
+    hooks.Calls.clear();
+    prefill();
+    auto flash = MakeObj<Flash>(nullptr);
+    bool outOfMemory = false;
+    {
+      RefuseScope refuse(at);
+      try {
+        load(*flash);
+      } catch (const OutOfMemoryError&) {
+        outOfMemory = true;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "taken for another error: " << e.what();
+      }
+    }
+    for (const std::string& call : hooks.Calls) EXPECT_EQ(call.find("Message"), std::string::npos) << call;
+    for (const std::string& name : FilesIn(AppDir)) EXPECT_EQ(name.rfind("tmp_", 0), std::string::npos) << name;
+    if (!outOfMemory) {
+      EXPECT_EQ(SaveBytes(*flash), whole);
+      continue;
+    }
+    ++ended;
+    EXPECT_EQ(LogCount("Flash.LoadFromFile: out of memory. [Critical Error]"), 1);
+    EXPECT_EQ(flash->MovieObj->Count, 0);
+  }
+  EXPECT_GT(ended, 0);
+  SetAppDir(oldAppDir);
 }
 
 TEST_F(LoadOutOfMemory, ADisplayListIsFreedAlsoWithNoRoomToKeepItsLayers) {
