@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 #include "runtime/baseobj.h"
@@ -16,6 +17,18 @@ constexpr size_t kMaxInflated = 0x7FFFFFFFu - 16;
 // Deflate cannot pack more than about 1032 bytes into one, so no estimate
 // beyond that is believed for the first allocation.
 constexpr size_t kMaxDeflateRatio = 1032;
+
+// zlib's room comes from the program's allocator, as every other room does,
+// so that running out of it is found the same way.
+voidpf TakeRoom(voidpf, uInt items, uInt size) {
+  return ::operator new(static_cast<size_t>(items) * size, std::nothrow);
+}
+void GiveRoom(voidpf, voidpf room) { ::operator delete(room); }
+
+// zlib's answer when it found no room: running out of memory, no damage.
+void NoRoomIsOutOfMemory(int rc) {
+  if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+}
 
 }  // namespace
 
@@ -38,7 +51,12 @@ bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock
   out.Length = 0;
 
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
+  z.zalloc = TakeRoom;
+  z.zfree = GiveRoom;
+  if (const int rc = inflateInit(&z); rc != Z_OK) {
+    NoRoomIsOutOfMemory(rc);
+    return false;
+  }
   struct End {
     z_stream& z;
     ~End() { inflateEnd(&z); }
@@ -74,6 +92,7 @@ bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock
     z.next_out = out.Data + out.Length;
     z.avail_out = outSlice;
     const int rc = inflate(&z, Z_NO_FLUSH);
+    NoRoomIsOutOfMemory(rc);
     inLeft -= inSlice - z.avail_in;
     out.Length += outSlice - z.avail_out;
     if (enough && (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR)) {
@@ -90,12 +109,26 @@ bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock
 }
 
 std::vector<uint8_t> DeflateBlock(const uint8_t* data, size_t size, bool maxLevel) {
-  uLongf length = compressBound(static_cast<uLong>(size));
-  std::vector<uint8_t> out(length);
-  const int rc = compress2(out.data(), &length, data, static_cast<uLong>(size),
-                           maxLevel ? Z_BEST_COMPRESSION : Z_DEFAULT_COMPRESSION);
+  // What compress2 does, with zlib's room taken as above.
+  z_stream z{};
+  z.zalloc = TakeRoom;
+  z.zfree = GiveRoom;
+  int rc = deflateInit(&z, maxLevel ? Z_BEST_COMPRESSION : Z_DEFAULT_COMPRESSION);
+  NoRoomIsOutOfMemory(rc);
   if (rc != Z_OK) throw std::runtime_error("Compression error!");
-  out.resize(length);
+  struct End {
+    z_stream& z;
+    ~End() { deflateEnd(&z); }
+  } end{z};
+  std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(size)));
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = static_cast<uInt>(size);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  rc = deflate(&z, Z_FINISH);
+  NoRoomIsOutOfMemory(rc);
+  if (rc != Z_STREAM_END) throw std::runtime_error("Compression error!");
+  out.resize(z.total_out);
   return out;
 }
 

@@ -23,6 +23,7 @@ struct MallocBlock {
 // a hint for the first allocation, not a limit; the block grows as the stream
 // needs and stops at its end (bytes after it are ignored). False when the
 // stream is damaged or cut short; `out` then holds what was inflated before.
+// Raises std::bad_alloc when memory runs out, zlib's own room included.
 bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock& out);
 
 // Told what was inflated so far after each step of at most kInflateStep bytes;
@@ -33,7 +34,8 @@ constexpr size_t kInflateStep = size_t{1} << 20;
 // As above, but stops as soon as `enough` says so (true: nothing went wrong
 // in what was inflated), so data the caller never reads costs nothing.
 bool InflateBlock(const uint8_t* data, size_t size, size_t estimate, MallocBlock& out, const InflateEnough& enough);
-// Raises std::runtime_error("Compression error!") on failure.
+// Raises std::runtime_error("Compression error!") on failure, std::bad_alloc
+// when memory runs out.
 std::vector<uint8_t> DeflateBlock(const uint8_t* data, size_t size, bool maxLevel);
 
 }  // namespace quintra

@@ -192,35 +192,52 @@ TEST_F(LoadOutOfMemory, AFileReadsWholeOrEndsWithItsErrorKeepingNothing) {
 }
 
 TEST_F(LoadOutOfMemory, ASaveWritesTheWholeMovieOrNothing) {
+  // The compressed one is packed again: zlib's room runs out too, and that
+  // is no compression error.
   TempDir dir;
   const std::string path = dir.File("out.swf");
-  auto flash = LoadBytes(MixedMovie());
-  const Bytes whole = SaveBytes(*flash);
-  const int64_t total = AllocationsOf([&] { flash->SaveToFile(path, true); });
-  ASSERT_EQ(ReadFileBytes(path), whole);
-  int ended = 0;
-  for (int64_t at = 1; at <= total; ++at) {
-    SCOPED_TRACE(at);
-    ClearErrorLog();
-    std::filesystem::remove(path);
-    bool outOfMemory = false;
+  for (const bool packed : {false, true}) {
+    auto flash = MakeObj<Flash>(nullptr);
     {
-      RefuseScope refuse(at);
-      try {
-        flash->SaveToFile(path, true);
-      } catch (const OutOfMemoryError&) {
-        outOfMemory = true;
+      const std::string in = dir.File("in.swf");
+      const Bytes bytes = packed ? Packed(MixedMovie()) : MixedMovie();
+      std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      std::string name = in;
+      bool failed = false;
+      flash->LoadFromFile(name, failed);
+      ASSERT_FALSE(failed);
+    }
+    ASSERT_EQ(flash->WasCompressed, packed);
+    flash->SaveToFile(path, true);
+    const Bytes whole = ReadFileBytes(path);
+    ASSERT_EQ(whole[0], packed ? 'C' : 'F');
+    const int64_t total = AllocationsOf([&] { flash->SaveToFile(path, true); });
+    int ended = 0;
+    for (int64_t at = 1; at <= total; ++at) {
+      SCOPED_TRACE(std::string(packed ? "packed " : "plain ") + std::to_string(at));
+      ClearErrorLog();
+      std::filesystem::remove(path);
+      bool outOfMemory = false;
+      {
+        RefuseScope refuse(at);
+        try {
+          flash->SaveToFile(path, true);
+        } catch (const OutOfMemoryError&) {
+          outOfMemory = true;
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "taken for another error: " << e.what();
+        }
       }
+      if (!outOfMemory) {
+        EXPECT_EQ(ReadFileBytes(path), whole);
+        continue;
+      }
+      ++ended;
+      EXPECT_FALSE(std::filesystem::exists(path));
+      EXPECT_EQ(LogCount("Flash.SaveToFile: out of memory. [Critical Error]"), 1);
     }
-    if (!outOfMemory) {
-      EXPECT_EQ(ReadFileBytes(path), whole);
-      continue;
-    }
-    ++ended;
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(LogCount("Flash.SaveToFile: out of memory. [Critical Error]"), 1);
+    EXPECT_GT(ended, 0);
   }
-  EXPECT_GT(ended, 0);
 }
 
 // Names of the files in `dir`, sorted.
