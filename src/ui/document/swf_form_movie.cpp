@@ -373,6 +373,8 @@ Layer* TSwfForm::LayerEntryAt(int32_t frame, int32_t layerRow) {
     LayerList* list = flash_->MovieObj->Layers;
     int32_t at = list ? list->IndexOfDepth(static_cast<uint16_t>(row->Depth)) : 0;
     return at > 0 ? list->LayerAt(at) : nullptr;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     return nullptr;
   }
@@ -385,6 +387,8 @@ Layer* TSwfForm::OwnedEntryAt(int32_t frame, int32_t row) {
     Layer* copy = entry->Clone(nullptr);
     view_->SetOwnedLayer(copy);
     return copy;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     return nullptr;
   }
@@ -457,6 +461,8 @@ std::string TSwfForm::FrameLabelText(int32_t frame) const {
   try {
     quintra::Frame* f = flash_ && flash_->MovieObj ? flash_->MovieObj->FrameAt(frame) : nullptr;
     return f ? f->GetLabelText() : std::string();
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     return {};
   }
@@ -488,6 +494,8 @@ void TSwfForm::ReleaseTimelineMouse() {
   try {
     if (!tlForm1_->Timeline || SheetOfTab(tabs_->currentIndex()) != Sheet::Timeline) return;
     tlForm1_->Frames1()->Release();
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
   }
 }

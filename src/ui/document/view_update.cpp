@@ -101,6 +101,8 @@ bool UpdateEachView(ViewSelection* view) {
       BusyGuard info("Updating info");
       try {
         view->UpdateInfo();
+      } catch (const std::bad_alloc&) {
+        throw;
       } catch (...) {
         // The list keeps what it had filled.
       }
