@@ -49,11 +49,13 @@
 // as Swf" does, writes it to OUT (replacing it) and prints the new movie as
 // load does, then "saved". --frames: a frame range (A-B, or one frame A);
 // --depths: only those layer depths. --frame: one frame of the main movie,
-// or of the sprite ID with --sprite (bad usage when ID is no sprite), only
+// or of the sprite ID with --sprite (bad usage when ID is no sprite, unless
+// an error ended the load: then its log and exit code), only
 // the layers it touched unless --all-layers. --layer: the first layer at
 // DEPTH after FRAME. A frame beyond the last counts as the last. --symbol:
 // the character ID shown in a movie of its own (bad usage when FILE defines
-// no such character), taken apart over the timeline with --special. Masks
+// no such character, as with --sprite), taken apart over the timeline with
+// --special. Masks
 // keep their clip depth unless --no-masking (not with --symbol).
 // report writes the text report of the whole movie to OUT, as the viewer's
 // "Save Swf Data as Text" does from the rows its sheets collect (the movie
@@ -61,7 +63,8 @@
 // it; --pcode lists p-code), and prints "saved" and the bytes written.
 // resave loads IN, writes what a save writes (uncompressed) to OUT, reads that
 // back and saves it again, and prints "saved" and "resave: same", or "resave:
-// differs at OFFSET" (0-based) when the second save wrote other bytes.
+// differs at OFFSET" (0-based) when the second save wrote other bytes; a
+// first save it cannot write to OUT ends it with an "error" line.
 // Exit: 0 loaded (warnings allowed), 1 the load or save was ended by an error
 // (running out of memory ends any command so, with a critical error),
 // 2 the file could not be opened, 3 an unexpected failure, 4 (resave) the
@@ -78,7 +81,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,7 @@
 #include "builders/frame_range.h"
 #include "builders/symbol_movie.h"
 #include "runtime/appdir.h"
+#include "runtime/atomic_file.h"
 #include "runtime/errors.h"
 #include "runtime/hooks.h"
 #include "runtime/numtext.h"
@@ -130,7 +134,9 @@ class ProbeHooks : public HeadlessHooks {
   }
 };
 
-ProbeHooks hooks;
+// Made in main, where running out of memory making it ends as any other
+// running out of memory does.
+std::optional<ProbeHooks> hooks;
 
 // One line per value: line breaks inside a message become blanks.
 void PrintLine(std::FILE* out, const std::string& key, const std::string& value) {
@@ -165,7 +171,8 @@ std::FILE* reportOut = stdout;
 
 void PrintReports(std::FILE* out = reportOut) {
   for (const std::string& line : ErrorLog) PrintLine(out, "log", line);
-  for (const std::string& text : hooks.Messages) PrintLine(out, "message", text);
+  if (hooks)
+    for (const std::string& text : hooks->Messages) PrintLine(out, "message", text);
 }
 
 // The movie a command works on. The process ends with the command, and
@@ -258,10 +265,10 @@ int CmdResave(const std::vector<std::string>& args) {
     if (!r.Saved) {
       code = clean ? kExitCleanLoadNotSaved : kExitEnded;
     } else {
-      std::ofstream(args[1], std::ios::binary)
-          .write(reinterpret_cast<const char*>(r.First.data()), static_cast<std::streamsize>(r.First.size()));
-      PrintLine("saved", std::to_string(r.First.size()));
-      if (r.Same) {
+      if (WriteFileReplacing(args[1], {{r.First.data(), r.First.size()}}) != WriteResult::Ok) {
+        PrintLine("error", "File write error: " + args[1]);
+        code = kExitEnded;
+      } else if (PrintLine("saved", std::to_string(r.First.size())); r.Same) {
         PrintLine("resave", "same");
       } else {
         PrintLine("resave", "differs at " + std::to_string(r.FirstDifference));
@@ -575,12 +582,21 @@ int CmdExtract(const std::vector<std::string>& args) {
   try {
     const int written = WriteAndReport(r.Out, [&] {
       SaveExtract(*flash, r);
-      ObjPtr<Flash> built = MakeObj<Flash>(nullptr);
-      return Load(*built, r.Out);
+      try {
+        ObjPtr<Flash> built = MakeObj<Flash>(nullptr);
+        return Load(*built, r.Out);
+      } catch (const std::bad_alloc&) {
+        // What was written is claimed by nothing: it goes with the step.
+        std::error_code ec;
+        std::filesystem::remove(r.Out, ec);
+        throw;
+      }
     });
     if (written != kExitLoaded) code = written;
   } catch (const UsageError&) {
-    return kExitUsage;
+    // A load that ended early may have lost the character: it says why.
+    PrintReports();
+    return code == kExitLoaded ? kExitUsage : code;
   }
   PrintReports();
   return code;
@@ -647,18 +663,18 @@ void SetUpAppDir() {
   SetAppDir(dir && *dir ? std::string(dir) : std::filesystem::temp_directory_path(ec).string());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs the command the words name. Returns an exit code.
+int Run(int argc, char** argv) {
+  hooks.emplace();
+  hooks->Record = false;
   std::vector<std::string> words;
-  hooks.Record = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--answer") == 0 && i + 1 < argc) {
       std::string a = argv[++i];
       if (a == "yes")
-        hooks.DefaultAnswer = Answer::Yes;
+        hooks->DefaultAnswer = Answer::Yes;
       else if (a == "no")
-        hooks.DefaultAnswer = Answer::No;
+        hooks->DefaultAnswer = Answer::No;
       else
         return Usage();
     } else if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc) {
@@ -676,28 +692,45 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (words[0] != c.Name) continue;
     if (c.ArgCount == SIZE_MAX ? words.size() < 3 : words.size() != c.ArgCount + 1) return Usage();
-    SetHooks(&hooks);
+    SetHooks(&*hooks);
     SetDefaultOptions();
-    SetUpAppDir();
-    int code;
+    try {
+      SetUpAppDir();
+      return c.Run(std::vector<std::string>(words.begin() + 1, words.end()));
+    } catch (const std::bad_alloc&) {
+      OutOfMemory(std::string(c.Name) + ":out of memory");
+    }
+  }
+  return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int code = kExitEnded;
+  try {
     try {
       try {
-        code = c.Run(std::vector<std::string>(words.begin() + 1, words.end()));
+        code = Run(argc, argv);
       } catch (const std::bad_alloc&) {
-        OutOfMemory(std::string(c.Name) + ":out of memory");
+        // Also before a command ran: the words, the hooks.
+        OutOfMemory("quintra-probe:out of memory");
       }
     } catch (const OutOfMemoryError&) {
       // Ended as any error ends a command, with nothing written as if it worked.
-      PrintReports();
       code = kExitEnded;
+      PrintReports();
     } catch (const std::exception& e) {
+      code = kExitUnexpected;
       PrintReports();
       PrintLine(reportOut, "error", e.what());
-      code = kExitUnexpected;
     }
-    std::fflush(stdout);
-    SetHooks(nullptr);
-    return code;
+  } catch (const std::bad_alloc&) {
+    // No room even to tell it all: this line needs none.
+    code = kExitEnded;
+    std::fputs("log: out of memory. [Critical Error]\n", reportOut);
   }
-  return Usage();
+  std::fflush(stdout);
+  SetHooks(nullptr);
+  return code;
 }

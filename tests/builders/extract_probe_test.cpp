@@ -80,5 +80,21 @@ TEST_F(ExtractProbe, BadUsageAndMissingFilesHaveTheirExitCodes) {
   EXPECT_EQ(Extract(dir.File("missing.swf"), "--frames 1-2", out), 2);
 }
 
+TEST_F(ExtractProbe, ACharacterALoadEndedEarlyLeftOutIsNoBadUsage) {
+  // Version 7 asks first, and the No ends the load before the sprite is
+  // read: the load's log says why the sprite is missing, and its code stays.
+  Bytes movie = FourFrames();
+  movie[3] = 7;
+  const std::string in = Write(movie);
+  for (const char* options : {"--symbol 3", "--frame 1 --sprite 3"}) {
+    SCOPED_TRACE(options);
+    std::string out;
+    EXPECT_EQ(Extract(in, std::string(options) + " --answer no", out), 1);
+    EXPECT_NE(out.find("log: SWF version greater than 6. Do you want to continue? [No]\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("saved"), std::string::npos) << out;
+    EXPECT_EQ(Extract(in, std::string(options) + " --answer yes", out), 0) << out;
+  }
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -462,6 +462,16 @@ TEST_F(ProbeTest, ResaveReadsTheFirstSaveAsALoadOfItsOwn) {
   EXPECT_EQ(r.Out.find("MaxError"), std::string::npos) << r.Out;
 }
 
+TEST_F(ProbeTest, ResaveThatCannotWriteItsFileSaysSo) {
+  WriteFile(dir.File("in.swf"), MovieFileWriter(1).Show().End().Get());
+  ProbeRun r = Run({"resave", dir.File("in.swf"), dir.File("no-such-folder/out.swf")});
+  EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("error: File write error: " + dir.File("no-such-folder/out.swf") + "\n"), std::string::npos)
+      << r.Out;
+  EXPECT_EQ(r.Out.find("saved"), std::string::npos) << r.Out;
+  EXPECT_EQ(r.Out.find("resave: "), std::string::npos) << r.Out;
+}
+
 TEST_F(ProbeTest, RunsPastTheTimeLimitAreKilled) {
   std::vector<ProbeRun> runs(1);
   runs[0].Folder = dir.Path();
