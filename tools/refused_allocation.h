@@ -28,9 +28,14 @@ inline bool ownCodeOnly = false;
 extern "C" char __executable_start;
 extern "C" char etext;
 
-inline void* Take(size_t n, const void* caller) {
+// True when the allocation asked for by code at `caller` is the one refused.
+inline bool Refuses(const void* caller) {
   const bool counted = !ownCodeOnly || (caller >= &__executable_start && caller < &etext);
-  if (counted && ++allocations == refused) return nullptr;
+  return counted && ++allocations == refused;
+}
+
+inline void* Take(size_t n, const void* caller) {
+  if (Refuses(caller)) return nullptr;
   return std::malloc(n ? n : 1);
 }
 
@@ -72,7 +77,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 #pragma GCC diagnostic pop
 
 extern "C" std::FILE* fopen(const char* name, const char* mode) {
-  if (++quintra::heap::allocations == quintra::heap::refused) {
+  if (quintra::heap::Refuses(__builtin_return_address(0))) {
     errno = ENOMEM;
     return nullptr;
   }
