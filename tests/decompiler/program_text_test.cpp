@@ -1,41 +1,13 @@
 // The printed text is the program the bytes run: a value computed once is
 // printed once, a loop reads as a loop, and a break stays a break.
-#include <string>
-#include <vector>
-
-#include "decompiler/decompile.h"
-#include "actions/action_test_util.h"
-#include "decompiler/script_asm.h"
+#include "decompiler/program_text.h"
 
 namespace quintra::test {
 namespace {
 
-using Text = std::vector<std::string>;
+using Case = ScriptCase;
 
-struct Case {
-  const char* Name;
-  void (*Build)(ScriptAsm&);
-  Text Expected;
-};
-
-class ProgramText : public ActionTest {
- protected:
-  void ExpectAll(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.Name);
-      ScriptAsm a;
-      c.Build(a);
-      EXPECT_EQ(Print(a), c.Expected);
-    }
-  }
-
-  Text Print(ScriptAsm& a) {
-    ObjPtr<ActScript> script = Read(a.End().Bytes(), false);
-    StringListOutput out;
-    DecompileTo(script.get(), &out, {.version = 6});
-    return out.Lines;
-  }
-};
+class ProgramText : public ScriptTextTest {};
 
 const std::vector<uint8_t> kTrue = {5, 1};
 

@@ -344,6 +344,10 @@ void AsPrinter::WriteDefineFunction(const Exp* node) {
   functionStatement_ = nullptr;
   {
     SwitchScope inside(functionDepth_, functionDepth_ + 1);
+    // A literal may stand inside an expression: its body is statements all
+    // the same, each ending its line.
+    SwitchScope statements(depth_, 0);
+    SwitchScope ownTests(wholeCaseTests_, false);
     WriteExp(node->Sub(1));
   }
   Add("}", TextColor);

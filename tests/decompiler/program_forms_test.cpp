@@ -1,0 +1,48 @@
+// Printed forms that read back as the program the bytes run: a function
+// literal anywhere in an expression, names no identifier can spell, numbers
+// the text must not round, keys an object literal cannot hold, and loops
+// and blocks that branches enter or leave in the middle.
+#include <cstring>
+
+#include "decompiler/program_text.h"
+
+namespace quintra::test {
+namespace {
+
+using Case = ScriptCase;
+
+class ProgramForms : public ScriptTextTest {};
+
+// A function literal's body: its statements, each on its own line.
+void Body(ScriptAsm& a) {
+  a.Str("a").Op(kActTrace).Str("y").Int(1).Op(kActSetVariable).Int(1).Op(kActReturn);
+}
+
+// A function literal's body is a list of statements wherever the literal
+// stands, in a conditional as in &&.
+TEST_F(ProgramForms, AFunctionLiteralInsideAnExpressionKeepsItsStatements) {
+  const std::vector<Case> cases = {
+      {"Conditional",
+       [](ScriptAsm& a) {
+         a.Str("x").Var("c").If("T").Int(2).Jump("E");
+         a.Label("T").DefineFunction("", {}, "F");
+         Body(a);
+         a.Label("F").Label("E").Op(kActSetVariable);
+       },
+       {"    x = c ? (function  () {", "            trace (\"a\");", "            y = 1;", "            return (1);",
+        "        }) : 2;"}},
+      {"And",
+       [](ScriptAsm& a) {
+         a.Str("x").Var("c").Op(kActPushDuplicate).Op(kActNot).If("E").Op(kActPop);
+         a.DefineFunction("", {}, "F");
+         Body(a);
+         a.Label("F").Label("E").Op(kActSetVariable);
+       },
+       {"    x = c && (function  () {", "            trace (\"a\");", "            y = 1;", "            return (1);",
+        "        });"}},
+  };
+  ExpectAll(cases);
+}
+
+}  // namespace
+}  // namespace quintra::test
