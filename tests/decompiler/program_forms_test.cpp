@@ -44,5 +44,16 @@ TEST_F(ProgramForms, AFunctionLiteralInsideAnExpressionKeepsItsStatements) {
   ExpectAll(cases);
 }
 
+// A name that starts with a digit reads as a number: it is read through
+// eval and set through set, as other names that are no identifiers.
+TEST_F(ProgramForms, ANameStartingWithADigitIsNoIdentifier) {
+  const std::vector<Case> cases = {
+      {"Set", [](ScriptAsm& a) { a.Str("1x").Int(1).Op(kActSetVariable); }, {"    set (\"1x\", 1);"}},
+      {"Read", [](ScriptAsm& a) { a.Var("2").Op(kActTrace); }, {"    trace (eval (\"2\"));"}},
+      {"Called", [](ScriptAsm& a) { a.Int(0).Str("3f").Op(kActCallFunction).Op(kActTrace); }, {"    trace (eval (\"3f\")());"}},
+  };
+  ExpectAll(cases);
+}
+
 }  // namespace
 }  // namespace quintra::test

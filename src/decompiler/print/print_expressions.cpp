@@ -66,7 +66,10 @@ bool IsReservedWord(std::string_view t) { return t.size() >= 2 && kWordTable[Wor
 // A name printed as it is; anything else needs the eval form. A slash or colon
 // target path ("/clip:v", "../x") is not one: plain, it would read as a
 // division, a label or nothing at all.
-bool IsPlainName(std::string_view t) { return !t.empty() && AllIdentChars(t) && !IsReservedWord(t); }
+// A leading digit reads as a number.
+bool IsPlainName(std::string_view t) {
+  return !t.empty() && !(t[0] >= '0' && t[0] <= '9') && AllIdentChars(t) && !IsReservedWord(t);
+}
 
 // A name that can follow a point: what can't (a number, a path, a blank)
 // is written as a string in brackets.

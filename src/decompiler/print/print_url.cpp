@@ -1,5 +1,6 @@
 // The two URL actions in print, as getURL, loadMovie(Num), unloadMovie(Num),
 // loadVariables(Num), fscommand, print(Num) and printAsBitmap(Num).
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <new>
@@ -104,16 +105,25 @@ void AsPrinter::WriteGetURLConstant(const Exp* node) {
       WriteVarName(a->Target, false);
     } else {
       if (form == UrlForm::LoadMovie) Add(", ", TextColor);
-      WriteVarName(a->Target.substr(6), true);
+      WriteLevelNumber(a->Target.substr(6));
     }
   }
   Add(")", TextColor);
   StatementEnd();
 }
 
+void AsPrinter::WriteLevelNumber(std::string_view text) {
+  // The digits of "_level2" are the level's number, which the text passes
+  // as a number.
+  if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    Add(text, TextColor);
+  else
+    WriteVarName(text, true);
+}
+
 void AsPrinter::WriteLevelTarget(const Exp* target, int form) {
   if (form == 1)
-    WriteVarName(GetExpStr(target).substr(6), true);
+    WriteLevelNumber(GetExpStr(target).substr(6));
   else if (form == 2)
     WriteExp(target->Sub(1));
   else

@@ -179,6 +179,7 @@ class AsPrinter {
   void WriteGetURL(const Exp* node);
   void WriteGetURLConstant(const Exp* node);
   void WriteGetUrl2(const Exp* node);
+  void WriteLevelNumber(std::string_view text);
   void WriteLevelTarget(const Exp* target, int form);
 
   MyText& text_;
