@@ -107,9 +107,8 @@ Canon CanonOf(const Exp* e) {
   }
   if (code == 0x1C) return Leaf("var", static_cast<PushAct*>(e->Sub(1)->Act)->GetValue(1)->ToSourceText());
   if (code == 0x12) {
-    const Exp* x = e->Sub(1);
-    if (x->Act && x->Act->ActionID == 0x12) return CanonOf(x->Sub(1));
-    return Negate(CanonOf(x));
+    // Not twice is a boolean, not the value: both stay.
+    return Negate(CanonOf(e->Sub(1)));
   }
   if (code == 0x50) return Make("+", {CanonOf(e->Sub(1)), Leaf("num", "1")});
   if (code == 0x51) return Make("-", {CanonOf(e->Sub(1)), Leaf("num", "1")});

@@ -104,7 +104,8 @@ std::vector<Case> ExpressionCases() {
        "(Number (i)+1) + 1"},
       {"AddOfDecrement", [](Trees& t) { return t.Bin(0x0A, t.N(0x51, {t.Var("i")}), t.Int(1)); }, "(i-1) + 1"},
       {"NotOfVariable", [](Trees& t) { return t.N(0x12, {t.Var("a")}); }, "!a"},
-      {"NotOfNot", [](Trees& t) { return t.N(0x12, {t.N(0x12, {t.Var("a")})}); }, "a"},
+      // Not twice makes a boolean: its value is no longer a's.
+      {"NotOfNot", [](Trees& t) { return t.N(0x12, {t.N(0x12, {t.Var("a")})}); }, "!(!a)"},
       {"NotOfEquals2", [](Trees& t) { return t.N(0x12, {t.Bin(0x49, t.Var("a"), t.Int(1))}); }, "a != 1"},
       {"NotOfEquals", [](Trees& t) { return t.N(0x12, {t.Bin(0x0E, t.Var("a"), t.Int(1))}); }, "Number (a) <> 1"},
       {"NotOfLess2", [](Trees& t) { return t.N(0x12, {t.Bin(0x48, t.Int(5), t.Var("x"))}); }, "x <= 5"},

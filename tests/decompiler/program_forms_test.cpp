@@ -55,5 +55,19 @@ TEST_F(ProgramForms, ANameStartingWithADigitIsNoIdentifier) {
   ExpectAll(cases);
 }
 
+// Not twice gives a boolean: only a test may fold it away.
+TEST_F(ProgramForms, ADoubleNotIsABooleanWhereItsValueIsUsed) {
+  const std::vector<Case> cases = {
+      {"Assigned", [](ScriptAsm& a) { a.Str("x").Var("a").Op(kActNot).Op(kActNot).Op(kActSetVariable); }, {"    x = not (not a);"}},
+      {"Traced", [](ScriptAsm& a) { a.Var("a").Op(kActNot).Op(kActNot).Op(kActNot).Op(kActTrace); }, {"    trace (not (not (not a)));"}},
+      {"Tested",
+       [](ScriptAsm& a) {
+         a.Var("a").Op(kActNot).Op(kActNot).Op(kActNot).If("E").Str("t").Op(kActTrace).Label("E");
+       },
+       {"    if (a) {", "        trace (\"t\");", "    }"}},
+  };
+  ExpectAll(cases);
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -424,7 +424,13 @@ void AsPrinter::WriteCondition(const Exp* node) {
     return;
   }
   switch (CodeOf(node)) {
-    case kActNot: WriteExp(node->Sub(1)); return;
+    case kActNot: {
+      // A test asks only whether its value is true: Not twice changes nothing.
+      const Exp* value = node->Sub(1);
+      while (CodeOf(value) == kActNot && CodeOf(value->Sub(1)) == kActNot) value = value->Sub(1)->Sub(1);
+      WriteExp(value);
+      return;
+    }
     case kActEquals: WriteRelation(node, node->Sub(2), " <> ", TextColor, node->Sub(1)); return;
     case kActEquals2: WriteRelation(node, node->Sub(2), " != ", TextColor, node->Sub(1)); return;
     case kActStringEquals: WriteRelation(node, node->Sub(2), " ne ", KeywordColor, node->Sub(1)); return;

@@ -426,7 +426,18 @@ void AsPrinter::Dispatch(const Exp* node) {
     case kActStringAdd: WriteBinaryKeywordOp(node, " add "); break;
     case kActStringLess: WriteBinaryKeywordOp(node, " lt "); break;
     case kActInstanceOf: WriteBinaryKeywordOp(node, " instanceof "); break;
-    case kActNot: WriteCondition(node->Sub(1)); break;
+    case kActNot:
+      // Not twice makes a boolean of what it reads: only a test may drop both.
+      if (CodeOf(node->Sub(1)) == kActNot) {
+        if (raised_)
+          Add("not ", KeywordColor);
+        else
+          Add("!", TextColor);
+        WriteSubExp(node->Sub(1), kPrecUnary);
+      } else {
+        WriteCondition(node->Sub(1));
+      }
+      break;
     case kActIncrement:
       Add("(", TextColor);
       WriteOperand(node, node->Sub(1));
