@@ -69,5 +69,22 @@ TEST_F(ProgramForms, ADoubleNotIsABooleanWhereItsValueIsUsed) {
   ExpectAll(cases);
 }
 
+// NewMethod without a method's name constructs the object itself.
+TEST_F(ProgramForms, NewMethodWithoutANameConstructsTheObject) {
+  const std::vector<Case> cases = {
+      {"Undefined",
+       [](ScriptAsm& a) {
+         a.Int(7).Int(1).Int(0).Str("mk").Op(kActCallFunction).Push({{3}}).Op(kActNewMethod).Op(kActTrace);
+       },
+       {"    trace (new (mk()) (7));"}},
+      {"Named",
+       [](ScriptAsm& a) {
+         a.Int(0).Int(0).Str("mk").Op(kActCallFunction).Str("C").Op(kActNewMethod).Op(kActTrace);
+       },
+       {"    trace (new mk().C());"}},
+  };
+  ExpectAll(cases);
+}
+
 }  // namespace
 }  // namespace quintra::test

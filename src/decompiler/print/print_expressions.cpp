@@ -643,8 +643,15 @@ void AsPrinter::WriteNewObject(const Exp* node) {
 
 void AsPrinter::WriteNewMethod(const Exp* node) {
   Add("new ", KeywordColor);
-  WriteSubExp(node->Sub(2), kPrecMember);
-  WriteMemberExp(node->Sub(1));
+  if (IsUndefinedPush(node->Sub(1))) {
+    // Without a method's name the object itself is constructed.
+    Add("(", ParenColor);
+    WriteExp(node->Sub(2));
+    Add(") ", ParenColor);
+  } else {
+    WriteSubExp(node->Sub(2), kPrecMember);
+    WriteMemberExp(node->Sub(1));
+  }
   Add("(", TextColor);
   WriteArguments(node, 3, node->Kind + 2);
   Add(")", TextColor);
