@@ -23,6 +23,9 @@ std::string WithFraction(std::string text, const char* fraction) {
   return text + fraction;
 }
 
+// A pushed number's text; a zero keeps its sign, which 1 / x tells apart.
+std::string NumberText(double v) { return v == 0 && std::signbit(v) ? "-0" : FloatToDotStr(v); }
+
 }  // namespace
 
 double DecimalTextToDouble(const std::string& text) {
@@ -132,8 +135,12 @@ void PushDataString::AppendPcodeText(std::string& out) const {
 void PushDataFloat::ImportBodyFrom(SwfStream& s, int32_t) { Value = s.ReadFloat(); }
 void PushDataFloat::ExportBodyTo(SwfStream& s) { s.WriteFloat(Value); }
 std::string PushDataFloat::ToDebugText() const { return FloatToDotStr(Value) + "(single)"; }
-std::string PushDataFloat::ToSourceText() const { return FloatToDotStr(Value); }
-std::string PushDataFloat::ToPcodeText() const { return WithFraction(FloatToDotStr(Value), ".0"); }
+// The source reads a number as a double: every digit of the single's value,
+// not the shortest text of the single, which is another double.
+std::string PushDataFloat::ToSourceText() const { return NumberText(static_cast<double>(Value)); }
+std::string PushDataFloat::ToPcodeText() const {
+  return WithFraction(Value == 0 ? NumberText(Value) : FloatToDotStr(Value), ".0");
+}
 
 // ---- Null, undefined and unknown types ----
 
@@ -201,12 +208,12 @@ std::string PushDataBoolean::ToPcodeText() const { return Value ? "TRUE" : "FALS
 void PushDataDouble::ImportBodyFrom(SwfStream& s, int32_t) { Value = s.ReadDouble(); }
 void PushDataDouble::ExportBodyTo(SwfStream& s) { s.WriteDouble(Value); }
 std::string PushDataDouble::ToDebugText() const { return FloatToDotStr(Value) + "(double)"; }
-std::string PushDataDouble::ToSourceText() const { return FloatToDotStr(Value); }
+std::string PushDataDouble::ToSourceText() const { return NumberText(Value); }
 
 std::string PushDataDouble::ToPcodeText() const {
   std::string name = FindConstantName(Value);
   if (!name.empty()) return name + " // " + FloatToDotStr(Value);
-  return WithFraction(FloatToDotStr(Value), ".00");
+  return WithFraction(NumberText(Value), ".00");
 }
 
 // ---- Integer ----

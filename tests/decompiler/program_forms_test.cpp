@@ -86,5 +86,29 @@ TEST_F(ProgramForms, NewMethodWithoutANameConstructsTheObject) {
   ExpectAll(cases);
 }
 
+std::vector<uint8_t> PFloat(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return {1, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
+          static_cast<uint8_t>(bits >> 24)};
+}
+
+// A pushed number prints as the very double the player reads: the sign of
+// zero, and every digit of a single-precision value.
+TEST_F(ProgramForms, ANumberPrintsAsTheDoubleThePlayerReads) {
+  const std::vector<Case> cases = {
+      {"NegativeZero", [](ScriptAsm& a) { a.Int(1).Push({PDouble(-0.0)}).Op(kActDivide).Op(kActTrace); }, {"    trace (1 / -0);"}},
+      {"NegatedNegativeZero",
+       [](ScriptAsm& a) { a.Int(0).Push({PDouble(-0.0)}).Op(kActSubtract).Op(kActTrace); },
+       {"    trace (-(-0));"}},
+      {"SingleTenth",
+       [](ScriptAsm& a) { a.Var("x").Push({PFloat(0.1f)}).Op(kActEquals2).Op(kActTrace); },
+       {"    trace (x == 0.10000000149011612);"}},
+      {"SingleNegativeZero", [](ScriptAsm& a) { a.Push({PFloat(-0.0f)}).Op(kActTrace); }, {"    trace (-0);"}},
+      {"SingleWhole", [](ScriptAsm& a) { a.Push({PFloat(2.5f)}).Op(kActTrace); }, {"    trace (2.5);"}},
+  };
+  ExpectAll(cases);
+}
+
 }  // namespace
 }  // namespace quintra::test
