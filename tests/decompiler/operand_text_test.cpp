@@ -123,7 +123,8 @@ TEST_F(OperandText, ComputedNamesAndKeysNameWhatTheBytesSet) {
       {"NameKey", [](ScriptAsm& a) { a.Str("k").Str("x").Int(1).Op(kActInitObject).Op(kActTrace); },
        {"    trace ({k:\"x\"});"}},
       {"VariableKey", [](ScriptAsm& a) { a.Var("k").Str("x").Int(1).Op(kActInitObject).Op(kActTrace); },
-       {"    trace ({eval (k):\"x\"});"}},
+       {"    trace ((function (k1, v1) {", "        var o = {};", "        o[k1] = v1;", "        return (o);",
+        "    })(k, \"x\"));"}},
   });
   Check({{"KeyOfNothing", keyOfNothing, {"    trace ({undefined:\"a\"});"}},
          {"UndefinedKey", undefinedKey, {"    trace ({undefined:\"a\"});"}}},

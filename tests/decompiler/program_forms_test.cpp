@@ -110,5 +110,21 @@ TEST_F(ProgramForms, ANumberPrintsAsTheDoubleThePlayerReads) {
   ExpectAll(cases);
 }
 
+// An object key that is computed is no literal's key: the object is built
+// by a function that takes every key and value in the order the bytes
+// compute them.
+TEST_F(ProgramForms, AComputedObjectKeyIsSetOnTheObject) {
+  const std::vector<Case> cases = {
+      {"AmongNames",
+       [](ScriptAsm& a) {
+         a.Str("a").Int(0).Str("f").Op(kActCallFunction).Var("k").Str("b").Op(kActAdd2).Int(2);
+         a.Int(2).Op(kActInitObject).Op(kActTrace);
+       },
+       {"    trace ((function (k1, v1, k2, v2) {", "        var o = {};", "        o[k2] = v2;", "        o[k1] = v1;",
+        "        return (o);", "    })(\"a\", f(), k + \"b\", 2));"}},
+  };
+  ExpectAll(cases);
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -658,6 +658,11 @@ void AsPrinter::WriteNewMethod(const Exp* node) {
 }
 
 void AsPrinter::WriteInitObject(const Exp* node) {
+  for (int32_t i = node->Kind; i >= 1; --i)
+    if (!KeyHasName(node->Sub(2 * i))) {
+      WriteObjectBuilt(node);
+      return;
+    }
   Add("{", TextColor);
   for (int32_t i = node->Kind; i >= 1; --i) {
     const Exp* key = node->Sub(2 * i);
@@ -673,9 +678,67 @@ void AsPrinter::WriteInitObject(const Exp* node) {
   Add("}", TextColor);
 }
 
-bool AsPrinter::WriteKeyName(const Exp* key) {
+namespace {
+
+// A key that is a whole number this small: the player makes its digits of
+// it, as the text does.
+bool WholeNumberKey(const Exp* key, double& v) {
   const int32_t type = PushTypeOf(key);
-  if (IsNothingLeft(key) || type == kPushUndefined) {
+  if (type != kPushInteger && type != kPushFloat && type != kPushDouble) return false;
+  bool ok = false;
+  v = GetExpValD(key, &ok);
+  return ok && v == std::floor(v) && std::fabs(v) < 1e15;
+}
+
+}  // namespace
+
+bool AsPrinter::KeyHasName(const Exp* key) const {
+  double v;
+  return IsStringPush(key) || IsNothingLeft(key) || PushTypeOf(key) == kPushUndefined || WholeNumberKey(key, v);
+}
+
+// An object literal holds no computed key: a function takes every key and
+// value, in the order the bytes compute them, and sets them on a new object
+// in the order the player does, the last pair first.
+void AsPrinter::WriteObjectBuilt(const Exp* node) {
+  const int32_t n = node->Kind;
+  Add("(", ParenColor);
+  Add("function", KeywordColor);
+  Add(" (", TextColor);
+  for (int32_t j = 1; j <= n; ++j) {
+    if (j > 1) Add(", ", TextColor);
+    Add("k" + IntText(j) + ", v" + IntText(j), TextColor);
+  }
+  Add(") {", TextColor);
+  LineEnd();
+  const int32_t outer = level_;
+  SetLevel(outer + 1);
+  Add("var ", KeywordColor);
+  Add("o = {};", TextColor);
+  LineEnd();
+  for (int32_t j = n; j >= 1; --j) {
+    Add("o[k" + IntText(j) + "] = v" + IntText(j) + ";", TextColor);
+    LineEnd();
+  }
+  Add("return", KeywordColor);
+  Add(" (o);", TextColor);
+  LineEnd();
+  SetLevel(outer);
+  Add("}", TextColor);
+  Add(")", ParenColor);
+  Add("(", TextColor);
+  // Sub-nodes 2n and 2n - 1 are the pair pushed first.
+  for (int32_t i = n; i >= 1; --i) {
+    WriteExp(node->Sub(2 * i));
+    Add(", ", TextColor);
+    WriteExp(node->Sub(2 * i - 1));
+    if (i > 1) Add(", ", TextColor);
+  }
+  Add(")", TextColor);
+}
+
+bool AsPrinter::WriteKeyName(const Exp* key) {
+  if (IsNothingLeft(key) || PushTypeOf(key) == kPushUndefined) {
     // Before version 7 undefined becomes the empty string.
     if (version_ >= 1 && version_ <= 6)
       Add("\"\"", StringColor);
@@ -683,12 +746,8 @@ bool AsPrinter::WriteKeyName(const Exp* key) {
       Add("undefined", KeywordColor);
     return true;
   }
-  if (type != kPushInteger && type != kPushFloat && type != kPushDouble) return false;
-  bool ok = false;
-  const double v = GetExpValD(key, &ok);
-  // A whole number this small becomes its digits, in the player as in the
-  // text; other numbers may not turn into the digits the text shows.
-  if (!ok || v != std::floor(v) || std::fabs(v) >= 1e15) return false;
+  double v;
+  if (!WholeNumberKey(key, v)) return false;
   const std::string digits = IntText(static_cast<int64_t>(v));
   // A sign does not parse in a key: the string the number becomes does.
   if (v < 0)

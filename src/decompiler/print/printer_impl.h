@@ -167,6 +167,10 @@ class AsPrinter {
   // An object's key that is a number or undefined, as the property name the
   // player makes of it; false, writing nothing, for any other key.
   bool WriteKeyName(const Exp* key);
+  // Whether an object literal can hold `key`: a string, or what
+  // WriteKeyName writes.
+  bool KeyHasName(const Exp* key) const;
+  void WriteObjectBuilt(const Exp* node);
   void WriteInitArray(const Exp* node);
   void WriteDepthArg(const Exp* node);
   void WriteASnative(const Exp* node);
