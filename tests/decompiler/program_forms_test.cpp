@@ -126,5 +126,21 @@ TEST_F(ProgramForms, AComputedObjectKeyIsSetOnTheObject) {
   ExpectAll(cases);
 }
 
+// A Play that a branch leads to runs without the Goto before it: the two
+// are one statement only where nothing jumps between them.
+TEST_F(ProgramForms, APlayThatABranchReachesStaysAStatement) {
+  const std::vector<Case> cases = {
+      {"LoopHead",
+       [](ScriptAsm& a) {
+         a.GotoFrame(4).Label("P").Op(kActPlay).Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+         a.Var("i").Op(kActTrace).Var("i").Int(3).Op(kActLess2).If("P");
+       },
+       {"    gotoAndStop (5);", "    do {", "        play();", "        i++;", "        trace (i);",
+        "    } while  (i < 3);"}},
+      {"NoTarget", [](ScriptAsm& a) { a.GotoFrame(4).Op(kActPlay); }, {"    gotoAndPlay (5);"}},
+  };
+  ExpectAll(cases);
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -235,6 +235,7 @@ void Decoder::ScanScript() {
   codes_.assign(n + 1, 0);
   targets_.assign(n + 1, 0);
   isHead_.assign(n + 2, false);
+  isTarget_.assign(n + 2, false);
   pushShapes_.assign(n + 1, 0);
   // (target, If) of the backward Ifs, in script order.
   std::vector<std::pair<int32_t, int32_t>> ifsBack;
@@ -249,6 +250,7 @@ void Decoder::ScanScript() {
     if (a->ActionID != kActJump && a->ActionID != kActIf) continue;
     const int32_t t = TargetIndex(a);
     targets_[at] = t;
+    if (t >= 1 && t <= n_) isTarget_[static_cast<size_t>(t)] = true;
     if (t > k) forwardFrom_.push_back(k);
     if (t < 1 || t >= k) continue;
     backFrom_.push_back(BackFrom{k, t});
@@ -1017,7 +1019,8 @@ void Decoder::DecodeInitObject(Cursor& cur) {
 void Decoder::DecodeGotoFrame(Cursor& cur) {
   Exp* node = Exp::New(cur.A);
   EmitStatement(cur, node);
-  if (cur.I < cur.Last && Is(cur.I + 1, kActPlay)) {
+  // A Play that a branch reaches also runs without the Goto.
+  if (cur.I < cur.Last && Is(cur.I + 1, kActPlay) && !isTarget_[static_cast<size_t>(cur.I + 1)]) {
     node->Kind = kExpGotoAndPlay;
     ++cur.I;
   }

@@ -472,6 +472,8 @@ class Decoder : public ExpFreeObserver {
   // The loop heads in script order, and by index whether one is there.
   std::vector<Head> heads_;
   std::vector<bool> isHead_;
+  // By index, whether a Jump or an If leads there.
+  std::vector<bool> isTarget_;
   // The If indices of the backward Ifs, by head and then in script order.
   std::vector<int32_t> backIfs_;
   // The backward branches (If and Jump) by source index, each with the least
