@@ -43,6 +43,8 @@ inline std::string ExpKindName(int32_t kind) {
       return "kExpIf";
     case kExpBreakWhenHolds:
       return "kExpBreakWhenHolds";
+    case kExpBreakWhenFails:
+      return "kExpBreakWhenFails";
     case kExpIfElse:
       return "kExpIfElse";
     case kExpWhile:

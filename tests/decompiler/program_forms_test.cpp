@@ -142,5 +142,26 @@ TEST_F(ProgramForms, APlayThatABranchReachesStaysAStatement) {
   ExpectAll(cases);
 }
 
+// A loop that a Jump enters in its middle starts where it is entered.
+TEST_F(ProgramForms, ALoopEnteredInItsMiddleStartsThere) {
+  const std::vector<Case> cases = {
+      {"TestedAtTheBottom",
+       [](ScriptAsm& a) {
+         a.Jump("M").Label("H").Str("a").Op(kActTrace).Label("M").Str("b").Op(kActTrace).Var("c").If("H");
+         a.Str("done").Op(kActTrace);
+       },
+       {"    while (true) {", "        trace (\"b\");", "        if (not c) {", "            break;", "        }",
+        "        trace (\"a\");", "    }", "    trace (\"done\");"}},
+      {"ClosedByAJump",
+       [](ScriptAsm& a) {
+         a.Jump("M").Label("H").Str("a").Op(kActTrace).Label("M").Str("b").Op(kActTrace);
+         a.Var("c").Op(kActNot).If("E").Jump("H").Label("E").Str("done").Op(kActTrace);
+       },
+       {"    while (true) {", "        trace (\"b\");", "        if (not c) {", "            break;", "        }",
+        "        trace (\"a\");", "    }", "    trace (\"done\");"}},
+  };
+  ExpectAll(cases);
+}
+
 }  // namespace
 }  // namespace quintra::test

@@ -254,7 +254,7 @@ void Decoder::ScanScript() {
     if (t > k) forwardFrom_.push_back(k);
     if (t < 1 || t >= k) continue;
     backFrom_.push_back(BackFrom{k, t});
-    if (!isHead_[static_cast<size_t>(t)]) heads_.push_back(Head{t, 0, 0, 0, 0});
+    if (!isHead_[static_cast<size_t>(t)]) heads_.push_back(Head{t, 0, 0, 0, 0, 0});
     isHead_[static_cast<size_t>(t)] = true;
     if (a->ActionID == kActIf) ifsBack.emplace_back(t, k);
   }

@@ -313,8 +313,13 @@ class Decoder : public ExpFreeObserver {
   // actions from the head on as the first pass's increments.
   void DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t entry);
   // A loop tested at its bottom that a Jump enters at `entry`, as a while
-  // loop; false, with nothing decoded, when the layout is not that.
+  // loop, or as a loop that starts there where more than the test does;
+  // false, with nothing decoded, when the layout is not that.
   bool DecodeBottomTestedLoop(Cursor& cur, int32_t head, int32_t entry);
+  // Whether a loop closed by the Jump at `end`, which an If leaves, entered
+  // at `entry`, reads as a for loop whose increments stand before its test:
+  // entered at its test, with only expressions before it.
+  bool EnteredAtTest(const Cursor& cur, int32_t head, int32_t end, int32_t entry);
   void EndLoopNest(Long4List& nests, int32_t mine, const Exp* node);
   bool IsForInTest(const Cursor& cur) const;
   // Push null; Equals2; Not; If back to that Push, from `i` on: what drops
@@ -384,6 +389,8 @@ class Decoder : public ExpFreeObserver {
     int32_t IfsTo;
     // The Jump that closes a loop no If closes; 0 for none.
     int32_t JumpLoopEnd;
+    // The Jump that closes a loop an If leaves just past it; 0 for none.
+    int32_t WhileEnd;
     // While a loop here is decoded: the loops here that end at or after this
     // index are open already; 0 when none is.
     int32_t OpenedUpTo;

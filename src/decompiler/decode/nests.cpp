@@ -150,7 +150,12 @@ void Decoder::FindJumpLoops() {
     int32_t& end = h.JumpLoopEnd;
     if (end == 0) continue;
     const auto e = std::lower_bound(ends.begin(), ends.end(), h.At);
-    if (closedByIf[static_cast<size_t>(end)] || (e != ends.end() && *e <= end)) end = 0;
+    if (e != ends.end() && *e <= end) {
+      end = 0;
+    } else if (closedByIf[static_cast<size_t>(end)]) {
+      h.WhileEnd = end;
+      end = 0;
+    }
   }
 }
 
@@ -189,12 +194,41 @@ bool Decoder::CheckLoopStart(Cursor& cur) {
   if (!Is(i, kActJump) || i >= n_) return false;
   const int32_t head = i + 1;
   if (DecodeBottomTestedLoop(cur, head, TargetIndex(cur.A))) return true;
-  const int32_t end = JumpLoopEnd(head);
   const int32_t entry = TargetIndex(cur.A);
-  if (end == 0 || end > cur.Last || entry <= head || entry > end || !LoopsByTarget(head).empty() ||
-      OpenedUpTo(head) != 0 || !CanNest())
-    return false;
+  if (entry <= head || !LoopsByTarget(head).empty() || OpenedUpTo(head) != 0 || !CanNest()) return false;
+  if (const int32_t end = JumpLoopEnd(head); end != 0) {
+    if (end > cur.Last || entry > end) return false;
+    DecodeJumpLoop(cur, head, end, entry);
+    return true;
+  }
+  // A loop that an If leaves, entered past its head: it starts where it is
+  // entered, unless that is its test with only expressions before it (a for
+  // loop whose increments come first, which reads as such).
+  const Head* h = HeadAt(head);
+  const int32_t end = h ? h->WhileEnd : 0;
+  if (end == 0 || end > cur.Last || entry >= end || EnteredAtTest(cur, head, end, entry)) return false;
   DecodeJumpLoop(cur, head, end, entry);
+  return true;
+}
+
+bool Decoder::EnteredAtTest(const Cursor& cur, int32_t head, int32_t end, int32_t entry) {
+  // The If that leaves the loop, from the entry on.
+  int32_t exit = 0;
+  for (int32_t k = entry; k < end && exit == 0; ++k)
+    if (Is(k, kActIf) && targets_[static_cast<size_t>(k)] == end + 1) exit = k;
+  if (exit == 0) return false;
+  if (!TrialAllowed()) return true;
+  ObjPtr<PtrList> targets = MakeObj<PtrList>(nullptr);
+  ValueStack increments(budget_, cur.C.Stack);
+  ExpPtr steps(Exp::New());
+  TrialDecode(cur, head, entry - 1, steps.get(), increments, targets.get());
+  if (increments.Depth() != cur.C.Stack->Depth() || !ReadAsExpressions(steps.get())) return false;
+  ValueStack test(budget_, cur.C.Stack);
+  ExpPtr before(Exp::New());
+  TrialDecode(cur, entry, exit - 1, before.get(), test, targets.get());
+  if (test.Depth() != cur.C.Stack->Depth() + 1) return false;
+  for (int32_t k = 1; k <= before->SubCount(); ++k)
+    if (before->Sub(k)->Mark != kMarkDuplicate) return false;
   return true;
 }
 
@@ -257,7 +291,9 @@ void Decoder::DecodeJumpLoop(Cursor& cur, int32_t head, int32_t end, int32_t ent
 }
 
 // jump T; B: body; T: test; If B: the loop runs its test first, as a while
-// loop does. What the entry skips to besides the test runs before each test.
+// loop does. What the entry skips to besides the test runs before each test;
+// where that is more than expressions, the loop starts where it is entered
+// and leaves where its test fails: while (true) { steps; if (!test) break; body }.
 bool Decoder::DecodeBottomTestedLoop(Cursor& cur, int32_t head, int32_t entry) {
   const IfsBack ends = LoopsByTarget(head);
   if (ends.empty() || entry <= head || OpenedUpTo(head) != 0 || JumpLoopEnd(head) >= entry) return false;
@@ -266,17 +302,19 @@ bool Decoder::DecodeBottomTestedLoop(Cursor& cur, int32_t head, int32_t entry) {
   for (const int32_t* it = ends.First; it != ends.Last - 1; ++it)
     if (*it >= entry) return false;
   if (!CanNest() || !TrialAllowed()) return false;
-  // The part from the entry to the If must give the test, and besides it only
-  // what reads as an expression before the test.
+  // The part from the entry to the If must give the test.
+  bool entered;
   {
     ObjPtr<PtrList> targets = MakeObj<PtrList>(nullptr);
     ValueStack trial(budget_, cur.C.Stack);
     ExpPtr steps(Exp::New());
     TrialDecode(cur, entry, end - 1, steps.get(), trial, targets.get());
-    if (trial.Depth() != cur.C.Stack->Depth() + 1 || !ReadAsExpressions(steps.get())) return false;
+    if (trial.Depth() != cur.C.Stack->Depth() + 1) return false;
+    entered = !ReadAsExpressions(steps.get());
   }
-  ExpPtr node(Exp::New(ActAt(end), kExpWhile));
-  node->Aux = kExpTestHolds;
+  // The Jump that enters the loop stands for the loop it enters mid-way.
+  ExpPtr node(entered ? Exp::New(cur.A, kExpJumpLoop) : Exp::New(ActAt(end), kExpWhile));
+  if (!entered) node->Aux = kExpTestHolds;
   std::unique_ptr<ValueStack> own;
   ValueStack* stack = IfBodyStack(*cur.C.Stack, own);
   const bool wasDeep = deep_;
@@ -288,12 +326,25 @@ bool Decoder::DecodeBottomTestedLoop(Cursor& cur, int32_t head, int32_t entry) {
     // The loops at the head that end at or after `end` are open meanwhile.
     const SwitchScope opened(HeadAt(head)->OpenedUpTo, end);
     const Containers c{stack, cur.C.Regs, cur.C.Targets, &nests};
-    ExpPtr body(Exp::New());
-    DecodeSub(cur, head, entry - 1, body.get(), c);
-    ValueStack test(budget_, stack);
-    DecodeSub(cur, entry, end - 1, steps.get(), Containers{&test, cur.C.Regs, cur.C.Targets, &nests});
-    node->AddObj(test.Pop());
-    node->AddObj(body.release());
+    if (entered) {
+      Exp* body = Exp::New();
+      node->AddObj(body);
+      ValueStack test(budget_, stack);
+      DecodeSub(cur, entry, end - 1, body, Containers{&test, cur.C.Regs, cur.C.Targets, &nests});
+      ExpPtr exit(Exp::New(ActAt(end), kExpIf));
+      exit->Aux = kExpBreakWhenFails;
+      exit->AddObj(test.Pop());
+      exit->AddObj(Exp::New());
+      body->AddObj(exit.release());
+      DecodeSub(cur, head, entry - 1, body, c);
+    } else {
+      ExpPtr body(Exp::New());
+      DecodeSub(cur, head, entry - 1, body.get(), c);
+      ValueStack test(budget_, stack);
+      DecodeSub(cur, entry, end - 1, steps.get(), Containers{&test, cur.C.Regs, cur.C.Targets, &nests});
+      node->AddObj(test.Pop());
+      node->AddObj(body.release());
+    }
   }
   EndLoopNest(nests, mine, node.get());
   if (!wasDeep && !own->SameAsBelow()) Warning("WHILE block:Stack changed");

@@ -28,6 +28,7 @@ enum ExpKind : int32_t {
   kExpDoEnd = 710,           // If: end of a do-while loop
   kExpIf = 720,              // If: if without else
   kExpBreakWhenHolds = 721,  // Aux of 720: the If leaves its loop when its test holds
+  kExpBreakWhenFails = 722,  // Aux of 720: the If stays in its loop when its test holds, else leaves it
   kExpIfElse = 730,          // If: if with else
   kExpWhile = 740,           // If: while loop
   kExpTestHolds = 741,       // Aux of 740: the loop runs while its If's test holds (tested at the bottom)

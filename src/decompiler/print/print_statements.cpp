@@ -525,10 +525,13 @@ void AsPrinter::WriteIf(const Exp* node) {
       return;
     case kExpIf:
     case kExpIfElse: {
-      if (node->Kind == kExpIf && node->Aux == kExpBreakWhenHolds) {
+      if (node->Kind == kExpIf && (node->Aux == kExpBreakWhenHolds || node->Aux == kExpBreakWhenFails)) {
         Add("if", KeywordColor);
         Add(" (", TextColor);
-        WriteExp(node->Sub(1));
+        if (node->Aux == kExpBreakWhenHolds)
+          WriteExp(node->Sub(1));
+        else
+          WriteCondition(node->Sub(1));
         Add(") {", TextColor);
         LineEnd();
         SetLevel(level_ + 1);
