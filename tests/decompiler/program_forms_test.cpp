@@ -163,5 +163,30 @@ TEST_F(ProgramForms, ALoopEnteredInItsMiddleStartsThere) {
   ExpectAll(cases);
 }
 
+// An inner loop that leaves straight for the head of the loop around it,
+// as the last thing that loop does, breaks out of itself.
+TEST_F(ProgramForms, AnInnerLoopLeavingForTheOuterHeadBreaks) {
+  const std::vector<Case> cases = {
+      {"BreakLeadsToTheHead",
+       [](ScriptAsm& a) {
+         a.Label("H").Var("i").Op(kActTrace);
+         a.Label("H2").Var("c").If("K").Jump("H").Label("K").Var("j").Op(kActTrace).Jump("H2");
+         a.Jump("H");
+       },
+       {"    while (true) {", "        trace (i);", "        while (true) {", "            if (not c) {",
+        "                break;", "            }", "            trace (j);", "        }", "    }"}},
+      {"BreakLeadsToTheHeadOfAWhile",
+       [](ScriptAsm& a) {
+         a.Label("H").Var("i").Int(3).Op(kActLess2).Op(kActNot).If("E");
+         a.Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+         a.Label("H2").Var("c").If("K").Jump("H").Label("K").Var("j").Op(kActTrace).Jump("H2");
+         a.Jump("H").Label("E").Str("done").Op(kActTrace);
+       },
+       {"    while (i < 3) {", "        i++;", "        while (true) {", "            if (not c) {",
+        "                break;", "            }", "            trace (j);", "        }", "    }", "    trace (\"done\");"}},
+  };
+  ExpectAll(cases);
+}
+
 }  // namespace
 }  // namespace quintra::test

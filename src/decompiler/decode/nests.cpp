@@ -41,6 +41,11 @@ int32_t Decoder::JumpKind(const Exp* jump, int32_t continueTarget, int32_t break
   const int32_t s = IndexOf(jump->Act);
   if (continueTarget != -1 && d == continueTarget) return kExpContinue;
   if (breakTarget != -1 && d == breakTarget) return kExpBreak;
+  // Where a Jump at the break target leads, a break leads too: an inner loop
+  // that ends a loop closed by a Jump leaves for its head that way.
+  if (breakTarget >= 1 && breakTarget <= n_ && Is(breakTarget, kActJump) &&
+      targets_[static_cast<size_t>(breakTarget)] == d && d != breakTarget)
+    return kExpBreak;
   if (d == s) return kExpJumpToSelf;
   if (d == s + 1) return kExpJumpToNext;
   return kExpNoKind;
