@@ -188,5 +188,35 @@ TEST_F(ProgramForms, AnInnerLoopLeavingForTheOuterHeadBreaks) {
   ExpectAll(cases);
 }
 
+// A branch out of an ifFrameLoaded block skips what follows the block too.
+TEST_F(ProgramForms, ABranchOutOfIfFrameLoadedSkipsWhatFollowsIt) {
+  const std::vector<Case> cases = {
+      {"If",
+       [](ScriptAsm& a) {
+         a.Str("v").Int(1).Op(kActSetVariable).WaitForFrame(0, 5).Var("v").If("OUT").Str("a").Op(kActTrace);
+         a.Str("b").Op(kActTrace).Label("OUT").Str("c").Op(kActTrace);
+       },
+       {"    v = 1;", "    ifFrameLoaded (1) {", "        /* branchIfTrue @12 */v", "        trace (\"a\");", "    }",
+        "    trace (\"b\");", "    trace (\"c\");"}},
+      // A Jump out of it is left a branch.
+      {"Jump",
+       [](ScriptAsm& a) {
+         a.WaitForFrame(0, 3).Str("a").Op(kActTrace).Jump("OUT");
+         a.Str("b").Op(kActTrace).Label("OUT").Str("c").Op(kActTrace);
+       },
+       {"    ifFrameLoaded (1) {", "        trace (\"a\");", "        // branch @7", "    }", "    trace (\"b\");",
+        "    trace (\"c\");"}},
+      // An If to the block's end stays an if inside it.
+      {"IfToTheEnd",
+       [](ScriptAsm& a) {
+         a.WaitForFrame(0, 5).Var("v").If("OUT").Str("a").Op(kActTrace);
+         a.Label("OUT").Str("c").Op(kActTrace);
+       },
+       {"    ifFrameLoaded (1) {", "        if (not v) {", "            trace (\"a\");", "        }", "    }",
+        "    trace (\"c\");"}},
+  };
+  ExpectAll(cases);
+}
+
 }  // namespace
 }  // namespace quintra::test

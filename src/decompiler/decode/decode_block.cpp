@@ -1075,6 +1075,8 @@ void Decoder::DecodeBlockAct(Cursor& cur, const char* warning, bool popsOperand)
       bodyRegs = std::make_unique<Registers>(cur.C.Regs);
       regs = bodyRegs.get();
     }
+    const bool frameBlock = cur.A->ActionID == kActWaitForFrame || cur.A->ActionID == kActWaitForFrame2;
+    const SwitchScope frameEnd(frameBlockEnd_, frameBlock ? e : frameBlockEnd_);
     DecodeSub(cur, i + 1, e - 1, body, Containers{stack, regs, cur.C.Targets, cur.C.Nests});
     cur.I = std::min(e - 1, cur.Last);
     if (!wasDeep && !own->SameAsBelow()) Warning(warning);

@@ -494,7 +494,10 @@ void Decoder::TestLoopOrBranch(const Cursor& cur, IfParse& p) {
       }
     }
   }
-  if (node->Kind == kExpNoKind && t != 0) node->Kind = kExpIf;
+  // An If that leaves an ifFrameLoaded block skips what follows the block
+  // as well: no if reads so, and it stays a branch.
+  const bool leavesFrameBlock = frameBlockEnd_ != 0 && t > frameBlockEnd_ && !BreaksLoop(cur, p);
+  if (node->Kind == kExpNoKind && t != 0 && !leavesFrameBlock) node->Kind = kExpIf;
   p.testsJump = t - 1;
   if ((node->Kind == kExpIf || node->Kind == kExpIfElse) && TestDefaultFirst(cur, p)) return;
   if (node->Kind == kExpIfElse) TestSwitch(cur, p);
@@ -711,11 +714,15 @@ void Decoder::BuildDoEnd(Cursor& cur, IfParse& p) {
   EmitStatement(cur, p.node.release());
 }
 
+bool Decoder::BreaksLoop(const Cursor& cur, const IfParse& p) const {
+  const Long4List& nests = *cur.C.Nests;
+  return p.t - 1 > cur.Last && nests.Count > 0 && nests.Items[nests.Count - 1].LoopKind != kExpNoKind &&
+         p.t == nests.Items[nests.Count - 1].BreakTarget;
+}
+
 void Decoder::BuildIfThen(Cursor& cur, IfParse& p) {
   const bool wasDeep = deep_;
-  const Long4List& nests = *cur.C.Nests;
-  if (p.t - 1 > cur.Last && nests.Count > 0 && nests.Items[nests.Count - 1].LoopKind != kExpNoKind &&
-      p.t == nests.Items[nests.Count - 1].BreakTarget) {
+  if (BreaksLoop(cur, p)) {
     // Its target is past the loop's closing action: it leaves the loop.
     p.node->Aux = kExpBreakWhenHolds;
     NewBlock(p.node.get());

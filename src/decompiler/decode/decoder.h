@@ -294,6 +294,8 @@ class Decoder : public ExpFreeObserver {
                     EndRule rule);
   void BuildIf(Cursor& cur, IfParse& p);
   void BuildDoEnd(Cursor& cur, IfParse& p);
+  // Whether the If leaves the innermost loop for the action past its end.
+  bool BreaksLoop(const Cursor& cur, const IfParse& p) const;
   void BuildIfThen(Cursor& cur, IfParse& p);
   void BuildIfElse(Cursor& cur, IfParse& p);
   void BuildWhile(Cursor& cur, IfParse& p);
@@ -471,6 +473,9 @@ class Decoder : public ExpFreeObserver {
   ObjArena duplicates_{ObjArena::kReuseFreedRoom};
   int32_t depth_ = 0;
   bool deep_ = false;
+  // While an ifFrameLoaded block is decoded: the index just past it (0 when
+  // none is). What a branch past it skips, the text cannot skip.
+  int32_t frameBlockEnd_ = 0;
   CloneBudget budget_;
   // By index (0 unused): the action code, and the target index of a Jump or
   // an If (0 for other actions and for none).
