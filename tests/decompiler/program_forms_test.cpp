@@ -175,6 +175,17 @@ TEST_F(ProgramForms, AnInnerLoopLeavingForTheOuterHeadBreaks) {
        },
        {"    while (true) {", "        trace (i);", "        while (true) {", "            if (not c) {",
         "                break;", "            }", "            trace (j);", "        }", "    }"}},
+      // As a movie holds it, read along its flow: no Jump closes the outer
+      // loop, whose head the inner loop's exit leads to.
+      {"ExitLeadsToTheHeadOfAWhile",
+       [](ScriptAsm& a) {
+         a.Label("H").Var("i").Int(3).Op(kActLess2).Op(kActNot).If("E");
+         a.Str("i").Var("i").Op(kActIncrement).Op(kActSetVariable);
+         a.Label("H2").Var("c").If("K").Jump("H").Label("K").Var("j").Op(kActTrace).Jump("H2");
+         a.Label("E").Str("done").Op(kActTrace);
+       },
+       {"    while (i < 3) {", "        i++;", "        while (true) {", "            if (not c) {",
+        "                break;", "            }", "            trace (j);", "        }", "    }", "    trace (\"done\");"}},
       {"BreakLeadsToTheHeadOfAWhile",
        [](ScriptAsm& a) {
          a.Label("H").Var("i").Int(3).Op(kActLess2).Op(kActNot).If("E");

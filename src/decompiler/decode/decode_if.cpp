@@ -193,6 +193,9 @@ struct Decoder::IfParse {
   // The head statements are no expressions: the If leaves a loop that its
   // Jump closes.
   bool bottomExit = false;
+  // The Jump before the target closes an inner loop, the last thing the
+  // loop does, whose exit leads back to the loop's head.
+  bool innerClosed = false;
   int32_t breakIndex = -1;
   // A switch's case tests lead to bodies before this index; a default that
   // stands between cases (at jb) makes it the switch's end.
@@ -477,6 +480,10 @@ void Decoder::TestLoopOrBranch(const Cursor& cur, IfParse& p) {
                                                 targets_[static_cast<size_t>(last + 1)] == jb);
     if (t <= jb && leavesRange && !leaves && !(IsLoopTarget(nestList, jb) && partLeadsToTarget())) {
       node->Kind = kExpIfElse;
+    } else if (jb > i && EndsWithInnerLoop(MinActIndex(p.cond), i, t)) {
+      node->Kind = kExpWhile;
+      p.innerClosed = true;
+      p.jb = MinActIndex(p.cond);
     } else if (jb < i && !continues) {
       // What the head runs before the test belongs to the test, on every
       // pass, also where a register's value read there holds older actions.
@@ -770,9 +777,12 @@ void Decoder::BuildWhile(Cursor& cur, IfParse& p) {
   std::unique_ptr<ValueStack> own;
   ValueStack* s = IfBodyStack(p.stack, own);
   BeginNest(nests, i, t - 1, jb, t, n);
-  DecodeSub(cur, i + 1, t - 2, b, With(cur.C, s));
+  // An inner loop that closes the body keeps its closing Jump.
+  DecodeSub(cur, i + 1, p.innerClosed ? t - 1 : t - 2, b, With(cur.C, s));
   int32_t continueTarget = jb;
-  if (nests.Count > 0) {
+  if (nests.Count > 0 && p.innerClosed) {
+    ClassifyNestJumps(nests);
+  } else if (nests.Count > 0) {
     Long4& r = nests.Items[nests.Count - 1];
     int32_t inc = -1;
     const std::vector<Exp*> jumps = JumpsOf(r);

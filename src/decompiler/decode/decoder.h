@@ -322,6 +322,11 @@ class Decoder : public ExpFreeObserver {
   // at `entry`, reads as a for loop whose increments stand before its test:
   // entered at its test, with only expressions before it.
   bool EnteredAtTest(const Cursor& cur, int32_t head, int32_t end, int32_t entry);
+  // Whether the loop at `head`, which the If at k leaves for t, ends with an
+  // inner loop that the Jump at t - 1 closes and whose last Jump back to
+  // `head` leaves it: while (a) { ...; while (b) { ... } } laid out with
+  // the inner loop's exit leading straight to the outer head.
+  bool EndsWithInnerLoop(int32_t head, int32_t k, int32_t t) const;
   void EndLoopNest(Long4List& nests, int32_t mine, const Exp* node);
   bool IsForInTest(const Cursor& cur) const;
   // Push null; Equals2; Not; If back to that Push, from `i` on: what drops

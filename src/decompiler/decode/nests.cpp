@@ -88,9 +88,25 @@ Long4List* CloneNestsForTrial(const Long4List* nests) {
 void Decoder::ClassifyNestJumps(Long4List& nests) {
   if (nests.Count == 0) return;
   Long4& r = nests.Items[nests.Count - 1];
-  for (Exp* jump : JumpsOf(r))
+  // A loop that ends where the while loop around it ends: a Jump to that
+  // loop's head leaves it as its break does.
+  const Long4* outer = nests.Count >= 2 ? &nests.Items[nests.Count - 2] : nullptr;
+  const int32_t outerHead =
+      outer && outer->LoopKind == kExpWhile && outer->End == r.End && r.LoopKind != kExpNoKind ? outer->ContinueTarget
+                                                                                              : -1;
+  for (Exp* jump : JumpsOf(r)) {
     if (jump->Kind == kExpNoKind) jump->Kind = JumpKind(jump, r.ContinueTarget, r.BreakTarget);
+    if (jump->Kind == kExpNoKind && outerHead != -1 && TargetIndex(jump->Act) == outerHead) jump->Kind = kExpBreak;
+  }
   ClearJumps(r);
+}
+
+bool Decoder::EndsWithInnerLoop(int32_t head, int32_t k, int32_t t) const {
+  if (head < 1 || head > k || t - 1 <= k || t - 1 > n_ || !Is(t - 1, kActJump)) return false;
+  const int32_t inner = targets_[static_cast<size_t>(t - 1)];
+  const Head* h = HeadAt(head);
+  const int32_t exit = h ? std::max(h->JumpLoopEnd, h->WhileEnd) : 0;
+  return inner > k && inner < exit && exit < t - 1 && JumpLoopEnd(inner) == t - 1;
 }
 
 bool Decoder::IsEnumerationCleanup(int32_t i) const {
@@ -170,6 +186,14 @@ bool Decoder::CheckLoopStart(Cursor& cur) {
   const int32_t opened = here && here->OpenedUpTo != 0 ? here->OpenedUpTo : INT32_MAX;
   int32_t jumpLoop = here ? here->JumpLoopEnd : 0;
   if (jumpLoop >= opened || jumpLoop > cur.Last || (jumpLoop != 0 && !CanNest())) jumpLoop = 0;
+  // The last Jump back may be the exit of an inner loop that ends the body
+  // of a while loop here; its If, near the head, says so.
+  constexpr int32_t kTestReach = 64;
+  for (int32_t k = i; jumpLoop != 0 && k < jumpLoop && k < i + kTestReach; ++k) {
+    if (!Is(k, kActIf)) continue;
+    if (EndsWithInnerLoop(i, k, targets_[static_cast<size_t>(k)])) jumpLoop = 0;
+    break;
+  }
   const IfsBack ends = LoopsByTarget(i);
   bool cleanup = false;
   // The loop that ends last opens first, so the innermost nest is the one
