@@ -41,11 +41,6 @@ int32_t Decoder::JumpKind(const Exp* jump, int32_t continueTarget, int32_t break
   const int32_t s = IndexOf(jump->Act);
   if (continueTarget != -1 && d == continueTarget) return kExpContinue;
   if (breakTarget != -1 && d == breakTarget) return kExpBreak;
-  // Where a Jump at the break target leads, a break leads too: an inner loop
-  // that ends a loop closed by a Jump leaves for its head that way.
-  if (breakTarget >= 1 && breakTarget <= n_ && Is(breakTarget, kActJump) &&
-      targets_[static_cast<size_t>(breakTarget)] == d && d != breakTarget)
-    return kExpBreak;
   if (d == s) return kExpJumpToSelf;
   if (d == s + 1) return kExpJumpToNext;
   return kExpNoKind;
@@ -94,9 +89,17 @@ void Decoder::ClassifyNestJumps(Long4List& nests) {
   const int32_t outerHead =
       outer && outer->LoopKind == kExpWhile && outer->End == r.End && r.LoopKind != kExpNoKind ? outer->ContinueTarget
                                                                                               : -1;
+  // Where a Jump at a loop's break target leads, its break leads too: an
+  // inner loop that ends a loop closed by a Jump leaves for its head that
+  // way. (A switch's Jumps past its end are the loop's around it.)
+  const int32_t onFrom = r.LoopKind != kExpNoKind && r.BreakTarget >= 1 && r.BreakTarget <= n_ &&
+                                 Is(r.BreakTarget, kActJump)
+                             ? targets_[static_cast<size_t>(r.BreakTarget)]
+                             : -1;
   for (Exp* jump : JumpsOf(r)) {
     if (jump->Kind == kExpNoKind) jump->Kind = JumpKind(jump, r.ContinueTarget, r.BreakTarget);
-    if (jump->Kind == kExpNoKind && outerHead != -1 && TargetIndex(jump->Act) == outerHead) jump->Kind = kExpBreak;
+    const int32_t d = TargetIndex(jump->Act);
+    if (jump->Kind == kExpNoKind && (d == outerHead || d == onFrom)) jump->Kind = kExpBreak;
   }
   ClearJumps(r);
 }
