@@ -7,4 +7,6 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTRA_SA
 cmake --build build/test
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir build/test --output-on-failure -j"$(nproc)"
+# Jobs: CMAKE_BUILD_PARALLEL_LEVEL for the build (cmake reads it itself),
+# CTEST_PARALLEL_LEVEL for the tests, else one per core.
+ctest --test-dir build/test --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"
