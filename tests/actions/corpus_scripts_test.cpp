@@ -75,7 +75,7 @@ using CorpusScripts = ModelTest;
 
 TEST_F(CorpusScripts, EveryScriptReadsWritesAndLists) {
   std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   hooks.Record = false;
   int64_t scripts = 0, actions = 0;
   for (const std::string& file : files) {

@@ -59,7 +59,7 @@ bool HasErrorComment(const std::vector<std::string>& lines) {
 
 TEST_F(CorpusDecompile, EveryScriptDecompilesWithoutUnexplainedGaps) {
   const auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   int scripts = 0, withGaps = 0;
   std::vector<std::string> unexplained, unbalanced;
   for (const std::string& file : files) {
@@ -101,7 +101,7 @@ TEST_F(CorpusDecompile, EveryScriptDecompilesWithoutUnexplainedGaps) {
 // and frees them; the text is the one the whole tree prints.
 TEST_F(CorpusDecompile, StatementsWrittenAsTheyGoPrintAsTheWholeTree) {
   const auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   int scripts = 0;
   std::vector<std::string> differing;
   for (const std::string& file : files) {
@@ -164,7 +164,7 @@ std::map<std::string, std::vector<std::string>> ObjectsWithScripts(Flash& flash)
 
 TEST_F(CorpusDecompile, ProbePrintsEveryObjectWithScripts) {
   const auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   int checked = 0, buttons = 0, sprites = 0, initClips = 0;
   for (size_t n = 0; n < files.size(); ++n) {
     const std::string& file = files[n];

@@ -136,7 +136,7 @@ void CheckMovie(Flash& flash) {
 
 TEST_F(CorpusRows, RowsAgreeWithTheModel) {
   const auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     auto flash = MakeObj<Flash>(nullptr);

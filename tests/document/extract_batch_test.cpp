@@ -176,7 +176,7 @@ void ExpectEveryFileLoads(const std::string& folder, const std::set<std::string>
 // before replacing the first file, and No ends it there.
 TEST_F(ExtractBatch, EverySymbolOfTheLargestCorpusMovie) {
   std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   const std::string largest = *std::max_element(files.begin(), files.end(), [](const auto& a, const auto& b) {
     return fs::file_size(a) < fs::file_size(b);
   });
@@ -216,9 +216,9 @@ TEST_F(ExtractBatch, EverySymbolOfTheLargestCorpusMovie) {
 // Every corpus movie, every symbol: the batch, which clears only the export
 // marks of the symbol before, writes what building each symbol alone writes,
 // with the same complaints.
-TEST_F(ExtractBatch, BatchOfSymbolsWritesWhatSingleBuildsWrite) {
+TEST_F(ExtractBatch, BatchOfCorpusSymbolsWritesWhatSingleBuildsWrite) {
   const std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   struct Built {
     std::string Bytes;
     std::vector<std::string> Log;
@@ -268,7 +268,7 @@ TEST_F(ExtractBatch, BatchOfSymbolsWritesWhatSingleBuildsWrite) {
 // again without a word of complaint.
 TEST_F(ExtractBatch, EveryLayerOfTheLargestCorpusMovie) {
   std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   std::sort(files.begin(), files.end(),
             [](const std::string& a, const std::string& b) { return fs::file_size(a) > fs::file_size(b); });
 

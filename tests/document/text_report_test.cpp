@@ -314,7 +314,7 @@ TEST_F(TextReport, TheFileIsReplacedOnlyWhenWholeAndFailuresAreErrors) {
 // CR LF, the four tables in their order.
 TEST_F(TextReport, CorpusMoviesReportEveryScript) {
   std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus";
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   size_t reported = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i]);

@@ -250,9 +250,11 @@ TEST_F(TimelineModel, FlagsOutsideTheFramesAndClearKeepsTheFrameBase) {
 // Every cell of every corpus movie is what the display list shows after that
 // frame: the n-th object at a depth is in the n-th row of that depth.
 TEST_F(TimelineModel, CorpusCellsAgreeWithTheDisplayList) {
+  const std::vector<std::string> files = CorpusFiles();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   hooks.Record = false;
   int movies = 0;
-  for (const std::string& path : CorpusFiles()) {
+  for (const std::string& path : files) {
     auto flash = MakeObj<Flash>(nullptr);
     std::string name = path;
     bool failed = false;
@@ -300,9 +302,7 @@ TEST_F(TimelineModel, CorpusCellsAgreeWithTheDisplayList) {
     }
     movie.ResetDisplayList();
   }
-  if (!CorpusFiles().empty()) {
-    EXPECT_GT(movies, 0);
-  }
+  EXPECT_GT(movies, 0);
 }
 
 }  // namespace

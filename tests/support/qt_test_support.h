@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -128,6 +129,17 @@ inline int RunTests(int argc, char** argv, QObject& tests) {
 }
 
 }  // namespace quintra::qtest
+
+// Skips the running test function when the corpus movie it reads is missing.
+// A function that uses this also runs as a ctest test of its own
+// (tests/CMakeLists.txt finds it by this name), so that ctest counts it as
+// skipped; the run of the other functions, which ctest marks with
+// QUINTRA_CORPUS_CASES_APART, passes it by.
+#define QUINTRA_QSKIP_WITHOUT_CORPUS(path)                                            \
+  do {                                                                                \
+    if (std::getenv("QUINTRA_CORPUS_CASES_APART")) QSKIP("runs as a ctest test of its own"); \
+    if (!std::filesystem::exists(path)) QSKIP("corpus not found");                    \
+  } while (0)
 
 #define QUINTRA_QTEST_MAIN(TestClass)          \
   int main(int argc, char** argv) {            \

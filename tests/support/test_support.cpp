@@ -47,6 +47,21 @@ std::vector<std::string> CorpusFiles() {
   return files;
 }
 
+void ExpectCorpusCaseName() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  EXPECT_NE(name.find("Corpus"), std::string::npos)
+      << name << " reads the corpus but has no \"Corpus\" in its name, so ctest does not run it apart";
+}
+
+int ExitCodeForCtest(int run_all_tests_result) {
+  const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+  if (run_all_tests_result == 0 && !GTEST_FLAG_GET(list_tests) && run.successful_test_count() == 0 &&
+      run.failed_test_count() == 0)
+    return QUINTRA_SKIPPED_RUN;
+  return run_all_tests_result;
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

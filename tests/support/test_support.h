@@ -35,6 +35,16 @@ class ModelTest : public ::testing::Test {
 std::string CorpusDir();
 // Every *.swf below the corpus folder, sorted; empty when the folder is missing.
 std::vector<std::string> CorpusFiles();
+
+// A corpus-wide case carries "Corpus" in its suite's or its own name: ctest
+// runs each such case as a test of its own (tests/CMakeLists.txt), so that a
+// missing corpus shows in its summary as skipped cases. Fails a case that
+// reads the corpus under another name, which would skip unseen.
+void ExpectCorpusCaseName();
+// The exit code of a test run for ctest: a run in which no case passed and
+// none failed (every case skipped, or none there to run) is counted as
+// skipped (QUINTRA_SKIPPED_RUN, ctest's SKIP_RETURN_CODE).
+int ExitCodeForCtest(int run_all_tests_result);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // A stream holding the given bytes, positioned at its start.
@@ -54,3 +64,10 @@ class TempDir {
 };
 
 }  // namespace quintra::test
+
+// Skips the running case when the corpus folder holds no movie.
+#define QUINTRA_SKIP_WITHOUT_CORPUS(files)                                                 \
+  do {                                                                                     \
+    ::quintra::test::ExpectCorpusCaseName();                                               \
+    if ((files).empty()) GTEST_SKIP() << "no corpus at " << ::quintra::test::CorpusDir(); \
+  } while (0)

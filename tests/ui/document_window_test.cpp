@@ -161,7 +161,7 @@ class DocumentWindowTest : public QObject {
   void everySheetDrivesTheViews() {
     QFETCH(QString, movie);
     const std::string file = Corpus(movie.toStdString().c_str());
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -226,7 +226,7 @@ class DocumentWindowTest : public QObject {
   // rows; the selected row stays selected.
   void searchAndSortOnTheLists() {
     const std::string file = Corpus(kRichMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -257,7 +257,7 @@ class DocumentWindowTest : public QObject {
   // row of the list chosen last there: the frame, then the layer.
   void framesSheetShowsTheListChosenLast() {
     const std::string file = Corpus(kRichMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -282,7 +282,7 @@ class DocumentWindowTest : public QObject {
   // timeline cell) selected there.
   void tracingFromEachSheet() {
     const std::string file = Corpus(kRichMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -355,7 +355,7 @@ class DocumentWindowTest : public QObject {
   // symbols of three kinds: every file loads again.
   void savedSelectionsLoadAgain() {
     const std::string file = Corpus(kSymbolMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -405,7 +405,7 @@ class DocumentWindowTest : public QObject {
   // layer and a frame; a special view cannot open selections itself.
   void selectionsOpenInNewWindows() {
     const std::string file = Corpus(kSymbolMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -478,7 +478,7 @@ class DocumentWindowTest : public QObject {
   // only, also after the enabling that runs when the program is idle.
   void scriptMenuOffersTheSpecialFormForButtonsOnly() {
     const std::string file = Corpus(kSymbolMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -504,7 +504,7 @@ class DocumentWindowTest : public QObject {
   // ticked again, it is written again.
   void untickedSpecialTagIsNotSaved() {
     const std::string file = Corpus(kRichMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -535,7 +535,7 @@ class DocumentWindowTest : public QObject {
   // saving commands, the hex view, and both batch dialogs.
   void commandsOpenTheirDialogs() {
     const std::string file = Corpus(kRichMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -582,7 +582,7 @@ class DocumentWindowTest : public QObject {
   void writingCommandsRefuseFilesTheyCannotWrite() {
     QFETCH(int, command);
     const std::string file = Corpus(kRichMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);
@@ -645,7 +645,7 @@ class DocumentWindowTest : public QObject {
   // Every property name of a placed button shows whole at the default width.
   void propertyNamesShowWhole() {
     const std::string file = Corpus(kSymbolMovie);
-    if (!fs::exists(file)) QSKIP("corpus not found");
+    QUINTRA_QSKIP_WITHOUT_CORPUS(file);
     qtest::DocumentSession s;
     TSwfForm* w = s.Open(file);
     QVERIFY(w);

@@ -74,7 +74,7 @@ class UserWalkTest : public QObject {
         "image/bitmapFill-update-6.swf.png",            // no movie
     };
     for (const std::string& m : movies)
-      if (!std::filesystem::exists(test::CorpusDir() + "/" + m)) QSKIP("corpus not found");
+      QUINTRA_QSKIP_WITHOUT_CORPUS(test::CorpusDir() + "/" + m);
     {
       qtest::DocumentSession s;
       QVERIFY(s.Start());

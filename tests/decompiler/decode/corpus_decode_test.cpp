@@ -18,7 +18,7 @@ constexpr double kSecondsPerScript = 30;
 
 TEST_F(CorpusDecode, EveryScriptDecodes) {
   std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   hooks.Record = false;
   int64_t scripts = 0, actions = 0, nodes = 0;
   double slowest = 0;

@@ -73,7 +73,7 @@ using CorpusButtonsSprites = ModelTest;
 
 TEST_F(CorpusButtonsSprites, ButtonsSpritesAndScriptsSurviveASave) {
   std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   hooks.Record = false;
   std::map<std::string, int> compared;
   int64_t scripts = 0;

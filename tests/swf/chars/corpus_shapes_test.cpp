@@ -31,7 +31,7 @@ class CorpusShapesTest : public ModelTest {
 
 TEST_F(CorpusShapesTest, EveryShapeWrittenBackReadsAsTheSameValues) {
   auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   int shapes = 0, morphs = 0, moviesWithShapes = 0;
   for (const std::string& path : files) {
     SCOPED_TRACE(path);

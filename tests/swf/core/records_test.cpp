@@ -177,7 +177,7 @@ std::vector<uint8_t> InflateBody(const std::vector<uint8_t>& file) {
 
 TEST_F(Records, EveryCorpusHeaderReads) {
   std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   int compressed = 0;
   for (const std::string& f : files) {
     SCOPED_TRACE(f);

@@ -225,7 +225,7 @@ void RunAllSoundly(std::vector<ProbeRun>& runs) {
 
 TEST(DamagedTest, DamagedCorpusMoviesNeitherCrashNorHang) {
   auto files = CorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  QUINTRA_SKIP_WITHOUT_CORPUS(files);
   TempDir dir;
   std::vector<ProbeRun> runs;
   for (size_t f = 0; f < files.size(); ++f) {

@@ -3,9 +3,11 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return quintra::test::ExitCodeForCtest(RUN_ALL_TESTS());
 }
