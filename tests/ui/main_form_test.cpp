@@ -376,6 +376,27 @@ class MainFormTest : public QObject {
                                 "&Batch", "&Preferences...", "-", "E&xit"}));
   }
 
+  // Ctrl+W wraps the script of the document window; the window's frame must
+  // not claim it too, or the key is ambiguous and does nothing.
+  void documentFrameLeavesCtrlWToTheDocument() {
+    qtest::TempAppDir dir;
+    qtest::QuietSettings();
+    Program program;
+    QVERIFY(program.Start({}));
+    TMainForm* main = program.Main();
+    main->SetSwfWindowFactory([] { return new FakeSwfWindow; });
+    main->OpenFile(dir.File("a.swf"));
+    QMdiSubWindow* sub = main->MdiArea()->currentSubWindow();
+    QVERIFY(sub && sub->systemMenu());
+    const QKeySequence wrap(Qt::CTRL | Qt::Key_W);
+    for (QAction* action : sub->systemMenu()->actions())
+      QVERIFY2(!action->shortcuts().contains(wrap), qPrintable(action->text()));
+    bool closes = false;
+    for (QAction* action : sub->systemMenu()->actions())
+      closes = closes || action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    QVERIFY(closes);
+  }
+
   void commandsFollowTheActiveDocumentWindow() {
     qtest::TempAppDir dir;
     qtest::QuietSettings();

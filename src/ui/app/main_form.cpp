@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -444,6 +445,14 @@ QMdiSubWindow* TMainForm::AddSwfWindow(SwfWindow* window) {
   QMdiSubWindow* sub = mdi_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
+  // The frame's menu closes on the platform's Close keys, Ctrl+W among them
+  // here, which the document window keeps for wrapping its script: two
+  // owners make the key ambiguous and it does nothing. Ctrl+F4 still closes.
+  if (QMenu* menu = sub->systemMenu())
+    for (QAction* action : menu->actions()) {
+      QList<QKeySequence> keys = action->shortcuts();
+      if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0) action->setShortcuts(keys);
+    }
   // The caption follows the document window's own.
   connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
   sub->setWindowTitle(window->windowTitle());
