@@ -222,12 +222,11 @@ void Decoder::ScanValues() {
     return e;
   };
   // Whether running what lies between the value's computation and action k,
-  // less the spans of `above` (taken by k too, and evaluated after it in
-  // the text), may change what the value gives.
-  auto moved = [&](const Entry& e, int32_t k, const std::vector<Entry>& above) {
-    Ran between = now - e.Done;
-    for (const Entry& a : above)
-      if (!a.Early) between = between - (a.Done - a.Before);
+  // less the spans of the operands k took before it (`aboveSpans`: taken by
+  // k too, and evaluated after it in the text), may change what the value
+  // gives.
+  auto moved = [&](const Entry& e, int32_t k, const Ran& aboveSpans) {
+    Ran between = now - e.Done - aboveSpans;
     // A loop around k that the value was computed before runs whole
     // between, pass after pass.
     auto b = std::lower_bound(backFrom_.begin(), backFrom_.end(), k,
@@ -248,7 +247,7 @@ void Decoder::ScanValues() {
       made.Start = made.End = k;
       made.Before = now;
     }
-    std::vector<Entry> above;
+    Ran aboveSpans;
     for (Entry& e : operands) {
       bool named = false;
       if (e.Twin != 0) {
@@ -268,7 +267,7 @@ void Decoder::ScanValues() {
           settleTwins(twin);
         }
       }
-      if (!named && e.Matters() && moved(e, k, above)) {
+      if (!named && e.Matters() && moved(e, k, aboveSpans)) {
         name(e);
         named = true;
       }
@@ -282,13 +281,16 @@ void Decoder::ScanValues() {
         made.Start = e.Start;
         made.Before = e.Before;
       }
-      above.push_back(e);
+      if (!e.Early) aboveSpans = aboveSpans + (e.Done - e.Before);
     }
   };
+  // One list serves every action's operands: the scan visits each action
+  // once, and making a list for each was most of its time.
+  std::vector<Entry> operandList;
   auto popTake = [&](int32_t k, int32_t n, Entry& made) {
-    std::vector<Entry> operands;
-    for (int32_t j = 0; j < n; ++j) operands.push_back(pop(k));
-    take(k, operands, made);
+    operandList.clear();
+    for (int32_t j = 0; j < n; ++j) operandList.push_back(pop(k));
+    take(k, operandList, made);
   };
   // Whether two entries are one constant, written alike.
   auto SameConstant = [&](const Entry& a, const Entry& b) {
@@ -407,7 +409,7 @@ void Decoder::ScanValues() {
           // A register's store prints its value where it stands, when it
           // prints as an assignment.
           Entry& top = stack.back();
-          if (top.Matters() && moved(top, k, {})) {
+          if (top.Matters() && moved(top, k, Ran{})) {
             name(top);
             settle(top);
           }
