@@ -139,12 +139,20 @@ class ProbeHooks : public HeadlessHooks {
 std::optional<ProbeHooks> hooks;
 
 // One line per value: line breaks inside a message become blanks.
+// Writes the line in pieces, making no copy: the log is printed after a
+// file was saved, and running out of room there would fail a command whose
+// work is done.
 void PrintLine(std::FILE* out, const std::string& key, const std::string& value) {
-  std::string v = value;
-  for (char& c : v)
-    if (c == '\r' || c == '\n') c = ' ';
-  std::string line = key + ": " + v + "\n";
-  std::fwrite(line.data(), 1, line.size(), out);
+  std::fwrite(key.data(), 1, key.size(), out);
+  std::fputs(": ", out);
+  size_t from = 0;
+  for (size_t at = 0; at <= value.size(); ++at) {
+    if (at < value.size() && value[at] != '\r' && value[at] != '\n') continue;
+    std::fwrite(value.data() + from, 1, at - from, out);
+    if (at < value.size()) std::fputc(' ', out);
+    from = at + 1;
+  }
+  std::fputc('\n', out);
 }
 
 void PrintLine(const std::string& key, const std::string& value) { PrintLine(stdout, key, value); }
